@@ -1,0 +1,16 @@
+// The run driver: the fixed sequence of steps of one run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zedo {
+
+// The whole run for the command line `args` (args[0] is the invocation name).
+// Throws Fatal after a fatal error's message has been printed.
+void zedostats(const std::vector<std::string>& args);
+
+// The same, returning the exit status; standard output is flushed.
+int runZedostats(int argc, char** argv);
+
+}  // namespace zedo

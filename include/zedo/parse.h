@@ -1,0 +1,97 @@
+// Configuration, log reading and template expansion.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "zedo/records.h"
+
+namespace zedo {
+
+// Reads a file in pieces the way a line reader with a 255-byte buffer does:
+// each piece holds at most 254 bytes and ends after the first end of line
+// that fits. Blocks are read in large chunks, and never beyond `limit` bytes.
+class PieceReader {
+public:
+    static constexpr size_t kPieceMax = 254;
+    explicit PieceReader(std::FILE* file, std::uint64_t limit = UINT64_MAX,
+                         size_t blockSize = size_t{1} << 20);
+    // The next piece (NUL bytes included); false at the end or on a read error.
+    bool next(std::string_view& piece);
+    bool error() const { return error_; }
+    // Bytes handed out as pieces so far.
+    std::uint64_t consumed() const { return consumed_; }
+
+private:
+    bool refill();
+    std::FILE* file_;
+    std::uint64_t limit_;
+    std::uint64_t readSoFar_ = 0;
+    std::uint64_t consumed_ = 0;
+    std::vector<char> buffer_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool eof_ = false;
+    bool error_ = false;
+};
+
+// A piece as the C string it would be: up to its first NUL byte.
+inline std::string_view asCString(std::string_view piece) {
+    const size_t nul = piece.find('\0');
+    return nul == std::string_view::npos ? piece : piece.substr(0, nul);
+}
+
+// ---- configuration and paths ----
+extern const std::array<const char*, 6> cfgKeyWords;
+void readCFGfile(pathSet& paths, glblInfo& g);
+void setHTMLpaths(pathSet& paths, glblInfo& g);
+
+// ---- frag lines ----
+// The three names of a frag line, viewing the line's text.
+struct RipNames {
+    std::string_view map;
+    std::string_view victim;
+    std::string_view killer;
+};
+
+// Remembers the table number of damage-type, weapon and item field texts
+// already seen, so that a repeated text costs one hash lookup.
+class FieldLookup {
+public:
+    // table 0: envirolist, 1: weaplist, 2: itemlist. -1: not recognised.
+    int find(int table, std::string_view field);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::array<std::unordered_map<std::string, int, Hash, std::equal_to<>>, 3> cache_;
+};
+
+// The number of the first table entry whose upper-cased name occurs in the
+// upper-cased field, or -1.
+int lookupName(int table, std::string_view field);
+
+// Splits an accepted frag line (the tag present, exactly 14 slashes) into
+// `fl` and `names`; prints the Rip-*-Err lines with frag line number n.
+void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup);
+
+// Reads the log named by paths.logFile into g (frag lines, names, counts,
+// first and last frag, uptime), printing the Parse and Step 3 lines.
+void readLOGparse(pathSet& paths, glblInfo& g);
+
+// ---- template expansion ----
+extern const std::array<const char*, 1> keyline;
+extern const std::array<const char*, 39> keylist;
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
+                          PlayerList& players);
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,
+                           PlayerList& players);
+
+}  // namespace zedo
