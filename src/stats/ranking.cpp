@@ -1,10 +1,142 @@
-// Placeholder: replaced by the real implementation.
+// The ranking: choice of the (at most 24) ranked players, their head-to-head
+// frag matrix, and every ranked player's score and place.
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "zedo/stats.h"
 
 namespace zedo {
 
-void DetermineRealRankingPlayers(glblInfo&, PlayerList&) {}
-void FillMatrixWithPlayerData(glblInfo&, PlayerList&) {}
-void CalcRank(glblInfo&, PlayerList&) {}
+namespace {
+
+// The number of ranked positions that can safely be read: rankCount, but never
+// more than the player array or the matrix holds.
+int rankedPositions(const glblInfo& g, const PlayerList& players) {
+    size_t n = g.rankCount > 0 ? static_cast<size_t>(g.rankCount) : 0;
+    n = std::min({n, players.size(), g.rankMatrix.size()});
+    for (size_t i = 0; i < n; ++i) n = std::min(n, g.rankMatrix[i].size());
+    return static_cast<int>(n);
+}
+
+// Player number -> ranked position, -1 for players who are not ranked. Built
+// once, so that every frag line is placed in constant time.
+std::vector<int> rankedPositionOf(const PlayerList& players, int n) {
+    int size = 0;
+    for (int p = 0; p < n; ++p) size = std::max(size, players[static_cast<size_t>(p)]->index + 1);
+    std::vector<int> positionOf(static_cast<size_t>(size), -1);
+    for (int p = 0; p < n; ++p) {
+        const int number = players[static_cast<size_t>(p)]->index;
+        // the first position holding the number wins
+        if (number >= 0 && positionOf[static_cast<size_t>(number)] < 0) {
+            positionOf[static_cast<size_t>(number)] = p;
+        }
+    }
+    return positionOf;
+}
+
+int lookupPosition(const std::vector<int>& positionOf, int number) {
+    if (number < 0 || static_cast<size_t>(number) >= positionOf.size()) return -1;
+    return positionOf[static_cast<size_t>(number)];
+}
+
+// The score of the player at position j before scaling, and the number of
+// ranked players he met.
+double rawScore(const std::vector<std::vector<int>>& m, int n, int j, int& opponents) {
+    const auto& row = m[static_cast<size_t>(j)];
+    int encounters = 0;
+    opponents = 0;
+    for (int k = 0; k < n; ++k) {
+        if (k == j) continue;
+        const int a = row[static_cast<size_t>(k)];
+        const int b = m[static_cast<size_t>(k)][static_cast<size_t>(j)];
+        encounters += a + b;
+        if (std::abs(a) + std::abs(b) > 0) ++opponents;
+    }
+    double score = 0.0;
+    for (int k = 0; k < n; ++k) {
+        if (k == j) continue;
+        const int a = row[static_cast<size_t>(k)];
+        const int b = m[static_cast<size_t>(k)][static_cast<size_t>(j)];
+        // rare encounters are damped: fewer than 60 count as 60
+        const int denominator = a + b > 59 ? a + b : 60;
+        score += static_cast<double>(a - b) / static_cast<double>(denominator);
+    }
+    const int suicides = std::abs(row[static_cast<size_t>(j)]);
+    encounters += suicides;
+    if (suicides > 0) score -= static_cast<double>(suicides) / static_cast<double>(encounters);
+    return score;
+}
+
+// Places from the scores: the exchange procedure over (score, position)
+// pairs, best score first; entry i of the result holds place i.
+std::vector<int> placesByScore(const PlayerList& players, int n) {
+    std::vector<std::pair<double, int>> scratch;
+    scratch.reserve(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) scratch.emplace_back(players[static_cast<size_t>(p)]->rankScore, p);
+    for (size_t i = 0; i < scratch.size(); ++i) {
+        for (size_t k = i + 1; k < scratch.size(); ++k) {
+            if (scratch[k].first > scratch[i].first) std::swap(scratch[i], scratch[k]);
+        }
+    }
+    std::vector<int> order;
+    order.reserve(scratch.size());
+    for (const auto& entry : scratch) order.push_back(entry.second);
+    return order;
+}
+
+}  // namespace
+
+void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players) {
+    plInfoSort(g, players, 0);  // the most active players first
+    plInfoSort(g, players, 3);  // of those with statistics, the best netto first
+    int count = std::min(g.statPlayers, kMaxRanked);
+    count = std::min(count, static_cast<int>(players.size()));
+    g.rankCount = std::max(count, 0);
+    plInfoSort(g, players, 4);  // the ranked ones by activity
+}
+
+void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players) {
+    const int n = rankedPositions(g, players);
+    if (n == 0) return;
+    const std::vector<int> positionOf = rankedPositionOf(players, n);
+    auto& m = g.rankMatrix;
+    const size_t lines = std::min(g.fragLines.size(),
+                                  static_cast<size_t>(std::max(g.fragLineCount, 0)));
+    for (size_t l = 0; l < lines; ++l) {
+        const fragLine& line = g.fragLines[l];
+        const int v = lookupPosition(positionOf, line.victim);
+        const int k = lookupPosition(positionOf, line.killer);
+        if (v < 0 || k < 0) continue;  // involves a player who is not ranked
+        const auto vs = static_cast<size_t>(v);
+        const auto ks = static_cast<size_t>(k);
+        if (line.victim == line.killer) {
+            m[vs][vs] -= 1;
+        } else {
+            m[ks][vs] += 1;
+            // a kill while either side held no weapon also costs the killer a suicide
+            if (line.victimWeap == kWeapNone || line.killerWeap == kWeapNone) m[ks][ks] -= 1;
+        }
+    }
+}
+
+void CalcRank(glblInfo& g, PlayerList& players) {
+    const int n = rankedPositions(g, players);
+    std::vector<int> opponents(static_cast<size_t>(n), 0);
+    for (int j = 0; j < n; ++j) {
+        players[static_cast<size_t>(j)]->rankScore =
+            rawScore(g.rankMatrix, n, j, opponents[static_cast<size_t>(j)]);
+    }
+    const double half = 50.0;
+    for (int j = 0; j < n; ++j) {
+        plyrInfo& p = *players[static_cast<size_t>(j)];
+        p.rankScore = (p.rankScore / (opponents[static_cast<size_t>(j)] + 1) + 1) * half;
+    }
+    const std::vector<int> order = placesByScore(players, n);
+    for (size_t place = 0; place < order.size(); ++place) {
+        players[static_cast<size_t>(order[place])]->rankPos = static_cast<int>(place);
+    }
+}
 
 }  // namespace zedo
