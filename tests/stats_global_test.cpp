@@ -1,0 +1,255 @@
+// Global tallies: map periods, players per period, frags and suicides by
+// weapon and damage type, the weapon-against-weapon matrix.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+
+#include "test_util.h"
+#include "zedo/stats.h"
+
+using namespace zedo;
+
+namespace {
+
+std::string numbered(const char* prefix, size_t n) {
+    std::string name = prefix;
+    name += std::to_string(n);
+    return name;
+}
+
+// Builds a run's frag lines by hand; players and maps get names on first use.
+struct Log {
+    glblInfo g;
+
+    Log& add(int map, int victim, int killer, int dmg = 0, int vw = 0, int kw = 0) {
+        fragLine f;
+        f.date = 19980705;
+        f.map = map;
+        f.victim = victim;
+        f.killer = killer;
+        f.dmgType = dmg;
+        f.victimWeap = vw;
+        f.killerWeap = kw;
+        g.fragLines.push_back(f);
+        g.fragLineCount = static_cast<int>(g.fragLines.size());
+        for (int p : {victim, killer}) {
+            while (static_cast<int>(g.plNames.size()) <= p) g.plNames.push_back(numbered("P", g.plNames.size()));
+        }
+        while (static_cast<int>(g.mapNames.size()) <= map) g.mapNames.push_back(numbered("DM-", g.mapNames.size()));
+        g.plCount = static_cast<int>(g.plNames.size());
+        g.mapCount = static_cast<int>(g.mapNames.size());
+        return *this;
+    }
+
+    glblInfo& tally() {
+        MapChanges(g);
+        PlayersPerMap(g);
+        FragsDeathsSuis(g);
+        FillweapFDMatrix(g);
+        return g;
+    }
+};
+
+// A random log: maps change now and then (and come back), weapons 0..10,
+// damage types 0..12, about one suicide in eight.
+Log randomLog(unsigned seed, int lines) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Log log;
+    int map = 0;
+    int mapsSeen = 1;
+    for (int i = 0; i < lines; ++i) {
+        if (pick(0, 40) == 0) {
+            const int next = pick(0, std::min(mapsSeen, 5));
+            if (next == mapsSeen) ++mapsSeen;
+            map = next;
+        }
+        const int victim = pick(0, 14);
+        const int killer = pick(0, 7) == 0 ? victim : pick(0, 14);
+        log.add(map, victim, killer, pick(0, 12), pick(0, 10), pick(0, 10));
+    }
+    return log;
+}
+
+int sum(const auto& a) { return std::accumulate(a.begin(), a.end(), 0); }
+
+}  // namespace
+
+TEST(StatsGlobal, InvariantsHoldOnRandomLogs) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Log log = randomLog(seed, 3000);
+        const glblInfo& g = log.tally();
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(g.totalFrags + g.totalSuis, g.fragLineCount);
+        EXPECT_EQ(sum(g.incPerDmg), g.fragLineCount);
+        EXPECT_EQ(sum(g.suisPerDmg), g.totalSuis);
+        for (int k = 0; k < 10; ++k) {
+            EXPECT_EQ(sum(g.weapFDMatrix[k]), g.fragsPerWeap[k]) << "row " << k;
+            int column = 0;
+            for (int r = 0; r < 10; ++r) column += g.weapFDMatrix[r][k];
+            EXPECT_EQ(column, g.deathsPerWeap[k]) << "column " << k;
+        }
+        // Frags with weapon 10 on a side are frags without a weapon count.
+        EXPECT_LT(sum(g.fragsPerWeap), g.totalFrags);
+        EXPECT_EQ(sum(g.fragsPerWeap), sum(g.deathsPerWeap));
+    }
+}
+
+TEST(StatsGlobal, PeriodsAndTheirPlayersOnRandomLogs) {
+    for (unsigned seed : {4u, 5u}) {
+        Log log = randomLog(seed, 3000);
+        const glblInfo& g = log.tally();
+        SCOPED_TRACE(seed);
+        ASSERT_GT(g.mapChangeCount, 20);
+        ASSERT_EQ(g.mapChangeIdx.size(), static_cast<size_t>(g.mapChangeCount) + 1);
+        ASSERT_EQ(g.plPerMapChange.size(), static_cast<size_t>(g.mapChangeCount));
+        EXPECT_EQ(g.mapChangeIdx.front(), 0);
+        EXPECT_EQ(g.mapChangeIdx.back(), g.fragLineCount);
+        int served = 0;
+        for (int n = 0; n < g.mapChangeCount; ++n) {
+            const int first = g.mapChangeIdx[n];
+            const int end = g.mapChangeIdx[n + 1];
+            ASSERT_LT(first, end);
+            std::set<int> seen;
+            for (int i = first; i < end; ++i) {
+                EXPECT_EQ(g.fragLines[i].map, g.fragLines[first].map);
+                seen.insert(g.fragLines[i].victim);
+                seen.insert(g.fragLines[i].killer);
+            }
+            if (n > 0) {
+                EXPECT_NE(g.fragLines[first].map, g.fragLines[first - 1].map);
+            }
+            EXPECT_EQ(g.plPerMapChange[n], static_cast<int>(seen.size())) << "period " << n;
+            served += static_cast<int>(seen.size());
+        }
+        EXPECT_EQ(g.plServed, served);
+        // Maps come back, so there are more periods than maps.
+        EXPECT_GT(g.mapChangeCount, g.mapCount);
+    }
+}
+
+TEST(StatsGlobal, MapPeriods) {
+    Log one;
+    one.add(0, 0, 1).add(0, 1, 0).add(0, 2, 2);
+    const glblInfo& g1 = one.tally();
+    EXPECT_EQ(g1.mapChangeCount, 1);
+    EXPECT_EQ(g1.mapChangeIdx, (std::vector<int>{0, 3}));
+    EXPECT_EQ(g1.plPerMapChange, (std::vector<int>{3}));
+
+    // A, B, A: three periods on two maps.
+    Log aba;
+    aba.add(0, 0, 1).add(0, 1, 0).add(1, 0, 0).add(0, 1, 0).add(0, 0, 1);
+    const glblInfo& g2 = aba.tally();
+    EXPECT_EQ(g2.mapCount, 2);
+    EXPECT_EQ(g2.mapChangeCount, 3);
+    EXPECT_EQ(g2.mapChangeIdx, (std::vector<int>{0, 2, 3, 5}));
+    // A lone suicide counts one player, the other periods two.
+    EXPECT_EQ(g2.plPerMapChange, (std::vector<int>{2, 1, 2}));
+    EXPECT_EQ(g2.plServed, 5);
+}
+
+TEST(StatsGlobal, PlayersServedCountOncePerPeriod) {
+    Log log;
+    log.add(0, 0, 1).add(0, 1, 0).add(0, 0, 1).add(1, 1, 0).add(2, 0, 1).add(2, 0, 1);
+    const glblInfo& g = log.tally();
+    EXPECT_EQ(g.plCount, 2);
+    EXPECT_EQ(g.plPerMapChange, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(g.plServed, 6);
+}
+
+TEST(StatsGlobal, EmptyLogIsOneEmptyPeriod) {
+    Log log;
+    const glblInfo& g = log.tally();
+    EXPECT_EQ(g.mapChangeCount, 1);
+    EXPECT_EQ(g.mapChangeIdx, (std::vector<int>{0, 0}));
+    EXPECT_EQ(g.plPerMapChange, (std::vector<int>{0}));
+    EXPECT_EQ(g.plServed, 0);
+    EXPECT_EQ(g.totalFrags + g.totalSuis, 0);
+}
+
+TEST(StatsGlobal, ManyMapChangesAreAllRecordedAndReported) {
+    const std::string warning = "Step 4-Err: MapChangesAndPlayerCount() too many map changes >=1022.\n";
+    // periods -> messages: one for every change met with 1022 or more periods recorded
+    const std::vector<std::pair<int, int>> cases = {{1022, 0}, {1023, 1}, {1030, 8}};
+    for (auto [periods, messages] : cases) {
+        Log log;
+        for (int n = 0; n < periods; ++n) log.add(n % 2, 0, 1).add(n % 2, 1, 0);
+        const std::string out = test::captureStdout([&] { MapChanges(log.g); });
+        std::string expected;
+        for (int k = 0; k < messages; ++k) expected += warning;
+        EXPECT_EQ(out, expected) << periods;
+        EXPECT_EQ(log.g.mapChangeCount, periods);
+        ASSERT_EQ(log.g.mapChangeIdx.size(), static_cast<size_t>(periods) + 1);
+        EXPECT_EQ(log.g.mapChangeIdx[periods - 1], 2 * (periods - 1));
+        EXPECT_EQ(log.g.mapChangeIdx[periods], 2 * periods);
+        PlayersPerMap(log.g);
+        EXPECT_EQ(log.g.plServed, 2 * periods);
+    }
+}
+
+TEST(StatsGlobal, WeaponAndDamageSlots) {
+    struct Case {
+        const char* what;
+        int victim, killer, dmg, vw, kw;
+        int frags, suis;      // totalFrags, totalSuis
+        int fragW, deathW;    // fragsPerWeap[kw], deathsPerWeap[vw] where they have a slot
+        int inc, suiDmg;      // incPerDmg[dmg], suisPerDmg[dmg] where dmg has a slot
+        int cell;             // weapFDMatrix[kw][vw] where both have a slot
+    };
+    const Case cases[] = {
+        {"plain frag", 0, 1, 3, 2, 4, 1, 0, 1, 1, 1, 0, 1},
+        {"killer held no weapon", 0, 1, 3, 2, 10, 1, 0, 0, 0, 1, 0, 0},
+        {"victim held no weapon", 0, 1, 3, 10, 4, 1, 0, 0, 0, 1, 0, 0},
+        {"suicide with weapons", 0, 0, 3, 2, 4, 0, 1, 0, 0, 1, 1, 0},
+        {"suicide without weapon", 0, 0, 3, 10, 10, 0, 1, 0, 0, 1, 1, 0},
+        {"unknown killer weapon", 0, 1, 3, 2, -1, 1, 0, 0, 1, 1, 0, 0},
+        {"unknown victim weapon", 0, 1, 3, -1, 4, 1, 0, 1, 0, 1, 0, 0},
+        {"unknown damage type", 0, 1, -1, 2, 4, 1, 0, 1, 1, 0, 0, 1},
+        {"unknown damage suicide", 0, 0, -1, 2, 4, 0, 1, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log log;
+        log.add(0, c.victim, c.killer, c.dmg, c.vw, c.kw);
+        const glblInfo& g = log.tally();
+        EXPECT_EQ(g.totalFrags, c.frags);
+        EXPECT_EQ(g.totalSuis, c.suis);
+        const bool kwSlot = c.kw >= 0 && c.kw < 10;
+        const bool vwSlot = c.vw >= 0 && c.vw < 10;
+        const bool dmgSlot = c.dmg >= 0;
+        EXPECT_EQ(sum(g.fragsPerWeap), c.fragW);
+        EXPECT_EQ(sum(g.deathsPerWeap), c.deathW);
+        if (kwSlot) {
+            EXPECT_EQ(g.fragsPerWeap[c.kw], c.fragW);
+        }
+        if (vwSlot) {
+            EXPECT_EQ(g.deathsPerWeap[c.vw], c.deathW);
+        }
+        EXPECT_EQ(sum(g.incPerDmg), c.inc);
+        EXPECT_EQ(sum(g.suisPerDmg), c.suiDmg);
+        if (dmgSlot) {
+            EXPECT_EQ(g.incPerDmg[c.dmg], c.inc);
+            EXPECT_EQ(g.suisPerDmg[c.dmg], c.suiDmg);
+        }
+        int cells = 0;
+        for (const auto& row : g.weapFDMatrix) cells += sum(row);
+        EXPECT_EQ(cells, c.cell);
+        if (kwSlot && vwSlot) {
+            EXPECT_EQ(g.weapFDMatrix[c.kw][c.vw], c.cell);
+        }
+    }
+}
+
+TEST(StatsGlobal, MatrixIsKillerWeaponByVictimWeapon) {
+    Log log;
+    log.add(0, 0, 1, 0, 2, 7).add(0, 1, 0, 0, 2, 7).add(0, 1, 0, 0, 7, 2).add(0, 2, 2, 0, 3, 3);
+    const glblInfo& g = log.tally();
+    EXPECT_EQ(g.weapFDMatrix[7][2], 2);
+    EXPECT_EQ(g.weapFDMatrix[2][7], 1);
+    EXPECT_EQ(g.weapFDMatrix[3][3], 0);
+    EXPECT_EQ(g.fragsPerWeap[7], 2);
+    EXPECT_EQ(g.deathsPerWeap[2], 2);
+}
