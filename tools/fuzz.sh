@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets under fuzz/ with clang and gives each a short
+# run from a seed corpus made from the example log, the default templates and
+# a sample zo.cfg. Fails when a target finds a crash, a leak, a timeout or a
+# broken invariant; the input that did it is kept and named.
+#   ZEDO_FUZZ_SECONDS    seconds per target (default 5)
+#   ZEDO_FUZZ_BUILD_DIR  build folder (default: build-fuzz)
+#   ZEDO_FUZZ_OUT        folder for corpora and findings (default: a temporary one,
+#                        removed unless something was found)
+#   ZEDO_FUZZ_TARGETS    targets to run (default: all)
+#   usage: tools/fuzz.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+secs=${ZEDO_FUZZ_SECONDS:-5}
+build=${ZEDO_FUZZ_BUILD_DIR:-build-fuzz}
+targets=${ZEDO_FUZZ_TARGETS:-"frag_line log_reader config template run"}
+cxx=${ZEDO_FUZZ_CXX:-clang++}
+
+command -v "$cxx" >/dev/null || { echo "fuzz.sh: $cxx not found" >&2; exit 1; }
+cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "${ZEDO_JOBS:-$(nproc)}"
+
+keep=${ZEDO_FUZZ_OUT:+yes}
+out=${ZEDO_FUZZ_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/zedo-fuzz.XXXXXX")}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+# ---- seed corpora ----
+log=example/example.log
+sample=$out/sample.log
+if [ -s "$log" ]; then
+  cp "$log" "$sample"
+else
+  # Without the bundled example, a few lines of the same shape.
+  {
+    echo "Log: Log file open, 10/05/98 12:00:00"
+    echo "ScriptLog: F/19981005120012/DM-Deck16/Alice/Bob/Shot/Minigun/Minigun/0/0/12/34/None/None/"
+    echo "ScriptLog: F/19981005120105/DM-Deck16/Bob/Bob/Exploded/Eightball/Eightball/0/1/0/0/None/JumpBoots/"
+    echo "ScriptLog: F/19981005121010/DM-Morpheus/Carol/Alice/Decapitated/UnrealI.FlakCannon/Botpack.Rifle/1/0/3/4/None/Amplifier/"
+    echo "ScriptLog: F/19981005121111/DM-Morpheus/alice/Carol/Shredded/Razorjack/GESBioRifle/0/0/0/0/VoiceBox/Dampener/"
+    echo "Log: something else"
+  } > "$sample"
+fi
+
+seed() {  # seed <target> <name> : writes standard input as one seed
+  mkdir -p "$out/corpus/$1"
+  cat > "$out/corpus/$1/$2"
+}
+
+rm -rf "$out/corpus"
+tagged=$out/tagged.txt
+grep -a 'ScriptLog: F/' "$sample" | head -n 60 > "$tagged" || true
+n=0
+while IFS= read -r line; do
+  printf '\001%s\n' "$line" | seed frag_line "raw$n"
+  printf '\002%s' "${line#*ScriptLog: F/}" | seed frag_line "fields$n"
+  n=$((n + 1))
+done < "$tagged"
+
+lines=$(wc -l < "$sample")
+mid=$(( lines / 2 ))
+head -n 300 "$sample" | seed log_reader head
+tail -n +"$mid" "$sample" | head -n 300 | seed log_reader middle
+tail -n 200 "$sample" | seed log_reader tail
+head -n 100 "$sample" | sed 's/$/\r/' | seed log_reader crlf
+{ head -n 20 "$tagged"; head -n 1 "$tagged" | sed 's|/None/|/None|'; head -n 1 "$tagged" | sed 's|/None/|/None//|'; } |
+  seed log_reader slashes
+{ head -n 5 "$tagged"; printf 'ScriptLog: F/%0300d/\n' 7; head -n 5 "$tagged"; } | seed log_reader long
+head -n 80 "$sample" | seed run head
+tail -n +"$mid" "$sample" | head -n 80 | seed run middle
+head -n 3 "$tagged" | seed run three
+
+printf 'set path ./\nset core ZedoStats\nset head ZedoStats\nset dir headers/\nset pldir players/\nset NoOfDaysRanked 7\n' |
+  seed config defaults
+printf '// site\n\nset core   My Stats   \n  set dir  tmpl/ // x\nset NoOfDaysRanked abc\n#set path /x/\n' | seed config mixed
+printf 'set path \nset pldir p/\r\nset head H' | seed config edges
+
+n=0
+for t in headers/*.html; do
+  [ -f "$t" ] || continue
+  { printf '\000'; cat "$t"; } | seed template "plain$n"
+  { printf '\006'; cat "$t"; } | seed template "ranked$n"
+  n=$((n + 1))
+done
+printf '\001<html>\n<!--Zedo PlayerName -->\n<!--Zedo TablePlFragsDeaths\n<!--Zedo  Players\n<!--Zedo \n</html>' |
+  seed template markers
+
+# ---- runs ----
+dict_of() {
+  case $1 in
+    frag_line | log_reader | run) echo fuzz/log.dict ;;
+    config) echo fuzz/config.dict ;;
+    template) echo fuzz/template.dict ;;
+  esac
+}
+
+failed=()
+for t in $targets; do
+  echo "== fuzz_$t: ${secs}s"
+  mkdir -p "$out/corpus/$t" "$out/findings"
+  if ! (cd "$out" && "$root/$build/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -dict="$root/$(dict_of "$t")" -artifact_prefix="$out/findings/$t-" \
+      "$out/corpus/$t" > "$out/$t.log" 2>&1); then
+    failed+=("$t")
+    tail -n 40 "$out/$t.log"
+  fi
+  grep -E '^(stat::number_of_executed_units|Done )' "$out/$t.log" || true
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: findings in: ${failed[*]}" >&2
+  ls -l "$out/findings" >&2 || true
+  echo "Reproduce: $build/fuzz_<target> <finding file>   (kept in $out)" >&2
+  exit 1
+fi
+echo "fuzz.sh: no findings in: $targets"
+[ -n "$keep" ] || rm -rf "$out"
