@@ -1,0 +1,351 @@
+// Player tallies: connects, frags, deaths and suicides by weapon, damage type,
+// alternate fire and map, the map times, frags per hour and netto.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+
+#include "test_util.h"
+#include "zedo/stats.h"
+#include "zedo/subs.h"
+
+using namespace zedo;
+
+namespace {
+
+std::string numbered(const char* prefix, size_t n) {
+    std::string name = prefix;
+    name += std::to_string(n);
+    return name;
+}
+
+struct Line {
+    int map = 0;
+    int victim = 0;
+    int killer = 0;
+    int dmg = 0;
+    int vw = 0;
+    int kw = 0;
+    int valt = 0;
+    int kalt = 0;
+    int sec = 0;  // seconds after midnight of 5 July 1998
+};
+
+// Builds a run's frag lines by hand and runs the global and player tallies.
+struct Log {
+    glblInfo g;
+    PlayerTable table;
+
+    Log& add(const Line& l) {
+        fragLine f;
+        f.date = 19980705;
+        f.time = l.sec / 3600 * 10000 + l.sec / 60 % 60 * 100 + l.sec % 60;
+        f.map = l.map;
+        f.victim = l.victim;
+        f.killer = l.killer;
+        f.dmgType = l.dmg;
+        f.victimWeap = l.vw;
+        f.killerWeap = l.kw;
+        f.victimAlt = l.valt;
+        f.killerAlt = l.kalt;
+        g.fragLines.push_back(f);
+        g.fragLineCount = static_cast<int>(g.fragLines.size());
+        for (int p : {l.victim, l.killer}) {
+            while (static_cast<int>(g.plNames.size()) <= p) g.plNames.push_back(numbered("P", g.plNames.size()));
+        }
+        while (static_cast<int>(g.mapNames.size()) <= l.map) g.mapNames.push_back(numbered("DM-", g.mapNames.size()));
+        g.plCount = static_cast<int>(g.plNames.size());
+        g.mapCount = static_cast<int>(g.mapNames.size());
+        return *this;
+    }
+
+    // The players in player-number order, or in the order `order` gives.
+    Log& tally(const std::vector<int>& order = {}) {
+        MapChanges(g);
+        PlayersPerMap(g);
+        FragsDeathsSuis(g);
+        FillweapFDMatrix(g);
+        plyrInfoInit(table, g.plCount);
+        if (!order.empty()) {
+            for (size_t i = 0; i < order.size(); ++i) table.players[i] = &table.records[order[i]];
+        }
+        console = test::captureStdout([&] {
+            plSeenInMaps(g, table.players);
+            plFragsDeathsSuis(g, table.players);
+            plFPH(g, table.players);
+            plNettoPercent(g, table.players);
+        });
+        return *this;
+    }
+
+    plyrInfo& p(int n) { return table.records[n]; }
+    std::string console;
+};
+
+int sum(const auto& a) { return std::accumulate(a.begin(), a.end(), 0); }
+
+// A random log with weapons 0..10 and damage types 0..12; stamps rise.
+Log randomLog(unsigned seed, int lines) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Log log;
+    int map = 0;
+    int mapsSeen = 1;
+    int sec = 3600;
+    for (int i = 0; i < lines; ++i) {
+        if (pick(0, 40) == 0) {
+            const int next = pick(0, std::min(mapsSeen, 4));
+            if (next == mapsSeen) ++mapsSeen;
+            map = next;
+        }
+        sec += pick(0, 20);
+        const int victim = pick(0, 11);
+        const int killer = pick(0, 7) == 0 ? victim : pick(0, 11);
+        log.add({map, victim, killer, pick(0, 12), pick(0, 10), pick(0, 10), pick(0, 1), pick(0, 1), sec});
+    }
+    return log;
+}
+
+}  // namespace
+
+TEST(StatsPlayer, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
+    Log log = randomLog(11, 3000);
+    log.tally();
+    const glblInfo& g = log.g;
+    int connects = 0, fragSum = 0, dmgTypes = 0;
+    int fragsPerMap = 0, deathsPerMap = 0, suisPerMap = 0;
+    for (const plyrInfo& p : log.table.records) {
+        connects += p.connects;
+        fragSum += p.fragSum;
+        dmgTypes += sum(p.dmgTypes);
+        fragsPerMap += sum(p.fragsPerMap);
+        deathsPerMap += sum(p.deathsPerMap);
+        suisPerMap += sum(p.suisPerMap);
+        // Every frag and suicide has a weapon slot or a damage type here.
+        EXPECT_EQ(sum(p.fragsPerMap), p.fragSum);
+        EXPECT_EQ(sum(p.suisPerMap), p.suiSum);
+        EXPECT_LE(p.deathSum, sum(p.deathsPerMap));
+        EXPECT_EQ(p.incSum, p.fragSum + p.deathSum + p.suiSum);
+        EXPECT_EQ(p.altIncSum, p.altFragSum + p.altDeathSum + p.altSuiSum);
+        EXPECT_LE(p.altFragSum, p.fragSum);
+        EXPECT_LE(p.altDeathSum, p.deathSum);
+        EXPECT_LE(p.altSuiSum, p.suiSum);
+        EXPECT_DOUBLE_EQ(p.netto, (p.fragSum - p.deathSum - p.suiSum) * 100.0 / p.incSum);
+    }
+    int weaponlessFrags = 0;
+    for (const fragLine& f : g.fragLines) {
+        weaponlessFrags += f.victim != f.killer && (f.victimWeap == 10 || f.killerWeap == 10);
+    }
+    ASSERT_GT(weaponlessFrags, 0);
+    EXPECT_EQ(connects, g.plServed);
+    EXPECT_EQ(fragSum, sum(g.fragsPerWeap));
+    EXPECT_EQ(dmgTypes, g.fragLineCount);
+    EXPECT_EQ(deathsPerMap, g.totalFrags);
+    EXPECT_EQ(fragsPerMap, g.totalFrags - weaponlessFrags);
+    EXPECT_EQ(suisPerMap, g.totalSuis + weaponlessFrags);
+    EXPECT_EQ(log.console, "        Frags Per Hour and Map\n        Netto Percent Calculation\n");
+}
+
+TEST(StatsPlayer, TalliesFollowThePlayerNumberNotThePosition) {
+    Log plain = randomLog(12, 500);
+    plain.tally();
+    Log shuffled = randomLog(12, 500);
+    std::vector<int> order(static_cast<size_t>(shuffled.g.plCount));
+    std::iota(order.begin(), order.end(), 0);
+    std::reverse(order.begin(), order.end());
+    shuffled.tally(order);
+    for (int n = 0; n < plain.g.plCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(shuffled.p(n).name, plain.p(n).name);
+        EXPECT_EQ(shuffled.p(n).connects, plain.p(n).connects);
+        EXPECT_EQ(shuffled.p(n).frags, plain.p(n).frags);
+        EXPECT_EQ(shuffled.p(n).suis, plain.p(n).suis);
+        EXPECT_EQ(shuffled.p(n).deathsPerMap, plain.p(n).deathsPerMap);
+        EXPECT_EQ(shuffled.p(n).netto, plain.p(n).netto);
+    }
+}
+
+TEST(StatsPlayer, NamesAndConnects) {
+    Log log;
+    // Player 2 plays in periods 0 and 2 only, several lines each.
+    log.add({0, 0, 2}).add({0, 2, 1}).add({0, 2, 2}).add({1, 0, 1}).add({2, 2, 0}).add({2, 1, 2});
+    log.tally();
+    EXPECT_EQ(log.p(0).name, "P0");
+    EXPECT_EQ(log.p(2).name, "P2");
+    EXPECT_EQ(log.p(0).connects, 3);
+    EXPECT_EQ(log.p(1).connects, 3);
+    EXPECT_EQ(log.p(2).connects, 2);
+}
+
+TEST(StatsPlayer, NettoPercent) {
+    struct Case {
+        int frags, deaths, suis;
+        double netto;
+    };
+    const Case cases[] = {{3, 1, 0, 50.0}, {1, 3, 0, -50.0}, {2, 0, 0, 100.0}, {0, 0, 2, -100.0}, {1, 1, 1, -100.0 / 3}};
+    for (const Case& c : cases) {
+        Log log;
+        for (int i = 0; i < c.frags; ++i) log.add({0, 1, 0});
+        for (int i = 0; i < c.deaths; ++i) log.add({0, 0, 1});
+        for (int i = 0; i < c.suis; ++i) log.add({0, 0, 0});
+        log.tally();
+        EXPECT_EQ(log.p(0).incSum, c.frags + c.deaths + c.suis);
+        EXPECT_DOUBLE_EQ(log.p(0).netto, c.netto) << c.frags << "/" << c.deaths << "/" << c.suis;
+    }
+}
+
+TEST(StatsPlayer, NettoOfAPlayerWithoutCountedIncidentsIsZero) {
+    Log log;
+    // Unknown weapons and damage types leave nothing in the summed arrays.
+    log.add({0, 0, 1, 0, -1, -1}).add({0, 1, 1, -1, 0, 0});
+    log.tally();
+    EXPECT_EQ(log.p(0).incSum, 0);
+    EXPECT_EQ(log.p(1).incSum, 0);
+    EXPECT_EQ(log.p(0).netto, 0.0);
+    EXPECT_EQ(log.p(1).netto, 0.0);
+    // The per-map counts are still made.
+    EXPECT_EQ(log.p(1).fragsPerMap[0], 1);
+    EXPECT_EQ(log.p(1).suisPerMap[0], 1);
+}
+
+TEST(StatsPlayer, FragWithBothWeaponsAndAlternateFire) {
+    Log log;
+    log.add({0, 0, 1, 2, 3, 4, 0, 1});
+    log.add({1, 0, 1, 2, 5, 6, 1, 0});
+    log.tally();
+    const plyrInfo& v = log.p(0);
+    const plyrInfo& k = log.p(1);
+    EXPECT_EQ(k.frags[4], 1);
+    EXPECT_EQ(k.frags[6], 1);
+    EXPECT_EQ(k.altFrags[4], 1);
+    EXPECT_EQ(k.altFragSum, 1);
+    EXPECT_EQ(v.deaths[3], 1);
+    EXPECT_EQ(v.deaths[5], 1);
+    EXPECT_EQ(v.altDeaths[5], 1);
+    EXPECT_EQ(v.altDeathSum, 1);
+    EXPECT_EQ(v.altFragSum + v.altSuiSum + k.altDeathSum + k.altSuiSum, 0);
+    EXPECT_EQ(k.fragsPerMap, (std::vector<int>{1, 1}));
+    EXPECT_EQ(v.deathsPerMap, (std::vector<int>{1, 1}));
+    EXPECT_EQ(k.suiSum + v.suiSum, 0);
+}
+
+TEST(StatsPlayer, IncidentsWithoutAWeapon) {
+    Log log;
+    // killer held no weapon, both flags set
+    log.add({0, 0, 1, 4, 3, 10, 1, 1});
+    log.tally();
+    EXPECT_EQ(log.p(1).suis[4], 1);
+    EXPECT_EQ(log.p(1).suisPerMap[0], 1);
+    EXPECT_EQ(log.p(1).altSuis[4], 1);
+    EXPECT_EQ(log.p(1).fragSum, 0);
+    EXPECT_EQ(log.p(1).fragsPerMap[0], 0);
+    EXPECT_EQ(log.p(0).deaths[3], 1);
+    EXPECT_EQ(log.p(0).altDeaths[3], 1);
+    EXPECT_EQ(log.p(0).deathsPerMap[0], 1);
+
+    // victim held no weapon: a death on the map but in no weapon slot
+    Log log2;
+    log2.add({0, 0, 1, 4, 10, 3, 1, 0});
+    log2.tally();
+    EXPECT_EQ(log2.p(1).suis[4], 1);
+    EXPECT_EQ(log2.p(1).altSuiSum, 0);
+    EXPECT_EQ(log2.p(1).fragSum, 0);
+    EXPECT_EQ(log2.p(0).deathSum, 0);
+    EXPECT_EQ(log2.p(0).altDeathSum, 0);
+    EXPECT_EQ(log2.p(0).deathsPerMap[0], 1);
+
+    // suicide without a weapon, alternate fire
+    Log log3;
+    log3.add({0, 0, 0, 6, 10, 10, 1, 0});
+    log3.tally();
+    EXPECT_EQ(log3.p(0).suis[6], 1);
+    EXPECT_EQ(log3.p(0).altSuis[6], 1);
+    EXPECT_EQ(log3.p(0).suisPerMap[0], 1);
+    EXPECT_EQ(log3.p(0).incSum, 1);
+}
+
+TEST(StatsPlayer, UnknownNumbersCountNowhereButTheRestCounts) {
+    Log log;
+    log.add({0, 0, 1, 4, 3, -1, 0, 1});  // unknown killer weapon
+    log.add({0, 0, 1, -1, 3, 2});        // unknown damage type
+    log.tally();
+    EXPECT_EQ(log.p(1).fragSum, 1);
+    EXPECT_EQ(log.p(1).frags[2], 1);
+    EXPECT_EQ(log.p(1).altFragSum, 0);
+    EXPECT_EQ(log.p(1).fragsPerMap[0], 2);
+    EXPECT_EQ(log.p(0).deaths[3], 2);
+    EXPECT_EQ(sum(log.p(0).dmgTypes), 1);
+    EXPECT_EQ(log.p(0).dmgTypes[4], 1);
+}
+
+TEST(StatsPlayer, DamageTypesOfShotsBelongToTheKiller) {
+    Log log;
+    log.add({0, 0, 0, 10}).add({0, 0, 1, 2}).add({0, 0, 1, 11}).add({0, 1, 0, 12}).add({0, 1, 0, 9});
+    log.tally();
+    EXPECT_EQ(log.p(0).dmgTypes[10], 1);
+    EXPECT_EQ(log.p(0).dmgTypes[2], 1);
+    EXPECT_EQ(log.p(1).dmgTypes[11], 1);
+    EXPECT_EQ(log.p(0).dmgTypes[12], 1);
+    EXPECT_EQ(log.p(1).dmgTypes[9], 1);
+    EXPECT_EQ(sum(log.p(0).dmgTypes), 3);
+    EXPECT_EQ(sum(log.p(1).dmgTypes), 2);
+}
+
+TEST(StatsPlayer, MapTimeSumsEveryPeriodOfAMap) {
+    Log log;
+    log.add({0, 0, 1, 0, 0, 0, 0, 0, 3600}).add({0, 0, 1, 0, 0, 0, 0, 0, 4200});  // A: 600 s
+    log.add({1, 0, 1, 0, 0, 0, 0, 0, 4300}).add({1, 0, 1, 0, 0, 0, 0, 0, 4600});  // B: 300 s
+    log.add({2, 0, 1, 0, 0, 0, 0, 0, 4700});                                      // C: one line
+    log.add({0, 0, 1, 0, 0, 0, 0, 0, 4800}).add({0, 0, 1, 0, 0, 0, 0, 0, 5100});  // A again: 300 s
+    log.add({1, 1, 0, 0, 0, 0, 0, 0, 5200}).add({1, 1, 0, 0, 0, 0, 0, 0, 5200});  // B again: same stamp
+    log.tally();
+    EXPECT_EQ(log.g.mapChangeCount, 5);
+    EXPECT_EQ(log.g.mapTime, (std::vector<int>{900, 300, 0}));
+    // 4 frags of player 1 on A in 900 s: 16 an hour; B: 2 - 2 = 0 net.
+    EXPECT_EQ(log.p(1).fphPerMap, (std::vector<int>{16, 0, 0}));
+    EXPECT_EQ(log.p(0).fphPerMap, (std::vector<int>{-16, 0, 0}));
+}
+
+TEST(StatsPlayer, MapTimesMatchThePeriodsOnRandomLogs) {
+    Log log = randomLog(13, 2000);
+    log.tally();
+    const glblInfo& g = log.g;
+    int periods = 0;
+    for (int n = 0; n < g.mapChangeCount; ++n) {
+        const fragLine& a = g.fragLines[g.mapChangeIdx[n]];
+        const fragLine& b = g.fragLines[g.mapChangeIdx[n + 1] - 1];
+        auto secs = [](const fragLine& f) { return f.time / 10000 * 3600 + f.time / 100 % 100 * 60 + f.time % 100; };
+        periods += secs(b) - secs(a);
+    }
+    EXPECT_GT(periods, 0);
+    EXPECT_EQ(sum(g.mapTime), periods);
+}
+
+TEST(StatsPlayer, FragsPerHour) {
+    struct Case {
+        int net;
+        int seconds;
+        int fph;
+    };
+    const Case cases[] = {{3, 1800, 6}, {1, 7200, 0}, {-1, 900, -4}, {5, 0, 0}, {-7, 3600, -7}};
+    glblInfo g;
+    g.mapCount = static_cast<int>(std::size(cases));
+    PlayerTable table;
+    plyrInfoInit(table, 1);
+    plyrInfo& p = table.records[0];
+    p.fragsPerMap.assign(std::size(cases), 0);
+    p.deathsPerMap.assign(std::size(cases), 0);
+    p.suisPerMap.assign(std::size(cases), 0);
+    for (size_t j = 0; j < std::size(cases); ++j) {
+        g.mapTime.push_back(cases[j].seconds);
+        // net = frags - deaths - suicides, with some of each
+        p.fragsPerMap[j] = cases[j].net + 3;
+        p.deathsPerMap[j] = 2;
+        p.suisPerMap[j] = 1;
+    }
+    const std::string out = test::captureStdout([&] { plFPH(g, table.players); });
+    EXPECT_EQ(out, "        Frags Per Hour and Map\n");
+    for (size_t j = 0; j < std::size(cases); ++j) EXPECT_EQ(p.fphPerMap[j], cases[j].fph) << j;
+}
