@@ -172,7 +172,6 @@ TEST(RankCompute, ChoosesTheBestNettoAmongTheMostActive) {
     // for the larger i; the 24 best are the 15 even and the 9 largest odd ones.
     RankRun run(32);
     run.g.statPlayers = 30;
-    std::vector<int> ranked;
     for (int i = 0; i < 32; ++i) {
         plyrInfo& r = run.table.records[static_cast<size_t>(i)];
         r.incSum = 100 + i;
