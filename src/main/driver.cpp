@@ -1,9 +1,122 @@
-// Placeholder: replaced by the real implementation.
+// The run driver: the fixed sequence of steps of one run.
 #include "zedo/driver.h"
+
+#include <cstdio>
+#include <new>
+
+#include "zedo/pages.h"
+#include "zedo/parse.h"
+#include "zedo/records.h"
+#include "zedo/stats.h"
+#include "zedo/subs.h"
+#include "zedo/tables.h"
 
 namespace zedo {
 
-void zedostats(const std::vector<std::string>&) {}
-int runZedostats(int, char**) { return 0; }
+namespace {
+
+constexpr const char* kVersion = "1.95 05.10.98";
+constexpr const char* kDefaultLog = "u.tst";
+constexpr const char* kCfgFile = "zo.cfg";
+
+void printUsage(const std::string& invokedAs) {
+    std::printf("->>%s<<- v%s :  [log file]\n", invokedAs.c_str(), kVersion);
+    std::printf("   Log file: has to be an OrvanDMmod modified log file from Unreal.\n");
+    std::printf("             default: u.tst\n");
+    std::printf("   e.g.:  %s u.log\n", invokedAs.c_str());
+}
+
+void globalStatistics(glblInfo& g) {
+    MapChanges(g);
+    PlayersPerMap(g);
+    FragsDeathsSuis(g);
+    FillweapFDMatrix(g);
+}
+
+void playerStatistics(glblInfo& g, PlayerList& players) {
+    plSeenInMaps(g, players);
+    plFragsDeathsSuis(g, players);
+    plFPH(g, players);
+    plNettoPercent(g, players);
+}
+
+void playerPages(pathSet& paths, glblInfo& g, PlayerList& players) {
+    std::printf("        Generating the %s Page...\n", pagelist[1]);
+    PlayerNamesPage(paths, g, players);
+    std::printf("        Generating the %s Page...\n", pagelist[2]);
+    PlayerNettoPage(paths, g, players);
+    std::printf("        Generating Player Stats Page(s)...\n");
+    PlayerStatsPages(paths, g, players);
+}
+
+void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
+    std::printf("Step 5: ---Ranking---\n");
+    DetermineRealRankingPlayers(g, players);
+    matrixInit(g);
+    FillMatrixWithPlayerData(g, players);
+    std::printf("        Calculating Ranking...\n");
+    CalcRank(g, players);
+    std::printf("        Generating Ranking Frag Matrix Page...\n");
+    RankingFragMatrixPage(paths, g, players);
+    std::printf("        Generating Ranking Diff Matrix Page...\n");
+    RankingDiffMatrixPage(paths, g, players);
+    std::printf("        Generating Ranking Table Page...\n");
+    RankingPage(paths, g, players);
+}
+
+}  // namespace
+
+void zedostats(const std::vector<std::string>& args) {
+    pathSet paths;
+    std::printf("Sytem: Unix-like!\n");
+    glblInfo g;
+    glblInfoInit(g);
+    paths.cfgFile = kCfgFile;
+    if (args.size() >= 3) {
+        printUsage(args[0]);
+        return;
+    }
+    paths.logFile = args.size() == 2 ? args[1] : std::string(kDefaultLog);
+    std::printf("Log File: <%s>\n", paths.logFile.c_str());
+
+    readCFGfile(paths, g);
+    setHTMLpaths(paths, g);
+    std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
+    const std::string logDate = filedate(paths.logFile, 3);
+    std::printf("Log Date: <%s>\n", logDate.c_str());
+
+    readLOGparse(paths, g);
+    globalStatistics(g);
+
+    PlayerTable table;
+    plyrInfoInit(table, g.plCount);
+    PlayerList& players = table.players;
+    playerStatistics(g, players);
+
+    g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
+    std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    std::printf("        Generating Main Stats Page...\n");
+    StatsPage(paths, g, players);
+
+    plInfoSort(g, players, 0);
+    playerPages(paths, g, players);
+    ranking(paths, g, players);
+}
+
+int runZedostats(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    int status = 0;
+    try {
+        zedostats(args);
+    } catch (const Fatal& fatal) {
+        status = fatal.status;
+    } catch (const std::bad_alloc&) {
+        std::printf("Out of memory...\n");
+        status = 1;
+    }
+    std::fflush(stdout);
+    return status;
+}
 
 }  // namespace zedo
