@@ -50,7 +50,7 @@ seed() {  # seed <target> <name> : writes standard input as one seed
 
 rm -rf "$out/corpus"
 tagged=$out/tagged.txt
-grep -a 'ScriptLog: F/' "$sample" | head -n 60 > "$tagged" || true
+awk '/ScriptLog: F\// && n++ < 60' "$sample" > "$tagged"
 n=0
 while IFS= read -r line; do
   printf '\001%s\n' "$line" | seed frag_line "raw$n"
@@ -60,16 +60,19 @@ done < "$tagged"
 
 lines=$(wc -l < "$sample")
 mid=$(( lines / 2 ))
-head -n 300 "$sample" | seed log_reader head
-tail -n +"$mid" "$sample" | head -n 300 | seed log_reader middle
-tail -n 200 "$sample" | seed log_reader tail
-head -n 100 "$sample" | sed 's/$/\r/' | seed log_reader crlf
-{ head -n 20 "$tagged"; head -n 1 "$tagged" | sed 's|/None/|/None|'; head -n 1 "$tagged" | sed 's|/None/|/None//|'; } |
+lines_of() {  # lines_of <first> <count> <file>
+  sed -n "$1,$(($1 + $2 - 1))p" "$3"
+}
+lines_of 1 300 "$sample" | seed log_reader head
+lines_of "$mid" 300 "$sample" | seed log_reader middle
+lines_of $((lines > 200 ? lines - 199 : 1)) 200 "$sample" | seed log_reader tail
+lines_of 1 100 "$sample" | sed 's/$/\r/' | seed log_reader crlf
+{ lines_of 1 20 "$tagged"; lines_of 1 1 "$tagged" | sed 's|/None/|/None|'; lines_of 1 1 "$tagged" | sed 's|/None/|/None//|'; } |
   seed log_reader slashes
-{ head -n 5 "$tagged"; printf 'ScriptLog: F/%0300d/\n' 7; head -n 5 "$tagged"; } | seed log_reader long
-head -n 80 "$sample" | seed run head
-tail -n +"$mid" "$sample" | head -n 80 | seed run middle
-head -n 3 "$tagged" | seed run three
+{ lines_of 1 5 "$tagged"; printf 'ScriptLog: F/%0300d/\n' 7; lines_of 6 5 "$tagged"; } | seed log_reader long
+lines_of 1 80 "$sample" | seed run head
+lines_of "$mid" 80 "$sample" | seed run middle
+lines_of 1 3 "$tagged" | seed run three
 
 printf 'set path ./\nset core ZedoStats\nset head ZedoStats\nset dir headers/\nset pldir players/\nset NoOfDaysRanked 7\n' |
   seed config defaults
