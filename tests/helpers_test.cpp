@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "zedo/subs.h"
@@ -58,4 +59,12 @@ TEST(Helpers, TextToIntIsAtoiThatSaturates) {
 TEST(Helpers, HtmlEscapeEscapesMarkupOnly) {
     EXPECT_EQ(htmlEscape("<script>\"a\"&b</script>\xe9'"),
               "&lt;script&gt;&quot;a&quot;&amp;b&lt;/script&gt;\xe9'");
+}
+
+TEST(Helpers, TruncToIntTruncatesAndSaturates) {
+    EXPECT_EQ(truncToInt(6.9), 6);
+    EXPECT_EQ(truncToInt(-4.9), -4);
+    EXPECT_EQ(truncToInt(3.6e10), INT_MAX);
+    EXPECT_EQ(truncToInt(-3.6e10), INT_MIN);
+    EXPECT_EQ(truncToInt(std::nan("")), 0);
 }

@@ -67,6 +67,10 @@ int MAX2D(const Matrix& m, int rows, int cols, int start, int mode) {
 // saturating at the 32-bit limits instead of overflowing.
 int32_t textToInt(std::string_view text);
 
+// A rate or quotient truncated toward zero to an int, saturating at the
+// 32-bit limits (a damaged log can make a rate too large for an int).
+int truncToInt(double value);
+
 // A name from the log made safe for a page: & < > " become entities in one
 // pass; every other byte, Latin-1 included, stays as it is.
 std::string htmlEscape(std::string_view text);

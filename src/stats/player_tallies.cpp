@@ -132,7 +132,7 @@ void plFPH(glblInfo& g, PlayerList& players) {
         for (size_t j = 0; j < static_cast<size_t>(g.mapCount); ++j) {
             if (g.mapTime[j] == 0) continue;
             const int net = p->fragsPerMap[j] - p->deathsPerMap[j] - p->suisPerMap[j];
-            p->fphPerMap[j] = static_cast<int>(net / (g.mapTime[j] / 3600.0));
+            p->fphPerMap[j] = truncToInt(net / (g.mapTime[j] / 3600.0));
         }
     }
 }

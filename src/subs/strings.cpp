@@ -60,6 +60,13 @@ int32_t textToInt(std::string_view text) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
+int truncToInt(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(value);
+}
+
 std::string htmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
