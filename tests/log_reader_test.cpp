@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+#include "zedo/parse.h"
+#include "zedo/records.h"
+
+namespace {
+
+using zedo::test::captureStdout;
+using zedo::test::TempDir;
+using zedo::test::writeFile;
+
+std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
+                 const std::string& killer, const std::string& weapon = "UnrealI.Minigun") {
+    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/Shot/" + weapon + "/" + weapon +
+           "/0/0/0/0/None/None/\n";
+}
+
+struct Scan {
+    zedo::glblInfo g;
+    std::string out;
+    int status = -1;  // the Fatal status, -1 when the scan completed
+};
+
+// Scans `log` written as "game.log" (or the named file as it is).
+Scan scan(const std::string* log, const std::string& name = "game.log") {
+    TempDir dir;
+    if (log) writeFile(name, *log);
+    zedo::pathSet paths;
+    paths.logFile = name;
+    Scan s;
+    s.out = captureStdout([&] {
+        try {
+            zedo::readLOGparse(paths, s.g);
+        } catch (const zedo::Fatal& f) {
+            s.status = f.status;
+        }
+    });
+    return s;
+}
+
+Scan scan(const std::string& log) { return scan(&log); }
+
+TEST(FoundLog, NumbersPlayersAndMapsInOrderOfFirstAppearance) {
+    const std::string log = "Log: Log file open\n" + frag("19981005120000", "DM-Deck16", "A", "B") +
+                            "Log: noise\n" + frag("19981005120100", "DM-Fractal", "C", "A") +
+                            frag("19981005130203", "DM-Deck16", "D", "D") + frag("19981005130300", "DM-Codex", "B", "E");
+    const Scan s = scan(log);
+    EXPECT_EQ(s.status, -1);
+    EXPECT_EQ(s.out,
+              "Parse1: Frag Lines 4  Total lines: 6\n"
+              "Parse2: Ripping Frag Lines appart\n"
+              "Step 3: Find unique player & map names.\n"
+              "        Number of unique Player Names 5\n"
+              "        Number of unique Map Names 3\n"
+              "        Copying Player and Map names Into Global Struct\n"
+              "        First Frag at  October 5th  12:00:00  1998\n"
+              "        Last  Frag at  October 5th  13:03:00  1998\n"
+              "        Uptime  1:03'00 Hours\n"
+              "        Freeing tmp Player Array Mem\n");
+    EXPECT_EQ(s.g.plNames, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(s.g.mapNames, (std::vector<std::string>{"DM-Deck16", "DM-Fractal", "DM-Codex"}));
+    ASSERT_EQ(s.g.fragLines.size(), 4u);
+    const int want[4][3] = {{0, 0, 1}, {1, 2, 0}, {0, 3, 3}, {2, 1, 4}};  // map, victim, killer
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.g.fragLines[i].map, want[i][0]) << i;
+        EXPECT_EQ(s.g.fragLines[i].victim, want[i][1]) << i;
+        EXPECT_EQ(s.g.fragLines[i].killer, want[i][2]) << i;
+    }
+    EXPECT_EQ(s.g.fragLines[2].time, 130203);
+    EXPECT_EQ(s.g.fragLines[0].killerWeap, 0);
+    EXPECT_EQ(s.g.totalLines, 6);
+    EXPECT_EQ(s.g.fragLineCount, 4);
+    EXPECT_EQ(s.g.plCount, 5);
+    EXPECT_EQ(s.g.mapCount, 3);
+    EXPECT_EQ(s.g.firstFrag, "October 5th  12:00:00  1998");
+    EXPECT_EQ(s.g.lastFrag, "October 5th  13:03:00  1998");
+    EXPECT_EQ(s.g.upTime, "1:03'00 Hours");
+    EXPECT_EQ(s.g.fragLines.capacity(), 4u);
+}
+
+TEST(FoundLog, PlayerNamesIgnoreCaseMapNamesDoNot) {
+    const std::string log = frag("19981005120000", "DM-Deck16", "Bob", "Al") +
+                            frag("19981005120001", "dm-deck16", "BOB", "al") +
+                            frag("19981005120002", "DM-Deck16", "bob", "BoB") +
+                            frag("19981005120003", "DM-Deck16", "\xe9t\xe9", "\xc9T\xc9");
+    const Scan s = scan(log);
+    EXPECT_EQ(s.g.plNames, (std::vector<std::string>{"Bob", "Al", "\xe9t\xe9", "\xc9T\xc9"}));
+    EXPECT_EQ(s.g.mapNames, (std::vector<std::string>{"DM-Deck16", "dm-deck16"}));
+    EXPECT_EQ(s.g.fragLines[1].victim, 0);
+    EXPECT_EQ(s.g.fragLines[1].killer, 1);
+    EXPECT_EQ(s.g.fragLines[1].map, 1);
+    // Names equal in upper case: a suicide.
+    EXPECT_EQ(s.g.fragLines[2].victim, 0);
+    EXPECT_EQ(s.g.fragLines[2].killer, 0);
+    // Latin-1 letters are not case-folded.
+    EXPECT_EQ(s.g.fragLines[3].victim, 2);
+    EXPECT_EQ(s.g.fragLines[3].killer, 3);
+}
+
+TEST(FoundLog, LongNamesThatDifferLateStayTwo) {
+    const std::string a = std::string(70, 'n') + "a", b = std::string(70, 'n') + "b";
+    const Scan s = scan(frag("19981005120000", "M", a, b));
+    EXPECT_EQ(s.g.plNames, (std::vector<std::string>{a, b}));
+}
+
+TEST(FoundLog, SingleFragLines) {
+    // Between two players: two players, no limit on unique names.
+    Scan s = scan(frag("19981005120000", "M", "A", "B"));
+    EXPECT_EQ(s.status, -1);
+    EXPECT_EQ(s.g.plCount, 2);
+    EXPECT_EQ(s.out.find("Step 3-Err"), std::string::npos);
+    // A suicide: one player, one map, zero uptime.
+    s = scan(frag("19981005120000", "M", "A", "a"));
+    EXPECT_EQ(s.g.plCount, 1);
+    EXPECT_EQ(s.g.mapCount, 1);
+    EXPECT_EQ(s.g.firstFrag, s.g.lastFrag);
+    EXPECT_EQ(s.g.upTime, "0 Secs");
+}
+
+TEST(FoundLog, ManyPlayersInFewLines) {
+    const Scan s = scan(frag("19981005120000", "M", "A", "B") + frag("19981005120000", "M", "C", "D") +
+                        frag("19981005120000", "M", "E", "F"));
+    EXPECT_EQ(s.status, -1);
+    EXPECT_EQ(s.g.plCount, 6);
+}
+
+TEST(FoundLog, WrongSlashCountsAreReportedInBothPasses) {
+    const std::string good1 = frag("19981005120000", "M", "A", "B");
+    const std::string slash13 = "ScriptLog: F/19981005120001/M/A/B/Shot/None/None/0/0/0/0/None/\n";
+    const std::string slash15 = "ScriptLog: F/19981005120002/M/A/B/C/Shot/None/None/0/0/0/0/None/None/\n";
+    const std::string odd = frag("19981005120003", "M", "B", "A", "Botpack.ImpactHammer");
+    const std::string untagged = "Log: F/a/b/c/d/e/f/g/h/i/j/k/l/m/n\n";
+    const Scan s = scan(good1 + slash13 + untagged + odd + slash15);
+    EXPECT_EQ(s.out,
+              "Slash-Err: " + slash13 + "\n"
+              "Slash-Err: " + slash15 + "\n"
+              "Parse1: Frag Lines 2  Total lines: 5\n"
+              "Parse2: Ripping Frag Lines appart\n"
+              "SlashErr: " + slash13 + "\n"
+              "Rip-Weapon-Err: Line: 1 Unrecognised <BOTPACK.IMPACTHAMMER>\n"
+              "Rip-Weapon-Err: Line: 1 Unrecognised <BOTPACK.IMPACTHAMMER>\n"
+              "SlashErr: " + slash15 + "\n"
+              "Step 3: Find unique player & map names.\n"
+              "        Number of unique Player Names 2\n"
+              "        Number of unique Map Names 1\n"
+              "        Copying Player and Map names Into Global Struct\n"
+              "        First Frag at  October 5th  12:00:00  1998\n"
+              "        Last  Frag at  October 5th  12:00:03  1998\n"
+              "        Uptime  3 Secs\n"
+              "        Freeing tmp Player Array Mem\n");
+    EXPECT_EQ(s.g.fragLines[1].victimWeap, -1);
+}
+
+TEST(FoundLog, LongLinesAreReadInPieces) {
+    // 300 bytes without the tag: two lines, no message.
+    const std::string noise = std::string(299, 'x') + "\n";
+    // A frag line pushed past 254 bytes: its first piece lacks slashes, the
+    // second holds the rest without the tag.
+    const std::string padded = std::string(230, ' ') + frag("19981005120000", "M", "A", "B");
+    const std::string good = frag("19981005120001", "M", "A", "B");
+    const Scan s = scan(noise + padded + good);
+    EXPECT_EQ(s.g.totalLines, 5);
+    EXPECT_EQ(s.g.fragLineCount, 1);
+    const std::string firstPiece = padded.substr(0, 254);
+    EXPECT_EQ(s.out.substr(0, s.out.find("Parse1")), "Slash-Err: " + firstPiece + "\n");
+    EXPECT_NE(s.out.find("SlashErr: " + firstPiece + "\n"), std::string::npos);
+}
+
+TEST(FoundLog, NulByteEndsTheLineText) {
+    // After the NUL the line's text is over: the tag behind it is not seen.
+    std::string hidden = "Log: x";
+    hidden += '\0';
+    hidden += frag("19981005120000", "M", "X", "Y");
+    // Before it the line is cut: 3 slashes are seen, a malformed frag line.
+    std::string cut = "ScriptLog: F/19981005120000/M/A";
+    cut += '\0';
+    cut += "/B/Shot/None/None/0/0/0/0/None/None/\n";
+    const Scan s = scan(hidden + cut + frag("19981005120001", "M", "A", "B"));
+    EXPECT_EQ(s.g.totalLines, 3);
+    EXPECT_EQ(s.g.fragLineCount, 1);
+    EXPECT_EQ(s.g.plNames, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(s.out.substr(0, s.out.find("Parse1")), "Slash-Err: ScriptLog: F/19981005120000/M/A\n");
+}
+
+TEST(FoundLog, CrLfLineEndsAreKeptInTheRest) {
+    std::string line = frag("19981005120000", "M", "A", "B");
+    line.insert(line.size() - 1, "\r");
+    const Scan s = scan(line + line);
+    EXPECT_EQ(s.g.fragLineCount, 2);
+    EXPECT_EQ(s.g.fragLines[1].killerItem, 0);
+}
+
+TEST(FoundLog, NoValidFragLine) {
+    const Scan s = scan("Log: nothing\nScriptLog: F/short/line\n");
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.out,
+              "Slash-Err: ScriptLog: F/short/line\n\n"
+              "Parse1: Frag Lines 0  Total lines: 2\n"
+              "No valid frag lines in your log file...\n  <game.log>\n");
+    EXPECT_EQ(scan(std::string()).status, 1);
+}
+
+TEST(FoundLog, MissingOrUnreadableLog) {
+    Scan s = scan(nullptr, "missing.log");
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.out, "Can't >>open<< your log file...\n  <missing.log>\n");
+
+    TempDir dir;
+    std::filesystem::create_directory("logdir");
+    zedo::pathSet paths;
+    paths.logFile = "logdir";
+    zedo::glblInfo g;
+    int status = -1;
+    const std::string out = captureStdout([&] {
+        try {
+            zedo::readLOGparse(paths, g);
+        } catch (const zedo::Fatal& f) {
+            status = f.status;
+        }
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "Error during log read...\n");
+}
+
+TEST(FoundLog, ExampleLogScans) {
+    const std::string log = zedo::test::readFile(std::string(ZEDO_SOURCE_DIR) + "/example/example.log");
+    ASSERT_FALSE(log.empty());
+    const Scan s = scan(log);
+    EXPECT_EQ(s.status, -1);
+    EXPECT_GT(s.g.fragLineCount, 1000);
+    EXPECT_GE(s.g.plCount, 24);
+    EXPECT_GE(s.g.mapCount, 3);
+    // Maps come back in rotation: more map changes than maps.
+    int changes = 0;
+    for (size_t i = 1; i < s.g.fragLines.size(); ++i) changes += s.g.fragLines[i].map != s.g.fragLines[i - 1].map;
+    EXPECT_GT(changes, s.g.mapCount);
+}
+
+}  // namespace
