@@ -311,3 +311,13 @@ TEST(PlTablePerMap, PlayerTablesNeedAPlayerInTheArray) {
         EXPECT_NE(r.names(0), "") << cur;
     }
 }
+
+TEST(PlTablePerMap, HugeIncidentRateStaysWithinAnInt) {
+    MapRun r;
+    r.g.mapNames = {"DM-Flood"};
+    r.period(0, 600000, 19980705, 120000, 120001);  // 600000 lines in one second
+    r.finish();
+    EXPECT_NE(r.names(0).find(cells("1", "DM-Flood", "5th  12:00:00", "1 Secs", "2147483647",
+                                    "600000")),
+              std::string::npos);
+}
