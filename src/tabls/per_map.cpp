@@ -33,14 +33,6 @@ int at(const std::vector<int>& values, int n) {
     return n >= 0 && n < static_cast<int>(values.size()) ? values[static_cast<size_t>(n)] : 0;
 }
 
-// A rate truncated toward zero, held within the range of an int (a damaged
-// log can put very many lines into one second).
-int rateToInt(double rate) {
-    if (rate >= 2147483647.0) return INT32_MAX;
-    if (rate <= -2147483648.0) return INT32_MIN;
-    return static_cast<int>(rate);
-}
-
 const char* colourOf(int n) { return spectrum[static_cast<size_t>(n % 10)]; }
 
 // The player of the page being written, or none when curPlayer is outside
@@ -185,7 +177,7 @@ EntryCells periodCells(const glblInfo& g, int n, int dateMode) {
     chardate(g, a, dateMode, c.begin);
     const int seconds = timediff(g, a, b, c.duration);
     const int incidents = b - a + 1;
-    c.rate = seconds == 0 ? 0 : rateToInt(incidents / (seconds / 3600.0));
+    c.rate = seconds == 0 ? 0 : truncToInt(incidents / (seconds / 3600.0));
     c.amount = incidents;
     return c;
 }
