@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+#include "zedo/driver.h"
+#include "zedo/subs.h"
+#include "zedo/tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zedo::test::captureStdout;
+using zedo::test::TempDir;
+using zedo::test::writeFile;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+RunResult run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    RunResult r;
+    r.out = captureStdout([&] { r.status = zedo::runZedostats(static_cast<int>(argv.size()), argv.data()); });
+    return r;
+}
+
+// Plain templates for every page and the player folder, so that a whole run
+// can write its pages in the working directory.
+void writeSite() {
+    for (const char* page : zedo::pagelist)
+        writeFile(std::string("headers/ZedoStats") + page + "Head.html", "<html><body>page</body></html>\n");
+    fs::create_directories("players");
+}
+
+std::string frag(const std::string& victim, const std::string& killer, const std::string& map = "DM-Deck16",
+                 const std::string& stamp = "19981005120000") {
+    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer +
+           "/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n";
+}
+
+// A log in which `players` distinct players appear (two per line).
+std::string logWithPlayers(int players) {
+    std::string log;
+    for (int i = 0; i < players; i += 2) {
+        std::string victim = "P", killer = "P";
+        victim += std::to_string(i);
+        killer += std::to_string(i + 1 < players ? i + 1 : 0);
+        log += frag(victim, killer);
+    }
+    return log;
+}
+
+// True when `lines` occur in `text` in this order.
+bool inOrder(const std::string& text, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& l : lines) {
+        at = text.find(l, at);
+        if (at == std::string::npos) return false;
+        at += l.size();
+    }
+    return true;
+}
+
+const char* const kUsage =
+    "   Log file: has to be an OrvanDMmod modified log file from Unreal.\n"
+    "             default: u.tst\n";
+
+TEST(FoundDriver, UsageWithTwoOrMoreArguments) {
+    TempDir dir;
+    RunResult r = run({"zedostats", "a.log", "b.log"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("Sytem: Unix-like!\n->>zedostats<<- v1.95 05.10.98 :  [log file]\n") + kUsage +
+                         "   e.g.:  zedostats u.log\n");
+    r = run({"/opt/bin/zs", "-a", "-b", "-c"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("Sytem: Unix-like!\n->>/opt/bin/zs<<- v1.95 05.10.98 :  [log file]\n") + kUsage +
+                         "   e.g.:  /opt/bin/zs u.log\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FoundDriver, ConsoleOfACompleteRun) {
+    TempDir dir;
+    writeSite();
+    writeFile("game.log", "Log: open\n" + frag("Alice", "Bob") + frag("Carol", "alice", "DM-Fractal", "19981005121500"));
+    const std::string logDate = zedo::filedate("game.log", 3);
+    const RunResult r = run({"zedostats", "game.log"});
+    EXPECT_EQ(r.status, 0);
+    const std::string head =
+        "Sytem: Unix-like!\n"
+        "Log File: <game.log>\n"
+        "Can't >>open<< your .cfg file...\n  <zo.cfg>\n"
+        "Using default '.' pathes!\n"
+        "Machine: Unixlike e.g. Linux i386,Ultrix, Alpha\n"
+        ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
+        ".Cfg: NoOfDaysRanked[7] \n"
+        "Sys Date: Short <";
+    ASSERT_EQ(r.out.substr(0, head.size()), head);
+    EXPECT_TRUE(inOrder(r.out, {"> &\n          Long  <", ">\nLog Date: <" + logDate + ">\n",
+                                "Parse1: Frag Lines 2  Total lines: 3\n"
+                                "Parse2: Ripping Frag Lines appart\n"
+                                "Step 3: Find unique player & map names.\n"
+                                "        Number of unique Player Names 3\n"
+                                "        Number of unique Map Names 2\n"
+                                "        Copying Player and Map names Into Global Struct\n"
+                                "        First Frag at  October 5th  12:00:00  1998\n"
+                                "        Last  Frag at  October 5th  12:15:00  1998\n"
+                                "        Uptime  15'00 Min\n"
+                                "        Freeing tmp Player Array Mem\n",
+                                "Step 4: Max No. of Players with Stats 3\n",
+                                "        Generating Main Stats Page...\n",
+                                "        Generating the PlayerNames Page...\n",
+                                "        Generating the PlayerNetto Page...\n",
+                                "        Generating Player Stats Page(s)...\n", "Step 5: ---Ranking---\n",
+                                "        Calculating Ranking...\n",
+                                "        Generating Ranking Frag Matrix Page...\n",
+                                "        Generating Ranking Diff Matrix Page...\n",
+                                "        Generating Ranking Table Page...\n"}))
+        << r.out;
+}
+
+TEST(FoundDriver, LogFileName) {
+    TempDir dir;
+    writeSite();
+    writeFile("u.tst", frag("A", "B"));
+    RunResult r = run({"zedostats"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(inOrder(r.out, {"Log File: <u.tst>\n", "Parse1: Frag Lines 1  Total lines: 1\n"}));
+    // A leading "-" is part of the file name.
+    writeFile("-x.log", frag("A", "B") + frag("B", "A"));
+    r = run({"zedostats", "-x.log"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(inOrder(r.out, {"Log File: <-x.log>\n", "Parse1: Frag Lines 2  Total lines: 2\n"}));
+}
+
+TEST(FoundDriver, PlayersWithStatisticsAreCappedAt90) {
+    const struct {
+        int players;
+        int stats;
+    } cases[] = {{2, 2}, {89, 89}, {90, 90}, {91, 90}, {120, 90}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeSite();
+        writeFile("game.log", logWithPlayers(c.players));
+        const RunResult r = run({"zedostats", "game.log"});
+        EXPECT_EQ(r.status, 0) << c.players;
+        EXPECT_TRUE(inOrder(r.out, {"        Number of unique Player Names " + std::to_string(c.players) + "\n",
+                                    "Step 4: Max No. of Players with Stats " + std::to_string(c.stats) + "\n"}))
+            << c.players;
+    }
+}
+
+TEST(FoundDriver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
+    TempDir dir;
+    writeSite();
+    writeFile("game.log", frag("A", "B") + "ScriptLog: F/1/2/3\n" +
+                              "ScriptLog: F/19981005120000/M/A/B/Gibbed/Odd/Odd/0/0/0/0/x/y/\n");
+    const RunResult r = run({"zedostats", "game.log"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(inOrder(r.out, {"Slash-Err: ScriptLog: F/1/2/3\n", "SlashErr: ScriptLog: F/1/2/3\n",
+                                "Rip-Enviro-Err: Line: 1 Unrecognised <GIBBED>\n", "Step 5: ---Ranking---\n"}));
+}
+
+TEST(FoundDriver, MissingLogEndsTheRun) {
+    TempDir dir;
+    writeSite();
+    const RunResult r = run({"zedostats", "missing.log"});
+    EXPECT_EQ(r.status, 1);
+    const std::string tail = "Log Date: <unknown>\nCan't >>open<< your log file...\n  <missing.log>\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_FALSE(fs::exists("ZedoStats.html"));
+}
+
+TEST(FoundDriver, LogWithoutFragLinesEndsTheRun) {
+    TempDir dir;
+    writeSite();
+    writeFile("empty.log", "Log: nothing to see\n");
+    const RunResult r = run({"zedostats", "empty.log"});
+    EXPECT_EQ(r.status, 1);
+    const std::string tail =
+        "Parse1: Frag Lines 0  Total lines: 1\nNo valid frag lines in your log file...\n  <empty.log>\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_FALSE(fs::exists("ZedoStats.html"));
+}
+
+TEST(FoundDriver, UnreadableConfigurationEndsTheRun) {
+    TempDir dir;
+    writeSite();
+    writeFile("game.log", frag("A", "B"));
+    fs::create_directory("zo.cfg");
+    const RunResult r = run({"zedostats", "game.log"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Sytem: Unix-like!\nLog File: <game.log>\nError during .cfg read...\n");
+}
+
+}  // namespace
