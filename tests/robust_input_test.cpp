@@ -8,13 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -103,9 +103,11 @@ Snapshot snapshot() {
 
 // Files a run may write: the six pages and the player pages.
 bool isPageName(const std::string& rel) {
-    static const std::regex page(R"(ZedoStats(PlayerNames|PlayerNetto|Ranking|DiffMatrix|FragMatrix)?\.html)");
-    static const std::regex player(R"(players/ZedoStatsPlayer[0-9]+\.html)");
-    return std::regex_match(rel, page) || std::regex_match(rel, player);
+    if (std::find(kSinglePages.begin(), kSinglePages.end(), rel) != kSinglePages.end()) return true;
+    const std::string base = "players/ZedoStatsPlayer";
+    if (rel.rfind(base, 0) != 0 || !endsWith(rel, ".html")) return false;
+    const std::string number = rel.substr(base.size(), rel.size() - base.size() - 5);
+    return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Files that are neither input nor a page: temporary files left behind.
@@ -170,13 +172,16 @@ std::string between(const std::string& out, const std::string& from, const std::
 // The page bytes with the run's own date texts replaced, so that two runs can
 // be compared.
 std::string withoutRunDates(std::string page, const std::string& console) {
-    static const std::regex dates("Sys Date: Short <([^>]*)> &\n          Long  <([^>]*)>");
-    std::smatch m;
-    if (!std::regex_search(console, m, dates)) return page;
-    for (int i : {2, 1}) {
-        const std::string d = m[i].str();
+    const auto field = [&](const std::string& before) {
+        const size_t a = console.find(before);
+        if (a == std::string::npos) return std::string();
+        const size_t b = console.find('>', a + before.size());
+        return console.substr(a + before.size(), b - a - before.size());
+    };
+    for (const std::string& d : {field("          Long  <"), field("Sys Date: Short <")}) {
         if (d.empty()) continue;
-        for (size_t p = page.find(d); p != std::string::npos; p = page.find(d, p)) page.replace(p, d.size(), "@DATE@");
+        for (size_t p = page.find(d); p != std::string::npos; p = page.find(d, p))
+            page.replace(p, d.size(), "@DATE@");
     }
     return page;
 }
@@ -509,12 +514,13 @@ TEST_F(RobustInput, ReadOnlyOutputFolder) {
 // ---- hostile names ----
 
 TEST_F(RobustInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
-    const std::string script = "<script>alert(1)</script>";
+    // A slash ends a field, so no name can hold a closing tag.
+    const std::string script = "<script>alert(1)";
     const std::string img = "<img src=x onerror=alert(1)>";
     const std::string amp = "Tom & Jerry";
     const std::string quote = "\"Quoted\" 'Name'";
     const std::string latin = "Jos\xe9 M\xfcller\xb0";
-    const std::string map = "DM-<b>Bold</b>&\"x\"";
+    const std::string map = "DM-<b>Bold<b>&\"x\"";
     std::string log;
     const std::vector<std::string> names = {script, img, amp, quote, latin};
     int t = 0;
@@ -527,7 +533,7 @@ TEST_F(RobustInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
             log += frag(stamp, t % 3 ? "DM-Deck16" : map, v, k);
         }
     // On the console, raw: a malformed line and an unrecognised weapon.
-    const std::string bad = "ScriptLog: F/19981005120000/DM-Deck16/" + script + "/x\n";
+    const std::string bad = "ScriptLog: F/19981005120000/DM-Deck16/<script>alert(1)</script>/x\n";
     log += bad + frag("19981005150000", map, img, script, "Shot", img, "Minigun");
     writeFile("names.log", log);
 
@@ -547,13 +553,13 @@ TEST_F(RobustInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
     }
     // Every name shows, escaped, on the names page and on the player's own page.
     const std::string& namesPage = site.at("ZedoStatsPlayerNames.html");
-    for (const std::string& shown : {std::string("&lt;script&gt;alert(1)&lt;/script&gt;"),
+    for (const std::string& shown : {std::string("&lt;script&gt;alert(1)"),
                                      std::string("&lt;img src=x onerror=alert(1)&gt;"), std::string("Tom &amp; Jerry"),
                                      std::string("&quot;Quoted&quot; 'Name'"), latin})
         EXPECT_NE(namesPage.find(shown), std::string::npos) << shown;
-    EXPECT_NE(site.at("players/ZedoStatsPlayer0.html").find("&lt;script&gt;alert(1)&lt;/script&gt;"),
+    EXPECT_NE(site.at("players/ZedoStatsPlayer0.html").find("&lt;script&gt;alert(1)"),
               std::string::npos);
-    EXPECT_NE(site.at("ZedoStats.html").find("DM-&lt;b&gt;Bold&lt;/b&gt;&amp;&quot;x&quot;"), std::string::npos)
+    EXPECT_NE(site.at("ZedoStats.html").find("DM-&lt;b&gt;Bold&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos)
         << "the map name shows on the main page";
 }
 

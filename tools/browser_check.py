@@ -210,9 +210,9 @@ def check_example(browser, site):
     expect(len(shown) > 0, "the degree sign shows as \u00b0 (N\u00b0) on: " + (", ".join(shown) or "no page"))
 
 
-HOSTILE = ["<script>alert(1)</script>", "<img src=x onerror=alert(1)>", "Tom & Jerry", "\"Quoted\" 'Name'",
+HOSTILE = ["<script>alert(1)", "<img src=x onerror=alert(1)>", "Tom & Jerry", "\"Quoted\" 'Name'",
            "Jos\u00e9 M\u00fcller"]
-HOSTILE_MAP = "DM-<b>Bold</b>&\"x\""
+HOSTILE_MAP = "DM-<b>Bold<b>&\"x\""
 
 
 def injected(dom):

@@ -27,9 +27,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zedo-browser.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/hostile/players" "$work/hostile/headers"
 cp headers/*.html "$work/hostile/headers/"
-names=('<script>alert(1)</script>' '<img src=x onerror=alert(1)>' 'Tom & Jerry' "\"Quoted\" 'Name'"
+# A slash ends a field, so no name can hold a closing tag.
+names=('<script>alert(1)' '<img src=x onerror=alert(1)>' 'Tom & Jerry' "\"Quoted\" 'Name'"
        "$(printf 'Jos\xe9 M\xfcller')")
-map='DM-<b>Bold</b>&"x"'
+map='DM-<b>Bold<b>&"x"'
 {
   echo "Log: Log file open"
   t=0
