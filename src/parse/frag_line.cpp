@@ -1,6 +1,8 @@
 // Splitting one frag line into its fields and resolving the damage-type,
 // weapon and item names to their table numbers.
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "zedo/parse.h"
 #include "zedo/subs.h"
@@ -25,6 +27,32 @@ int firstContained(const std::array<const char*, N>& names, std::string_view upp
         if (upperField.find(upperName) != std::string_view::npos) return static_cast<int>(i);
     }
     return -1;
+}
+
+// The positions of the first `max` slashes of the line; returns how many.
+// The bytes are tested eight at a time.
+int slashPositions(std::string_view line, size_t* out, int max) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t pattern = ones * static_cast<unsigned char>('/');
+    const char* const data = line.data();
+    const size_t size = line.size();
+    int count = 0;
+    size_t i = 0;
+    for (; i + 8 <= size && count < max; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ pattern;
+        std::uint64_t hits = ~(((x & low7) + low7) | x) & ~low7;  // bit 7 of every matching byte
+        while (hits && count < max) {
+            out[count++] = i + static_cast<size_t>(__builtin_ctzll(hits) >> 3);
+            hits &= hits - 1;
+        }
+    }
+    for (; i < size && count < max; ++i) {
+        if (data[i] == '/') out[count++] = i;
+    }
+    return count;
 }
 
 const char* const kErrNames[3] = {"Rip-Enviro-Err", "Rip-Weapon-Err", "Rip-Item-Err"};
@@ -64,13 +92,13 @@ int FieldLookup::find(int table, std::string_view field) {
 
 void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup) {
     // Field k runs from just after slash k to the next slash (or the end).
+    std::array<size_t, kSlashes + 1> slash{};
+    const int found = slashPositions(line, slash.data(), kSlashes);
     std::array<std::string_view, kFields> field{};
-    size_t start = line.find('/');
-    for (int k = 0; k < kFields && start != std::string_view::npos; ++k) {
-        ++start;
-        const size_t stop = line.find('/', start);
-        field[static_cast<size_t>(k)] = line.substr(start, stop == std::string_view::npos ? line.npos : stop - start);
-        start = stop;
+    for (int k = 0; k < kFields && k < found; ++k) {
+        const size_t begin = slash[static_cast<size_t>(k)] + 1;
+        const size_t end = k + 1 < found ? slash[static_cast<size_t>(k) + 1] : line.size();
+        field[static_cast<size_t>(k)] = line.substr(begin, end - begin);
     }
     static_assert(kFields == kSlashes - 1);
 

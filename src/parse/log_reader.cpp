@@ -1,6 +1,5 @@
 // The log scan: counting pass, splitting pass with name numbering, and the
 // summary of players, maps, first and last frag and uptime.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,12 +26,54 @@ struct NameHash {
 };
 using NameMap = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
 
-bool hasTag(std::string_view line) {
-    const std::string_view tag = loglist[0];
-    return line.size() >= tag.size() && ::memmem(line.data(), line.size(), tag.data(), tag.size()) != nullptr;
+// What the scan needs to know of a piece, read as the C string it holds (up
+// to its first NUL byte): whether the tag occurs and how many slashes it has.
+struct PieceInfo {
+    std::string_view line;
+    bool tagged = false;
+    int slashes = 0;
+};
+
+// Bytes equal to `c` in the text, eight at a time.
+int countByte(const char* data, size_t size, char c) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL;
+    const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
+    int count = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ pattern;                // zero bytes where equal
+        const std::uint64_t t = ((x & low7) + low7) | x;       // high bit clear only for zero bytes
+        count += static_cast<int>((((~t & ~low7) >> 7) * ones) >> 56);
+    }
+    for (; i < size; ++i) count += data[i] == c;
+    return count;
 }
 
-int countSlashes(std::string_view line) { return static_cast<int>(std::count(line.begin(), line.end(), '/')); }
+// The tag ends with a slash, so it is looked for only where a slash is; the
+// slashes are counted only in tagged pieces.
+PieceInfo inspect(std::string_view piece) {
+    static const std::string_view tag = loglist[0];  // "ScriptLog: F/"
+    const size_t before = tag.size() - 1;
+    PieceInfo info;
+    const char* const data = piece.data();
+    const void* nul = std::memchr(data, '\0', piece.size());
+    const size_t size = nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : piece.size();
+    info.line = std::string_view(data, size);
+    const char* const end = data + size;
+    for (const char* p = data; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '/', static_cast<size_t>(end - p)));
+        if (!p) break;
+        if (static_cast<size_t>(p - data) >= before && std::memcmp(p - before, tag.data(), before) == 0) {
+            info.tagged = true;
+            break;
+        }
+    }
+    if (info.tagged) info.slashes = countByte(data, size, '/');
+    return info;
+}
 
 [[noreturn]] void readError() {
     std::printf("Error during log read...\n");
@@ -97,12 +138,12 @@ CountResult countPass(std::FILE* file) {
     std::string_view piece;
     while (reader.next(piece)) {
         if (result.totalLines < INT32_MAX) ++result.totalLines;
-        const std::string_view line = asCString(piece);
-        if (!hasTag(line)) continue;
-        if (countSlashes(line) == kFragSlashes) {
+        const PieceInfo info = inspect(piece);
+        if (!info.tagged) continue;
+        if (info.slashes == kFragSlashes) {
             if (result.fragLines < INT32_MAX) ++result.fragLines;
         } else {
-            std::printf("Slash-Err: %.*s\n", static_cast<int>(line.size()), line.data());
+            std::printf("Slash-Err: %.*s\n", static_cast<int>(info.line.size()), info.line.data());
         }
     }
     if (reader.error()) readError();
@@ -121,16 +162,16 @@ void splitPass(std::FILE* file, std::uint64_t bytes, int expected, glblInfo& g) 
     std::string_view piece;
     int n = -1;
     while (reader.next(piece)) {
-        const std::string_view line = asCString(piece);
-        if (!hasTag(line)) continue;
-        if (countSlashes(line) != kFragSlashes) {
-            std::printf("SlashErr: %.*s\n", static_cast<int>(line.size()), line.data());
+        const PieceInfo info = inspect(piece);
+        if (!info.tagged) continue;
+        if (info.slashes != kFragSlashes) {
+            std::printf("SlashErr: %.*s\n", static_cast<int>(info.line.size()), info.line.data());
             continue;
         }
         if (n + 1 >= expected) continue;
         ++n;
         fragLine& fl = g.fragLines.emplace_back();
-        ripLogline(line, fl, names, n, lookup);
+        ripLogline(info.line, fl, names, n, lookup);
         numbering.resolve(names, fl);
     }
     if (reader.error()) readError();
