@@ -1,0 +1,312 @@
+// Template expansion: plain lines are copied, marker lines become what their
+// keyword names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+#include "zedo/parse.h"
+#include "zedo/stats.h"
+#include "zedo/subs.h"
+#include "zedo/tables.h"
+#include "zedo/tabls.h"
+
+using namespace zedo;
+using zedo::test::captureFile;
+using zedo::test::captureStdout;
+using zedo::test::TempDir;
+using zedo::test::writeFile;
+
+namespace {
+
+struct Expansion {
+    std::string page;
+    std::string console;
+};
+
+class PagesTemplate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g.plCount = 37;
+        g.statPlayers = 12;
+        g.sysDateLong = "Monday, October 5th 12:00 1998";
+        for (int p = 0; p < kPages; ++p) paths.pageLink[p] = std::string("ZedoStats") + pagelist[p] + ".html";
+        records.resize(2);
+        records[0].name = "Alice";
+        records[1].name = "Tom & <Jerry> \"\xe9\"";
+        records[1].index = 1;
+        for (plyrInfo& r : records) players.push_back(&r);
+    }
+
+    Expansion expand(const std::string& tmpl) {
+        writeFile("t.html", tmpl);
+        Expansion e;
+        e.console = captureStdout([&] {
+            e.page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); });
+        });
+        return e;
+    }
+
+    TempDir dir;
+    glblInfo g;
+    pathSet paths;
+    std::vector<plyrInfo> records;
+    PlayerList players;
+};
+
+TEST_F(PagesTemplate, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
+    const std::string tmpl =
+        "<html>\r\n"
+        "<!--zedo Players-->\n"     // letter case differs
+        "<!--ZEDO Players-->\n"
+        "<!--Zedo\n"                // no space after the word
+        "<!--Zedo-Players-->\n"
+        " <!--Zedo Players-->\n"    // not at the start of the line
+        "<!-- Zedo Players -->\n"
+        "\n"
+        "short\n"
+        "Latin-1 \xe9 N\xb0 \x01\x7f\xff\n" +
+        std::string(600, 'w') + "\n" +
+        "last line without an end of line";
+    const Expansion e = expand(tmpl);
+    EXPECT_EQ(e.page, tmpl);
+    EXPECT_EQ(e.console, "");
+}
+
+TEST_F(PagesTemplate, EachValueKeywordWritesItsRow) {
+    struct Case {
+        std::string line;
+        int rankCount;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"<!--Zedo BackGROUND-->\n", 0, ""},
+        {"<!--Zedo MaxPlayers-->\n", 0, "90\n"},
+        {"<!--Zedo Players-->\n", 0, "37\n"},
+        {"<!--Zedo Players\n", 0, "37\n"},
+        {"<!--Zedo Players-->\r\n", 0, "37\n"},
+        {"<!--Zedo PlayersOnline-->\n", 0, "37\n"},  // the first keyword that is a prefix wins
+        {"<!--Zedo MadeItPlayers-->\n", 0, "12\n"},
+        {"<!--Zedo LastUpDated-->\n", 0, "Monday, October 5th 12:00 1998\n"},
+        {"<!--Zedo PlayerName-->\n", 0, "Tom &amp; &lt;Jerry&gt; &quot;\xe9&quot;\n"},
+        {"<!--Zedo TableRankMaxPlNumber-->\n", 0, "24\n"},
+        {"<!--Zedo TableRankMax-1PlNumber-->\n", 0, "-1\n"},
+        {"<!--Zedo TableRankMax-1PlNumber-->\n", 7, "6\n"},
+        {"<!--Zedo TableRankPlMatrixNo-->\n", 0, "0\n"},
+        {"<!--Zedo TableRankPlMatrixNo-->\n", 7, "7\n"},
+        {"<!--Zedo LinkRankMatrix-->\n", 0, "<a href=ZedoStatsFragMatrix.html>\n"},
+        {"<!--Zedo LinkDiffMatrix-->\n", 0, "<a href=ZedoStatsDiffMatrix.html>\n"},
+        {"<!--Zedo LinkRanking-->\n", 0, "<a href=ZedoStatsRanking.html>\n"},
+        {"<!--Zedo LinkPlayerNames-->\n", 0, "<a href=ZedoStatsPlayerNames.html>\n"},
+        // Before the ranking nobody is ranked: the matrices and the summary stay away.
+        {"<!--Zedo TableRankFragMatrix-->\n", 0, ""},
+        {"<!--Zedo TableRankDiffMatrix-->\n", 0, ""},
+        {"<!--Zedo TableRankIntFragMatrix-->\n", 0, ""},
+        {"<!--Zedo TableRankIntDiffMatrix-->\n", 0, ""},
+        {"<!--Zedo TableRankSummery-->\n", 0, ""},
+    };
+    g.curPlayer = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        g.rankCount = c.rankCount;
+        const Expansion e = expand("before\n" + c.line + "after\n");
+        EXPECT_EQ(e.page, "before\n" + c.written + "after\n");
+        EXPECT_EQ(e.console, "");
+    }
+}
+
+TEST_F(PagesTemplate, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
+    struct Case {
+        std::string line;
+        std::string console;
+    };
+    const std::string msg = "Step 4-Err: KeyWord Unrecognised in: ";
+    const std::vector<Case> cases = {
+        {"<!--Zedo  Players-->\n", msg + " Players-->\n\n"},  // a second space
+        {"<!--Zedo players-->\n", msg + "players-->\n\n"},    // keywords are case-sensitive
+        {"<!--Zedo \n", msg + "\n\n"},                       // the marker alone
+        {"<!--Zedo Playe-->\n", msg + "Playe-->\n\n"},
+        {"<!--Zedo Nothing-->", msg + "Nothing-->\n"},       // last line without an end of line
+        {"<!--Zedo ", msg + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Expansion e = expand("before\n" + c.line);
+        EXPECT_EQ(e.page, "before\n");
+        EXPECT_EQ(e.console, c.console);
+    }
+    // Processing goes on after the message.
+    const Expansion e = expand("<!--Zedo Nope\nafter\n<!--Zedo Players\n");
+    EXPECT_EQ(e.page, "after\n37\n");
+}
+
+TEST_F(PagesTemplate, LongLinesAreHandledInPiecesOf254Bytes) {
+    // A marker at byte 254 of a line starts a piece of its own.
+    EXPECT_EQ(expand(std::string(254, 'x') + "<!--Zedo Players-->\n").page, std::string(254, 'x') + "37\n");
+    EXPECT_EQ(expand(std::string(508, 'x') + "<!--Zedo MadeItPlayers\n").page, std::string(508, 'x') + "12\n");
+    // Anywhere else inside a piece it is plain text.
+    const std::string inside = std::string(250, 'y') + "<!--Zedo Players-->\n";
+    EXPECT_EQ(expand(inside).page, inside);
+    // A marker line longer than a piece: the rest is a piece of plain text.
+    const std::string tail(300, 't');
+    EXPECT_EQ(expand("<!--Zedo Players" + tail + "\n").page, "37\n" + tail.substr(254 - 16) + "\n");
+}
+
+TEST_F(PagesTemplate, PiecesAreWrittenUpToTheirFirstNulByte) {
+    const Expansion e = expand(std::string("ab\0cd\nnext\n", 11) + std::string("<!--Zedo Players\0x\n", 19) +
+                               std::string("<!--Zedo No\0pe\n", 15));
+    EXPECT_EQ(e.page, "abnext\n37\n");
+    EXPECT_EQ(e.console, "Step 4-Err: KeyWord Unrecognised in: No\n");
+}
+
+TEST_F(PagesTemplate, TemplateThatCannotBeReadEndsTheRun) {
+    std::filesystem::create_directory("dir.html");
+    struct Case {
+        std::string name;
+        std::string console;
+    };
+    const std::vector<Case> cases = {
+        {"missing.html", "Can't >>open<< read your subHeader file...\n  <missing.html>\n"},
+        {"dir.html", "Error during subHead read...\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = 0;
+        std::string page = "untouched";
+        const std::string console = captureStdout([&] {
+            page = captureFile([&](std::FILE* f) {
+                try {
+                    ReadHeaderInsertData(c.name, f, paths, g, players);
+                } catch (const Fatal& fatal) {
+                    status = fatal.status;
+                }
+            });
+        });
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(console, c.console);
+        EXPECT_EQ(page, "");
+    }
+}
+
+TEST_F(PagesTemplate, PlayerKeywordsWriteNothingWithoutAPlayer) {
+    const std::vector<std::string> keywords = {"TablePlWeaponUsage",    "TablePlFragsDeaths", "TablePlAltWeaponUsage",
+                                               "TablePlAltFragsDeaths", "PlayerName",         "TablePlayerSDT",
+                                               "TableFPHPerMap",        "TableFPHOtherInfo"};
+    for (int cur : {0, 2, -1}) {
+        PlayerList none;
+        PlayerList& list = cur == 0 ? none : players;  // an empty array, or a position outside it
+        g.curPlayer = cur;
+        for (const std::string& k : keywords) {
+            SCOPED_TRACE(k + " at " + std::to_string(cur));
+            writeFile("t.html", "<!--Zedo " + k + "-->\n");
+            std::string page;
+            const std::string console = captureStdout([&] {
+                page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, list); });
+            });
+            EXPECT_EQ(page, "");
+            EXPECT_EQ(console, "");
+        }
+    }
+}
+
+// ---- the table keywords, on the records of a real little log ----
+
+std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
+                 const std::string& killer, const std::string& dmg, const std::string& vw, const std::string& kw,
+                 const std::string& alt = "0") {
+    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/" + dmg + "/" + vw + "/" + kw +
+           "/0/" + alt + "/0/0/None/None/\n";
+}
+
+class PagesTemplateTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile("small.log",
+                  frag("19981005120010", "DM-Deck16", "Alice", "Bob", "Shot", "Minigun", "Minigun") +
+                      frag("19981005120120", "DM-Deck16", "Bob", "Alice", "Exploded", "ASMD", "Eightball", "1") +
+                      frag("19981005120230", "DM-Deck16", "Carol", "Alice", "Shredded", "Stinger", "Razorjack") +
+                      frag("19981005121000", "DM-Morpheus", "Alice", "Alice", "Fell", "None", "None") +
+                      frag("19981005121500", "DM-Morpheus", "Carol", "Bob", "Decapitated", "AutoMag", "Rifle") +
+                      frag("19981005122000", "DM-Morpheus", "Bob", "Carol", "Shot", "FlakCannon", "GESBioRifle"));
+        captureStdout([&] {
+            glblInfoInit(g);
+            paths.logFile = "small.log";
+            paths.plLinkBase = "players/ZedoStatsPlayer";
+            g.sysDateShort = "Monday, October 5th 1998";
+            readLOGparse(paths, g);
+            MapChanges(g);
+            PlayersPerMap(g);
+            FragsDeathsSuis(g);
+            FillweapFDMatrix(g);
+            plyrInfoInit(table, g.plCount);
+            plSeenInMaps(g, table.players);
+            plFragsDeathsSuis(g, table.players);
+            plFPH(g, table.players);
+            plNettoPercent(g, table.players);
+            g.statPlayers = g.plCount;
+            plInfoSort(g, table.players, 0);
+            DetermineRealRankingPlayers(g, table.players);
+            matrixInit(g);
+            FillMatrixWithPlayerData(g, table.players);
+            CalcRank(g, table.players);
+        });
+        g.curPlayer = 1;
+    }
+
+    TempDir dir;
+    glblInfo g;
+    pathSet paths;
+    PlayerTable table;
+};
+
+TEST_F(PagesTemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
+    PlayerList& pl = table.players;
+    using Writer = std::function<void(std::FILE*)>;
+    const std::vector<std::pair<std::string, Writer>> cases = {
+        {"TableMiscGlobalInfo", [&](std::FILE* f) { TableGlobalMisc(f, g); }},
+        {"TableFragInventory", [&](std::FILE* f) { TableGlobalFragInv(f, g); }},
+        {"TableWeaponFrags", [&](std::FILE* f) { TableGlobalWeapons(f, g, 0); }},
+        {"TableSuicides", [&](std::FILE* f) { TableGlobalSuicides(f, g); }},
+        {"TableMapNamesPlPerMap", [&](std::FILE* f) { TableGlobalMNPlPerMap(f, g, pl, 0); }},
+        {"TablePlPerMap", [&](std::FILE* f) { TableGlobalPlPerMap(f, g, pl, 0); }},
+        {"TableWeaponDeaths", [&](std::FILE* f) { TableGlobalWeapons(f, g, 1); }},
+        {"TableWeaponFDs", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, 0); }},
+        {"TableCorrelationWFDs", [&](std::FILE* f) { TableGlobalCorrWFD(f, g); }},
+        {"TableSDT", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, 1); }},
+        {"TablePlWeaponUsage", [&](std::FILE* f) { TablePlayerWeaponUsage(f, g, pl, 0); }},
+        {"TablePlFragsDeaths", [&](std::FILE* f) { TablePlayerFragsDeaths(f, g, pl, 0); }},
+        {"TablePlAltWeaponUsage", [&](std::FILE* f) { TablePlayerWeaponUsage(f, g, pl, 1); }},
+        {"TablePlAltFragsDeaths", [&](std::FILE* f) { TablePlayerFragsDeaths(f, g, pl, 1); }},
+        {"TablePlayerSDT", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, 2); }},
+        {"TableFPHPerMap", [&](std::FILE* f) { TableGlobalPlPerMap(f, g, pl, 1); }},
+        {"TableFPHOtherInfo", [&](std::FILE* f) { TableGlobalMNPlPerMap(f, g, pl, 1); }},
+        {"TableRankFragMatrix", [&](std::FILE* f) { TableRankingMatrix(f, g, pl, 0); }},
+        {"TableRankDiffMatrix", [&](std::FILE* f) { TableRankingMatrix(f, g, pl, 1); }},
+        {"TableRankPlayerNames", [&](std::FILE* f) { TableRankingPlayerList(f, g, pl, 0); }},
+        {"TableRankIntFragMatrix", [&](std::FILE* f) { TableRankingMatrix(f, g, pl, 2); }},
+        {"TableRankIntDiffMatrix", [&](std::FILE* f) { TableRankingMatrix(f, g, pl, 3); }},
+        {"TableRankSummery", [&](std::FILE* f) { TableRankingSummery(f, g, pl); }},
+        {"TableRankINTPlayerNames", [&](std::FILE* f) { TableRankingPlayerList(f, g, pl, 1); }},
+        // The list tables sort the array; they come last so that the others
+        // see the order of the ranking.
+        {"TablePlayerNames", [&](std::FILE* f) { TablePlayerOverview(f, paths, g, pl, 1); }},
+        {"TablePlayerNetto", [&](std::FILE* f) { TablePlayerOverview(f, paths, g, pl, 2); }},
+    };
+    ASSERT_GT(g.rankCount, 0);
+    for (const auto& [keyword, writer] : cases) {
+        SCOPED_TRACE(keyword);
+        writeFile("t.html", "<table>\n<!--Zedo " + keyword + "-->\n</table>\n");
+        std::string page;
+        const std::string console = captureStdout([&] {
+            page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, pl); });
+        });
+        const std::string direct = captureFile(writer);
+        EXPECT_EQ(page, "<table>\n" + direct + "</table>\n");
+        EXPECT_EQ(console, "");
+    }
+}
+
+}  // namespace
