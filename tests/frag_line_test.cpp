@@ -44,16 +44,22 @@ TEST(FoundFragLine, FieldLookupMatchesLookupName) {
     EXPECT_EQ(lookup.find(kWeapon, "odd17"), -1);
 }
 
+struct Names {
+    std::string map, victim, killer;
+};
+
 struct Ripped {
     fragLine fl;
-    RipNames names;
+    Names names;  // copies: the views point into the line
     std::string out;
 };
 
 Ripped rip(const std::string& line, int n = 0) {
     static zedo::FieldLookup lookup;  // shared: repeated texts come from the cache
     Ripped r;
-    r.out = captureStdout([&] { zedo::ripLogline(line, r.fl, r.names, n, lookup); });
+    RipNames views;
+    r.out = captureStdout([&] { zedo::ripLogline(line, r.fl, views, n, lookup); });
+    r.names = {std::string(views.map), std::string(views.victim), std::string(views.killer)};
     return r;
 }
 
