@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_util.h"
@@ -225,6 +228,32 @@ TEST(FoundLog, MissingOrUnreadableLog) {
     });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "Error during log read...\n");
+}
+
+TEST(FoundLog, PipeCannotBeReadTwice) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
+    std::thread writer([] {
+        std::ofstream f("pipe.log");
+        f << frag("19981005120000", "M", "A", "B");
+    });
+    zedo::pathSet paths;
+    paths.logFile = "pipe.log";
+    zedo::glblInfo g;
+    int status = -1;
+    const std::string out = captureStdout([&] {
+        try {
+            zedo::readLOGparse(paths, g);
+        } catch (const zedo::Fatal& f) {
+            status = f.status;
+        }
+    });
+    writer.join();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out,
+              "Parse1: Frag Lines 1  Total lines: 1\n"
+              "Parse2: Ripping Frag Lines appart\n"
+              "Error during log read...\n");
 }
 
 TEST(FoundLog, ExampleLogScans) {

@@ -154,7 +154,10 @@ CountResult countPass(std::FILE* file) {
 // Splits the valid frag lines of the first `bytes` bytes, numbering the names
 // on the way. At most `expected` lines are kept.
 void splitPass(std::FILE* file, std::uint64_t bytes, int expected, glblInfo& g) {
-    std::rewind(file);
+    // Back to the start; a stream that cannot go back (a pipe) cannot be
+    // read a second time.
+    std::clearerr(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0) readError();
     PieceReader reader(file, bytes);
     FieldLookup lookup;
     NameNumbering numbering(g);
