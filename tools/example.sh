@@ -8,7 +8,7 @@ root=$PWD
 site=${ZEDO_SITE:-site}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target zedostats
 
 # The program reads its templates from headers/ and writes the player pages
 # into players/, both below the folder it runs in.
