@@ -8,6 +8,9 @@
 // some names the statistics do not recognise, a few malformed frag lines,
 // player names in varying letter case, maps in rotation and time over days.
 //
+// The bundled example/example.log is
+//   zedo_genlog --players 36 --maps 7 --frags 3000 --days 4 --seed 1998
+//
 // Built as a program by default; another file may include it with
 // ZEDO_GENLOG_NO_MAIN defined to use genlog::generate directly.
 #include <charconv>
@@ -280,11 +283,8 @@ private:
             for (int a : active_) seen = seen || a == p;
             if (!seen) active_.push_back(p);
         }
-        while (active_.size() < 2) {
-            const int p = static_cast<int>(active_.size());
-            if (active_.empty() || active_[0] != p) active_.push_back(p);
-            else active_.push_back(p + 1);
-        }
+        if (active_.empty()) active_.push_back(0);
+        if (active_.size() < 2) active_.push_back((active_[0] + 1) % opt_.players);
         for (int p : active_) {
             out_.s("Log: Login: ").s(names_[static_cast<size_t>(p)]).s("?Class=UnrealShare.FemaleOne?Team=255\n");
             out_.s("ScriptLog: ").s(names_[static_cast<size_t>(p)]).s(" entered the game\n");
