@@ -1,7 +1,10 @@
 // The page writers: which template goes to which file, the player pages by
 // player number, and pages that are replaced only once they are complete.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -177,6 +180,28 @@ TEST_F(PagesWriter, ANewPageReplacesTheOldOneCompletely) {
     writeFile(paths.pageFile[0], std::string(100000, 'o'));
     run(StatsPage);
     EXPECT_EQ(readFile(paths.pageFile[0]), "<p>page 0</p>\n4\n");
+    EXPECT_TRUE(strayTemporaries().empty());
+}
+
+TEST_F(PagesWriter, APageThatCannotBeWrittenCompletelyKeepsTheOldOne) {
+    // As on a full disk: the file size limit stops the page halfway.
+    writeFile(paths.pageFile[0], "old page\n");
+    writeFile(paths.pageHead[0], std::string(300000, 'x') + "\n");
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 100000;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    int status = 0;
+    const std::string console = run(StatsPage, &status);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(console,
+              "        Writing... <./ZedoStats.html>\n"
+              "Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(paths.pageFile[0]), "old page\n");
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
