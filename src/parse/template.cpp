@@ -13,45 +13,45 @@ const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
 // The position of a keyword selects its action; the order is binding.
 const std::array<const char*, 39> keylist = {
-    "BackGROUND",             // 0
-    "MaxPlayers",             // 1
-    "Players",                // 2
-    "MadeItPlayers",          // 3
-    "LastUpDated",            // 4
-    "TableMiscGlobalInfo",    // 5
-    "TableFragInventory",     // 6
-    "TableWeaponFrags",       // 7
-    "TableSuicides",          // 8
-    "TableMapNamesPlPerMap",  // 9
-    "TablePlPerMap",          // 10
-    "TableWeaponDeaths",      // 11
-    "TableWeaponFDs",         // 12
-    "TableCorrelationWFDs",   // 13
-    "TableSDT",               // 14
-    "TablePlayerNames",       // 15
-    "TablePlayerNetto",       // 16
-    "TablePlWeaponUsage",     // 17
-    "TablePlFragsDeaths",     // 18
-    "TablePlAltWeaponUsage",  // 19
-    "TablePlAltFragsDeaths",  // 20
-    "PlayerName",             // 21
-    "TablePlayerSDT",         // 22
-    "TableFPHPerMap",         // 23
-    "TableFPHOtherInfo",      // 24
-    "TableRankFragMatrix",    // 25
-    "TableRankDiffMatrix",    // 26
-    "TableRankPlayerNames",   // 27
-    "TableRankMaxPlNumber",   // 28
-    "TableRankIntFragMatrix", // 29
-    "TableRankIntDiffMatrix", // 30
-    "TableRankSummery",       // 31
-    "TableRankMax-1PlNumber", // 32
-    "TableRankPlMatrixNo",    // 33
-    "LinkRankMatrix",         // 34
-    "LinkDiffMatrix",         // 35
-    "TableRankINTPlayerNames",// 36
-    "LinkRanking",            // 37
-    "LinkPlayerNames",        // 38
+    "BackGROUND",              // 0
+    "MaxPlayers",              // 1
+    "Players",                 // 2
+    "MadeItPlayers",           // 3
+    "LastUpDated",             // 4
+    "TableMiscGlobalInfo",     // 5
+    "TableFragInventory",      // 6
+    "TableWeaponFrags",        // 7
+    "TableSuicides",           // 8
+    "TableMapNamesPlPerMap",   // 9
+    "TablePlPerMap",           // 10
+    "TableWeaponDeaths",       // 11
+    "TableWeaponFDs",          // 12
+    "TableCorrelationWFDs",    // 13
+    "TableSDT",                // 14
+    "TablePlayerNames",        // 15
+    "TablePlayerNetto",        // 16
+    "TablePlWeaponUsage",      // 17
+    "TablePlFragsDeaths",      // 18
+    "TablePlAltWeaponUsage",   // 19
+    "TablePlAltFragsDeaths",   // 20
+    "PlayerName",              // 21
+    "TablePlayerSDT",          // 22
+    "TableFPHPerMap",          // 23
+    "TableFPHOtherInfo",       // 24
+    "TableRankFragMatrix",     // 25
+    "TableRankDiffMatrix",     // 26
+    "TableRankPlayerNames",    // 27
+    "TableRankMaxPlNumber",    // 28
+    "TableRankIntFragMatrix",  // 29
+    "TableRankIntDiffMatrix",  // 30
+    "TableRankSummery",        // 31
+    "TableRankMax-1PlNumber",  // 32
+    "TableRankPlMatrixNo",     // 33
+    "LinkRankMatrix",          // 34
+    "LinkDiffMatrix",          // 35
+    "TableRankINTPlayerNames", // 36
+    "LinkRanking",             // 37
+    "LinkPlayerNames",         // 38
 };
 
 namespace {
