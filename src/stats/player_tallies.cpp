@@ -78,7 +78,9 @@ void fillMapTime(glblInfo& g) {
         if (last < first) continue;  // an empty period (no frag lines at all)
         const fragLine& a = g.fragLines[static_cast<size_t>(first)];
         const fragLine& b = g.fragLines[static_cast<size_t>(last)];
-        g.mapTime[static_cast<size_t>(a.map)] += stampDiff(a.date, a.time, b.date, b.time);
+        // the sum saturates, like a single duration, on stamps centuries apart
+        int& time = g.mapTime[static_cast<size_t>(a.map)];
+        time = truncToInt(static_cast<double>(time) + stampDiff(a.date, a.time, b.date, b.time));
     }
 }
 
