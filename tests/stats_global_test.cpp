@@ -11,14 +11,9 @@
 #include "zedo/stats.h"
 
 using namespace zedo;
+using zedo::test::numbered;
 
 namespace {
-
-std::string numbered(const char* prefix, size_t n) {
-    std::string name = prefix;
-    name += std::to_string(n);
-    return name;
-}
 
 // Builds a run's frag lines by hand; players and maps get names on first use.
 struct Log {

@@ -12,14 +12,9 @@
 #include "zedo/subs.h"
 
 using namespace zedo;
+using zedo::test::numbered;
 
 namespace {
-
-std::string numbered(const char* prefix, size_t n) {
-    std::string name = prefix;
-    name += std::to_string(n);
-    return name;
-}
 
 struct Line {
     int map = 0;

@@ -10,14 +10,9 @@
 #include "zedo/subs.h"
 
 using namespace zedo;
+using zedo::test::numbered;
 
 namespace {
-
-std::string numbered(const char* prefix, int n) {
-    std::string name = prefix;
-    name += std::to_string(n);
-    return name;
-}
 
 struct Players {
     glblInfo g;

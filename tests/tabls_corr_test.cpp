@@ -7,17 +7,12 @@
 #include "zedo/tabls.h"
 
 using namespace zedo;
+using zedo::test::occurrences;
 
 namespace {
 
 std::string corr(glblInfo& g) {
     return test::captureFile([&](std::FILE* f) { TableGlobalCorrWFD(f, g); });
-}
-
-size_t occurrences(const std::string& text, const std::string& piece) {
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
 }
 
 // An empty cell off the diagonal, and an empty cell on it, each after its

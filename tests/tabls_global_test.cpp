@@ -8,14 +8,9 @@
 #include "zedo/tabls.h"
 
 using namespace zedo;
+using zedo::test::occurrences;
 
 namespace {
-
-size_t occurrences(const std::string& text, const std::string& piece) {
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
 
 std::string misc(glblInfo& g) {
     return test::captureFile([&](std::FILE* f) { TableGlobalMisc(f, g); });

@@ -7,6 +7,7 @@
 #include "zedo/tabls.h"
 
 using namespace zedo;
+using zedo::test::occurrences;
 using zedo::test::captureFile;
 
 namespace {
@@ -135,12 +136,6 @@ std::string sixEmpty() {
 
 int hhmmss(int seconds) {
     return seconds / 3600 * 10000 + seconds % 3600 / 60 * 100 + seconds % 60;
-}
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 }  // namespace

@@ -14,6 +14,20 @@
 
 namespace zedo::test {
 
+// A name made of a prefix and a number ("P" 3 -> "P3").
+inline std::string numbered(const char* prefix, long long n) {
+    std::string name = prefix;  // (not prefix + ..., which trips a false g++ 12 warning)
+    name += std::to_string(n);
+    return name;
+}
+
+// How often `piece` occurs in `text` (overlapping occurrences included).
+inline size_t occurrences(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
 // A fresh temporary folder that becomes the working directory while it lives.
 class TempDir {
 public:
