@@ -22,12 +22,14 @@ import html.parser
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import urllib.parse
 
 MAIN_PAGE = "ZedoStats.html"
+TIMEOUT = 20  # seconds per page; a script dialog on a page never lets Chromium finish
 FLAGS = [
     "--headless",
     "--disable-gpu",
@@ -119,10 +121,23 @@ class Browser:
         if os.geteuid() == 0:
             cmd.append("--no-sandbox")
         cmd += extra + [page.resolve().as_uri()]
-        return subprocess.run(cmd, capture_output=True, timeout=120, check=False)
+        # A session of its own, so that on a timeout the browser and every
+        # process it started can be stopped together.
+        proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+        try:
+            out, err = proc.communicate(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            out, err = proc.communicate()
+            fail(f"chromium did not finish {page} within {TIMEOUT} s (a script dialog, such as an alert "
+                 "from an injected name, stops it)")
+            return None
+        return subprocess.CompletedProcess(cmd, proc.returncode, out, err)
 
     def dom(self, page):
         res = self._run(["--dump-dom"], page)
+        if res is None:
+            return Dom("")
         if res.returncode != 0:
             fail(f"chromium could not open {page} (status {res.returncode}): "
                  + res.stderr.decode(errors="replace")[-500:])
@@ -134,7 +149,7 @@ class Browser:
         res = self._run(["--screenshot=" + str(png.resolve()), "--window-size=1280,2000",
                          "--hide-scrollbars"], page)
         data = png.read_bytes() if png.exists() else b""
-        expect(res.returncode == 0 and data.startswith(b"\x89PNG") and len(data) > 10000,
+        expect(res is not None and res.returncode == 0 and data.startswith(b"\x89PNG") and len(data) > 10000,
                f"screenshot of {page.name} saved as {png} ({len(data)} bytes)")
 
 
