@@ -3,6 +3,7 @@
 // damage type. A bar is an inner table whose width is proportional to its
 // count, 180 pixels for the largest one.
 #include <algorithm>
+#include <cstdint>
 
 #include "zedo/subs.h"
 #include "zedo/tables.h"
@@ -17,7 +18,9 @@ constexpr int kBarWidth = 180;
 // A bar scale is never below 1.
 int scaleOf(int max) { return max <= 0 ? 1 : max; }
 
-int barWidth(int v, int scale) { return kBarWidth * v / scale; }
+// Widened so that 180 times a large count cannot overflow; the result is at
+// most 180 for any count up to the scale.
+int barWidth(int v, int scale) { return static_cast<int>(static_cast<int64_t>(kBarWidth) * v / scale); }
 
 // A share in per cent; nothing of nothing is 0.
 double percentOf(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
