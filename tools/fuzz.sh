@@ -73,6 +73,10 @@ lines_of 1 100 "$sample" | sed 's/$/\r/' | seed log_reader crlf
 lines_of 1 80 "$sample" | seed run head
 lines_of "$mid" 80 "$sample" | seed run middle
 lines_of 1 3 "$tagged" | seed run three
+# More players than get pages (90) and than are ranked (24).
+awk 'BEGIN { for (i = 0; i < 130; i++)
+  printf "ScriptLog: F/19981005%02d%02d00/DM-Map%d/P%d/P%d/Shot/Minigun/Rifle/0/%d/0/0/None/None/\n",
+    12 + int(i / 60), i % 60, int(i / 40), i, (i * 7 + 3) % 130, i % 2 }' | seed run many
 
 printf 'set path ./\nset core ZedoStats\nset head ZedoStats\nset dir headers/\nset pldir players/\nset NoOfDaysRanked 7\n' |
   seed config defaults
