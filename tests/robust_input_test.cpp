@@ -533,7 +533,7 @@ TEST_F(RobustInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
             log += frag(stamp, t % 3 ? "DM-Deck16" : map, v, k);
         }
     // On the console, raw: a malformed line and an unrecognised weapon.
-    const std::string bad = "ScriptLog: F/19981005120000/DM-Deck16/<script>alert(1)</script>/x\n";
+    const std::string bad = "ScriptLog: F/19981005120000/DM-Deck16/<script>alert(1)</script>/Jos\xe9 & \"x\"\n";
     log += bad + frag("19981005150000", map, img, script, "Shot", img, "Minigun");
     writeFile("names.log", log);
 
