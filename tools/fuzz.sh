@@ -20,6 +20,7 @@ cxx=${ZEDO_FUZZ_CXX:-clang++}
 command -v "$cxx" >/dev/null || { echo "fuzz.sh: $cxx not found" >&2; exit 1; }
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${ZEDO_JOBS:-$(nproc)}"
+build=$(cd "$build" && pwd)
 
 keep=${ZEDO_FUZZ_OUT:+yes}
 out=${ZEDO_FUZZ_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/zedo-fuzz.XXXXXX")}
@@ -106,7 +107,7 @@ failed=()
 for t in $targets; do
   echo "== fuzz_$t: ${secs}s"
   mkdir -p "$out/corpus/$t" "$out/findings"
-  if ! (cd "$out" && "$root/$build/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+  if ! (cd "$out" && "$build/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -dict="$root/$(dict_of "$t")" -artifact_prefix="$out/findings/$t-" \
       "$out/corpus/$t" > "$out/$t.log" 2>&1); then
     failed+=("$t")
