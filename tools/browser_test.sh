@@ -2,14 +2,15 @@
 # The site in a real browser: builds the example site (tools/example.sh) and a
 # small site from a log with hostile player and map names, opens both from
 # disk in headless Chromium and checks what a visitor sees
-# (tools/browser_check.py). Saves a screenshot of the example's main page as
-# docs/example-main.png.
+# (tools/browser_check.py). Takes a screenshot of the example's main page
+# (ZEDO_SCREENSHOT=docs/example-main.png refreshes the README's picture).
 # Needs Debian's chromium package (apt-get install chromium); installs nothing.
 #   ZEDO_SITE  the folder tools/example.sh writes the example into (default: site)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 site=${ZEDO_SITE:-site}
+screenshot=${ZEDO_SCREENSHOT:-}
 
 chromium=$(command -v chromium || true)
 if [ -z "$chromium" ]; then
@@ -52,4 +53,4 @@ map='DM-<b>Bold<b>&"x"'
 }
 
 python3 tools/browser_check.py --chromium "$chromium" --site "$site" --hostile "$work/hostile" \
-  --screenshot docs/example-main.png
+  --screenshot "${screenshot:-$work/example-main.png}"

@@ -4,6 +4,8 @@
 # a sample zo.cfg. Fails when a target finds a crash, a leak, a timeout or a
 # broken invariant; the input that did it is kept and named.
 #   ZEDO_FUZZ_SECONDS    seconds per target (default 5)
+#   ZEDO_FUZZ_SEED       libFuzzer's random seed (default 1, so that a run can be
+#                        repeated; 0 lets libFuzzer pick one)
 #   ZEDO_FUZZ_BUILD_DIR  build folder (default: build-fuzz)
 #   ZEDO_FUZZ_OUT        folder for corpora and findings (default: a temporary one,
 #                        removed unless something was found)
@@ -13,6 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 secs=${ZEDO_FUZZ_SECONDS:-5}
+seed=${ZEDO_FUZZ_SEED:-1}
 build=${ZEDO_FUZZ_BUILD_DIR:-build-fuzz}
 targets=${ZEDO_FUZZ_TARGETS:-"frag_line log_reader config template run"}
 cxx=${ZEDO_FUZZ_CXX:-clang++}
@@ -107,7 +110,7 @@ failed=()
 for t in $targets; do
   echo "== fuzz_$t: ${secs}s"
   mkdir -p "$out/corpus/$t" "$out/findings"
-  if ! (cd "$out" && "$build/fuzz_$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+  if ! (cd "$out" && "$build/fuzz_$t" -max_total_time="$secs" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -dict="$root/$(dict_of "$t")" -artifact_prefix="$out/findings/$t-" \
       "$out/corpus/$t" > "$out/$t.log" 2>&1); then
     failed+=("$t")
