@@ -67,10 +67,21 @@ public:
     int find(int table, std::string_view field);
 
 private:
+    // The texts met lately, in a small table indexed by a hash of the text:
+    // a text of at most 32 bytes kept as four words that hold all its bytes.
+    struct Recent {
+        std::array<std::uint64_t, 4> key{};
+        std::uint32_t size = UINT32_MAX;  // (no text)
+        int number = -1;
+    };
+    static constexpr size_t kRecent = 64;
+    int remembered(int table, std::string_view field);
+
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    std::array<std::array<Recent, kRecent>, 3> recent_{};
     std::array<std::unordered_map<std::string, int, Hash, std::equal_to<>>, 3> cache_;
 };
 
@@ -81,6 +92,9 @@ int lookupName(int table, std::string_view field);
 // Splits an accepted frag line (the tag present, exactly 14 slashes) into
 // `fl` and `names`; prints the Rip-*-Err lines with frag line number n.
 void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup);
+// The same for a line whose first 14 slash positions are already known.
+void ripLogline(std::string_view line, const std::uint32_t (&slashes)[14], fragLine& fl, RipNames& names, int n,
+                FieldLookup& lookup);
 
 // Reads the log named by paths.logFile into g (frag lines, names, counts,
 // first and last frag, uptime), printing the Parse and Step 3 lines.

@@ -31,7 +31,7 @@ int firstContained(const std::array<const char*, N>& names, std::string_view upp
 
 // The positions of the first `max` slashes of the line; returns how many.
 // The bytes are tested eight at a time.
-int slashPositions(std::string_view line, size_t* out, int max) {
+int slashPositions(std::string_view line, std::uint32_t* out, int max) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL;
     constexpr std::uint64_t pattern = ones * static_cast<unsigned char>('/');
@@ -45,12 +45,12 @@ int slashPositions(std::string_view line, size_t* out, int max) {
         const std::uint64_t x = word ^ pattern;
         std::uint64_t hits = ~(((x & low7) + low7) | x) & ~low7;  // bit 7 of every matching byte
         while (hits && count < max) {
-            out[count++] = i + static_cast<size_t>(__builtin_ctzll(hits) >> 3);
+            out[count++] = static_cast<std::uint32_t>(i + static_cast<size_t>(__builtin_ctzll(hits) >> 3));
             hits &= hits - 1;
         }
     }
     for (; i < size && count < max; ++i) {
-        if (data[i] == '/') out[count++] = i;
+        if (data[i] == '/') out[count++] = static_cast<std::uint32_t>(i);
     }
     return count;
 }
@@ -68,6 +68,124 @@ int resolveField(int table, std::string_view field, int n, FieldLookup& lookup) 
     return number;
 }
 
+std::uint64_t load64(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::uint32_t load32(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The bytes p[0..n) (n < 8) as the low bytes of a word, without reading
+// outside them.
+std::uint64_t loadTail(const char* p, size_t n) {
+    if (n >= 4) return load32(p) | static_cast<std::uint64_t>(load32(p + n - 4)) << ((n - 4) * 8);
+    if (n == 0) return 0;
+    return static_cast<unsigned char>(p[0]) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << ((n / 2) * 8) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << ((n - 1) * 8);
+}
+
+// A text of at most 32 bytes as four words that together hold every byte
+// (overlapping where the text is shorter): two texts of one length are equal
+// exactly when their words are.
+constexpr size_t kShortText = 32;
+using Words = std::array<std::uint64_t, 4>;
+
+Words wordsOf(std::string_view text) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    Words r{};
+    if (n >= 8) {
+        const size_t second = n - 8 < 8 ? n - 8 : 8;
+        const size_t third = n >= 16 ? n - 16 : 0;
+        r = {load64(p), load64(p + second), load64(p + third), load64(p + n - 8)};
+    } else {
+        r[0] = loadTail(p, n);
+    }
+    return r;
+}
+
+bool sameWords(const Words& a, const Words& b) {
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+}
+
+// The slot of a short text in the table of recent texts.
+size_t recentSlot(const Words& k, size_t n, size_t slots) {
+    const std::uint64_t h = (k[0] ^ (k[3] + n) * 0xc2b2ae3d27d4eb4fULL) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<size_t>(h >> 58) & (slots - 1);
+}
+
+// The digits of an all-digit text of at most 9 characters, or -1.
+int smallNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9) return -1;
+    int value = 0;
+    for (const char c : text) {
+        const unsigned d = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+        if (d > 9) return -1;
+        value = value * 10 + static_cast<int>(d);
+    }
+    return value;
+}
+
+int number(std::string_view text) {
+    const int quick = smallNumber(text);
+    return quick >= 0 ? quick : textToInt(text);
+}
+
+// Eight ASCII digits to their value, or -1 if any byte is not a digit.
+std::int64_t eightDigits(const char* p) {
+    std::uint64_t v = load64(p);
+    const std::uint64_t digits = v - 0x3030303030303030ULL;
+    // every byte 0..9: no byte below '0' (borrow) and none above '9'
+    if (((v & 0xf0f0f0f0f0f0f0f0ULL) != 0x3030303030303030ULL) ||
+        (((digits + 0x7676767676767676ULL) & 0x8080808080808080ULL) != 0)) {
+        return -1;
+    }
+    v = digits;
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+    return static_cast<std::int64_t>(static_cast<std::uint32_t>(v));
+}
+
+// The stamp field: the date from its first 8 characters, the time from the
+// rest. A stamp of 14 digits is read directly.
+void readStamp(std::string_view stamp, fragLine& fl) {
+    if (stamp.size() == 14) {
+        const std::int64_t date = eightDigits(stamp.data());
+        const int time = smallNumber(stamp.substr(8));
+        if (date >= 0 && time >= 0) {
+            fl.date = static_cast<std::int32_t>(date);
+            fl.time = time;
+            return;
+        }
+    }
+    fl.time = textToInt(stamp.substr(stamp.size() < 8 ? stamp.size() : 8));
+    fl.date = textToInt(stamp.substr(0, 8));
+}
+
+void ripFields(const std::array<std::string_view, kFields>& field, fragLine& fl, RipNames& names, int n,
+               FieldLookup& lookup) {
+    readStamp(field[0], fl);
+    names.map = field[1];
+    names.victim = field[2];
+    names.killer = field[3];
+    fl.dmgType = resolveField(0, field[4], n, lookup);
+    fl.victimWeap = resolveField(1, field[5], n, lookup);
+    fl.killerWeap = resolveField(1, field[6], n, lookup);
+    fl.victimAlt = number(field[7]);
+    fl.killerAlt = number(field[8]);
+    fl.num9 = number(field[9]);
+    fl.num10 = number(field[10]);
+    fl.victimItem = resolveField(2, field[11], n, lookup);
+    fl.killerItem = resolveField(2, field[12], n, lookup);
+}
+
 }  // namespace
 
 int lookupName(int table, std::string_view field) {
@@ -80,8 +198,7 @@ int lookupName(int table, std::string_view field) {
     }
 }
 
-int FieldLookup::find(int table, std::string_view field) {
-    if (table < 0 || table > 2) return -1;
+int FieldLookup::remembered(int table, std::string_view field) {
     auto& cache = cache_[static_cast<size_t>(table)];
     const auto hit = cache.find(field);
     if (hit != cache.end()) return hit->second;
@@ -90,33 +207,43 @@ int FieldLookup::find(int table, std::string_view field) {
     return number;
 }
 
+int FieldLookup::find(int table, std::string_view field) {
+    if (table < 0 || table > 2) return -1;
+    if (field.size() > kShortText) return remembered(table, field);
+    static_assert(kRecent <= 64);
+    const Words key = wordsOf(field);
+    Recent& r = recent_[static_cast<size_t>(table)][recentSlot(key, field.size(), kRecent)];
+    if (r.size == field.size() && sameWords(r.key, key)) return r.number;
+    const int number = remembered(table, field);
+    r = {key, static_cast<std::uint32_t>(field.size()), number};
+    return number;
+}
+
 void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup) {
     // Field k runs from just after slash k to the next slash (or the end).
-    std::array<size_t, kSlashes + 1> slash{};
-    const int found = slashPositions(line, slash.data(), kSlashes);
+    std::uint32_t slash[kSlashes]{};
+    const int found = slashPositions(line, slash, kSlashes);
+    if (found == kSlashes) {
+        ripLogline(line, slash, fl, names, n, lookup);
+        return;
+    }
     std::array<std::string_view, kFields> field{};
     for (int k = 0; k < kFields && k < found; ++k) {
-        const size_t begin = slash[static_cast<size_t>(k)] + 1;
-        const size_t end = k + 1 < found ? slash[static_cast<size_t>(k) + 1] : line.size();
+        const size_t begin = slash[k] + 1;
+        const size_t end = k + 1 < found ? slash[k + 1] : line.size();
         field[static_cast<size_t>(k)] = line.substr(begin, end - begin);
     }
-    static_assert(kFields == kSlashes - 1);
+    ripFields(field, fl, names, n, lookup);
+}
 
-    const std::string_view stamp = field[0];
-    fl.time = textToInt(stamp.substr(stamp.size() < 8 ? stamp.size() : 8));
-    fl.date = textToInt(stamp.substr(0, 8));
-    names.map = field[1];
-    names.victim = field[2];
-    names.killer = field[3];
-    fl.dmgType = resolveField(0, field[4], n, lookup);
-    fl.victimWeap = resolveField(1, field[5], n, lookup);
-    fl.killerWeap = resolveField(1, field[6], n, lookup);
-    fl.victimAlt = textToInt(field[7]);
-    fl.killerAlt = textToInt(field[8]);
-    fl.num9 = textToInt(field[9]);
-    fl.num10 = textToInt(field[10]);
-    fl.victimItem = resolveField(2, field[11], n, lookup);
-    fl.killerItem = resolveField(2, field[12], n, lookup);
+void ripLogline(std::string_view line, const std::uint32_t (&slash)[kSlashes], fragLine& fl, RipNames& names, int n,
+                FieldLookup& lookup) {
+    static_assert(kFields == kSlashes - 1);
+    std::array<std::string_view, kFields> field;
+    for (size_t k = 0; k < kFields; ++k) {
+        field[k] = std::string_view(line.data() + slash[k] + 1, slash[k + 1] - slash[k] - 1);
+    }
+    ripFields(field, fl, names, n, lookup);
 }
 
 }  // namespace zedo
