@@ -74,7 +74,7 @@ private:
         std::uint32_t size = UINT32_MAX;  // (no text)
         int number = -1;
     };
-    static constexpr size_t kRecent = 64;
+    static constexpr size_t kRecent = 256;
     int remembered(int table, std::string_view field);
 
     struct Hash {

@@ -117,7 +117,7 @@ bool sameWords(const Words& a, const Words& b) {
 // The slot of a short text in the table of recent texts.
 size_t recentSlot(const Words& k, size_t n, size_t slots) {
     const std::uint64_t h = (k[0] ^ (k[3] + n) * 0xc2b2ae3d27d4eb4fULL) * 0x9e3779b97f4a7c15ULL;
-    return static_cast<size_t>(h >> 58) & (slots - 1);
+    return static_cast<size_t>(h >> 56) & (slots - 1);
 }
 
 // The digits of an all-digit text of at most 9 characters, or -1.
@@ -210,7 +210,7 @@ int FieldLookup::remembered(int table, std::string_view field) {
 int FieldLookup::find(int table, std::string_view field) {
     if (table < 0 || table > 2) return -1;
     if (field.size() > kShortText) return remembered(table, field);
-    static_assert(kRecent <= 64);
+    static_assert(kRecent <= 256);
     const Words key = wordsOf(field);
     Recent& r = recent_[static_cast<size_t>(table)][recentSlot(key, field.size(), kRecent)];
     if (r.size == field.size() && sameWords(r.key, key)) return r.number;
