@@ -106,7 +106,11 @@ void exchangeSortAs(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo
         const T best = static_cast<T>(top + offset);
         size_t from = i + 1;
         while (key[i] < best) {
-            const size_t q = scanFor(key.data(), from, n, key[i]);
+            // the next entry before it is often close by
+            size_t q = from;
+            const size_t near = std::min(from + 16, n);
+            while (q < near && key[q] <= key[i]) ++q;
+            if (q == near) q = scanFor(key.data(), near, n, key[i]);
             if (q >= n) break;  // cannot happen: an entry of the greatest rank lies ahead
             std::swap(key[i], key[q]);
             std::swap(items[i], items[q]);
