@@ -1,5 +1,6 @@
-// The log reader on a generated log of about 128 MB: both passes, the
-// splitting and the name numbering. Reports the log's bytes per second.
+// The log reader on generated logs of about 128 MB (64 and 5,000 players):
+// both passes, the splitting and the name numbering. Reports the log's bytes
+// per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ constexpr std::int64_t kLogBytes = std::int64_t{128} << 20;
 // The generated log, written once per process and removed at exit.
 class BenchLog {
 public:
-    BenchLog() {
+    explicit BenchLog(int players) {
         std::string name = (std::filesystem::temp_directory_path() / "zedo-bench-XXXXXX").string();
         const int fd = mkstemp(name.data());
         if (fd < 0) return;
@@ -30,7 +31,7 @@ public:
         std::FILE* f = std::fopen(name.c_str(), "w");
         if (!f) return;
         genlog::Options o;
-        o.players = 64;
+        o.players = players;
         o.maps = 12;
         o.bytes = kLogBytes;
         o.days = 60;
@@ -51,9 +52,13 @@ private:
     std::int64_t size_ = 0;
 };
 
-const BenchLog& benchLog() {
-    static const BenchLog log;
-    return log;
+const BenchLog& benchLog(int players) {
+    if (players == 64) {
+        static const BenchLog few(64);
+        return few;
+    }
+    static const BenchLog many(5000);
+    return many;
 }
 
 // Standard output goes to /dev/null while it lives.
@@ -83,7 +88,7 @@ private:
 };
 
 void BM_ReadLogParse(benchmark::State& state) {
-    const BenchLog& log = benchLog();
+    const BenchLog& log = benchLog(static_cast<int>(state.range(0)));
     if (log.name().empty()) {
         state.SkipWithError("could not write the generated log");
         return;
@@ -103,7 +108,8 @@ void BM_ReadLogParse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * log.size());
     state.counters["log_MB"] = static_cast<double>(log.size()) / 1e6;
     state.counters["frag_lines"] = static_cast<double>(fragLines);
+    state.counters["players"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_ReadLogParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadLogParse)->Arg(64)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
