@@ -58,13 +58,15 @@ int slashPositions(std::string_view line, std::uint32_t* out, int max) {
 const char* const kErrNames[3] = {"Rip-Enviro-Err", "Rip-Weapon-Err", "Rip-Item-Err"};
 
 // The field's table number; prints the unrecognised-name line for -1.
-int resolveField(int table, std::string_view field, int n, FieldLookup& lookup) {
+[[gnu::noinline, gnu::cold]] void reportUnrecognised(int table, std::string_view field, int n) {
+    const std::string upper = upperCopy(field);
+    std::printf("%s: Line: %d Unrecognised <%.*s>\n", kErrNames[table], n, static_cast<int>(upper.size()),
+                upper.data());
+}
+
+[[gnu::always_inline]] inline int resolveField(int table, std::string_view field, int n, FieldLookup& lookup) {
     const int number = lookup.find(table, field);
-    if (number < 0) {
-        const std::string upper = upperCopy(field);
-        std::printf("%s: Line: %d Unrecognised <%.*s>\n", kErrNames[table], n, static_cast<int>(upper.size()),
-                    upper.data());
-    }
+    if (number < 0) reportUnrecognised(table, field, n);
     return number;
 }
 

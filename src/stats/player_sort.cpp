@@ -26,6 +26,10 @@
 
 #include "zedo/stats.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace zedo {
 
 namespace detail {
@@ -34,7 +38,7 @@ void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrI
 
 namespace {
 
-// The first position q in [from, n) with a[q] > c, or n; 32 bytes at a time.
+// The first position q in [from, n) with a[q] > c, or n; 128 bytes at a time.
 template <class T>
 [[gnu::always_inline]] inline size_t scanAbove(const T* a, size_t from, size_t n, T c) {
     typedef T Vec __attribute__((vector_size(32)));
@@ -69,25 +73,57 @@ template <class T>
     return n;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZEDO_SCAN_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define ZEDO_SCAN_CLONES
+template <class T>
+using ScanFn = size_t (*)(const T*, size_t, size_t, T);
+
+template <class T>
+size_t scanPlain(const T* a, size_t from, size_t n, T c) {
+    return scanAbove(a, from, n, c);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+template <class T>
+__attribute__((target("avx2"))) inline __m256i broadcast(T c) {
+    if constexpr (sizeof(T) == 1) return _mm256_set1_epi8(c);
+    else if constexpr (sizeof(T) == 2) return _mm256_set1_epi16(c);
+    else return _mm256_set1_epi32(c);
+}
+
+template <class T>
+__attribute__((target("avx2"))) inline __m256i greater(__m256i v, __m256i limit) {
+    if constexpr (sizeof(T) == 1) return _mm256_cmpgt_epi8(v, limit);
+    else if constexpr (sizeof(T) == 2) return _mm256_cmpgt_epi16(v, limit);
+    else return _mm256_cmpgt_epi32(v, limit);
+}
+
+// The same, 64 bytes at a time, the hit located from the compare's bit mask.
+template <class T>
+__attribute__((target("avx2"))) size_t scanAvx2(const T* a, size_t from, size_t n, T c) {
+    constexpr size_t lanes = 32 / sizeof(T);
+    const __m256i limit = broadcast<T>(c);
+    size_t q = from;
+    for (; q + 2 * lanes <= n; q += 2 * lanes) {
+        const __m256i g0 = greater<T>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + q)), limit);
+        const __m256i g1 = greater<T>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + q + lanes)), limit);
+        const std::uint64_t m = static_cast<std::uint32_t>(_mm256_movemask_epi8(g0)) |
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(g1))) << 32;
+        if (m) return q + static_cast<size_t>(__builtin_ctzll(m)) / sizeof(T);
+    }
+    for (; q < n; ++q) {
+        if (a[q] > c) return q;
+    }
+    return n;
+}
 #endif
 
-ZEDO_SCAN_CLONES size_t scanAbove8(const std::int8_t* a, size_t from, size_t n, std::int8_t c) {
-    return scanAbove(a, from, n, c);
+template <class T>
+ScanFn<T> pickScan() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return scanAvx2<T>;
+#endif
+    return scanPlain<T>;
 }
-ZEDO_SCAN_CLONES size_t scanAbove16(const std::int16_t* a, size_t from, size_t n, std::int16_t c) {
-    return scanAbove(a, from, n, c);
-}
-ZEDO_SCAN_CLONES size_t scanAbove32(const std::int32_t* a, size_t from, size_t n, std::int32_t c) {
-    return scanAbove(a, from, n, c);
-}
-
-size_t scanFor(const std::int8_t* a, size_t from, size_t n, std::int8_t c) { return scanAbove8(a, from, n, c); }
-size_t scanFor(const std::int16_t* a, size_t from, size_t n, std::int16_t c) { return scanAbove16(a, from, n, c); }
-size_t scanFor(const std::int32_t* a, size_t from, size_t n, std::int32_t c) { return scanAbove32(a, from, n, c); }
 
 // The exchange procedure over keys of type T (rank + offset, so that the
 // signed type holds them), moving the items along.
@@ -101,6 +137,7 @@ void exchangeSortAs(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo
     std::vector<std::int32_t> left(static_cast<size_t>(distinct), 0);
     for (const std::int32_t r : ranks) ++left[static_cast<size_t>(r)];
     std::int32_t top = distinct - 1;  // the greatest rank from position i on
+    const ScanFn<T> scan = pickScan<T>();
     for (size_t i = 0; i + 1 < n; ++i) {
         while (left[static_cast<size_t>(top)] == 0) --top;
         const T best = static_cast<T>(top + offset);
@@ -110,7 +147,7 @@ void exchangeSortAs(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo
             size_t q = from;
             const size_t near = std::min(from + 16, n);
             while (q < near && key[q] <= key[i]) ++q;
-            if (q == near) q = scanFor(key.data(), near, n, key[i]);
+            if (q == near) q = scan(key.data(), near, n, key[i]);
             if (q >= n) break;  // cannot happen: an entry of the greatest rank lies ahead
             std::swap(key[i], key[q]);
             std::swap(items[i], items[q]);
