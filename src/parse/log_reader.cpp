@@ -135,8 +135,12 @@ __attribute__((target("avx2"))) void masksAvx2(const char* data, size_t strides,
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
         const std::uint64_t mSl = bits64(_mm256_cmpeq_epi8(a, sl), _mm256_cmpeq_epi8(b, sl));
         const std::uint64_t mF = bits64(_mm256_cmpeq_epi8(a, ef), _mm256_cmpeq_epi8(b, ef));
-        out[k] = {bits64(_mm256_cmpeq_epi8(a, nl), _mm256_cmpeq_epi8(b, nl)), mSl,
-                  bits64(_mm256_cmpeq_epi8(a, zero), _mm256_cmpeq_epi8(b, zero)), mSl & ((mF << 1) | carryF)};
+        // NUL bytes are rare: one test for both halves first
+        std::uint64_t mNul = 0;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(a, b), zero)) != 0) {
+            mNul = bits64(_mm256_cmpeq_epi8(a, zero), _mm256_cmpeq_epi8(b, zero));
+        }
+        out[k] = {bits64(_mm256_cmpeq_epi8(a, nl), _mm256_cmpeq_epi8(b, nl)), mSl, mNul, mSl & ((mF << 1) | carryF)};
         carryF = mF >> 63;
     }
 }
