@@ -31,35 +31,93 @@ void countDmg(DmgCounts& counts, int d) {
     if (isDmgType(d)) ++counts[static_cast<size_t>(d)];
 }
 
+// The counters of one player on one map.
+struct MapCounters {
+    int* frags;
+    int* deaths;
+    int* suis;
+};
+
+// The per-map counters of all players while they are counted: by player and
+// map, three side by side, so that counting touches one place per player.
+// Above a size they stay in the records' own arrays (more cache misses, no
+// second copy).
+class PerMap {
+public:
+    PerMap(const std::vector<plyrInfo*>& table, size_t maps) : table_(table), maps_(maps) {
+        constexpr size_t kDenseMax = size_t{16} << 20;  // counters, 64 MiB
+        if (maps > 0 && table.size() <= kDenseMax / 3 / maps) counts_.assign(table.size() * maps * 3, 0);
+    }
+
+    MapCounters at(int player, int map) {
+        if (counts_.empty()) {
+            plyrInfo& p = *table_[static_cast<size_t>(player)];
+            const size_t m = static_cast<size_t>(map);
+            return {&p.fragsPerMap[m], &p.deathsPerMap[m], &p.suisPerMap[m]};
+        }
+        int* c = block(player, map);
+        return {c, c + 1, c + 2};
+    }
+
+    const void* address(int player, int map) const {
+        return counts_.empty() ? nullptr : counts_.data() + index(player, map);
+    }
+
+    // Copies the counts into the records' arrays.
+    void store() {
+        if (counts_.empty()) return;
+        for (size_t n = 0; n < table_.size(); ++n) {
+            plyrInfo* p = table_[n];
+            if (!p) continue;
+            for (size_t m = 0; m < maps_; ++m) {
+                const int* c = block(static_cast<int>(n), static_cast<int>(m));
+                p->fragsPerMap[m] = c[0];
+                p->deathsPerMap[m] = c[1];
+                p->suisPerMap[m] = c[2];
+            }
+        }
+    }
+
+private:
+    size_t index(int player, int map) const {
+        return (static_cast<size_t>(player) * maps_ + static_cast<size_t>(map)) * 3;
+    }
+    int* block(int player, int map) { return counts_.data() + index(player, map); }
+
+    const std::vector<plyrInfo*>& table_;
+    size_t maps_;
+    std::vector<int> counts_;
+};
+
 // A suicide, for `who` with its alternate-fire flag `alt`.
-void countSuicide(plyrInfo& who, const fragLine& f, int alt) {
+void countSuicide(plyrInfo& who, const MapCounters& c, const fragLine& f, int alt) {
     countDmg(who.suis, f.dmgType);
-    ++who.suisPerMap[static_cast<size_t>(f.map)];
+    ++*c.suis;
     if (alt != 0) countDmg(who.altSuis, f.dmgType);
 }
 
-void countDeath(plyrInfo& victim, const fragLine& f) {
+void countDeath(plyrInfo& victim, const MapCounters& c, const fragLine& f) {
     countWeap(victim.deaths, f.victimWeap);
-    ++victim.deathsPerMap[static_cast<size_t>(f.map)];
+    ++*c.deaths;
     if (f.victimAlt != 0) countWeap(victim.altDeaths, f.victimWeap);
 }
 
-void countFrag(plyrInfo& killer, const fragLine& f) {
+void countFrag(plyrInfo& killer, const MapCounters& c, const fragLine& f) {
     countWeap(killer.frags, f.killerWeap);
-    ++killer.fragsPerMap[static_cast<size_t>(f.map)];
+    ++*c.frags;
     if (f.killerAlt != 0) countWeap(killer.altFrags, f.killerWeap);
 }
 
-void countLine(plyrInfo& victim, plyrInfo& killer, const fragLine& f) {
+void countLine(plyrInfo& victim, plyrInfo& killer, const MapCounters& v, const MapCounters& k, const fragLine& f) {
     if (f.victim == f.killer) {
-        countSuicide(victim, f, f.victimAlt);
+        countSuicide(victim, v, f, f.victimAlt);
     } else if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
-        countDeath(victim, f);
-        countFrag(killer, f);
+        countDeath(victim, v, f);
+        countFrag(killer, k, f);
     } else {
         // A frag in which a player held no weapon counts as the killer's suicide.
-        countSuicide(killer, f, f.killerAlt);
-        countDeath(victim, f);
+        countSuicide(killer, k, f, f.killerAlt);
+        countDeath(victim, v, f);
     }
     // Shot, decapitated and detonated belong to the killer, the rest to the victim.
     if (f.dmgType >= 10) {
@@ -67,6 +125,21 @@ void countLine(plyrInfo& victim, plyrInfo& killer, const fragLine& f) {
     } else {
         countDmg(victim.dmgTypes, f.dmgType);
     }
+}
+
+// With many players the counters a frag line needs are seldom in the cache:
+// they are fetched while earlier lines are counted.
+void prefetchLine(const std::vector<plyrInfo*>& table, const PerMap& perMap, const fragLine& f) {
+    const plyrInfo* v = table[static_cast<size_t>(f.victim)];
+    const plyrInfo* k = table[static_cast<size_t>(f.killer)];
+    if (!v || !k) return;
+    __builtin_prefetch(&v->deaths, 1);
+    __builtin_prefetch(&v->suis, 1);
+    __builtin_prefetch(&v->dmgTypes, 1);
+    __builtin_prefetch(&k->frags, 1);
+    __builtin_prefetch(&k->dmgTypes, 1);
+    if (const void* a = perMap.address(f.victim, f.map)) __builtin_prefetch(a, 1);
+    if (const void* a = perMap.address(f.killer, f.map)) __builtin_prefetch(a, 1);
 }
 
 // Every map's time: the durations of all its periods, first to last line.
@@ -96,17 +169,22 @@ void plSeenInMaps(glblInfo& g, PlayerList& players) {
     for (int n = 0; n < g.plCount; ++n) {
         if (table[static_cast<size_t>(n)]) table[static_cast<size_t>(n)]->name = g.plNames[static_cast<size_t>(n)];
     }
-    // A player's mark holds the last period in which they were seen.
+    // A player's mark holds the last period in which they were seen; the
+    // periods are counted by player number and added to the records after.
     std::vector<int> mark(static_cast<size_t>(g.plCount), -1);
+    std::vector<int> periods(static_cast<size_t>(g.plCount), 0);
     for (int n = 0; n < g.mapChangeCount; ++n) {
         for (int i = g.mapChangeIdx[static_cast<size_t>(n)]; i < g.mapChangeIdx[static_cast<size_t>(n) + 1]; ++i) {
             const fragLine& f = g.fragLines[static_cast<size_t>(i)];
             for (int p : {f.victim, f.killer}) {
                 if (mark[static_cast<size_t>(p)] == n) continue;
                 mark[static_cast<size_t>(p)] = n;
-                if (table[static_cast<size_t>(p)]) ++table[static_cast<size_t>(p)]->connects;
+                ++periods[static_cast<size_t>(p)];
             }
         }
+    }
+    for (int n = 0; n < g.plCount; ++n) {
+        if (table[static_cast<size_t>(n)]) table[static_cast<size_t>(n)]->connects += periods[static_cast<size_t>(n)];
     }
 }
 
@@ -119,12 +197,19 @@ void plFragsDeathsSuis(glblInfo& g, PlayerList& players) {
     }
     fillMapTime(g);
     const std::vector<plyrInfo*> table = byNumber(g, players);
-    for (int i = 0; i < g.fragLineCount; ++i) {
+    PerMap perMap(table, maps);
+    constexpr int ahead = 16;  // lines
+    const int lines = g.fragLineCount;
+    for (int i = 0; i < lines; ++i) {
+        if (i + ahead < lines) prefetchLine(table, perMap, g.fragLines[static_cast<size_t>(i + ahead)]);
         const fragLine& f = g.fragLines[static_cast<size_t>(i)];
         plyrInfo* victim = table[static_cast<size_t>(f.victim)];
         plyrInfo* killer = table[static_cast<size_t>(f.killer)];
-        if (victim && killer) countLine(*victim, *killer, f);
+        if (victim && killer) {
+            countLine(*victim, *killer, perMap.at(f.victim, f.map), perMap.at(f.killer, f.map), f);
+        }
     }
+    perMap.store();
 }
 
 void plFPH(glblInfo& g, PlayerList& players) {
