@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zedo/bytes.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
 #include "zedo/tables.h"
@@ -70,27 +71,9 @@ const char* const kErrNames[3] = {"Rip-Enviro-Err", "Rip-Weapon-Err", "Rip-Item-
     return number;
 }
 
-std::uint64_t load64(const char* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-std::uint32_t load32(const char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-// The bytes p[0..n) (n < 8) as the low bytes of a word, without reading
-// outside them.
-std::uint64_t loadTail(const char* p, size_t n) {
-    if (n >= 4) return load32(p) | static_cast<std::uint64_t>(load32(p + n - 4)) << ((n - 4) * 8);
-    if (n == 0) return 0;
-    return static_cast<unsigned char>(p[0]) |
-           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << ((n / 2) * 8) |
-           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << ((n - 1) * 8);
-}
+using bytes::load32;
+using bytes::load64;
+using bytes::loadTail;
 
 // A text of at most 32 bytes as four words that together hold every byte
 // (overlapping where the text is shorter): two texts of one length are equal
