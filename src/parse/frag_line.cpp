@@ -75,34 +75,13 @@ using bytes::load32;
 using bytes::load64;
 using bytes::loadTail;
 
-// A text of at most 32 bytes as four words that together hold every byte
-// (overlapping where the text is shorter): two texts of one length are equal
-// exactly when their words are.
-constexpr size_t kShortText = 32;
-using Words = std::array<std::uint64_t, 4>;
-
-Words wordsOf(std::string_view text) {
-    const char* p = text.data();
-    const size_t n = text.size();
-    Words r{};
-    if (n >= 8) {
-        const size_t second = n - 8 < 8 ? n - 8 : 8;
-        const size_t third = n >= 16 ? n - 16 : 0;
-        r = {load64(p), load64(p + second), load64(p + third), load64(p + n - 8)};
-    } else {
-        r[0] = loadTail(p, n);
-    }
-    return r;
-}
-
-bool sameWords(const Words& a, const Words& b) {
-    return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
-}
+using bytes::kShortText;
+using bytes::sameWords;
+using bytes::Words;
 
 // The slot of a short text in the table of recent texts.
 size_t recentSlot(const Words& k, size_t n, size_t slots) {
-    const std::uint64_t h = (k[0] ^ (k[3] + n) * 0xc2b2ae3d27d4eb4fULL) * 0x9e3779b97f4a7c15ULL;
-    return static_cast<size_t>(h >> 56) & (slots - 1);
+    return static_cast<size_t>(bytes::recentHash(k, n) >> 56) & (slots - 1);
 }
 
 // The digits of an all-digit text of at most 9 characters, or -1.
@@ -196,7 +175,7 @@ int FieldLookup::find(int table, std::string_view field) {
     if (table < 0 || table > 2) return -1;
     if (field.size() > kShortText) return remembered(table, field);
     static_assert(kRecent <= 256);
-    const Words key = wordsOf(field);
+    const Words key = bytes::wordsOf(field.data(), field.size());
     Recent& r = recent_[static_cast<size_t>(table)][recentSlot(key, field.size(), kRecent)];
     if (r.size == field.size() && sameWords(r.key, key)) return r.number;
     const int number = remembered(table, field);

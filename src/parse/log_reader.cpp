@@ -473,49 +473,11 @@ private:
 
 // ---- name numbering ----
 
-// ASCII letters a..z of the word's bytes in upper case, others unchanged.
-std::uint64_t upperWord(std::uint64_t x) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t high = 0x8080808080808080ULL;
-    const std::uint64_t heptets = x & ~high;
-    const std::uint64_t atLeastA = heptets + (0x80 - 'a') * ones;
-    const std::uint64_t aboveZ = heptets + (0x80 - 'z' - 1) * ones;
-    const std::uint64_t lower = atLeastA & ~aboveZ & ~x & high;
-    return x ^ (lower >> 2);
-}
-
-template <bool Upper>
-std::uint64_t word(std::uint64_t x) {
-    return Upper ? upperWord(x) : x;
-}
-
-// A text of at most 32 bytes as four words that together hold every byte
-// (overlapping where the text is shorter): two texts of one length are equal
-// exactly when their words are. A text of fewer than 8 bytes is one word.
-constexpr size_t kShortText = 32;
-struct Words {
-    std::uint64_t w[4];
-};
-
-template <bool Upper>
-Words wordsOf(const char* p, size_t n) {
-    Words r{};
-    if (n >= 8) {
-        const size_t second = n - 8 < 8 ? n - 8 : 8;
-        const size_t third = n >= 16 ? n - 16 : 0;
-        r.w[0] = word<Upper>(load64(p));
-        r.w[1] = word<Upper>(load64(p + second));
-        r.w[2] = word<Upper>(load64(p + third));
-        r.w[3] = word<Upper>(load64(p + n - 8));
-    } else {
-        r.w[0] = word<Upper>(loadTail(p, n));
-    }
-    return r;
-}
-
-bool sameWords(const Words& a, const Words& b) {
-    return ((a.w[0] ^ b.w[0]) | (a.w[1] ^ b.w[1]) | (a.w[2] ^ b.w[2]) | (a.w[3] ^ b.w[3])) == 0;
-}
+using bytes::kShortText;
+using bytes::sameWords;
+using bytes::word;
+using bytes::Words;
+using bytes::wordsOf;
 
 std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
     h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
@@ -525,7 +487,7 @@ std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
 // Texts that differ only in their middle bytes share a hash; the words
 // tell them apart.
 std::uint64_t hashOf(const Words& k, size_t n) {
-    const std::uint64_t h = (k.w[0] ^ ((k.w[3] + n) * 0xc2b2ae3d27d4eb4fULL)) * 0x9e3779b97f4a7c15ULL;
+    const std::uint64_t h = bytes::recentHash(k, n);
     return h ^ (h >> 31);
 }
 
@@ -636,8 +598,7 @@ private:
     int player(std::string_view name) {
         if (name.size() > kShortText) return players_.number(name, g_.plNames);
         const Words key = wordsOf<false>(name.data(), name.size());
-        const std::uint64_t h = (key.w[0] ^ (key.w[3] + name.size()) * 0xc2b2ae3d27d4eb4fULL) * 0x9e3779b97f4a7c15ULL;
-        Recent& r = recent_[static_cast<size_t>(h >> 56)];
+        Recent& r = recent_[static_cast<size_t>(bytes::recentHash(key, name.size()) >> 56)];
         if (r.size == name.size() && sameWords(r.key, key)) return r.number;
         r = {key, name.size(), players_.number(name, g_.plNames)};
         return r.number;
