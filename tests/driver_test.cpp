@@ -70,17 +70,27 @@ const char* const kUsage =
     "   Log file: has to be an OrvanDMmod modified log file from Unreal.\n"
     "             default: u.tst\n";
 
-TEST(FoundDriver, UsageWithTwoOrMoreArguments) {
+TEST(FoundDriver, UsageWithHelpOption) {
     TempDir dir;
-    RunResult r = run({"zedostats", "a.log", "b.log"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("Sytem: Unix-like!\n->>zedostats<<- v1.95 05.10.98 :  [log file]\n") + kUsage +
-                         "   e.g.:  zedostats u.log\n");
-    r = run({"/opt/bin/zs", "-a", "-b", "-c"});
+    for (const char* option : {"--help", "-h"}) {
+        RunResult r = run({"zedostats", option});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, std::string("Sytem: Unix-like!\n->>zedostats<<- v1.95 05.10.98 :  [log file]\n") + kUsage +
+                             "   e.g.:  zedostats u.log\n");
+    }
+    RunResult r = run({"/opt/bin/zs", "-h"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("Sytem: Unix-like!\n->>/opt/bin/zs<<- v1.95 05.10.98 :  [log file]\n") + kUsage +
                          "   e.g.:  /opt/bin/zs u.log\n");
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FoundDriver, SeveralArgumentsAreLogFiles) {
+    TempDir dir;
+    RunResult r = run({"zedostats", "a.log", "-h"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Log File: <a.log>\nLog File: <-h>\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Can't >>open<< your log file...\n  <a.log>\n"), std::string::npos);
 }
 
 TEST(FoundDriver, ConsoleOfACompleteRun) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "zedo/identity.h"
+
 namespace zedo {
 
 inline constexpr int kWeapSlots = 10;      // weapons 0..9 have a per-weapon slot
@@ -75,6 +77,7 @@ struct glblInfo {
     int fragLineCount = 0;
     int statPlayers = 0;
     int rankCount = 0;
+    NameRules nameRules;  // the ignore and alias settings of zo.cfg
 };
 
 // One player's statistics.
@@ -120,7 +123,8 @@ struct PlayerTable {
 // The configured paths and every derived file name.
 struct pathSet {
     std::string cfgFile;
-    std::string logFile;
+    std::string logFile;                // the first log file
+    std::vector<std::string> logFiles;  // every log file, in the order given (empty: just logFile)
     std::string path;
     std::string core;
     std::string head;

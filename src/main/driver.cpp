@@ -1,7 +1,10 @@
 // The run driver: the fixed sequence of steps of one run.
 #include "zedo/driver.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 #include <new>
 
 #include "zedo/pages.h"
@@ -15,7 +18,12 @@ namespace zedo {
 
 namespace {
 
-constexpr const char* kVersion = "1.95 05.10.98";
+constexpr const char* kVersion = "1.95 05.10.98";  // shown in the usage text
+#ifdef ZEDO_VERSION
+constexpr const char* kProgramVersion = ZEDO_VERSION;  // the project's version
+#else
+constexpr const char* kProgramVersion = "unknown";
+#endif
 constexpr const char* kDefaultLog = "u.tst";
 constexpr const char* kCfgFile = "zo.cfg";
 
@@ -66,23 +74,62 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
 
 }  // namespace
 
+std::vector<std::string> logFileList(const pathSet& paths) {
+    if (!paths.logFiles.empty()) return paths.logFiles;
+    return {paths.logFile};
+}
+
+namespace {
+
+// The file of `files` modified last (the first of equals); the first file when
+// no file's time can be read.
+std::string newestFile(const std::vector<std::string>& files) {
+    const std::string* newest = nullptr;
+    struct timespec best{};
+    for (const std::string& name : files) {
+        struct stat st{};
+        if (::stat(name.c_str(), &st) != 0) continue;
+        const struct timespec& t = st.st_mtim;
+        if (!newest || t.tv_sec > best.tv_sec || (t.tv_sec == best.tv_sec && t.tv_nsec > best.tv_nsec)) {
+            newest = &name;
+            best = t;
+        }
+    }
+    return newest ? *newest : files.front();
+}
+
+}  // namespace
+
 void zedostats(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[1] == "--version") {
+        std::printf("zedostats %s\n", kProgramVersion);
+        return;
+    }
+    if (args.size() >= 2 && args[1] == "--init") {
+        initSite(args);
+        return;
+    }
     pathSet paths;
     std::printf("Sytem: Unix-like!\n");
     glblInfo g;
     glblInfoInit(g);
     paths.cfgFile = kCfgFile;
-    if (args.size() >= 3) {
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
         printUsage(args[0]);
         return;
     }
-    paths.logFile = args.size() == 2 ? args[1] : std::string(kDefaultLog);
-    std::printf("Log File: <%s>\n", paths.logFile.c_str());
+    if (args.size() >= 2) {
+        paths.logFiles.assign(args.begin() + 1, args.end());
+    } else {
+        paths.logFiles.assign(1, kDefaultLog);
+    }
+    paths.logFile = paths.logFiles.front();
+    for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
     readCFGfile(paths, g);
     setHTMLpaths(paths, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
-    const std::string logDate = filedate(paths.logFile, 3);
+    const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
 
     readLOGparse(paths, g);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "zedo/bytes.h"
+#include "zedo/log_source.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
 #include "zedo/tables.h"
@@ -729,6 +730,7 @@ void printSummary(glblInfo& g) {
 }  // namespace
 
 void readLOGparse(pathSet& paths, glblInfo& g) {
+    LogSource source(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles);
     FilePtr file(std::fopen(paths.logFile.c_str(), "r"));
     if (!file) {
         std::printf("Can't >>open<< your log file...\n  <%s>\n", paths.logFile.c_str());

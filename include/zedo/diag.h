@@ -1,0 +1,42 @@
+// Diagnostics: the lines on standard error that tell an admin what went wrong
+// and why, and the console echo of text that comes from the log.
+//
+// Every line on standard error has one of these forms:
+//   zedostats: FILE: WHAT: REASON   an error about a file (REASON: strerror)
+//   zedostats: FILE: WHAT           the same without an errno
+//   zedostats: WHAT                 anything else
+//   zedostats: zo.cfg:LINE: WHAT: TEXT   a line of zo.cfg
+//   zedostats: TEMPLATE:LINE: WHAT       a line of a template
+// Standard output is flushed before each line, so `2>&1` keeps the order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zedo {
+
+// "zedostats: WHAT".
+void diagnose(std::string_view what);
+// "zedostats: FILE: WHAT: strerror(err)"; without ": REASON" when err is 0.
+void diagnoseFile(std::string_view file, std::string_view what, int err = 0);
+// "zedostats: FILE: WHAT: REASON" with a reason given as text.
+void diagnoseFileReason(std::string_view file, std::string_view what, std::string_view reason);
+// "zedostats: CFG:LINE: WHAT: TEXT" for line `line` (counted from 1) of the
+// configuration file `cfg`.
+void diagnoseCfgLine(std::string_view cfg, long line, std::string_view what, std::string_view text);
+// "zedostats: TEMPLATE:LINE: WHAT".
+void diagnoseTemplateLine(std::string_view templateName, long line, std::string_view what);
+
+// Writes text that came from the log (or another outside source) to standard
+// output. On a terminal, control bytes (0x00-0x1f but tab, carriage return and
+// line end; 0x7f; 0x80-0x9f) are shown as \xNN so that they cannot drive the
+// terminal; to a file or a pipe every byte is written as it is.
+void echoText(std::string_view text);
+// The text as echoText would show it on a terminal.
+std::string terminalSafe(std::string_view text);
+// Whether echoText escapes: standard output was a terminal when first asked.
+// Tests may force it.
+bool consoleEscapes();
+void setConsoleEscapes(bool on);
+
+}  // namespace zedo

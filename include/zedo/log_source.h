@@ -1,0 +1,61 @@
+// The log files of a run, read one after the other as one stream of bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zedo {
+
+// Thrown by LogSource::read after its line on standard error: a read error or
+// damaged data. The reader prints what it has to print before the damage and
+// "Error during log read...".
+struct LogReadError {};
+
+// Reads the log files in the order given as if they were one file, except
+// that the end of a file always ends its last line: a file (but the last)
+// whose last line has no line end gets one, unless that line's length is a
+// multiple of 254 (its last piece has ended already). A regular file is read up to the size it had when
+// it was opened, so a log that grows while it is read gives the bytes of one
+// size; a pipe or FIFO is read once, to its end.
+class LogSource {
+public:
+    // Checks every file, in order and one at a time, by opening and closing
+    // it (a FIFO is only checked to exist, so nothing blocks). On the first
+    // that cannot be opened, prints "Can't >>open<< your log file...\n  <%s>\n"
+    // and throws Fatal{1}.
+    explicit LogSource(std::vector<std::string> files);
+    ~LogSource();
+    LogSource(const LogSource&) = delete;
+    LogSource& operator=(const LogSource&) = delete;
+
+    // Reads at most `size` bytes of the stream into `buffer`; returns how many
+    // (fewer than asked is no sign of the end), 0 only at the end of the last
+    // file. Throws LogReadError on a read error or damaged data, once its line
+    // on standard error is written.
+    size_t read(char* buffer, size_t size);
+
+    // The files, as given.
+    const std::vector<std::string>& files() const { return files_; }
+    // Offset in the stream of the first byte of each file opened so far.
+    const std::vector<std::uint64_t>& fileStarts() const { return starts_; }
+    // Bytes of the stream handed out so far.
+    std::uint64_t offset() const { return offset_; }
+
+    class Input;  // one open file
+
+private:
+    bool openNext();
+
+    std::vector<std::string> files_;
+    std::vector<std::uint64_t> starts_;
+    std::unique_ptr<Input> input_;
+    size_t next_ = 0;
+    std::uint64_t offset_ = 0;
+    std::uint64_t sinceNewline_ = 0;  // bytes handed out since the last line end
+    bool owesNewline_ = false;        // a file just ended inside a line
+};
+
+}  // namespace zedo
