@@ -10,6 +10,7 @@
 // one piece at a time, exactly as a line reader with a 255-byte buffer hands
 // them out.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,10 +38,6 @@ constexpr size_t kPieceMax = PieceReader::kPieceMax;  // 254
 constexpr size_t kBlock = size_t{256} << 10;          // bytes read at a time
 constexpr size_t kStride = 64;                         // bytes per mask word
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 using bytes::load32;
 using bytes::load64;
@@ -312,8 +309,8 @@ Piece inspectPiece(std::string_view piece) {
 // counted, and the quick frag lines unless `Frags` asks for them.
 class LogScanner {
 public:
-    LogScanner(std::FILE* file, std::uint64_t limit)
-        : file_(file),
+    LogScanner(LogSource& source, std::uint64_t limit)
+        : source_(source),
           limit_(limit),
           storage_(kBlock + 3 * kStride),
           buffer_(aligned(storage_.data())),
@@ -363,7 +360,6 @@ private:
         std::memmove(data, data_ + start, kept);
         data_ = data;
         size = kept;
-        const int fd = fileno(file_);
         while (size < kBlock && !eof_) {
             size_t room = kBlock - size;
             if (limit_ - readSoFar_ < room) room = static_cast<size_t>(limit_ - readSoFar_);
@@ -371,9 +367,10 @@ private:
                 eof_ = true;
                 break;
             }
-            const ssize_t got = ::read(fd, data_ + size, room);
-            if (got < 0) {
-                if (errno == EINTR) continue;
+            size_t got = 0;
+            try {
+                got = source_.read(data_ + size, room);
+            } catch (const LogReadError&) {
                 error_ = true;
                 return 0;
             }
@@ -445,7 +442,7 @@ private:
         }
     }
 
-    std::FILE* file_;
+    LogSource& source_;
     std::uint64_t limit_;
     std::uint64_t readSoFar_ = 0;
     std::uint64_t consumed_ = 0;
@@ -636,7 +633,7 @@ struct CountResult {
     std::uint64_t bytes = 0;
 };
 
-CountResult countPass(std::FILE* file) {
+CountResult countPass(LogSource& file) {
     CountResult result;
     LogScanner scanner(file, UINT64_MAX);
     std::uint64_t lines = 0;
@@ -676,11 +673,14 @@ void preferLargePages(std::vector<fragLine>& lines) {
 
 // Splits the valid frag lines of the first `bytes` bytes, numbering the names
 // on the way. At most `expected` lines are kept.
-void splitPass(std::FILE* file, std::uint64_t bytes, int expected, glblInfo& g) {
+void splitPass(const std::vector<std::string>& files, std::uint64_t bytes, int expected, glblInfo& g) {
     // Back to the start; a stream that cannot go back (a pipe) cannot be
     // read a second time.
-    std::clearerr(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) readError();
+    for (const std::string& name : files) {
+        struct stat st{};
+        if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) readError();
+    }
+    LogSource file(files);
     LogScanner scanner(file, bytes);
     FieldLookup lookup;
     NameNumbering numbering(g);
@@ -722,25 +722,26 @@ void printSummary(glblInfo& g) {
     std::printf("        Freeing tmp Player Array Mem\n");
 }
 
-[[noreturn]] void noFragLines(const pathSet& paths) {
-    std::printf("No valid frag lines in your log file...\n  <%s>\n", paths.logFile.c_str());
+[[noreturn]] void noFragLines(const std::vector<std::string>& files) {
+    std::printf("No valid frag lines in your log file...\n");
+    for (const std::string& name : files) std::printf("  <%s>\n", name.c_str());
     throw Fatal{1};
 }
 
 }  // namespace
 
 void readLOGparse(pathSet& paths, glblInfo& g) {
-    LogSource source(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles);
-    FilePtr file(std::fopen(paths.logFile.c_str(), "r"));
-    if (!file) {
-        std::printf("Can't >>open<< your log file...\n  <%s>\n", paths.logFile.c_str());
-        throw Fatal{1};
+    const std::vector<std::string> files =
+        paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
+    CountResult counted;
+    {
+        LogSource source(files);
+        counted = countPass(source);
     }
-    const CountResult counted = countPass(file.get());
     g.totalLines = counted.totalLines;
     g.fragLineCount = counted.fragLines;
     std::printf("Parse1: Frag Lines %d  Total lines: %d\n", g.fragLineCount, g.totalLines);
-    if (g.fragLineCount == 0) noFragLines(paths);
+    if (g.fragLineCount == 0) noFragLines(files);
 
     g.fragLines.clear();
     g.fragLines.shrink_to_fit();
@@ -749,12 +750,11 @@ void readLOGparse(pathSet& paths, glblInfo& g) {
     g.plNames.clear();
     g.mapNames.clear();
     std::printf("Parse2: Ripping Frag Lines appart\n");
-    splitPass(file.get(), counted.bytes, g.fragLineCount, g);
-    file.reset();
+    splitPass(files, counted.bytes, g.fragLineCount, g);
 
     // The file may have changed between the passes; keep what was split.
     g.fragLineCount = static_cast<int>(g.fragLines.size());
-    if (g.fragLineCount == 0) noFragLines(paths);
+    if (g.fragLineCount == 0) noFragLines(files);
     printSummary(g);
 }
 
