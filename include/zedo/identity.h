@@ -35,13 +35,25 @@ public:
     // pattern as the first name).
     bool addAlias(std::string_view value, std::string& why);
 
+    // A setting that was taken, in the order of the file: an alias line
+    // (`alias`) or an ignore line, with its value as stored.
+    struct Taken {
+        bool alias;
+        std::string value;
+    };
+    const std::vector<Taken>& taken() const { return taken_; }
+
 private:
+    // The alias group that `name` belongs to, or kOwn.
+    int group(std::string_view name) const;
+
     struct Group {
         std::string name;                   // the first name, as written
         std::vector<std::string> patterns;  // the other names
     };
     std::vector<std::string> ignores_;
     std::vector<Group> groups_;
+    std::vector<Taken> taken_;
 };
 
 // Whether `name` matches `pattern`: '*' any run of bytes (also none), '?'
