@@ -251,13 +251,15 @@ TEST(FoundConfig, IdentitySettingsAndTheirEcho) {
         "  set ignore  Bot ?  \n"
         "set alias MEPHISTO/Devil\n"
         "set alias <b>\xe9l\xe8ve&amp;/Student\n"
-        "set ignore\n";
+        "set ignore\n"
+        "set ignore Bot/Bart\n";  // line 11: taken, but matches no name
     const Config c = configureText(cfg);
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.err,
               "zedostats: zo.cfg:4: alias needs two names or more: set alias Mephisto\n"
               "zedostats: zo.cfg:5: empty name in alias: set alias Bob//Robert\n"
-              "zedostats: zo.cfg:6: the first name of an alias must not be a pattern: set alias Bo*/Robert\n");
+              "zedostats: zo.cfg:6: the first name of an alias must not be a pattern: set alias Bo*/Robert\n"
+              "zedostats: zo.cfg:11: a name never holds a slash, so this matches no name: set ignore Bot/Bart\n");
     EXPECT_EQ(c.out,
               ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
               ".Cfg: NoOfDaysRanked[5] \n"
@@ -265,7 +267,8 @@ TEST(FoundConfig, IdentitySettingsAndTheirEcho) {
               ".Cfg: alias[Mephisto/Meph/[CZ]Meph*] \n"
               ".Cfg: ignore[Bot ?] \n"
               ".Cfg: alias[MEPHISTO/Devil] \n"
-              ".Cfg: alias[<b>\xe9l\xe8ve&amp;/Student] \n");
+              ".Cfg: alias[<b>\xe9l\xe8ve&amp;/Student] \n"
+              ".Cfg: ignore[Bot/Bart] \n");
     const zedo::NameRules& rules = c.g.nameRules;
     EXPECT_EQ(rules.classify("PLAYER"), zedo::NameRules::kIgnored);
     EXPECT_EQ(rules.classify("Bot 7"), zedo::NameRules::kIgnored);

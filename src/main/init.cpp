@@ -65,11 +65,6 @@ bool isFolder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
-bool sameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
-}
-
 // The default design: the installed one beside the program, or the source
 // tree's when the program runs from its build folder. Empty when none.
 fs::path designFolder(std::vector<fs::path>& looked) {
@@ -80,7 +75,8 @@ fs::path designFolder(std::vector<fs::path>& looked) {
         if (isFolder(installed)) return installed;
     }
 #if defined(ZEDO_SOURCE_DIR) && defined(ZEDO_BUILD_DIR)
-    if (!program.empty() && sameFolder(program, ZEDO_BUILD_DIR)) {
+    std::error_code ec;
+    if (!program.empty() && fs::equivalent(program, ZEDO_BUILD_DIR, ec)) {
         const fs::path source = fs::path(ZEDO_SOURCE_DIR) / "headers";
         looked.push_back(source);
         if (isFolder(source)) return source;

@@ -103,6 +103,10 @@ private:
             if (!rest.starts_with(keyword)) continue;
             const std::string_view value = stripspaces(rest.substr(keyword.size()));
             if (keyword == kIgnoreKeyWord) {
+                // Taken all the same, as written; but a list is not what it seems.
+                if (value.find('/') != std::string_view::npos)
+                    diagnoseCfgLine(paths_.cfgFile, lineNo, "a name never holds a slash, so this matches no name",
+                                    line);
                 g_.nameRules.addIgnore(value);
             } else if (std::string why; !g_.nameRules.addAlias(value, why)) {
                 diagnoseCfgLine(paths_.cfgFile, lineNo, why, line);
