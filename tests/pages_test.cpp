@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -14,6 +16,7 @@
 
 #include "test_util.h"
 #include "zedo/pages.h"
+#include "zedo/site_files.h"
 #include "zedo/tables.h"
 
 using namespace zedo;
@@ -50,20 +53,26 @@ protected:
         g.statPlayers = 3;
     }
 
-    // Runs a writer; returns its console output and the status it ended with
-    // (0 when it returned).
-    std::string run(Writer writer, int* status = nullptr) {
+    // Runs writers as one run and puts their pages in place; returns the
+    // console output and the status it ended with (0 when it returned).
+    std::string runAll(const std::vector<Writer>& writers, int* status = nullptr, bool siteLocked = false) {
         int st = 0;
+        testing::internal::CaptureStderr();
         const std::string out = captureStdout([&] {
+            PageRun site(siteLocked);
             try {
-                writer(paths, g, players);
+                for (Writer writer : writers) writer(paths, g, players);
+                commitPages();
             } catch (const Fatal& f) {
                 st = f.status;
             }
         });
+        errors = testing::internal::GetCapturedStderr();
         if (status) *status = st;
         return out;
     }
+
+    std::string run(Writer writer, int* status = nullptr) { return runAll({writer}, status); }
 
     // Every file and folder below the working directory.
     static std::set<std::string> tree() {
@@ -80,6 +89,7 @@ protected:
     }
 
     TempDir dir;
+    std::string errors;  // standard error of the last run
     glblInfo g;
     pathSet paths;
     std::vector<plyrInfo> records;
