@@ -219,7 +219,8 @@ for (const site of sites) {
           assert.deepEqual(problems, [], `${kind} page ${file}`);
           await assertNoSidewaysScroll(page, `${kind} page ${file}`);
           const text = await page.evaluate(() => document.body.innerText);
-          assert.ok(!text.includes("\ufffd"), `${file} shows no undecodable byte`);
+          assert.ok(!text.includes("\ufffd") && !text.includes("\u00c2\u00b0"), `${file} shows no undecodable byte`);
+          if (kind === "ranking") assert.ok(text.includes("N\u00b0"), "the degree sign shows as \u00b0 (N\u00b0)");
           assert.ok(await page.evaluate(() => document.documentElement.classList.contains("zs-js")), `${file} ran the script`);
           await page.close();
         }
