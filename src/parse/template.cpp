@@ -19,7 +19,7 @@ namespace zedo {
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
 // The position of a keyword selects its action; the order is binding.
-const std::array<const char*, 39> keylist = {
+const std::array<const char*, 42> keylist = {
     "BackGROUND",              // 0
     "MaxPlayers",              // 1
     "Players",                 // 2
@@ -59,6 +59,9 @@ const std::array<const char*, 39> keylist = {
     "TableRankINTPlayerNames", // 36
     "LinkRanking",             // 37
     "LinkPlayerNames",         // 38
+    "LinkMainPage",            // 39
+    "LinkPlayerNetto",         // 40
+    "PlayerLinkData",          // 41
 };
 
 namespace {
@@ -116,6 +119,7 @@ void writeTable(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& 
         case 30: if (g.rankCount > 0) TableRankingMatrix(out, g, players, 3); break;
         case 31: if (g.rankCount > 0) TableRankingSummery(out, g, players); break;
         case 36: TableRankingPlayerList(out, g, players, 1); break;
+        case 41: PlayerLinkData(out, paths, g, players); break;
         default: break;
     }
 }
@@ -138,6 +142,8 @@ void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerLi
         case 35: writeLink(out, paths.pageLink[6]); break;
         case 37: writeLink(out, paths.pageLink[4]); break;
         case 38: writeLink(out, paths.pageLink[1]); break;
+        case 39: writeLink(out, paths.pageLink[0]); break;
+        case 40: writeLink(out, paths.pageLink[2]); break;
         default: writeTable(k, out, paths, g, players); break;
     }
 }
