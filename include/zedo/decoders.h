@@ -27,6 +27,22 @@ public:
     virtual size_t read(char* buffer, size_t size) = 0;
 };
 
+// A decoder: the bytes decompressed before damaged data are handed out first,
+// and the error comes with the next read.
+class Decoder : public ByteInput {
+public:
+    size_t read(char* buffer, size_t size) final;
+
+protected:
+    // Decompresses into `buffer` until it is full or the data ends, keeping
+    // `produced_` at the bytes written so far. Throws InputError.
+    virtual void decode(char* buffer, size_t size) = 0;
+    size_t produced_ = 0;
+
+private:
+    std::unique_ptr<InputError> pending_;
+};
+
 enum class Compression { kNone, kGzip, kZstd, kBzip2, kXz };
 
 // The longest magic number looked at.
@@ -54,6 +70,15 @@ std::unique_ptr<ByteInput> makeGzipDecoder(ByteInput& raw);
 std::unique_ptr<ByteInput> makeZstdDecoder(ByteInput& raw);
 std::unique_ptr<ByteInput> makeBzip2Decoder(ByteInput& raw);
 std::unique_ptr<ByteInput> makeXzDecoder(ByteInput& raw);
+
+// Reads `inner` ahead on a thread of its own, a block at a time (at most a
+// few blocks held), so that decompressing overlaps with the work of the
+// reader. The bytes and errors come out as `inner` gives them.
+std::unique_ptr<ByteInput> readAhead(std::unique_ptr<ByteInput> inner);
+
+// The size of the blocks read ahead, and how many at most are held.
+constexpr size_t kReadAheadBlock = size_t{1} << 20;
+constexpr size_t kReadAheadBlocks = 4;
 
 // The compressed input of a decoder, read from `raw` a block at a time.
 class DecoderInput {

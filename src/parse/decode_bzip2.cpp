@@ -9,7 +9,7 @@ namespace zedo {
 
 namespace {
 
-class Bzip2Decoder : public ByteInput {
+class Bzip2Decoder : public Decoder {
 public:
     explicit Bzip2Decoder(ByteInput& raw) : in_(raw) { start(); }
     ~Bzip2Decoder() override {
@@ -18,12 +18,12 @@ public:
     Bzip2Decoder(const Bzip2Decoder&) = delete;
     Bzip2Decoder& operator=(const Bzip2Decoder&) = delete;
 
-    size_t read(char* buffer, size_t size) override {
+    void decode(char* buffer, size_t size) override {
         if (size > UINT_MAX) size = UINT_MAX;
         bz_.next_out = buffer;
         bz_.avail_out = static_cast<unsigned>(size);
+        outSize_ = size;
         while (bz_.avail_out > 0 && !done_) step();
-        return size - bz_.avail_out;
     }
 
 private:
@@ -51,6 +51,7 @@ private:
         const int rc = BZ2_bzDecompress(&bz_);
         const size_t used = in_.size() - bz_.avail_in;
         in_.consume(used);
+        produced_ = outSize_ - bz_.avail_out;
         switch (rc) {
             case BZ_OK:
                 if (used == 0 && bz_.avail_out == before) damaged("bzip2", "no progress");
@@ -70,6 +71,7 @@ private:
     }
 
     DecoderInput in_;
+    size_t outSize_ = 0;  // of the buffer being filled
     bz_stream bz_{};
     bool open_ = false;  // a stream has begun and not ended yet
     bool done_ = false;

@@ -9,7 +9,7 @@ namespace zedo {
 
 namespace {
 
-class GzipDecoder : public ByteInput {
+class GzipDecoder : public Decoder {
 public:
     explicit GzipDecoder(ByteInput& raw) : in_(raw) {
         // 16 + the largest window: gzip members only, with their header and trailer
@@ -19,12 +19,12 @@ public:
     GzipDecoder(const GzipDecoder&) = delete;
     GzipDecoder& operator=(const GzipDecoder&) = delete;
 
-    size_t read(char* buffer, size_t size) override {
+    void decode(char* buffer, size_t size) override {
         if (size > UINT_MAX) size = UINT_MAX;
         z_.next_out = reinterpret_cast<Bytef*>(buffer);
         z_.avail_out = static_cast<uInt>(size);
+        outSize_ = size;
         while (z_.avail_out > 0 && state_ != State::kDone) step();
-        return size - z_.avail_out;
     }
 
 private:
@@ -44,6 +44,7 @@ private:
         z_.avail_in = static_cast<uInt>(in_.size());
         const int rc = inflate(&z_, Z_NO_FLUSH);
         in_.consume(in_.size() - z_.avail_in);
+        produced_ = outSize_ - z_.avail_out;
         switch (rc) {
             case Z_OK:
             case Z_BUF_ERROR:  // no progress this time: more input comes next
@@ -74,6 +75,7 @@ private:
     }
 
     DecoderInput in_;
+    size_t outSize_ = 0;  // of the buffer being filled
     z_stream z_{};
     State state_ = State::kMember;
 };

@@ -11,7 +11,7 @@ namespace {
 // gigabytes a damaged header could claim.
 constexpr std::uint64_t kMemoryLimit = std::uint64_t{256} << 20;
 
-class XzDecoder : public ByteInput {
+class XzDecoder : public Decoder {
 public:
     explicit XzDecoder(ByteInput& raw) : in_(raw) {
         const lzma_ret rc = lzma_stream_decoder(&s_, kMemoryLimit, LZMA_CONCATENATED);
@@ -21,11 +21,11 @@ public:
     XzDecoder(const XzDecoder&) = delete;
     XzDecoder& operator=(const XzDecoder&) = delete;
 
-    size_t read(char* buffer, size_t size) override {
+    void decode(char* buffer, size_t size) override {
         s_.next_out = reinterpret_cast<std::uint8_t*>(buffer);
         s_.avail_out = size;
+        outSize_ = size;
         while (s_.avail_out > 0 && !done_) step();
-        return size - s_.avail_out;
     }
 
 private:
@@ -35,6 +35,7 @@ private:
         s_.avail_in = in_.size();
         const lzma_ret rc = lzma_code(&s_, more ? LZMA_RUN : LZMA_FINISH);
         in_.consume(in_.size() - s_.avail_in);
+        produced_ = outSize_ - s_.avail_out;
         switch (rc) {
             case LZMA_OK:
                 return;
@@ -57,6 +58,7 @@ private:
     }
 
     DecoderInput in_;
+    size_t outSize_ = 0;  // of the buffer being filled
     lzma_stream s_ = LZMA_STREAM_INIT;
     bool done_ = false;
 };

@@ -9,7 +9,7 @@ namespace zedo {
 
 namespace {
 
-class ZstdDecoder : public ByteInput {
+class ZstdDecoder : public Decoder {
 public:
     explicit ZstdDecoder(ByteInput& raw) : in_(raw), ds_(ZSTD_createDStream()) {
         if (!ds_ || ZSTD_isError(ZSTD_initDStream(ds_))) {
@@ -21,7 +21,7 @@ public:
     ZstdDecoder(const ZstdDecoder&) = delete;
     ZstdDecoder& operator=(const ZstdDecoder&) = delete;
 
-    size_t read(char* buffer, size_t size) override {
+    void decode(char* buffer, size_t size) override {
         ZSTD_outBuffer out{buffer, size, 0};
         while (out.pos < out.size && !done_) {
             const bool more = in_.fill();
@@ -29,6 +29,7 @@ public:
             const size_t before = out.pos;
             const size_t rc = ZSTD_decompressStream(ds_, &out, &in);
             in_.consume(in.pos);
+            produced_ = out.pos;
             if (ZSTD_isError(rc)) damaged("zstd", reason(rc));
             // rc is 0 once a frame is decoded and flushed; a call that neither
             // takes nor gives a byte says nothing about that
@@ -39,7 +40,6 @@ public:
                 done_ = true;
             }
         }
-        return out.pos;
     }
 
 private:

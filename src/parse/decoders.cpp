@@ -40,6 +40,22 @@ std::unique_ptr<ByteInput> makeDecoder(Compression c, ByteInput& raw) {
     return nullptr;
 }
 
+size_t Decoder::read(char* buffer, size_t size) {
+    if (pending_) {
+        const InputError error = *pending_;
+        pending_.reset();
+        throw error;
+    }
+    produced_ = 0;
+    try {
+        decode(buffer, size);
+    } catch (InputError& e) {
+        if (produced_ == 0) throw;
+        pending_ = std::make_unique<InputError>(std::move(e));
+    }
+    return produced_;
+}
+
 bool DecoderInput::fill() {
     if (pos_ < end_) return true;
     pos_ = end_ = 0;

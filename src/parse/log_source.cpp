@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "zedo/decoders.h"
@@ -99,11 +100,19 @@ class LogSource::Input {
 public:
     explicit Input(const std::string& name) : file_(name) {
         decoder_ = makeDecoder(detectCompression(file_.peek(kMagicBytes)), file_);
+        if (decoder_ && mayReadAhead()) decoder_ = readAhead(std::move(decoder_));
     }
 
     size_t read(char* buffer, size_t size) { return decoder_ ? decoder_->read(buffer, size) : file_.read(buffer, size); }
 
 private:
+    // Decompressing goes on a thread of its own unless ZEDO_THREADS asks for
+    // one thread.
+    static bool mayReadAhead() {
+        const char* threads = std::getenv("ZEDO_THREADS");
+        return !threads || std::atoi(threads) != 1;
+    }
+
     FileInput file_;
     std::unique_ptr<ByteInput> decoder_;  // null for a plain file
 };
