@@ -1,6 +1,7 @@
 // zstd: one frame or several one after the other (skippable frames included).
 #include <zstd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "zedo/decoders.h"
@@ -8,6 +9,8 @@
 namespace zedo {
 
 namespace {
+
+constexpr size_t kRoomPerCall = 32 * 1024;
 
 class ZstdDecoder : public Decoder {
 public:
@@ -22,19 +25,23 @@ public:
     ZstdDecoder& operator=(const ZstdDecoder&) = delete;
 
     void decode(char* buffer, size_t size) override {
-        ZSTD_outBuffer out{buffer, size, 0};
-        while (out.pos < out.size && !done_) {
+        size_t done = 0;
+        while (done < size && !done_) {
             const bool more = in_.fill();
             ZSTD_inBuffer in{in_.data(), in_.size(), 0};
-            const size_t before = out.pos;
+            // Small room per call: a call that fails hands out nothing of
+            // what it decoded, so the bytes before the damage come out from
+            // the calls before it, all but at most this room.
+            ZSTD_outBuffer out{buffer + done, std::min(size - done, kRoomPerCall), 0};
             const size_t rc = ZSTD_decompressStream(ds_, &out, &in);
-            in_.consume(in.pos);
-            produced_ = out.pos;
             if (ZSTD_isError(rc)) damaged("zstd", reason(rc));
+            in_.consume(in.pos);
+            done += out.pos;
+            produced_ = done;
             // rc is 0 once a frame is decoded and flushed; a call that neither
             // takes nor gives a byte says nothing about that
-            if (in.pos > 0 || out.pos > before) inFrame_ = rc != 0;
-            if (!more && out.pos == before) {
+            if (in.pos > 0 || out.pos > 0) inFrame_ = rc != 0;
+            if (!more && out.pos == 0) {
                 // the input has ended and nothing more comes out
                 if (inFrame_) damaged("zstd", "unexpected end of file");
                 done_ = true;

@@ -32,6 +32,7 @@ public:
         if (fd_ < 0) failed("cannot open", errno);
         if (::fstat(fd_, &st) != 0) failed("cannot read", errno);
         if (S_ISREG(st.st_mode)) {
+            regular_ = true;
             limit_ = static_cast<std::uint64_t>(st.st_size);
         } else if (!S_ISFIFO(st.st_mode)) {
             ::close(fd_);
@@ -60,13 +61,14 @@ public:
     }
 
     size_t read(char* buffer, size_t size) override {
+        size_t n = 0;
         if (heldPos_ < held_.size()) {
-            const size_t n = std::min(size, held_.size() - heldPos_);
+            n = std::min(size, held_.size() - heldPos_);
             std::memcpy(buffer, held_.data() + heldPos_, n);
             heldPos_ += n;
-            return n;
+            if (n == size || !regular_) return n;  // a pipe might keep us waiting
         }
-        return readFile(buffer, size);
+        return n + readFile(buffer + n, size - n);
     }
 
 private:
@@ -87,6 +89,7 @@ private:
     [[noreturn]] static void failed(const char* what, int err) { throw InputError{what, std::strerror(err)}; }
 
     int fd_ = -1;
+    bool regular_ = false;
     std::uint64_t limit_ = UINT64_MAX;
     std::uint64_t done_ = 0;
     std::string held_;  // the bytes peeked at
