@@ -1,5 +1,6 @@
 // zstd: one frame or several one after the other (skippable frames included).
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +35,7 @@ public:
             // the calls before it, all but at most this room.
             ZSTD_outBuffer out{buffer + done, std::min(size - done, kRoomPerCall), 0};
             const size_t rc = ZSTD_decompressStream(ds_, &out, &in);
-            if (ZSTD_isError(rc)) damaged("zstd", reason(rc));
+            if (ZSTD_isError(rc)) failed(rc);
             in_.consume(in.pos);
             done += out.pos;
             produced_ = done;
@@ -50,6 +51,14 @@ public:
     }
 
 private:
+    // A window larger than the library's limit (128 MiB: `zstd --long=28`
+    // and up on a large file) is no damage, but it is not read either.
+    [[noreturn]] static void failed(size_t rc) {
+        if (ZSTD_getErrorCode(rc) == ZSTD_error_frameParameter_windowTooLarge)
+            throw InputError{"cannot read zstd data", "its window needs more than 128 MiB of memory"};
+        damaged("zstd", reason(rc));
+    }
+
     static std::string reason(size_t rc) {
         std::string text = ZSTD_getErrorName(rc);
         if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
