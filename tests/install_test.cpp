@@ -10,7 +10,7 @@
 
 #include "run_util.h"
 #include "test_util.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 

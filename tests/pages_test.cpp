@@ -17,7 +17,7 @@
 #include "test_util.h"
 #include "zedo/pages.h"
 #include "zedo/site_files.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;

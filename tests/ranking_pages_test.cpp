@@ -9,7 +9,7 @@
 
 #include "test_util.h"
 #include "zedo/driver.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 

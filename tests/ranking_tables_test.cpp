@@ -8,7 +8,7 @@
 
 #include "test_util.h"
 #include "zedo/subs.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 namespace {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "test_util.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "test_util.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 

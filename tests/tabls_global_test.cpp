@@ -5,7 +5,7 @@
 
 #include "test_util.h"
 #include "zedo/subs.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::occurrences;

@@ -90,12 +90,12 @@ std::vector<int> placesByScore(const PlayerList& players, int n) {
 
 void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players) {
     g.rankedPlayers.clear();
-    plInfoSort(g, players, 0);  // the most active players first
-    plInfoSort(g, players, 3);  // of those with statistics, the best netto first
+    plInfoSort(g, players, kSortActivity);  // the most active players first
+    plInfoSort(g, players, kSortStatPlayersNetto);  // of those with statistics, the best netto first
     int count = std::min(g.statPlayers, kMaxRanked);
     count = std::min(count, static_cast<int>(players.size()));
     g.rankCount = std::max(count, 0);
-    plInfoSort(g, players, 4);  // the ranked ones by activity
+    plInfoSort(g, players, kSortRankedActivity);  // the ranked ones by activity
 }
 
 void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players) {

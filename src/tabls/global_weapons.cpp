@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -119,7 +119,7 @@ void twoSidedFoot(std::FILE* out, int leftSum, int rightSum) {
 
 // The series of a mode; false when there is nothing to show (an unknown
 // mode, or no current player).
-bool twoSidedOf(glblInfo& g, PlayerList& players, int mode, TwoSided& t) {
+bool twoSidedOf(const glblInfo& g, const PlayerList& players, int mode, TwoSided& t) {
     switch (mode) {
         case 0:
             t = {kWeapSlots, g.fragsPerWeap.data(), g.deathsPerWeap.data(), "Frags", "Deaths", "Weapon",
@@ -158,7 +158,7 @@ void suicidesRows(std::FILE* out, const glblInfo& g, int sum, int scale) {
 
 }  // namespace
 
-void TableGlobalWeapons(std::FILE* out, glblInfo& g, int mode) {
+void TableGlobalWeapons(std::FILE* out, const glblInfo& g, int mode) {
     const WeapCounts& a = mode == 0 ? g.fragsPerWeap : g.deathsPerWeap;
     const char* word = mode == 0 ? "Frags" : "Deaths";
     const int sum = SUM(a.data(), kWeapSlots);
@@ -178,7 +178,7 @@ void TableGlobalWeapons(std::FILE* out, glblInfo& g, int mode) {
     std::fprintf(out, "  </table>\n  </td></tr>\n</table>\n");
 }
 
-void TableGlobalWeaponsFD(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableGlobalWeaponsFD(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     TwoSided t;
     if (!twoSidedOf(g, players, mode, t)) return;
     const int leftSum = SUM(t.left, t.rows);
@@ -194,7 +194,7 @@ void TableGlobalWeaponsFD(std::FILE* out, glblInfo& g, PlayerList& players, int 
     twoSidedFoot(out, leftSum, rightSum);
 }
 
-void TableGlobalSuicides(std::FILE* out, glblInfo& g) {
+void TableGlobalSuicides(std::FILE* out, const glblInfo& g) {
     const int sum = SUM(g.suisPerDmg.data(), 10);
     const int scale = scaleOf(MAX(g.suisPerDmg.data(), 10, -1));
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");

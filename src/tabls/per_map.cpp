@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -245,7 +245,7 @@ void writeEntryRows(std::FILE* out, const glblInfo& g, const plyrInfo* p, const 
 
 }  // namespace
 
-void TableGlobalPlPerMap(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     const bool player = mode != 0;
     const plyrInfo* p = player ? currentPlayer(g, players) : nullptr;
     if (player && !p) return;
@@ -271,7 +271,7 @@ void TableGlobalPlPerMap(std::FILE* out, glblInfo& g, PlayerList& players, int m
     writeNumberRow(out, w);
 }
 
-void TableGlobalMNPlPerMap(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     const bool player = mode != 0;
     const plyrInfo* p = player ? currentPlayer(g, players) : nullptr;
     if (player && !p) return;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -85,7 +85,7 @@ void writeLabels(std::FILE* out) {
 
 }  // namespace
 
-void TablePlayerWeaponUsage(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TablePlayerWeaponUsage(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     if (g.curPlayer < 0 || g.curPlayer >= static_cast<int>(players.size())) return;
     const plyrInfo& p = *players[static_cast<size_t>(g.curPlayer)];
     const bool normal = mode == 0;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -259,7 +259,7 @@ std::vector<int> rowOrder(const PlayerList& ranked, const std::vector<SummaryRow
 
 }  // namespace
 
-void TableRankingPlayerList(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableRankingPlayerList(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     if (mode != 0 && mode != 1) return;
     const PlayerList& ranked = rankedPlayers(g, players);
     const int n = rankedInArray(g, ranked);
@@ -288,7 +288,7 @@ void TableRankingPlayerList(std::FILE* out, glblInfo& g, PlayerList& players, in
     std::fprintf(out, "  </table>\n  </td></tr>\n</table>\n");
 }
 
-void TableRankingSummery(std::FILE* out, glblInfo& g, PlayerList& players) {
+void TableRankingSummery(std::FILE* out, const glblInfo& g, const PlayerList& players) {
     const PlayerList& ranked = rankedPlayers(g, players);
     const int n = rankedInMatrix(g, ranked);
     // Without a ranked player there is no row and no average to form.

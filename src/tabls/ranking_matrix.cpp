@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -206,7 +206,7 @@ int shownPlayers(const glblInfo& g, const PlayerList& players) {
 
 }  // namespace
 
-void TableRankingMatrix(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableRankingMatrix(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     if (mode < 0 || mode > 3) return;
     const PlayerList& ranked = rankedPlayers(g, players);
     const int n = shownPlayers(g, ranked);
