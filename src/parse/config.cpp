@@ -24,11 +24,6 @@ namespace {
 constexpr std::string_view kIgnoreKeyWord = "set ignore ";
 constexpr std::string_view kAliasKeyWord = "set alias ";
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 void setDefaults(pathSet& paths, glblInfo& g) {
     paths.dir = "headers/";
     paths.plDir = "players/";

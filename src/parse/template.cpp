@@ -140,15 +140,11 @@ int findKeyword(std::string_view rest) {
     return -1;
 }
 
-bool hasCurrentPlayer(const glblInfo& g, const PlayerList& players) {
-    return g.curPlayer >= 0 && static_cast<size_t>(g.curPlayer) < players.size();
-}
-
 void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
     const Keyword& keyword = kKeywords[static_cast<size_t>(k)];
     // Without a player at curPlayer (a log without frag lines) the player
     // keywords have nothing to show.
-    if (keyword.showsPlayer && !hasCurrentPlayer(g, players)) return;
+    if (keyword.showsPlayer && !currentPlayer(g, players)) return;
     Expansion e{out, paths, g, players};
     keyword.action(e);
 }
@@ -221,26 +217,21 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
         }
         throw Fatal{1};
     }
+    const FilePtr file(in);
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
     long lineNo = 1;  // the line the piece starts on
-    try {
-        while (reader.next(piece)) {
-            if (isMarkerLine(piece)) {
-                KeyLineInterpretation(piece, out, paths, g, players);
-                warnUnrecognised(templateName, lineNo, piece);
-            } else {
-                writePiece(out, piece);
-            }
-            if (piece.back() == '\n') ++lineNo;
+    while (reader.next(piece)) {
+        if (isMarkerLine(piece)) {
+            KeyLineInterpretation(piece, out, paths, g, players);
+            warnUnrecognised(templateName, lineNo, piece);
+        } else {
+            writePiece(out, piece);
         }
-    } catch (...) {
-        std::fclose(in);
-        throw;
+        if (piece.back() == '\n') ++lineNo;
     }
     const int readErr = errno;
     const bool failed = reader.error();
-    std::fclose(in);
     if (failed) {
         std::printf("Error during subHead read...\n\n");
         diagnoseFile(templateName, "cannot read", readErr != 0 ? readErr : EIO);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zedo/stats.h"
+#include "zedo/subs.h"
 
 namespace zedo {
 
@@ -13,12 +14,7 @@ namespace {
 
 // The number of ranked positions that can safely be read: rankCount, but never
 // more than the player array or the matrix holds.
-int rankedPositions(const glblInfo& g, const PlayerList& players) {
-    size_t n = g.rankCount > 0 ? static_cast<size_t>(g.rankCount) : 0;
-    n = std::min({n, players.size(), g.rankMatrix.size()});
-    for (size_t i = 0; i < n; ++i) n = std::min(n, g.rankMatrix[i].size());
-    return static_cast<int>(n);
-}
+int rankedPositions(const glblInfo& g, const PlayerList& players) { return rankedShown(g, players, true); }
 
 // Player number -> ranked position, -1 for players who are not ranked. Built
 // once, so that every frag line is placed in constant time.

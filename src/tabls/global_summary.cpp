@@ -1,13 +1,11 @@
 // The two small tables of the main page: miscellaneous global information and
 // the frag inventory.
+#include "zedo/subs.h"
 #include "zedo/table_writers.h"
 
 namespace zedo {
 
 namespace {
-
-// A share in per cent; nothing of nothing is 0.
-double percentOf(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
 
 void miscCounts(std::FILE* out, const glblInfo& g) {
     std::fprintf(out,

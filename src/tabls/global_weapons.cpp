@@ -22,9 +22,6 @@ int scaleOf(int max) { return max <= 0 ? 1 : max; }
 // most 180 for any count up to the scale.
 int barWidth(int v, int scale) { return static_cast<int>(static_cast<int64_t>(kBarWidth) * v / scale); }
 
-// A share in per cent; nothing of nothing is 0.
-double percentOf(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
-
 // The same share, rounded to single precision before it is formatted.
 double percentOfSingle(int part, int whole) { return static_cast<double>(static_cast<float>(percentOf(part, whole))); }
 
@@ -130,8 +127,9 @@ bool twoSidedOf(const glblInfo& g, const PlayerList& players, int mode, TwoSided
                  envirolist.data()};
             return true;
         case 2: {
-            if (g.curPlayer < 0 || g.curPlayer >= static_cast<int>(players.size())) return false;
-            const plyrInfo& p = *players[static_cast<size_t>(g.curPlayer)];
+            const plyrInfo* player = currentPlayer(g, players);
+            if (!player) return false;
+            const plyrInfo& p = *player;
             t = {kDmgSlots, p.suis.data(), p.dmgTypes.data(), "Suicides", "Damage Types", "Form of Death",
                  envirolist.data()};
             return true;

@@ -35,13 +35,6 @@ int at(const std::vector<int>& values, int n) {
 
 const char* colourOf(int n) { return spectrum[static_cast<size_t>(n % 10)]; }
 
-// The player of the page being written, or none when curPlayer is outside
-// the player array.
-const plyrInfo* currentPlayer(const glblInfo& g, const PlayerList& players) {
-    if (g.curPlayer < 0 || g.curPlayer >= static_cast<int>(players.size())) return nullptr;
-    return players[static_cast<size_t>(g.curPlayer)];
-}
-
 // ---------------------------------------------------------------- chart
 
 struct ChartScale {
