@@ -70,7 +70,7 @@ const char* const kUsage =
     "   Log file: has to be an OrvanDMmod modified log file from Unreal.\n"
     "             default: u.tst\n";
 
-TEST(FoundDriver, UsageWithHelpOption) {
+TEST(Driver, UsageWithHelpOption) {
     TempDir dir;
     for (const char* option : {"--help", "-h"}) {
         RunResult r = run({"zedostats", option});
@@ -85,7 +85,7 @@ TEST(FoundDriver, UsageWithHelpOption) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-TEST(FoundDriver, SeveralArgumentsAreLogFiles) {
+TEST(Driver, SeveralArgumentsAreLogFiles) {
     TempDir dir;
     RunResult r = run({"zedostats", "a.log", "-h"});
     EXPECT_EQ(r.status, 1);
@@ -93,7 +93,7 @@ TEST(FoundDriver, SeveralArgumentsAreLogFiles) {
     EXPECT_NE(r.out.find("Can't >>open<< your log file...\n  <a.log>\n"), std::string::npos);
 }
 
-TEST(FoundDriver, ConsoleOfACompleteRun) {
+TEST(Driver, ConsoleOfACompleteRun) {
     TempDir dir;
     writeSite();
     writeFile("game.log", "Log: open\n" + frag("Alice", "Bob") + frag("Carol", "alice", "DM-Fractal", "19981005121500"));
@@ -133,7 +133,7 @@ TEST(FoundDriver, ConsoleOfACompleteRun) {
         << r.out;
 }
 
-TEST(FoundDriver, LogFileName) {
+TEST(Driver, LogFileName) {
     TempDir dir;
     writeSite();
     writeFile("u.tst", frag("A", "B"));
@@ -147,7 +147,7 @@ TEST(FoundDriver, LogFileName) {
     EXPECT_TRUE(inOrder(r.out, {"Log File: <-x.log>\n", "Parse1: Frag Lines 2  Total lines: 2\n"}));
 }
 
-TEST(FoundDriver, PlayersWithStatisticsAreCappedAt90) {
+TEST(Driver, PlayersWithStatisticsAreCappedAt90) {
     const struct {
         int players;
         int stats;
@@ -164,7 +164,7 @@ TEST(FoundDriver, PlayersWithStatisticsAreCappedAt90) {
     }
 }
 
-TEST(FoundDriver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
+TEST(Driver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
     TempDir dir;
     writeSite();
     writeFile("game.log", frag("A", "B") + "ScriptLog: F/1/2/3\n" +
@@ -175,7 +175,7 @@ TEST(FoundDriver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
                                 "Rip-Enviro-Err: Line: 1 Unrecognised <GIBBED>\n", "Step 5: ---Ranking---\n"}));
 }
 
-TEST(FoundDriver, MissingLogEndsTheRun) {
+TEST(Driver, MissingLogEndsTheRun) {
     TempDir dir;
     writeSite();
     const RunResult r = run({"zedostats", "missing.log"});
@@ -186,7 +186,7 @@ TEST(FoundDriver, MissingLogEndsTheRun) {
     EXPECT_FALSE(fs::exists("ZedoStats.html"));
 }
 
-TEST(FoundDriver, LogWithoutFragLinesEndsTheRun) {
+TEST(Driver, LogWithoutFragLinesEndsTheRun) {
     TempDir dir;
     writeSite();
     writeFile("empty.log", "Log: nothing to see\n");
@@ -199,7 +199,7 @@ TEST(FoundDriver, LogWithoutFragLinesEndsTheRun) {
     EXPECT_FALSE(fs::exists("ZedoStats.html"));
 }
 
-TEST(FoundDriver, UnreadableConfigurationEndsTheRun) {
+TEST(Driver, UnreadableConfigurationEndsTheRun) {
     TempDir dir;
     writeSite();
     writeFile("game.log", frag("A", "B"));

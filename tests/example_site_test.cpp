@@ -161,7 +161,7 @@ std::string checkLink(const Page& page, const std::string& link, const std::map<
     return "";
 }
 
-TEST(PagesSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
+TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     const fs::path log = kSource / "example" / "example.log";
     if (!fs::exists(log)) GTEST_SKIP() << "no example log at " << log;
     TempDir site;
@@ -207,7 +207,7 @@ TEST(PagesSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
 
 // Every keyword but the dropped "BackGROUND" has its place in the shipped
 // design, and every marker line there is understood.
-TEST(PagesSite, TheDefaultDesignUsesEveryKeyword) {
+TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
     const std::string marker = zedo::keyline[0];
     std::set<std::string> used;
     int templates = 0;

@@ -186,7 +186,7 @@ std::string withoutRunDates(std::string page, const std::string& console) {
     return page;
 }
 
-class RobustInput : public ::testing::Test {
+class DriverBadInput : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories("headers");
@@ -241,7 +241,7 @@ protected:
 
 // ---- the log cannot be used at all ----
 
-TEST_F(RobustInput, LogProblemsEndTheRunAndKeepTheSite) {
+TEST_F(DriverBadInput, LogProblemsEndTheRunAndKeepTheSite) {
     std::mt19937 rng(20240601);
     std::string random(64 * 1024, '\0');
     for (char& c : random) c = static_cast<char>(rng());
@@ -273,7 +273,7 @@ TEST_F(RobustInput, LogProblemsEndTheRunAndKeepTheSite) {
     }
 }
 
-TEST_F(RobustInput, DefaultLogNameIsUsedAndReported) {
+TEST_F(DriverBadInput, DefaultLogNameIsUsedAndReported) {
     const RunResult r = runProgram({});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Log File: <u.tst>\n"), std::string::npos) << r.out;
@@ -282,7 +282,7 @@ TEST_F(RobustInput, DefaultLogNameIsUsedAndReported) {
 
 // ---- damaged logs that still hold good frag lines ----
 
-TEST_F(RobustInput, RandomBytesAroundGoodLinesAreSkipped) {
+TEST_F(DriverBadInput, RandomBytesAroundGoodLinesAreSkipped) {
     std::mt19937 rng(7);
     std::string log;
     const std::string good = goodLog();
@@ -300,7 +300,7 @@ TEST_F(RobustInput, RandomBytesAroundGoodLinesAreSkipped) {
     EXPECT_NE(r.out.find("        Number of unique Player Names 3\n"), std::string::npos);
 }
 
-TEST_F(RobustInput, NulBytesEndALineTheWayAStringEnds) {
+TEST_F(DriverBadInput, NulBytesEndALineTheWayAStringEnds) {
     using namespace std::string_literals;
     const std::string cut = "ScriptLog: F/19981005120100/DM-Deck16/Bo"s;
     // A NUL after the last slash: still a good frag line.
@@ -320,7 +320,7 @@ TEST_F(RobustInput, NulBytesEndALineTheWayAStringEnds) {
     EXPECT_EQ(r.out.find('\0'), std::string::npos) << "a NUL byte reached the console";
 }
 
-TEST_F(RobustInput, CrlfLogGivesTheSameSiteAsLf) {
+TEST_F(DriverBadInput, CrlfLogGivesTheSameSiteAsLf) {
     writeFile("lf.log", goodLog());
     const RunResult lf = expectGoodRun("lf.log", {"lf.log"});
     Snapshot lfSite = snapshot();
@@ -340,7 +340,7 @@ TEST_F(RobustInput, CrlfLogGivesTheSameSiteAsLf) {
     }
 }
 
-TEST_F(RobustInput, TruncatedLastLine) {
+TEST_F(DriverBadInput, TruncatedLastLine) {
     const std::string half = "ScriptLog: F/19981005123000/DM-Deck16/Alice/Bo";
     writeFile("cut.log", goodLog() + half);
     RunResult r = expectGoodRun("cut.log", {"cut.log"});
@@ -357,7 +357,7 @@ TEST_F(RobustInput, TruncatedLastLine) {
     EXPECT_NE(r.out.find("        Number of unique Player Names 4\n"), std::string::npos) << r.out;
 }
 
-TEST_F(RobustInput, LongLinesAreReadInPieces) {
+TEST_F(DriverBadInput, LongLinesAreReadInPieces) {
     const std::string junk(10000, 'x');
     const std::string longName(10000, 'N');
     const std::string longTagged = "ScriptLog: F/" + std::string(10000, 'a') + "\n";
@@ -379,7 +379,7 @@ TEST_F(RobustInput, LongLinesAreReadInPieces) {
     EXPECT_NE(r.out.find("        Number of unique Map Names 3\n"), std::string::npos) << r.out;
 }
 
-TEST_F(RobustInput, WrongSlashCountsAreReportedInBothPasses) {
+TEST_F(DriverBadInput, WrongSlashCountsAreReportedInBothPasses) {
     std::string thirteen = frag("19981005123000", "DM-Deck16", "Dave", "Alice");
     thirteen.erase(thirteen.rfind("/None/") + 5, 1);  // drop the last slash
     std::string fifteen = frag("19981005123100", "DM-Deck16", "Dave", "Alice");
@@ -395,7 +395,7 @@ TEST_F(RobustInput, WrongSlashCountsAreReportedInBothPasses) {
     EXPECT_NE(r.out.find("        Number of unique Player Names 3\n"), std::string::npos) << r.out;
 }
 
-TEST_F(RobustInput, HugeNumbersSaturate) {
+TEST_F(DriverBadInput, HugeNumbersSaturate) {
     const std::string log =
         frag("19981005120000", "DM-Deck16", "Alice", "Bob") +
         frag("99999999999999999999999", "DM-Deck16", "Bob", "Alice", "Shot", "Minigun", "Minigun",
@@ -413,7 +413,7 @@ TEST_F(RobustInput, HugeNumbersSaturate) {
 
 // ---- templates ----
 
-TEST_F(RobustInput, TemplateProblemsKeepTheOldPage) {
+TEST_F(DriverBadInput, TemplateProblemsKeepTheOldPage) {
     struct Case {
         const char* tmpl;
         bool asDirectory;
@@ -447,7 +447,7 @@ TEST_F(RobustInput, TemplateProblemsKeepTheOldPage) {
     }
 }
 
-TEST_F(RobustInput, MissingTemplateInAFreshFolderLeavesNoPage) {
+TEST_F(DriverBadInput, MissingTemplateInAFreshFolderLeavesNoPage) {
     fs::remove("headers/ZedoStatsHead.html");
     writeFile("good.log", goodLog());
     const RunResult r = runProgram({"good.log"});
@@ -460,7 +460,7 @@ TEST_F(RobustInput, MissingTemplateInAFreshFolderLeavesNoPage) {
 
 // ---- output folders ----
 
-TEST_F(RobustInput, OutputThatCannotBeWritten) {
+TEST_F(DriverBadInput, OutputThatCannotBeWritten) {
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -501,7 +501,7 @@ TEST_F(RobustInput, OutputThatCannotBeWritten) {
     }
 }
 
-TEST_F(RobustInput, ReadOnlyOutputFolder) {
+TEST_F(DriverBadInput, ReadOnlyOutputFolder) {
     if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root; covered by the cases above";
     const Snapshot before = goodRun();
     fs::permissions("players", fs::perms::owner_read | fs::perms::owner_exec);
@@ -515,7 +515,7 @@ TEST_F(RobustInput, ReadOnlyOutputFolder) {
 
 // ---- hostile names ----
 
-TEST_F(RobustInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
+TEST_F(DriverBadInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
     // A slash ends a field, so no name can hold a closing tag.
     const std::string script = "<script>alert(1)";
     const std::string img = "<img src=x onerror=alert(1)>";

@@ -202,7 +202,7 @@ std::map<std::string, std::string> goodRun(const std::string& log) {
     return pages();
 }
 
-TEST(Reliability, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
+TEST(SiteFilesRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempDir dir;
@@ -225,7 +225,7 @@ TEST(Reliability, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     }
 }
 
-TEST(Reliability, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
+TEST(SiteFilesRun, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
     TempDir dir;
     makeSite(chattyTemplate(4000));
     writeFile("a.log", logOf("A", 5));
@@ -244,7 +244,7 @@ TEST(Reliability, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
     EXPECT_EQ(site.size(), 5u + 6u);
 }
 
-TEST(Reliability, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
+TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     TempDir dir;
     makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
     writeFile("a.log", logOf("A", 4));
@@ -263,7 +263,7 @@ TEST(Reliability, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     EXPECT_TRUE(pages() == before) << "the failed run changed the site";
 }
 
-TEST(Reliability, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
+TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
     TempDir dir;
     makeSite(chattyTemplate(4000));
     writeFile("a.log", logOf("A", 4));
@@ -288,7 +288,7 @@ TEST(Reliability, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
     EXPECT_TRUE(fs::exists(".zedostats.lock"));
 }
 
-TEST(Reliability, ClosedStandardDescriptorsGetNoFileOfTheRun) {
+TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     const std::vector<std::vector<int>> cases = {{STDOUT_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
     for (const auto& closed : cases) {
         SCOPED_TRACE(closed.size());
@@ -309,7 +309,7 @@ TEST(Reliability, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     }
 }
 
-TEST(Reliability, TemplatesThatAreSpecialFilesAreReadErrors) {
+TEST(SiteFilesRun, TemplatesThatAreSpecialFilesAreReadErrors) {
     const std::vector<std::string> kinds = {"fifo", "/dev/zero"};
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
@@ -332,7 +332,7 @@ TEST(Reliability, TemplatesThatAreSpecialFilesAreReadErrors) {
     }
 }
 
-TEST(Reliability, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
+TEST(SiteFilesRun, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
     TempDir dir;
     // player pages slow enough to be caught in the middle
     makeSite(std::string(8 << 20, 'x') + "\n");

@@ -145,7 +145,7 @@ const std::string& exampleLog() {
     return log;
 }
 
-TEST(SeveralLogs, PartsGiveTheSiteOfTheirConcatenation) {
+TEST(LogSourceRun, PartsGiveTheSiteOfTheirConcatenation) {
     const std::string& log = exampleLog();
     ASSERT_GT(log.size(), 100000u);
     std::vector<std::string> p = cutAtLines(log, {0.2, 0.35, 0.5, 0.7, 0.85});
@@ -207,7 +207,7 @@ TEST(SeveralLogs, PartsGiveTheSiteOfTheirConcatenation) {
     }
 }
 
-TEST(SeveralLogs, BadInputLeavesTheSiteOfAnEarlierRunAsItWas) {
+TEST(LogSourceRun, BadInputLeavesTheSiteOfAnEarlierRunAsItWas) {
     const std::vector<std::string> p = cutAtLines(exampleLog(), {0.5});
     // a malformed line just before the damage: its message comes first
     const std::string first = p[0] + "ScriptLog: F/not/a/frag/line\n";
@@ -260,7 +260,7 @@ TEST(SeveralLogs, BadInputLeavesTheSiteOfAnEarlierRunAsItWas) {
     }
 }
 
-TEST(SeveralLogs, AFifoAmongTheLogsIsReadOnce) {
+TEST(LogSourceRun, AFifoAmongTheLogsIsReadOnce) {
     GTEST_SKIP() << "a FIFO can be read only by a log reader that reads the log once (on its way in); "
                     "the reader of today reads it twice";
     const std::vector<std::string> p = cutAtLines(exampleLog(), {0.5});
