@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run_util.h"
+#include "fixtures.h"
 #include "test_util.h"
 #include "zedo/parse.h"
 #include "zedo/records.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/subs.h"
 
 namespace {
@@ -17,23 +17,7 @@ using zedo::durationText;
 using zedo::stampDiff;
 using zedo::stampText;
 
-// Sets TZ for the lifetime of the object and restores it afterwards.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTZ() {
-        if (old_) setenv("TZ", old_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
+using zedo::test::ScopedTZ;
 
 std::string stamp(int32_t date, int32_t time, int mode) {
     std::string buf = "untouched";

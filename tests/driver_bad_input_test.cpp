@@ -3,7 +3,6 @@
 // good was lost: pages of an earlier good run keep their bytes when a later
 // run fails, and no run leaves a temporary file behind.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 using zedo::test::readFile;
@@ -29,46 +27,23 @@ using zedo::test::writeFile;
 
 namespace {
 
-struct RunResult {
-    int status = -1;  // exit status, or 128 + signal number
-    std::string out;  // standard output
-};
+using RunResult = zedo::test::ChildRun;
 
 // Runs the program with `args` in the working directory.
-RunResult runProgram(const std::vector<std::string>& args) {
-    std::string outName = (fs::temp_directory_path() / "zedo-console-XXXXXX").string();
-    const int fd = mkstemp(outName.data());
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    close(fd);
-
-    std::vector<std::string> words{ZEDO_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outName.c_str(), O_WRONLY | O_TRUNC, 0);
-    pid_t pid = 0;
-    RunResult r;
-    if (posix_spawn(&pid, ZEDO_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        waitpid(pid, &st, 0);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = readFile(outName);
-    fs::remove(outName);
-    return r;
-}
+RunResult runProgram(const std::vector<std::string>& args) { return zedo::test::runZedostats(args); }
 
 // One frag line as the server writes it.
 std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
                  const std::string& killer, const std::string& dmg = "Shot", const std::string& vw = "Minigun",
                  const std::string& kw = "Minigun", const std::string& alt = "0") {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/" + dmg + "/" + vw + "/" + kw +
-           "/0/" + alt + "/0/0/None/None/\n";
+    return zedo::test::fragText({.stamp = stamp,
+                           .map = map,
+                           .victim = victim,
+                           .killer = killer,
+                           .dmg = dmg,
+                           .victimWeap = vw,
+                           .killerWeap = kw,
+                           .killerAlt = alt});
 }
 
 // A small good log: Alice has the most incidents, so she gets the first

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/driver.h"
 #include "zedo/subs.h"
 #include "zedo/vocabulary.h"
@@ -39,8 +39,12 @@ void writeSite() {
 
 std::string frag(const std::string& victim, const std::string& killer, const std::string& map = "DM-Deck16",
                  const std::string& stamp = "19981005120000") {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer +
-           "/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n";
+    return zedo::test::fragText({.stamp = stamp,
+                           .map = map,
+                           .victim = victim,
+                           .killer = killer,
+                           .killerWeap = "UnrealI.Rifle",
+                           .killerAlt = "1"});
 }
 
 // A log in which `players` distinct players appear (two per line).

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/vocabulary.h"
 
 namespace {
@@ -147,8 +147,7 @@ bool waitFor(const std::function<bool()>& condition, int seconds = 20) {
 }
 
 std::string frag(const std::string& victim, const std::string& killer) {
-    return "ScriptLog: F/19981005120000/DM-Deck16/" + victim + "/" + killer +
-           "/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n";
+    return zedo::test::fragText({.victim = victim, .killer = killer, .killerWeap = "UnrealI.Rifle", .killerAlt = "1"});
 }
 
 // A log of `players` players named PREFIX0, PREFIX1, ...

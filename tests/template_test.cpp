@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/parse.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
@@ -241,8 +241,14 @@ TEST_F(Template, PlayerKeywordsWriteNothingWithoutAPlayer) {
 std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
                  const std::string& killer, const std::string& dmg, const std::string& vw, const std::string& kw,
                  const std::string& alt = "0") {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/" + dmg + "/" + vw + "/" + kw +
-           "/0/" + alt + "/0/0/None/None/\n";
+    return zedo::test::fragText({.stamp = stamp,
+                           .map = map,
+                           .victim = victim,
+                           .killer = killer,
+                           .dmg = dmg,
+                           .victimWeap = vw,
+                           .killerWeap = kw,
+                           .killerAlt = alt});
 }
 
 class TemplateTables : public ::testing::Test {
