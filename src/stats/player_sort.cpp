@@ -217,7 +217,7 @@ void byNetto(PlayerList& players, int count) {
     const size_t n = clampCount(players, count);
     for (size_t i = 0; i < n; ++i) {
         if (std::isnan(players[i]->netto)) {
-            plainExchangeSort(players, n, [](const plyrInfo& j, const plyrInfo& i) { return j.netto > i.netto; });
+            plainExchangeSort(players, n, [](const plyrInfo& later, const plyrInfo& earlier) { return later.netto > earlier.netto; });
             return;
         }
     }
