@@ -32,19 +32,7 @@ using RunResult = zedo::test::ChildRun;
 // Runs the program with `args` in the working directory.
 RunResult runProgram(const std::vector<std::string>& args) { return zedo::test::runZedostats(args); }
 
-// One frag line as the server writes it.
-std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
-                 const std::string& killer, const std::string& dmg = "Shot", const std::string& vw = "Minigun",
-                 const std::string& kw = "Minigun", const std::string& alt = "0") {
-    return zedo::test::fragText({.stamp = stamp,
-                           .map = map,
-                           .victim = victim,
-                           .killer = killer,
-                           .dmg = dmg,
-                           .victimWeap = vw,
-                           .killerWeap = kw,
-                           .killerAlt = alt});
-}
+using zedo::test::frag;
 
 // A small good log: Alice has the most incidents, so she gets the first
 // player page; three players, two maps, a suicide.

@@ -128,4 +128,19 @@ inline std::string fragText(const FragFields& f) {
     return s;
 }
 
+// A frag line from its leading fields, the others at their defaults.
+inline std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
+                        const std::string& killer, const std::string& dmg = "Shot",
+                        const std::string& victimWeap = "Minigun", const std::string& killerWeap = "Minigun",
+                        const std::string& killerAlt = "0") {
+    return fragText({.stamp = stamp,
+                     .map = map,
+                     .victim = victim,
+                     .killer = killer,
+                     .dmg = dmg,
+                     .victimWeap = victimWeap,
+                     .killerWeap = killerWeap,
+                     .killerAlt = killerAlt});
+}
+
 }  // namespace zedo::test

@@ -238,18 +238,7 @@ TEST_F(Template, PlayerKeywordsWriteNothingWithoutAPlayer) {
 
 // ---- the table keywords, on the records of a real little log ----
 
-std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
-                 const std::string& killer, const std::string& dmg, const std::string& vw, const std::string& kw,
-                 const std::string& alt = "0") {
-    return zedo::test::fragText({.stamp = stamp,
-                           .map = map,
-                           .victim = victim,
-                           .killer = killer,
-                           .dmg = dmg,
-                           .victimWeap = vw,
-                           .killerWeap = kw,
-                           .killerAlt = alt});
-}
+using zedo::test::frag;
 
 class TemplateTables : public ::testing::Test {
 protected:
