@@ -6,15 +6,28 @@
 
 namespace zedo {
 
+// How the tallies split their work over threads: at most `threads` parts
+// that run at the same time, each of at least `minLines` frag lines. The
+// results are the same for every split.
+struct Workers {
+    int threads = 1;
+    int minLines = 1;
+    // workerThreads() threads, parts of at least 32,768 frag lines.
+    static Workers standard();
+    // The number of parts for `lines` frag lines: 1 to `threads`.
+    int partsFor(long long lines) const;
+};
+
 // ---- global tallies ----
-void MapChanges(glblInfo& g);
-void PlayersPerMap(glblInfo& g);
-void FragsDeathsSuis(glblInfo& g);
-void FillweapFDMatrix(glblInfo& g);
+void MapChanges(glblInfo& g, const Workers& w = Workers::standard());
+void PlayersPerMap(glblInfo& g, const Workers& w = Workers::standard());
+void FragsDeathsSuis(glblInfo& g, const Workers& w = Workers::standard());
+void FillweapFDMatrix(glblInfo& g, const Workers& w = Workers::standard());
 
 // ---- player tallies (the array is in player-number order) ----
-void plSeenInMaps(glblInfo& g, PlayerList& players);
-void plFragsDeathsSuis(glblInfo& g, PlayerList& players);
+void plSeenInMaps(glblInfo& g, PlayerList& players, const Workers& w = Workers::standard());
+// Also fills every player's perMap: one entry per map played, by map number.
+void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w = Workers::standard());
 void plFPH(glblInfo& g, PlayerList& players);
 void plNettoPercent(glblInfo& g, PlayerList& players);
 
