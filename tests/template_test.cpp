@@ -1,18 +1,19 @@
 // Template expansion: plain lines are copied, marker lines become what their
 // keyword names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/parse.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::captureFile;
@@ -25,9 +26,10 @@ namespace {
 struct Expansion {
     std::string page;
     std::string console;
+    std::string errors;  // standard error
 };
 
-class PagesTemplate : public ::testing::Test {
+class Template : public ::testing::Test {
 protected:
     void SetUp() override {
         g.plCount = 37;
@@ -44,9 +46,11 @@ protected:
     Expansion expand(const std::string& tmpl) {
         writeFile("t.html", tmpl);
         Expansion e;
+        testing::internal::CaptureStderr();
         e.console = captureStdout([&] {
             e.page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); });
         });
+        e.errors = testing::internal::GetCapturedStderr();
         return e;
     }
 
@@ -57,7 +61,7 @@ protected:
     PlayerList players;
 };
 
-TEST_F(PagesTemplate, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
+TEST_F(Template, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
     const std::string tmpl =
         "<html>\r\n"
         "<!--zedo Players-->\n"     // letter case differs
@@ -76,7 +80,7 @@ TEST_F(PagesTemplate, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
     EXPECT_EQ(e.console, "");
 }
 
-TEST_F(PagesTemplate, EachValueKeywordWritesItsRow) {
+TEST_F(Template, EachValueKeywordWritesItsRow) {
     struct Case {
         std::string line;
         int rankCount;
@@ -118,32 +122,42 @@ TEST_F(PagesTemplate, EachValueKeywordWritesItsRow) {
     }
 }
 
-TEST_F(PagesTemplate, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
+TEST_F(Template, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
     struct Case {
         std::string line;
         std::string console;
+        std::string warning;  // after "zedostats: t.html:2: "
     };
     const std::string msg = "Step 4-Err: KeyWord Unrecognised in: ";
     const std::vector<Case> cases = {
-        {"<!--Zedo  Players-->\n", msg + " Players-->\n\n"},  // a second space
-        {"<!--Zedo players-->\n", msg + "players-->\n\n"},    // keywords are case-sensitive
-        {"<!--Zedo \n", msg + "\n\n"},                       // the marker alone
-        {"<!--Zedo Playe-->\n", msg + "Playe-->\n\n"},
-        {"<!--Zedo Nothing-->", msg + "Nothing-->\n"},       // last line without an end of line
-        {"<!--Zedo ", msg + "\n"},
+        {"<!--Zedo  Players-->\n", msg + " Players-->\n\n", "unrecognised keyword:  Players"},  // a second space
+        {"<!--Zedo players-->\n", msg + "players-->\n\n", "unrecognised keyword: players"},  // case-sensitive
+        {"<!--Zedo \n", msg + "\n\n", "unrecognised keyword"},                                // the marker alone
+        {"<!--Zedo Playe-->\r\n", msg + "Playe-->\r\n\n", "unrecognised keyword: Playe"},
+        {"<!--Zedo Nothing-->", msg + "Nothing-->\n", "unrecognised keyword: Nothing"},  // no end of line
+        {"<!--Zedo ", msg + "\n", "unrecognised keyword"},
+        {"<!--Zedo Table\x1b]0;x\x07", msg + "Table\x1b]0;x\x07\n", "unrecognised keyword: Table\\x1b]0;x\\x07"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const Expansion e = expand("before\n" + c.line);
         EXPECT_EQ(e.page, "before\n");
         EXPECT_EQ(e.console, c.console);
+        EXPECT_EQ(e.errors, "zedostats: t.html:2: " + c.warning + "\n");
     }
-    // Processing goes on after the message.
-    const Expansion e = expand("<!--Zedo Nope\nafter\n<!--Zedo Players\n");
-    EXPECT_EQ(e.page, "after\n37\n");
+    // Processing goes on after the message; lines are counted by their line
+    // ends, a line longer than a piece counting once.
+    const Expansion e = expand("<!--Zedo Nope\nafter\n" + std::string(600, 'l') +
+                               "\n<!--Zedo Players\n<!--Zedo TableFoo-->\n");
+    EXPECT_EQ(e.page, "after\n" + std::string(600, 'l') + "\n37\n");
+    EXPECT_EQ(e.errors,
+              "zedostats: t.html:1: unrecognised keyword: Nope\n"
+              "zedostats: t.html:5: unrecognised keyword: TableFoo\n");
+    // Known keywords warn nothing.
+    EXPECT_EQ(expand("<!--Zedo Players-->\n<!--Zedo BackGROUND\n").errors, "");
 }
 
-TEST_F(PagesTemplate, LongLinesAreHandledInPiecesOf254Bytes) {
+TEST_F(Template, LongLinesAreHandledInPiecesOf254Bytes) {
     // A marker at byte 254 of a line starts a piece of its own.
     EXPECT_EQ(expand(std::string(254, 'x') + "<!--Zedo Players-->\n").page, std::string(254, 'x') + "37\n");
     EXPECT_EQ(expand(std::string(508, 'x') + "<!--Zedo MadeItPlayers\n").page, std::string(508, 'x') + "12\n");
@@ -155,27 +169,36 @@ TEST_F(PagesTemplate, LongLinesAreHandledInPiecesOf254Bytes) {
     EXPECT_EQ(expand("<!--Zedo Players" + tail + "\n").page, "37\n" + tail.substr(254 - 16) + "\n");
 }
 
-TEST_F(PagesTemplate, PiecesAreWrittenUpToTheirFirstNulByte) {
+TEST_F(Template, PiecesAreWrittenUpToTheirFirstNulByte) {
     const Expansion e = expand(std::string("ab\0cd\nnext\n", 11) + std::string("<!--Zedo Players\0x\n", 19) +
                                std::string("<!--Zedo No\0pe\n", 15));
     EXPECT_EQ(e.page, "abnext\n37\n");
     EXPECT_EQ(e.console, "Step 4-Err: KeyWord Unrecognised in: No\n");
 }
 
-TEST_F(PagesTemplate, TemplateThatCannotBeReadEndsTheRun) {
+TEST_F(Template, TemplateThatCannotBeReadEndsTheRun) {
+    // None of them may block or be read for ever: a FIFO without a writer,
+    // an endless device, a folder.
     std::filesystem::create_directory("dir.html");
+    ASSERT_EQ(::mkfifo("fifo.html", 0600), 0);
     struct Case {
         std::string name;
         std::string console;
+        std::string errors;
     };
+    const std::string readError = "Error during subHead read...\n\n";
     const std::vector<Case> cases = {
-        {"missing.html", "Can't >>open<< read your subHeader file...\n  <missing.html>\n"},
-        {"dir.html", "Error during subHead read...\n\n"},
+        {"missing.html", "Can't >>open<< read your subHeader file...\n  <missing.html>\n",
+         "zedostats: missing.html: cannot open: No such file or directory\n"},
+        {"dir.html", readError, "zedostats: dir.html: cannot read: Is a directory\n"},
+        {"fifo.html", readError, "zedostats: fifo.html: cannot read: not a regular file\n"},
+        {"/dev/zero", readError, "zedostats: /dev/zero: cannot read: not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int status = 0;
         std::string page = "untouched";
+        testing::internal::CaptureStderr();
         const std::string console = captureStdout([&] {
             page = captureFile([&](std::FILE* f) {
                 try {
@@ -185,13 +208,14 @@ TEST_F(PagesTemplate, TemplateThatCannotBeReadEndsTheRun) {
                 }
             });
         });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(console, c.console);
         EXPECT_EQ(page, "");
     }
 }
 
-TEST_F(PagesTemplate, PlayerKeywordsWriteNothingWithoutAPlayer) {
+TEST_F(Template, PlayerKeywordsWriteNothingWithoutAPlayer) {
     const std::vector<std::string> keywords = {"TablePlWeaponUsage",    "TablePlFragsDeaths", "TablePlAltWeaponUsage",
                                                "TablePlAltFragsDeaths", "PlayerName",         "TablePlayerSDT",
                                                "TableFPHPerMap",        "TableFPHOtherInfo"};
@@ -217,11 +241,17 @@ TEST_F(PagesTemplate, PlayerKeywordsWriteNothingWithoutAPlayer) {
 std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
                  const std::string& killer, const std::string& dmg, const std::string& vw, const std::string& kw,
                  const std::string& alt = "0") {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/" + dmg + "/" + vw + "/" + kw +
-           "/0/" + alt + "/0/0/None/None/\n";
+    return zedo::test::fragText({.stamp = stamp,
+                           .map = map,
+                           .victim = victim,
+                           .killer = killer,
+                           .dmg = dmg,
+                           .victimWeap = vw,
+                           .killerWeap = kw,
+                           .killerAlt = alt});
 }
 
-class PagesTemplateTables : public ::testing::Test {
+class TemplateTables : public ::testing::Test {
 protected:
     void SetUp() override {
         writeFile("small.log",
@@ -262,7 +292,7 @@ protected:
     PlayerTable table;
 };
 
-TEST_F(PagesTemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
+TEST_F(TemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
     PlayerList& pl = table.players;
     using Writer = std::function<void(std::FILE*)>;
     const std::vector<std::pair<std::string, Writer>> cases = {

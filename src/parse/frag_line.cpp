@@ -7,7 +7,7 @@
 #include "zedo/bytes.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 

@@ -22,7 +22,7 @@
 #include "zedo/log_source.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -189,24 +189,17 @@ void writeTotals(std::FILE* out, const Matrix& m, int n, int mode) {
                  sum);
 }
 
-// The ranked players that can be shown: rankCount, within what the player
-// array and the matrix hold.
-int shownPlayers(const glblInfo& g, const PlayerList& players) {
-    size_t n = g.rankCount > 0 ? static_cast<size_t>(g.rankCount) : 0;
-    n = std::min({n, players.size(), g.rankMatrix.size()});
-    for (size_t i = 0; i < n; ++i) n = std::min(n, g.rankMatrix[i].size());
-    return static_cast<int>(n);
-}
 
 }  // namespace
 
-void TableRankingMatrix(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableRankingMatrix(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     if (mode < 0 || mode > 3) return;
-    const int n = shownPlayers(g, players);
+    const PlayerList& ranked = rankedPlayers(g, players);
+    const int n = rankedShown(g, ranked, true);
     const Matrix& m = g.rankMatrix;
     const Scales s = computeScales(m, n, mode);
     writeHeader(out, n, mode);
-    for (int i = 0; i < n; ++i) writeRow(out, m, *players[static_cast<size_t>(i)], i, n, mode, s);
+    for (int i = 0; i < n; ++i) writeRow(out, m, *ranked[static_cast<size_t>(i)], i, n, mode, s);
     writeTotals(out, m, n, mode);
     std::fprintf(out, "  </table>\n");
     std::fprintf(out, "</td></tr>\n</table>\n");
