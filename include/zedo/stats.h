@@ -19,16 +19,28 @@ struct Workers {
 };
 
 // ---- global tallies ----
+// Cuts the frag lines into map periods (mapChangeCount, mapChangeIdx); one
+// console message for every period past the 1,022nd.
 void MapChanges(glblInfo& g, const Workers& w = Workers::standard());
+// The distinct players of every period (plPerMapChange) and their sum
+// (plServed); needs MapChanges.
 void PlayersPerMap(glblInfo& g, const Workers& w = Workers::standard());
+// Frags and suicides in all, by weapon and by damage type.
 void FragsDeathsSuis(glblInfo& g, const Workers& w = Workers::standard());
+// Frags by the killer's weapon against the victim's (weapFDMatrix).
 void FillweapFDMatrix(glblInfo& g, const Workers& w = Workers::standard());
 
 // ---- player tallies (the array is in player-number order) ----
+// Every player's name and the number of periods they took part in
+// (connects); needs MapChanges.
 void plSeenInMaps(glblInfo& g, PlayerList& players, const Workers& w = Workers::standard());
-// Also fills every player's perMap: one entry per map played, by map number.
+// Frags, deaths and suicides by weapon, damage type and alternate fire, the
+// time of every map (mapTime), and every player's perMap: one entry per map
+// played, by map number. Needs MapChanges.
 void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w = Workers::standard());
+// Net frags per hour on every map a player played; prints its progress line.
 void plFPH(glblInfo& g, PlayerList& players);
+// The sums and the netto percentage of every player; prints its progress line.
 void plNettoPercent(glblInfo& g, PlayerList& players);
 
 // ---- orderings ----
