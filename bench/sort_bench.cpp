@@ -54,7 +54,7 @@ void BM_SortAllByActivity(benchmark::State& state) {
     }
     state.counters["players"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_SortAllByActivity)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAllByActivity)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_SortAgainAfterTheTables(benchmark::State& state) {
     Crowd c(static_cast<int>(state.range(0)));

@@ -95,10 +95,8 @@ inline void samplePlayers(glblInfo& g, PlayerTable& t) {
     for (plyrInfo& p : t.records) {
         p.name = g.plNames[p.index];
         p.plLink = "players/ZedoStatsPlayer" + std::to_string(p.index) + ".html";
-        p.fphPerMap.assign(g.mapCount, 0);
-        p.fragsPerMap.assign(g.mapCount, 0);
-        p.deathsPerMap.assign(g.mapCount, 0);
-        p.suisPerMap.assign(g.mapCount, 0);
+        p.perMap.clear();
+        for (int m = 0; m < g.mapCount; ++m) p.perMap.push_back({m, 0, 0, 0, 0});
     }
     for (const fragLine& fl : g.fragLines) {
         plyrInfo& v = t.records[fl.victim];
@@ -108,14 +106,14 @@ inline void samplePlayers(glblInfo& g, PlayerTable& t) {
         if (fl.dmgType >= 0) ++(fl.dmgType >= 10 ? k : v).dmgTypes[fl.dmgType];
         if (fl.victim == fl.killer) {
             if (fl.dmgType >= 0) ++v.suis[fl.dmgType];
-            ++v.suisPerMap[fl.map];
+            ++v.perMap[fl.map].suis;
             continue;
         }
         if (kw) ++k.frags[fl.killerWeap];
         if (kw && fl.killerAlt) ++k.altFrags[fl.killerWeap];
         if (vw) ++v.deaths[fl.victimWeap];
-        ++k.fragsPerMap[fl.map];
-        ++v.deathsPerMap[fl.map];
+        ++k.perMap[fl.map].frags;
+        ++v.perMap[fl.map].deaths;
     }
     for (plyrInfo& p : t.records) {
         p.fragSum = SUM(p.frags.data(), kWeapSlots);
@@ -126,8 +124,7 @@ inline void samplePlayers(glblInfo& g, PlayerTable& t) {
         p.altIncSum = p.altFragSum;
         p.connects = 2;
         p.netto = p.incSum ? (p.fragSum - p.deathSum - p.suiSum) * 100.0 / p.incSum : 0.0;
-        for (int m = 0; m < g.mapCount; ++m)
-            p.fphPerMap[m] = (p.fragsPerMap[m] - p.deathsPerMap[m] - p.suisPerMap[m]) * 3600 / g.mapTime[m];
+        for (MapTally& t : p.perMap) t.fph = t.net() * 3600 / g.mapTime[t.map];
     }
     g.statPlayers = g.plCount;
 }

@@ -165,7 +165,7 @@ TEST(RevCInit, NewRecordsAreEmpty) {
         EXPECT_EQ(p.index, i);
         EXPECT_EQ(p.incSum, 0);
         EXPECT_EQ(p.netto, 0.0);
-        EXPECT_TRUE(p.fragsPerMap.empty());
+        EXPECT_TRUE(p.perMap.empty());
     }
 }
 

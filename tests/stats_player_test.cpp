@@ -81,6 +81,20 @@ struct Log {
 
 int sum(const auto& a) { return std::accumulate(a.begin(), a.end(), 0); }
 
+// One per-map figure of a player on maps 0..maps-1 (0 where they did not play).
+std::vector<int> onMaps(const plyrInfo& p, int32_t MapTally::*field, int maps) {
+    std::vector<int> out;
+    for (int m = 0; m < maps; ++m) out.push_back(tallyOnMap(p, m).*field);
+    return out;
+}
+
+// One per-map figure of a player summed over the maps they played.
+int overMaps(const plyrInfo& p, int32_t MapTally::*field) {
+    int total = 0;
+    for (const MapTally& t : p.perMap) total += t.*field;
+    return total;
+}
+
 // A random log with weapons 0..10 and damage types 0..12; stamps rise.
 Log randomLog(unsigned seed, int lines) {
     std::mt19937 rng(seed);
@@ -115,13 +129,21 @@ TEST(StatsPlayer, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
         connects += p.connects;
         fragSum += p.fragSum;
         dmgTypes += sum(p.dmgTypes);
-        fragsPerMap += sum(p.fragsPerMap);
-        deathsPerMap += sum(p.deathsPerMap);
-        suisPerMap += sum(p.suisPerMap);
+        fragsPerMap += overMaps(p, &MapTally::frags);
+        deathsPerMap += overMaps(p, &MapTally::deaths);
+        suisPerMap += overMaps(p, &MapTally::suis);
         // Every frag and suicide has a weapon slot or a damage type here.
-        EXPECT_EQ(sum(p.fragsPerMap), p.fragSum);
-        EXPECT_EQ(sum(p.suisPerMap), p.suiSum);
-        EXPECT_LE(p.deathSum, sum(p.deathsPerMap));
+        EXPECT_EQ(overMaps(p, &MapTally::frags), p.fragSum);
+        EXPECT_EQ(overMaps(p, &MapTally::suis), p.suiSum);
+        EXPECT_LE(p.deathSum, overMaps(p, &MapTally::deaths));
+        // one entry for each map played, in map order
+        for (size_t i = 0; i < p.perMap.size(); ++i) {
+            const MapTally& t = p.perMap[i];
+            EXPECT_GT(t.frags + t.deaths + t.suis, 0);
+            if (i > 0) {
+                EXPECT_LT(p.perMap[i - 1].map, t.map);
+            }
+        }
         EXPECT_EQ(p.incSum, p.fragSum + p.deathSum + p.suiSum);
         EXPECT_EQ(p.altIncSum, p.altFragSum + p.altDeathSum + p.altSuiSum);
         EXPECT_LE(p.altFragSum, p.fragSum);
@@ -157,7 +179,7 @@ TEST(StatsPlayer, TalliesFollowThePlayerNumberNotThePosition) {
         EXPECT_EQ(shuffled.p(n).connects, plain.p(n).connects);
         EXPECT_EQ(shuffled.p(n).frags, plain.p(n).frags);
         EXPECT_EQ(shuffled.p(n).suis, plain.p(n).suis);
-        EXPECT_EQ(shuffled.p(n).deathsPerMap, plain.p(n).deathsPerMap);
+        EXPECT_EQ(shuffled.p(n).perMap, plain.p(n).perMap);
         EXPECT_EQ(shuffled.p(n).netto, plain.p(n).netto);
     }
 }
@@ -201,8 +223,8 @@ TEST(StatsPlayer, NettoOfAPlayerWithoutCountedIncidentsIsZero) {
     EXPECT_EQ(log.p(0).netto, 0.0);
     EXPECT_EQ(log.p(1).netto, 0.0);
     // The per-map counts are still made.
-    EXPECT_EQ(log.p(1).fragsPerMap[0], 1);
-    EXPECT_EQ(log.p(1).suisPerMap[0], 1);
+    EXPECT_EQ(tallyOnMap(log.p(1), 0).frags, 1);
+    EXPECT_EQ(tallyOnMap(log.p(1), 0).suis, 1);
 }
 
 TEST(StatsPlayer, FragWithBothWeaponsAndAlternateFire) {
@@ -221,8 +243,8 @@ TEST(StatsPlayer, FragWithBothWeaponsAndAlternateFire) {
     EXPECT_EQ(v.altDeaths[5], 1);
     EXPECT_EQ(v.altDeathSum, 1);
     EXPECT_EQ(v.altFragSum + v.altSuiSum + k.altDeathSum + k.altSuiSum, 0);
-    EXPECT_EQ(k.fragsPerMap, (std::vector<int>{1, 1}));
-    EXPECT_EQ(v.deathsPerMap, (std::vector<int>{1, 1}));
+    EXPECT_EQ(onMaps(k, &MapTally::frags, 2), (std::vector<int>{1, 1}));
+    EXPECT_EQ(onMaps(v, &MapTally::deaths, 2), (std::vector<int>{1, 1}));
     EXPECT_EQ(k.suiSum + v.suiSum, 0);
 }
 
@@ -232,13 +254,13 @@ TEST(StatsPlayer, IncidentsWithoutAWeapon) {
     log.add({0, 0, 1, 4, 3, 10, 1, 1});
     log.tally();
     EXPECT_EQ(log.p(1).suis[4], 1);
-    EXPECT_EQ(log.p(1).suisPerMap[0], 1);
+    EXPECT_EQ(tallyOnMap(log.p(1), 0).suis, 1);
     EXPECT_EQ(log.p(1).altSuis[4], 1);
     EXPECT_EQ(log.p(1).fragSum, 0);
-    EXPECT_EQ(log.p(1).fragsPerMap[0], 0);
+    EXPECT_EQ(tallyOnMap(log.p(1), 0).frags, 0);
     EXPECT_EQ(log.p(0).deaths[3], 1);
     EXPECT_EQ(log.p(0).altDeaths[3], 1);
-    EXPECT_EQ(log.p(0).deathsPerMap[0], 1);
+    EXPECT_EQ(tallyOnMap(log.p(0), 0).deaths, 1);
 
     // victim held no weapon: a death on the map but in no weapon slot
     Log log2;
@@ -249,7 +271,7 @@ TEST(StatsPlayer, IncidentsWithoutAWeapon) {
     EXPECT_EQ(log2.p(1).fragSum, 0);
     EXPECT_EQ(log2.p(0).deathSum, 0);
     EXPECT_EQ(log2.p(0).altDeathSum, 0);
-    EXPECT_EQ(log2.p(0).deathsPerMap[0], 1);
+    EXPECT_EQ(tallyOnMap(log2.p(0), 0).deaths, 1);
 
     // suicide without a weapon, alternate fire
     Log log3;
@@ -257,7 +279,7 @@ TEST(StatsPlayer, IncidentsWithoutAWeapon) {
     log3.tally();
     EXPECT_EQ(log3.p(0).suis[6], 1);
     EXPECT_EQ(log3.p(0).altSuis[6], 1);
-    EXPECT_EQ(log3.p(0).suisPerMap[0], 1);
+    EXPECT_EQ(tallyOnMap(log3.p(0), 0).suis, 1);
     EXPECT_EQ(log3.p(0).incSum, 1);
 }
 
@@ -269,7 +291,7 @@ TEST(StatsPlayer, UnknownNumbersCountNowhereButTheRestCounts) {
     EXPECT_EQ(log.p(1).fragSum, 1);
     EXPECT_EQ(log.p(1).frags[2], 1);
     EXPECT_EQ(log.p(1).altFragSum, 0);
-    EXPECT_EQ(log.p(1).fragsPerMap[0], 2);
+    EXPECT_EQ(tallyOnMap(log.p(1), 0).frags, 2);
     EXPECT_EQ(log.p(0).deaths[3], 2);
     EXPECT_EQ(sum(log.p(0).dmgTypes), 1);
     EXPECT_EQ(log.p(0).dmgTypes[4], 1);
@@ -299,8 +321,8 @@ TEST(StatsPlayer, MapTimeSumsEveryPeriodOfAMap) {
     EXPECT_EQ(log.g.mapChangeCount, 5);
     EXPECT_EQ(log.g.mapTime, (std::vector<int>{900, 300, 0}));
     // 4 frags of player 1 on A in 900 s: 16 an hour; B: 2 - 2 = 0 net.
-    EXPECT_EQ(log.p(1).fphPerMap, (std::vector<int>{16, 0, 0}));
-    EXPECT_EQ(log.p(0).fphPerMap, (std::vector<int>{-16, 0, 0}));
+    EXPECT_EQ(onMaps(log.p(1), &MapTally::fph, 3), (std::vector<int>{16, 0, 0}));
+    EXPECT_EQ(onMaps(log.p(0), &MapTally::fph, 3), (std::vector<int>{-16, 0, 0}));
 }
 
 TEST(StatsPlayer, MapTimesMatchThePeriodsOnRandomLogs) {
@@ -330,17 +352,12 @@ TEST(StatsPlayer, FragsPerHour) {
     PlayerTable table;
     plyrInfoInit(table, 1);
     plyrInfo& p = table.records[0];
-    p.fragsPerMap.assign(std::size(cases), 0);
-    p.deathsPerMap.assign(std::size(cases), 0);
-    p.suisPerMap.assign(std::size(cases), 0);
     for (size_t j = 0; j < std::size(cases); ++j) {
         g.mapTime.push_back(cases[j].seconds);
         // net = frags - deaths - suicides, with some of each
-        p.fragsPerMap[j] = cases[j].net + 3;
-        p.deathsPerMap[j] = 2;
-        p.suisPerMap[j] = 1;
+        p.perMap.push_back({static_cast<int32_t>(j), cases[j].net + 3, 2, 1, 99});
     }
     const std::string out = test::captureStdout([&] { plFPH(g, table.players); });
     EXPECT_EQ(out, "        Frags Per Hour and Map\n");
-    for (size_t j = 0; j < std::size(cases); ++j) EXPECT_EQ(p.fphPerMap[j], cases[j].fph) << j;
+    for (size_t j = 0; j < std::size(cases); ++j) EXPECT_EQ(p.perMap[j].fph, cases[j].fph) << j;
 }

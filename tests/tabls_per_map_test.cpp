@@ -51,6 +51,13 @@ struct MapRun {
     }
 };
 
+// A player's tallies on maps 0, 1, ...: FPH values only.
+std::vector<MapTally> fphOnMaps(const std::vector<int>& fph) {
+    std::vector<MapTally> out;
+    for (size_t m = 0; m < fph.size(); ++m) out.push_back({static_cast<int32_t>(m), 0, 0, 0, fph[m]});
+    return out;
+}
+
 std::string chartHead(const std::string& what, const std::string& played,
                       const std::string& shown, const std::string& avgLabel,
                       const std::string& avg, const std::string& top, const std::string& mid,
@@ -155,7 +162,7 @@ TEST(PlTablePerMap, FPHChartSharesOneZeroLine) {
     MapRun r;
     r.g.mapChangeCount = 3;
     r.g.mapCount = 3;
-    r.p.fphPerMap = {12, -4, 0};
+    r.p.perMap = fphOnMaps({12, -4, 0});
     const std::string expected =
         chartHead("FPH", "3", "3", "FPH", "2.7", "12.0", "4.0", "-4.0") +
         "      <td valign=bottom>\n"
@@ -179,7 +186,7 @@ TEST(PlTablePerMap, FPHChartSharesOneZeroLine) {
     EXPECT_EQ(r.chart(1), expected);
 
     // Only positive values: min stays 0 and the negative area is 1 pixel.
-    r.p.fphPerMap = {5, 10, 0};
+    r.p.perMap = fphOnMaps({5, 10, 0});
     const std::string positive = r.chart(1);
     EXPECT_NE(positive.find("valign=bottom><small>0.0</small>"), std::string::npos);
     EXPECT_EQ(occurrences(positive, "border=0 height=1 valign=bottom>\n" + kSpacerCell), 3u);
@@ -273,10 +280,8 @@ TEST(PlTablePerMap, PlayerFPHPerMapWithReturningMap) {
     r.period(0, 2, 19980705, 110000, 120000);
     r.finish();
     r.g.mapTime = {3725, 59};
-    r.p.fphPerMap = {12, -4};
-    r.p.fragsPerMap = {5, 0};
-    r.p.deathsPerMap = {2, 3};
-    r.p.suisPerMap = {1, 1};
+    // map, frags, deaths, suicides, FPH
+    r.p.perMap = {{0, 5, 2, 1, 12}, {1, 0, 3, 1, -4}};
 
     const std::string expected =
         namesHead(true) + "         <tr>\n" +
@@ -296,8 +301,7 @@ TEST(PlTablePerMap, PlayerTablesNeedAPlayerInTheArray) {
     r.period(0, 1, 19980705, 120000, 120000);
     r.g.plPerMapChange = {2};
     r.finish();
-    r.p.fphPerMap = {0};
-    r.p.fragsPerMap = r.p.deathsPerMap = r.p.suisPerMap = {0};
+    r.p.perMap = {{0, 0, 0, 0, 0}};
     for (int cur : {-1, 1}) {
         r.g.curPlayer = cur;
         EXPECT_EQ(r.chart(1), "") << cur;

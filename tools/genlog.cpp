@@ -2,17 +2,25 @@
 // OrvanDMmod frag lines to standard output.
 //
 //   zedo_genlog [--players N] [--maps M] [--frags F | --bytes B] [--seed S] [--days D]
+//               [--names plain|end|middle] [--fresh-names] [--fresh-maps]
 //
 // The same options always give the same bytes. Besides the frag lines the log
 // holds ordinary server lines, a few suicides, weapon "None", alternate fire,
 // some names the statistics do not recognise, a few malformed frag lines,
 // player names in varying letter case, maps in rotation and time over days.
 //
+// For the benchmarks: --names end gives 24-byte names that differ only in
+// their last bytes, --names middle 24-byte names that share their first and
+// last 8 bytes and differ only in between; --fresh-names puts two players
+// not seen before on every frag line (no suicides; after N players the names
+// come round again), --fresh-maps a map not seen before.
+//
 // The bundled example/example.log is
 //   zedo_genlog --players 36 --maps 7 --frags 3000 --days 4 --seed 1998
 //
 // Built as a program by default; another file may include it with
 // ZEDO_GENLOG_NO_MAIN defined to use genlog::generate directly.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +39,9 @@ struct Options {
     std::int64_t bytes = 0;  // when > 0, write about this many bytes instead of `frags` frag lines
     std::uint64_t seed = 1;
     int days = 3;
+    int names = 0;  // 0: plain, 1: differ at the end, 2: differ in the middle
+    bool freshNames = false;
+    bool freshMaps = false;
 };
 
 // splitmix64: small, fast and the same on every platform.
@@ -142,6 +153,13 @@ const char* const kSyllables[] = {"ra", "zor", "ki", "tan", "mor", "vel", "dra",
 const char* const kChat[] = {"gg", "lag!!", "nice shot", "camper...", "who is on the rifle?",
                              "brb", "rematch?", "this map rocks", "lol", "next map pls"};
 
+// 24 bytes: eight fixed ones, the number in eight digits, eight fixed ones.
+std::string wideName(int i, bool middle) {
+    std::string digits = std::to_string(i);
+    digits.insert(0, 8 - std::min<size_t>(8, digits.size()), '0');
+    return middle ? "[Clan]__" + digits + "__Player" : "[Clan]__Player__" + digits;
+}
+
 std::string makeName(int i, Random& rng) {
     constexpr int fixedCount = sizeof kFixedNames / sizeof kFixedNames[0];
     if (i < fixedCount) return kFixedNames[i];
@@ -210,7 +228,9 @@ public:
         if (opt_.players < 2) opt_.players = 2;
         if (opt_.maps < 1) opt_.maps = 1;
         if (opt_.days < 1) opt_.days = 1;
-        for (int i = 0; i < opt_.players; ++i) names_.push_back(makeName(i, rng_));
+        for (int i = 0; i < opt_.players; ++i) {
+            names_.push_back(opt_.names == 0 ? makeName(i, rng_) : wideName(i, opt_.names == 2));
+        }
         for (int i = 0; i < opt_.maps; ++i) rotation_.push_back(mapName(i));
         // Roughly 190 bytes of log per frag line, server lines included.
         target_ = opt_.bytes > 0 ? opt_.bytes / 190 + 1 : (opt_.frags > 0 ? opt_.frags : 0);
@@ -327,10 +347,15 @@ private:
         const int count = static_cast<int>(active_.size());
         const std::uint32_t vi = rng_.below(static_cast<std::uint32_t>(count));
         const std::uint32_t ki = (vi + 1 + rng_.below(static_cast<std::uint32_t>(count - 1))) % static_cast<std::uint32_t>(count);
-        const int victim = active_[vi];
-        const int killer = active_[ki];
+        int victim = active_[vi];
+        int killer = active_[ki];
+        if (opt_.freshNames) {
+            victim = static_cast<int>(fresh_++ % opt_.players);
+            killer = static_cast<int>(fresh_++ % opt_.players);
+        }
+        if (opt_.freshMaps) current_ = "DM-Fresh" + std::to_string(fragsWritten_);
 
-        const bool suicide = kind < 40;
+        const bool suicide = kind < 40 && !opt_.freshNames;
         const bool malformed = kind >= 995;
         const int kw = static_cast<int>(rng_.below(kWeaponCount));
         const int vw = static_cast<int>(rng_.below(kWeaponCount));
@@ -384,6 +409,7 @@ private:
     std::int64_t now_ = 0;
     std::int64_t sessionEnd_ = 0;
     std::int64_t fragsWritten_ = 0;
+    std::int64_t fresh_ = 0;  // the next fresh player
 };
 
 // Writes the log for `o` to `f`; false on a write error.
@@ -397,18 +423,34 @@ inline bool parseInt(const char* text, std::int64_t& value) {
     return true;
 }
 
+inline int usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s [--players N] [--maps M] [--frags F | --bytes B] [--seed S] [--days D]\n"
+                 "       [--names plain|end|middle] [--fresh-names] [--fresh-maps]\n",
+                 program);
+    return 2;
+}
+
 inline int run(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        std::int64_t v = 0;
-        if (i + 1 >= argc || !parseInt(argv[i + 1], v)) {
-            std::fprintf(stderr, "usage: %s [--players N] [--maps M] [--frags F | --bytes B] [--seed S] [--days D]\n",
-                         argv[0]);
-            return 2;
+        if (arg == "--fresh-names" || arg == "--fresh-maps") {
+            (arg == "--fresh-names" ? o.freshNames : o.freshMaps) = true;
+            continue;
         }
+        if (arg == "--names" && i + 1 < argc) {
+            const std::string_view style = argv[++i];
+            if (style == "plain") o.names = 0;
+            else if (style == "end") o.names = 1;
+            else if (style == "middle") o.names = 2;
+            else return usage(argv[0]);
+            continue;
+        }
+        std::int64_t v = 0;
+        if (i + 1 >= argc || !parseInt(argv[i + 1], v)) return usage(argv[0]);
         ++i;
-        if (arg == "--players") o.players = static_cast<int>(v > 100000 ? 100000 : v);
+        if (arg == "--players") o.players = static_cast<int>(v > 10000000 ? 10000000 : v);
         else if (arg == "--maps") o.maps = static_cast<int>(v > 10000 ? 10000 : v);
         else if (arg == "--frags") o.frags = v;
         else if (arg == "--bytes") o.bytes = v;

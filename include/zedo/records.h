@@ -3,6 +3,7 @@
 // no other shared state.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -86,6 +87,20 @@ struct glblInfo {
     NameRules nameRules;  // the ignore and alias settings of zo.cfg
 };
 
+// One player's tallies on one map: frags, deaths, suicides and net frags per
+// hour there. A player holds one for every map they played, none for the
+// others (whose figures are all 0), so the tallies grow with the log, not
+// with players times maps.
+struct MapTally {
+    int32_t map = 0;
+    int32_t frags = 0;
+    int32_t deaths = 0;
+    int32_t suis = 0;
+    int32_t fph = 0;
+    int net() const { return frags - deaths - suis; }
+    bool operator==(const MapTally&) const = default;
+};
+
 // One player's statistics.
 struct plyrInfo {
     std::string name;
@@ -99,10 +114,7 @@ struct plyrInfo {
     WeapCounts altFrags{};
     WeapCounts altDeaths{};
     DmgCounts altSuis{};
-    std::vector<int> fphPerMap;
-    std::vector<int> fragsPerMap;
-    std::vector<int> deathsPerMap;
-    std::vector<int> suisPerMap;
+    std::vector<MapTally> perMap;  // the maps the player played, by map number
     int fragSum = 0;
     int deathSum = 0;
     int suiSum = 0;
@@ -115,6 +127,17 @@ struct plyrInfo {
     double netto = 0.0;
     double rankScore = 0.0;
 };
+
+// The player's tallies on map `map`: all 0 (with that map number) when they
+// did not play it.
+inline MapTally tallyOnMap(const plyrInfo& p, int map) {
+    const auto it = std::lower_bound(p.perMap.begin(), p.perMap.end(), map,
+                                     [](const MapTally& t, int m) { return t.map < m; });
+    if (it != p.perMap.end() && it->map == map) return *it;
+    MapTally none;
+    none.map = map;
+    return none;
+}
 
 // The player array: references to the records, reordered by the sorts; the
 // records themselves never move.

@@ -1,9 +1,23 @@
 // Player tallies: the periods each player took part in, frags, deaths and
 // suicides by weapon, damage type, alternate fire and map, the time of each
-// map, frags per hour and the netto percentage. Each step is linear in the
-// frag lines (or in players times maps).
+// map, frags per hour and the netto percentage.
+//
+// The frag lines are counted in parts that run at the same time. A part
+// takes a range of the lines and a range of the player numbers (a slice) and
+// counts only the players of its slice: with few players every part has all
+// of them and its own counters, added up afterwards; where counters for every
+// part would take too much memory, the parts split the players instead and
+// count straight into the records. Per-map counts are kept only for the maps
+// a player played: a part counts the players of a run of lines on one map
+// side by side and then adds them to a table of (player, map) pairs, and the
+// pairs of all parts are merged player by player. All counts are sums, so
+// every split gives the same figures.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
+#include "parallel.h"
+#include "periods.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
 
@@ -15,142 +29,336 @@ bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
 bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
 
 // The records by player number: entry n is the record whose index is n.
-std::vector<plyrInfo*> byNumber(const glblInfo& g, PlayerList& players) {
-    std::vector<plyrInfo*> table(static_cast<size_t>(g.plCount), nullptr);
+std::vector<plyrInfo*> byNumber(const glblInfo& g, const PlayerList& players) {
+    std::vector<plyrInfo*> table(static_cast<size_t>(std::max(g.plCount, 0)), nullptr);
     for (plyrInfo* p : players) {
         if (p->index >= 0 && p->index < g.plCount) table[static_cast<size_t>(p->index)] = p;
     }
     return table;
 }
 
-void countWeap(WeapCounts& counts, int w) {
-    if (isWeapon(w)) ++counts[static_cast<size_t>(w)];
-}
-
-void countDmg(DmgCounts& counts, int d) {
-    if (isDmgType(d)) ++counts[static_cast<size_t>(d)];
-}
-
-// The counters of one player on one map.
-struct MapCounters {
-    int* frags;
-    int* deaths;
-    int* suis;
+// The counters of one player that the tally of a line touches, but the
+// per-map ones; named as in the record, so that one routine counts into both.
+struct PlayerCounts {
+    WeapCounts frags{};
+    WeapCounts deaths{};
+    DmgCounts suis{};
+    DmgCounts dmgTypes{};
+    WeapCounts altFrags{};
+    WeapCounts altDeaths{};
+    DmgCounts altSuis{};
 };
 
-// The per-map counters of all players while they are counted: by player and
-// map, three side by side, so that counting touches one place per player.
-// Above a size they stay in the records' own arrays (more cache misses, no
-// second copy).
-class PerMap {
+template <size_t N>
+void addInto(std::array<int, N>& to, const std::array<int, N>& from) {
+    for (size_t i = 0; i < N; ++i) to[i] += from[i];
+}
+
+void addInto(plyrInfo& p, const PlayerCounts& c) {
+    addInto(p.frags, c.frags);
+    addInto(p.deaths, c.deaths);
+    addInto(p.suis, c.suis);
+    addInto(p.dmgTypes, c.dmgTypes);
+    addInto(p.altFrags, c.altFrags);
+    addInto(p.altDeaths, c.altDeaths);
+    addInto(p.altSuis, c.altSuis);
+}
+
+// A player's frags, deaths and suicides on a map, in one part of the lines.
+struct MapPair {
+    int32_t player = 0;
+    int32_t map = 0;
+    int32_t frags = 0;
+    int32_t deaths = 0;
+    int32_t suis = 0;
+};
+
+// The (player, map) pairs of a part, found by an open-addressing hash.
+class PairTable {
 public:
-    PerMap(const std::vector<plyrInfo*>& table, size_t maps) : table_(table), maps_(maps) {
-        constexpr size_t kDenseMax = size_t{16} << 20;  // counters, 64 MiB
-        if (maps > 0 && table.size() <= kDenseMax / 3 / maps) counts_.assign(table.size() * maps * 3, 0);
-    }
-
-    MapCounters at(int player, int map) {
-        if (counts_.empty()) {
-            plyrInfo& p = *table_[static_cast<size_t>(player)];
-            const size_t m = static_cast<size_t>(map);
-            return {&p.fragsPerMap[m], &p.deathsPerMap[m], &p.suisPerMap[m]};
+    MapPair& at(int player, int map) {
+        if ((pairs_.size() + 1) * 2 > slots_.size()) grow();
+        size_t h = slotOf(player, map);
+        while (const uint32_t s = slots_[h]) {
+            MapPair& e = pairs_[s - 1];
+            if (e.player == player && e.map == map) return e;
+            h = (h + 1) & mask_;
         }
-        int* c = block(player, map);
-        return {c, c + 1, c + 2};
+        pairs_.push_back({player, map, 0, 0, 0});
+        slots_[h] = static_cast<uint32_t>(pairs_.size());
+        return pairs_.back();
     }
 
-    const void* address(int player, int map) const {
-        return counts_.empty() ? nullptr : counts_.data() + index(player, map);
-    }
-
-    // Copies the counts into the records' arrays.
-    void store() {
-        if (counts_.empty()) return;
-        for (size_t n = 0; n < table_.size(); ++n) {
-            plyrInfo* p = table_[n];
-            if (!p) continue;
-            for (size_t m = 0; m < maps_; ++m) {
-                const int* c = block(static_cast<int>(n), static_cast<int>(m));
-                p->fragsPerMap[m] = c[0];
-                p->deathsPerMap[m] = c[1];
-                p->suisPerMap[m] = c[2];
-            }
-        }
+    // The pairs by player and map; the table is emptied.
+    std::vector<MapPair> sorted() {
+        std::vector<uint32_t>().swap(slots_);
+        std::sort(pairs_.begin(), pairs_.end(), [](const MapPair& a, const MapPair& b) {
+            return a.player != b.player ? a.player < b.player : a.map < b.map;
+        });
+        return std::move(pairs_);
     }
 
 private:
-    size_t index(int player, int map) const {
-        return (static_cast<size_t>(player) * maps_ + static_cast<size_t>(map)) * 3;
+    size_t slotOf(int player, int map) const {
+        uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(player)) << 32 | static_cast<uint32_t>(map);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53ULL;
+        x ^= x >> 33;
+        return static_cast<size_t>(x) & mask_;
     }
-    int* block(int player, int map) { return counts_.data() + index(player, map); }
 
-    const std::vector<plyrInfo*>& table_;
-    size_t maps_;
-    std::vector<int> counts_;
+    void grow() {
+        const size_t size = std::max<size_t>(1024, slots_.size() * 2);
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            size_t h = slotOf(pairs_[i].player, pairs_[i].map);
+            while (slots_[h]) h = (h + 1) & mask_;
+            slots_[h] = static_cast<uint32_t>(i + 1);
+        }
+    }
+
+    std::vector<MapPair> pairs_;
+    std::vector<uint32_t> slots_;  // pair number + 1; 0: free
+    size_t mask_ = 0;
 };
 
-// A suicide, for `who` with its alternate-fire flag `alt`.
-void countSuicide(plyrInfo& who, const MapCounters& c, const fragLine& f, int alt) {
-    countDmg(who.suis, f.dmgType);
-    ++*c.suis;
-    if (alt != 0) countDmg(who.altSuis, f.dmgType);
-}
+// The per-map counts of a run of lines on one map, side by side for the
+// players of that run; added to the pairs when the map changes.
+class RunCounts {
+public:
+    RunCounts(int lo, int size) : lo_(lo), seen_(static_cast<size_t>(size)) {}
 
-void countDeath(plyrInfo& victim, const MapCounters& c, const fragLine& f) {
-    countWeap(victim.deaths, f.victimWeap);
-    ++*c.deaths;
-    if (f.victimAlt != 0) countWeap(victim.altDeaths, f.victimWeap);
-}
-
-void countFrag(plyrInfo& killer, const MapCounters& c, const fragLine& f) {
-    countWeap(killer.frags, f.killerWeap);
-    ++*c.frags;
-    if (f.killerAlt != 0) countWeap(killer.altFrags, f.killerWeap);
-}
-
-void countLine(plyrInfo& victim, plyrInfo& killer, const MapCounters& v, const MapCounters& k, const fragLine& f) {
-    if (f.victim == f.killer) {
-        countSuicide(victim, v, f, f.victimAlt);
-    } else if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
-        countDeath(victim, v, f);
-        countFrag(killer, k, f);
-    } else {
-        // A frag in which a player held no weapon counts as the killer's suicide.
-        countSuicide(killer, k, f, f.killerAlt);
-        countDeath(victim, v, f);
+    MapPair& of(int player) {
+        Seen& s = seen_[static_cast<size_t>(player - lo_)];
+        if (s.run != run_) {
+            s.run = run_;
+            s.slot = static_cast<int>(local_.size());
+            local_.push_back({player, 0, 0, 0, 0});
+        }
+        return local_[static_cast<size_t>(s.slot)];
     }
-    // Shot, decapitated and detonated belong to the killer, the rest to the victim.
-    if (f.dmgType >= 10) {
-        countDmg(killer.dmgTypes, f.dmgType);
-    } else {
-        countDmg(victim.dmgTypes, f.dmgType);
+
+    const void* address(int player) const { return &seen_[static_cast<size_t>(player - lo_)]; }
+
+    // Ends the run on `map` and starts the next one.
+    void flush(int map, PairTable& pairs) {
+        for (const MapPair& c : local_) {
+            MapPair& e = pairs.at(c.player, map);
+            e.frags += c.frags;
+            e.deaths += c.deaths;
+            e.suis += c.suis;
+        }
+        local_.clear();
+        ++run_;
     }
+
+private:
+    struct Seen {
+        int run = -1;
+        int slot = 0;
+    };
+    int lo_;
+    int run_ = 0;
+    std::vector<Seen> seen_;
+    std::vector<MapPair> local_;
+};
+
+// How the lines and the players are split: `chunks` ranges of lines times
+// `slices` ranges of player numbers, one part each. With one chunk the parts
+// count straight into the records.
+struct Split {
+    int chunks = 1;
+    int slices = 1;
+    int parts() const { return chunks * slices; }
+    bool direct() const { return chunks == 1; }
+};
+
+Split splitFor(int parts, int players) {
+    // the counters of every part together
+    constexpr size_t kBudget = size_t{16} << 20;
+    const size_t perChunk = static_cast<size_t>(std::max(players, 1)) * sizeof(PlayerCounts);
+    const int chunks = static_cast<int>(std::min<size_t>(static_cast<size_t>(parts), kBudget / perChunk));
+    if (chunks <= 1) return {1, parts};
+    return {chunks, parts / chunks};
 }
 
-// With many players the counters a frag line needs are seldom in the cache:
-// they are fetched while earlier lines are counted.
-void prefetchLine(const std::vector<plyrInfo*>& table, const PerMap& perMap, const fragLine& f) {
-    const plyrInfo* v = table[static_cast<size_t>(f.victim)];
-    const plyrInfo* k = table[static_cast<size_t>(f.killer)];
-    if (!v || !k) return;
-    __builtin_prefetch(&v->deaths, 1);
-    __builtin_prefetch(&v->suis, 1);
-    __builtin_prefetch(&v->dmgTypes, 1);
-    __builtin_prefetch(&k->frags, 1);
-    __builtin_prefetch(&k->dmgTypes, 1);
-    if (const void* a = perMap.address(f.victim, f.map)) __builtin_prefetch(a, 1);
-    if (const void* a = perMap.address(f.killer, f.map)) __builtin_prefetch(a, 1);
+// What a part leaves: its counters (unless it counted into the records) and
+// its (player, map) pairs by player and map.
+struct PartTally {
+    std::vector<PlayerCounts> counts;
+    std::vector<MapPair> pairs;
+};
+
+// The counters of player p: in the records, or in a part's own table.
+struct InRecords {
+    plyrInfo* const* table;
+    plyrInfo& operator()(int p) const { return *table[p]; }
+};
+
+struct InPart {
+    PlayerCounts* counts;
+    int lo;
+    PlayerCounts& operator()(int p) const { return counts[p - lo]; }
+};
+
+// Counts the lines [from, end) for the players [lo, hi) into at(p).
+template <class At>
+void countPart(const glblInfo& g, const std::vector<plyrInfo*>& records, bool everyRecord, int from, int end, int lo,
+               int hi, At at, PairTable& pairs) {
+    const fragLine* const lines = g.fragLines.data();
+    plyrInfo* const* const table = records.data();
+    const unsigned players = static_cast<unsigned>(records.size());
+    const unsigned width = static_cast<unsigned>(hi - lo);
+    auto mine = [lo, width](int p) { return static_cast<unsigned>(p - lo) < width; };
+    RunCounts run(lo, hi - lo);
+    int map = from < end ? lines[from].map : 0;
+    constexpr int ahead = 16;  // lines: their counters are fetched while earlier lines are counted
+    for (int i = from; i < end; ++i) {
+        if (everyRecord && i + ahead < end) {
+            const fragLine& n = lines[i + ahead];
+            if (mine(n.victim)) {
+                auto& c = at(n.victim);
+                __builtin_prefetch(&c.deaths, 1);
+                __builtin_prefetch(&c.suis, 1);
+                __builtin_prefetch(&c.dmgTypes, 1);
+                __builtin_prefetch(run.address(n.victim), 1);
+            }
+            if (mine(n.killer)) {
+                auto& c = at(n.killer);
+                __builtin_prefetch(&c.frags, 1);
+                __builtin_prefetch(&c.dmgTypes, 1);
+                __builtin_prefetch(run.address(n.killer), 1);
+            }
+        }
+        const fragLine& f = lines[i];
+        const int v = f.victim;
+        const int k = f.killer;
+        const bool victimMine = mine(v);
+        const bool killerMine = mine(k);
+        if (!victimMine && !killerMine) continue;
+        // a line of a player without a record counts for neither
+        if (static_cast<unsigned>(v) >= players || static_cast<unsigned>(k) >= players) continue;
+        if (!everyRecord && (!table[v] || !table[k])) continue;
+        if (f.map != map) {
+            run.flush(map, pairs);
+            map = f.map;
+        }
+        // (alternate fire and the owner of a damage type are added as 0 or 1:
+        // they follow no pattern a branch could learn)
+        const int d = f.dmgType;
+        const bool dmgKnown = isDmgType(d);
+        if (v == k) {
+            auto& c = at(v);
+            if (dmgKnown) {
+                ++c.suis[static_cast<size_t>(d)];
+                c.altSuis[static_cast<size_t>(d)] += f.victimAlt != 0;
+                ++c.dmgTypes[static_cast<size_t>(d)];
+            }
+            ++run.of(v).suis;
+            continue;
+        }
+        // Shot, decapitated and detonated belong to the killer, the rest to the victim.
+        const int killerDmg = d >= 10;
+        if (victimMine) {
+            auto& c = at(v);
+            const int w = f.victimWeap;
+            if (isWeapon(w)) {
+                ++c.deaths[static_cast<size_t>(w)];
+                c.altDeaths[static_cast<size_t>(w)] += f.victimAlt != 0;
+            }
+            if (dmgKnown) c.dmgTypes[static_cast<size_t>(d)] += 1 - killerDmg;
+            ++run.of(v).deaths;
+        }
+        if (killerMine) {
+            auto& c = at(k);
+            if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
+                const int w = f.killerWeap;
+                if (isWeapon(w)) {
+                    ++c.frags[static_cast<size_t>(w)];
+                    c.altFrags[static_cast<size_t>(w)] += f.killerAlt != 0;
+                }
+                ++run.of(k).frags;
+            } else {
+                // A frag in which a player held no weapon counts as the killer's suicide.
+                if (dmgKnown) {
+                    ++c.suis[static_cast<size_t>(d)];
+                    c.altSuis[static_cast<size_t>(d)] += f.killerAlt != 0;
+                }
+                ++run.of(k).suis;
+            }
+            if (dmgKnown) c.dmgTypes[static_cast<size_t>(d)] += killerDmg;
+        }
+    }
+    run.flush(map, pairs);
+}
+
+// Merges the parts' pairs (and counters) of the players [from, end) into
+// their records.
+void mergePlayers(const std::vector<plyrInfo*>& table, const Split& split, const std::vector<PartTally>& parts,
+                  int from, int end) {
+    const int players = static_cast<int>(table.size());
+    std::vector<size_t> cursor(parts.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const std::vector<MapPair>& pairs = parts[k].pairs;
+        cursor[k] = static_cast<size_t>(std::lower_bound(pairs.begin(), pairs.end(), from, [](const MapPair& e, int p) {
+                                            return e.player < p;
+                                        }) - pairs.begin());
+    }
+    std::vector<MapTally> scratch;
+    int slice = 0;
+    auto sliceEnd = [&](int s) { return stats::partRange(players, split.slices, s).second; };
+    for (int p = from; p < end; ++p) {
+        while (p >= sliceEnd(slice)) ++slice;
+        plyrInfo* record = table[static_cast<size_t>(p)];
+        scratch.clear();
+        int sources = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const std::vector<MapPair>& pairs = parts[k].pairs;
+            size_t& c = cursor[k];
+            if (c >= pairs.size() || pairs[c].player != p) continue;
+            ++sources;
+            for (; c < pairs.size() && pairs[c].player == p; ++c) {
+                scratch.push_back({pairs[c].map, pairs[c].frags, pairs[c].deaths, pairs[c].suis, 0});
+            }
+        }
+        if (!record) continue;
+        if (sources > 1) {
+            std::sort(scratch.begin(), scratch.end(), [](const MapTally& a, const MapTally& b) { return a.map < b.map; });
+            size_t out = 0;
+            for (size_t i = 0; i < scratch.size(); ++i) {
+                if (out > 0 && scratch[out - 1].map == scratch[i].map) {
+                    scratch[out - 1].frags += scratch[i].frags;
+                    scratch[out - 1].deaths += scratch[i].deaths;
+                    scratch[out - 1].suis += scratch[i].suis;
+                } else {
+                    scratch[out++] = scratch[i];
+                }
+            }
+            scratch.resize(out);
+        }
+        record->perMap.assign(scratch.begin(), scratch.end());
+        if (split.direct()) continue;
+        const int lo = stats::partRange(players, split.slices, slice).first;
+        for (int c = 0; c < split.chunks; ++c) {
+            const PartTally& t = parts[static_cast<size_t>(c * split.slices + slice)];
+            if (!t.counts.empty()) addInto(*record, t.counts[static_cast<size_t>(p - lo)]);
+        }
+    }
 }
 
 // Every map's time: the durations of all its periods, first to last line.
 void fillMapTime(glblInfo& g) {
-    g.mapTime.assign(static_cast<size_t>(g.mapCount), 0);
+    g.mapTime.assign(static_cast<size_t>(std::max(g.mapCount, 0)), 0);
     for (int n = 0; n < g.mapChangeCount; ++n) {
         const int first = g.mapChangeIdx[static_cast<size_t>(n)];
         const int last = g.mapChangeIdx[static_cast<size_t>(n) + 1] - 1;
         if (last < first) continue;  // an empty period (no frag lines at all)
         const fragLine& a = g.fragLines[static_cast<size_t>(first)];
         const fragLine& b = g.fragLines[static_cast<size_t>(last)];
+        if (a.map < 0 || a.map >= g.mapCount) continue;
         // the sum saturates, like a single duration, on stamps centuries apart
         int& time = g.mapTime[static_cast<size_t>(a.map)];
         time = truncToInt(static_cast<double>(time) + stampDiff(a.date, a.time, b.date, b.time));
@@ -164,62 +372,57 @@ int sumOf(const std::array<int, N>& a) {
 
 }  // namespace
 
-void plSeenInMaps(glblInfo& g, PlayerList& players) {
+void plSeenInMaps(glblInfo& g, PlayerList& players, const Workers& w) {
     const std::vector<plyrInfo*> table = byNumber(g, players);
+    std::vector<int> periods;
+    stats::periodPlayers(g, w, nullptr, &periods);
     for (int n = 0; n < g.plCount; ++n) {
-        if (table[static_cast<size_t>(n)]) table[static_cast<size_t>(n)]->name = g.plNames[static_cast<size_t>(n)];
-    }
-    // A player's mark holds the last period in which they were seen; the
-    // periods are counted by player number and added to the records after.
-    std::vector<int> mark(static_cast<size_t>(g.plCount), -1);
-    std::vector<int> periods(static_cast<size_t>(g.plCount), 0);
-    for (int n = 0; n < g.mapChangeCount; ++n) {
-        for (int i = g.mapChangeIdx[static_cast<size_t>(n)]; i < g.mapChangeIdx[static_cast<size_t>(n) + 1]; ++i) {
-            const fragLine& f = g.fragLines[static_cast<size_t>(i)];
-            for (int p : {f.victim, f.killer}) {
-                if (mark[static_cast<size_t>(p)] == n) continue;
-                mark[static_cast<size_t>(p)] = n;
-                ++periods[static_cast<size_t>(p)];
-            }
-        }
-    }
-    for (int n = 0; n < g.plCount; ++n) {
-        if (table[static_cast<size_t>(n)]) table[static_cast<size_t>(n)]->connects += periods[static_cast<size_t>(n)];
+        plyrInfo* p = table[static_cast<size_t>(n)];
+        if (!p) continue;
+        p->name = g.plNames[static_cast<size_t>(n)];
+        p->connects += periods[static_cast<size_t>(n)];
     }
 }
 
-void plFragsDeathsSuis(glblInfo& g, PlayerList& players) {
-    const size_t maps = static_cast<size_t>(g.mapCount);
-    for (plyrInfo* p : players) {
-        p->fragsPerMap.assign(maps, 0);
-        p->deathsPerMap.assign(maps, 0);
-        p->suisPerMap.assign(maps, 0);
-    }
+void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w) {
+    for (plyrInfo* p : players) p->perMap.clear();
     fillMapTime(g);
     const std::vector<plyrInfo*> table = byNumber(g, players);
-    PerMap perMap(table, maps);
-    constexpr int ahead = 16;  // lines
-    const int lines = g.fragLineCount;
-    for (int i = 0; i < lines; ++i) {
-        if (i + ahead < lines) prefetchLine(table, perMap, g.fragLines[static_cast<size_t>(i + ahead)]);
-        const fragLine& f = g.fragLines[static_cast<size_t>(i)];
-        plyrInfo* victim = table[static_cast<size_t>(f.victim)];
-        plyrInfo* killer = table[static_cast<size_t>(f.killer)];
-        if (victim && killer) {
-            countLine(*victim, *killer, perMap.at(f.victim, f.map), perMap.at(f.killer, f.map), f);
+    const bool everyRecord = std::find(table.begin(), table.end(), nullptr) == table.end();
+    const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+    const int count = static_cast<int>(table.size());
+    const Split split = splitFor(w.partsFor(lines), count);
+    std::vector<PartTally> parts(static_cast<size_t>(split.parts()));
+    stats::runParts(split.parts(), [&](int k) {
+        const int chunk = k / split.slices;
+        const int slice = k % split.slices;
+        const auto [from, end] = stats::partRange(lines, split.chunks, chunk);
+        const auto [lo, hi] = stats::partRange(count, split.slices, slice);
+        PartTally& t = parts[static_cast<size_t>(k)];
+        PairTable pairs;
+        if (split.direct()) {
+            countPart(g, table, everyRecord, from, end, lo, hi, InRecords{table.data()}, pairs);
+        } else {
+            t.counts.assign(static_cast<size_t>(hi - lo), PlayerCounts{});
+            countPart(g, table, everyRecord, from, end, lo, hi, InPart{t.counts.data(), lo}, pairs);
         }
-    }
-    perMap.store();
+        t.pairs = pairs.sorted();
+    });
+    const int merges = std::min(split.parts(), count / 1024 + 1);
+    stats::runParts(merges, [&](int k) {
+        const auto [from, end] = stats::partRange(count, merges, k);
+        mergePlayers(table, split, parts, from, end);
+    });
 }
 
 void plFPH(glblInfo& g, PlayerList& players) {
     std::printf("        Frags Per Hour and Map\n");
     for (plyrInfo* p : players) {
-        p->fphPerMap.assign(static_cast<size_t>(g.mapCount), 0);
-        for (size_t j = 0; j < static_cast<size_t>(g.mapCount); ++j) {
-            if (g.mapTime[j] == 0) continue;
-            const int net = p->fragsPerMap[j] - p->deathsPerMap[j] - p->suisPerMap[j];
-            p->fphPerMap[j] = truncToInt(net / (g.mapTime[j] / 3600.0));
+        for (MapTally& t : p->perMap) {
+            t.fph = 0;
+            if (t.map < 0 || t.map >= static_cast<int>(g.mapTime.size())) continue;
+            const int time = g.mapTime[static_cast<size_t>(t.map)];
+            if (time != 0) t.fph = truncToInt(t.net() / (time / 3600.0));
         }
     }
 }

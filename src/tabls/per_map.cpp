@@ -128,17 +128,20 @@ void writeNumberRow(std::FILE* out, const Window& w) {
 
 // ---------------------------------------------------------------- names list
 
-// The line index of the first line of the first period played on map `map`,
-// or -1.
-int firstLineOfMap(const glblInfo& g, int map) {
-    for (int k = 0; k < g.mapChangeCount; ++k) {
+// The first line of the first period of every map of [first, first + count),
+// or -1: one walk over the periods, which stops when every map is found.
+std::vector<int> firstLinesOfMaps(const glblInfo& g, int first, int count) {
+    std::vector<int> lines(static_cast<size_t>(count > 0 ? count : 0), -1);
+    int missing = count;
+    for (int k = 0; k < g.mapChangeCount && missing > 0; ++k) {
         const int line = at(g.mapChangeIdx, k);
-        if (line >= 0 && line < static_cast<int>(g.fragLines.size()) &&
-            g.fragLines[static_cast<size_t>(line)].map == map) {
-            return line;
-        }
+        if (line < 0 || line >= static_cast<int>(g.fragLines.size())) continue;
+        const int slot = g.fragLines[static_cast<size_t>(line)].map - first;
+        if (slot < 0 || slot >= count || lines[static_cast<size_t>(slot)] >= 0) continue;
+        lines[static_cast<size_t>(slot)] = line;
+        --missing;
     }
-    return -1;
+    return lines;
 }
 
 bool isLine(const glblInfo& g, int line) {
@@ -175,21 +178,30 @@ EntryCells periodCells(const glblInfo& g, int n, int dateMode) {
     return c;
 }
 
-// Entry n is map n of player p: its name, the begin of its first period, its
-// time base, the player's FPH and net frags there.
-EntryCells mapCells(const glblInfo& g, const plyrInfo& p, int n, int dateMode) {
+// Entry n is map n of player p: its name, the begin of its first period
+// (line `firstLine`), its time base, the player's FPH and net frags there.
+EntryCells mapCells(const glblInfo& g, const plyrInfo& p, int n, int firstLine, int dateMode) {
     EntryCells c;
     c.name = mapName(g, n);
-    const int line = firstLineOfMap(g, n);
-    if (isLine(g, line)) chardate(g, line, dateMode, c.begin);
+    if (isLine(g, firstLine)) chardate(g, firstLine, dateMode, c.begin);
     c.duration = durationText(at(g.mapTime, n));
-    c.rate = at(p.fphPerMap, n);
-    c.amount = at(p.fragsPerMap, n) - at(p.deathsPerMap, n) - at(p.suisPerMap, n);
+    const MapTally t = tallyOnMap(p, n);
+    c.rate = t.fph;
+    c.amount = t.net();
     return c;
 }
 
-void writeEntry(std::FILE* out, const glblInfo& g, const plyrInfo* p, int n, int dateMode) {
-    const EntryCells c = p ? mapCells(g, *p, n, dateMode) : periodCells(g, n, dateMode);
+// The entries of the names list: map periods, or the maps of one player
+// (with the first line of each shown map).
+struct EntrySource {
+    const plyrInfo* player = nullptr;
+    int first = 0;
+    std::vector<int> firstLines;
+};
+
+void writeEntry(std::FILE* out, const glblInfo& g, const EntrySource& src, int n, int dateMode) {
+    const EntryCells c = src.player ? mapCells(g, *src.player, n, at(src.firstLines, n - src.first), dateMode)
+                                    : periodCells(g, n, dateMode);
     std::fprintf(out, "          <td bgcolor=#581C3E align=right><small>%d</small></td>\n", n + 1);
     std::fprintf(out, "          <td nowrap><small>%s</small></td>\n", c.name.c_str());
     std::fprintf(out, "          <td align=center><small>%s</small></td>\n", c.begin.c_str());
@@ -218,7 +230,7 @@ void writeGroupHeadings(std::FILE* out, bool player) {
 
 // Left group: the first `rows` entries; right group: the last `rows`; an odd
 // middle entry follows in one extra row.
-void writeEntryRows(std::FILE* out, const glblInfo& g, const plyrInfo* p, const Window& w) {
+void writeEntryRows(std::FILE* out, const glblInfo& g, const EntrySource& p, const Window& w) {
     const int rows = w.shown / 2;
     const int odd = w.shown % 2;
     for (int k = 0; k < rows; ++k) {
@@ -247,7 +259,7 @@ void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& pl
     std::vector<int> values;
     values.reserve(static_cast<size_t>(w.shown));
     for (int n = w.first; n < w.first + w.shown; ++n) {
-        values.push_back(player ? at(p->fphPerMap, n) : at(g.plPerMapChange, n));
+        values.push_back(player ? tallyOnMap(*p, n).fph : at(g.plPerMapChange, n));
     }
     const ChartScale s = scaleOf(values, player);
 
@@ -277,7 +289,11 @@ void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& 
     std::fprintf(out, "  <tr><td nowrap>\n");
     std::fprintf(out, "      <table cellpadding=1 border=0 align=center>\n");
     writeGroupHeadings(out, player);
-    writeEntryRows(out, g, p, w);
+    EntrySource source;
+    source.player = p;
+    source.first = w.first;
+    if (p) source.firstLines = firstLinesOfMaps(g, w.first, w.shown);
+    writeEntryRows(out, g, source, w);
     std::fprintf(out, "      </table>\n");
     std::fprintf(out, "      </td>\n");
     std::fprintf(out, "  </tr>\n");
