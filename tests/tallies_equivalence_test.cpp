@@ -76,11 +76,11 @@ void checkPerMapCounts(int players, int maps, int lines, unsigned seed, int thre
     EXPECT_EQ(entries, want.size());
 }
 
-TEST(PerfTallies, PerMapCountsWithCountersForEveryPart) {
+TEST(TalliesEquivalence, PerMapCountsWithCountersForEveryPart) {
     for (int threads : {1, 2, 7}) checkPerMapCounts(300, 25, 20000, 1, threads);
 }
 
-TEST(PerfTallies, PerMapCountsWhenThePartsSplitThePlayers) {
+TEST(TalliesEquivalence, PerMapCountsWhenThePartsSplitThePlayers) {
     // 20,000 players on 7 threads: two ranges of lines times three of players;
     // 60,000: seven ranges of players, counted into the records
     checkPerMapCounts(20000, 1000, 20000, 2, 7);
@@ -126,7 +126,7 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
     return o.str();
 }
 
-TEST(PerfTallies, EverySplitOfTheWorkGivesTheSameFigures) {
+TEST(TalliesEquivalence, EverySplitOfTheWorkGivesTheSameFigures) {
     // Map periods of 1 to 40 lines, maps that return, a crowd of a few players
     // per period; both alternate-fire flags, weapons -1..10, damage -1..12.
     // 40 players: counters for every part; 20,000: parts split the lines and

@@ -11,7 +11,7 @@ using namespace zedo;
 
 namespace {
 
-TEST(StatsThreads, SettingOrDefault) {
+TEST(Threads, SettingOrDefault) {
     struct Case {
         const char* setting;
         unsigned cores;
@@ -36,7 +36,7 @@ TEST(StatsThreads, SettingOrDefault) {
     }
 }
 
-TEST(StatsThreads, AnUnusableSettingIsReportedOnceOnStandardError) {
+TEST(Threads, AnUnusableSettingIsReportedOnceOnStandardError) {
     const char* old = std::getenv("ZEDO_THREADS");
     const std::string saved = old ? old : "";
     setenv("ZEDO_THREADS", "lots\x1b[2J", 1);

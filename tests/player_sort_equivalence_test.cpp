@@ -90,7 +90,7 @@ void expectSameAsReference(Crowd& c, int mode, const std::string& what) {
     ASSERT_EQ(numbers(c.table.players), numbers(expected)) << what << " mode " << mode;
 }
 
-TEST(PerfSort, EveryModeMatchesTheProcedureOnRandomTies) {
+TEST(PlayerSortEquivalence, EveryModeMatchesTheProcedureOnRandomTies) {
     std::mt19937 rng(20240601);
     const int sizes[] = {0, 1, 2, 3, 5, 17, 24, 25, 89, 90, 91, 150, 400, 1500};
     const int pools[] = {1, 2, 3, 7, 40, 300, 100000};
@@ -104,7 +104,7 @@ TEST(PerfSort, EveryModeMatchesTheProcedureOnRandomTies) {
     }
 }
 
-TEST(PerfSort, ChainedSortsMatchTheProcedure) {
+TEST(PlayerSortEquivalence, ChainedSortsMatchTheProcedure) {
     // The run's own sequence: all by activity, the names and netto tables,
     // then the ranking's activity, netto, activity; each sort starts from the
     // order the previous one left.
@@ -119,7 +119,7 @@ TEST(PerfSort, ChainedSortsMatchTheProcedure) {
     }
 }
 
-TEST(PerfSort, OrderedAndReversedRanges) {
+TEST(PlayerSortEquivalence, OrderedAndReversedRanges) {
     // Already in order: nothing moves. Reversed (every key distinct): each
     // round carries the greatest key to the front through the whole range.
     for (const bool reversed : {false, true}) {
@@ -139,7 +139,7 @@ TEST(PerfSort, OrderedAndReversedRanges) {
     }
 }
 
-TEST(PerfSort, NettoThatIsNotANumber) {
+TEST(PlayerSortEquivalence, NettoThatIsNotANumber) {
     // Nothing belongs before a NaN, and a NaN belongs before nothing.
     std::mt19937 rng(11);
     for (int round = 0; round < 20; ++round) {
@@ -152,7 +152,7 @@ TEST(PerfSort, NettoThatIsNotANumber) {
     }
 }
 
-TEST(PerfSort, EveryKeyWidthMatchesTheProcedure) {
+TEST(PlayerSortEquivalence, EveryKeyWidthMatchesTheProcedure) {
     // The ranks are scanned as 1-, 2- or 4-byte keys; each width on its own,
     // with ranks at both ends of its range.
     std::mt19937 rng(99);

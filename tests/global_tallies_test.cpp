@@ -73,7 +73,7 @@ int sum(const auto& a) { return std::accumulate(a.begin(), a.end(), 0); }
 
 }  // namespace
 
-TEST(StatsGlobal, InvariantsHoldOnRandomLogs) {
+TEST(GlobalTallies, InvariantsHoldOnRandomLogs) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Log log = randomLog(seed, 3000);
         const glblInfo& g = log.tally();
@@ -93,7 +93,7 @@ TEST(StatsGlobal, InvariantsHoldOnRandomLogs) {
     }
 }
 
-TEST(StatsGlobal, PeriodsAndTheirPlayersOnRandomLogs) {
+TEST(GlobalTallies, PeriodsAndTheirPlayersOnRandomLogs) {
     for (unsigned seed : {4u, 5u}) {
         Log log = randomLog(seed, 3000);
         const glblInfo& g = log.tally();
@@ -126,7 +126,7 @@ TEST(StatsGlobal, PeriodsAndTheirPlayersOnRandomLogs) {
     }
 }
 
-TEST(StatsGlobal, MapPeriods) {
+TEST(GlobalTallies, MapPeriods) {
     Log one;
     one.add(0, 0, 1).add(0, 1, 0).add(0, 2, 2);
     const glblInfo& g1 = one.tally();
@@ -146,7 +146,7 @@ TEST(StatsGlobal, MapPeriods) {
     EXPECT_EQ(g2.plServed, 5);
 }
 
-TEST(StatsGlobal, PlayersServedCountOncePerPeriod) {
+TEST(GlobalTallies, PlayersServedCountOncePerPeriod) {
     Log log;
     log.add(0, 0, 1).add(0, 1, 0).add(0, 0, 1).add(1, 1, 0).add(2, 0, 1).add(2, 0, 1);
     const glblInfo& g = log.tally();
@@ -155,7 +155,7 @@ TEST(StatsGlobal, PlayersServedCountOncePerPeriod) {
     EXPECT_EQ(g.plServed, 6);
 }
 
-TEST(StatsGlobal, EmptyLogIsOneEmptyPeriod) {
+TEST(GlobalTallies, EmptyLogIsOneEmptyPeriod) {
     Log log;
     const glblInfo& g = log.tally();
     EXPECT_EQ(g.mapChangeCount, 1);
@@ -165,7 +165,7 @@ TEST(StatsGlobal, EmptyLogIsOneEmptyPeriod) {
     EXPECT_EQ(g.totalFrags + g.totalSuis, 0);
 }
 
-TEST(StatsGlobal, ManyMapChangesAreAllRecordedAndReported) {
+TEST(GlobalTallies, ManyMapChangesAreAllRecordedAndReported) {
     const std::string warning = "Step 4-Err: MapChangesAndPlayerCount() too many map changes >=1022.\n";
     // periods -> messages: one for every change met with 1022 or more periods recorded
     const std::vector<std::pair<int, int>> cases = {{1022, 0}, {1023, 1}, {1030, 8}};
@@ -185,7 +185,7 @@ TEST(StatsGlobal, ManyMapChangesAreAllRecordedAndReported) {
     }
 }
 
-TEST(StatsGlobal, WeaponAndDamageSlots) {
+TEST(GlobalTallies, WeaponAndDamageSlots) {
     struct Case {
         const char* what;
         int victim, killer, dmg, vw, kw;
@@ -238,7 +238,7 @@ TEST(StatsGlobal, WeaponAndDamageSlots) {
     }
 }
 
-TEST(StatsGlobal, MatrixIsKillerWeaponByVictimWeapon) {
+TEST(GlobalTallies, MatrixIsKillerWeaponByVictimWeapon) {
     Log log;
     log.add(0, 0, 1, 0, 2, 7).add(0, 1, 0, 0, 2, 7).add(0, 1, 0, 0, 7, 2).add(0, 2, 2, 0, 3, 3);
     const glblInfo& g = log.tally();

@@ -119,7 +119,7 @@ Log randomLog(unsigned seed, int lines) {
 
 }  // namespace
 
-TEST(StatsPlayer, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
+TEST(PlayerTallies, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
     Log log = randomLog(11, 3000);
     log.tally();
     const glblInfo& g = log.g;
@@ -165,7 +165,7 @@ TEST(StatsPlayer, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
     EXPECT_EQ(log.console, "        Frags Per Hour and Map\n        Netto Percent Calculation\n");
 }
 
-TEST(StatsPlayer, TalliesFollowThePlayerNumberNotThePosition) {
+TEST(PlayerTallies, TalliesFollowThePlayerNumberNotThePosition) {
     Log plain = randomLog(12, 500);
     plain.tally();
     Log shuffled = randomLog(12, 500);
@@ -184,7 +184,7 @@ TEST(StatsPlayer, TalliesFollowThePlayerNumberNotThePosition) {
     }
 }
 
-TEST(StatsPlayer, NamesAndConnects) {
+TEST(PlayerTallies, NamesAndConnects) {
     Log log;
     // Player 2 plays in periods 0 and 2 only, several lines each.
     log.add({0, 0, 2}).add({0, 2, 1}).add({0, 2, 2}).add({1, 0, 1}).add({2, 2, 0}).add({2, 1, 2});
@@ -196,7 +196,7 @@ TEST(StatsPlayer, NamesAndConnects) {
     EXPECT_EQ(log.p(2).connects, 2);
 }
 
-TEST(StatsPlayer, NettoPercent) {
+TEST(PlayerTallies, NettoPercent) {
     struct Case {
         int frags, deaths, suis;
         double netto;
@@ -213,7 +213,7 @@ TEST(StatsPlayer, NettoPercent) {
     }
 }
 
-TEST(StatsPlayer, NettoOfAPlayerWithoutCountedIncidentsIsZero) {
+TEST(PlayerTallies, NettoOfAPlayerWithoutCountedIncidentsIsZero) {
     Log log;
     // Unknown weapons and damage types leave nothing in the summed arrays.
     log.add({0, 0, 1, 0, -1, -1}).add({0, 1, 1, -1, 0, 0});
@@ -227,7 +227,7 @@ TEST(StatsPlayer, NettoOfAPlayerWithoutCountedIncidentsIsZero) {
     EXPECT_EQ(tallyOnMap(log.p(1), 0).suis, 1);
 }
 
-TEST(StatsPlayer, FragWithBothWeaponsAndAlternateFire) {
+TEST(PlayerTallies, FragWithBothWeaponsAndAlternateFire) {
     Log log;
     log.add({0, 0, 1, 2, 3, 4, 0, 1});
     log.add({1, 0, 1, 2, 5, 6, 1, 0});
@@ -248,7 +248,7 @@ TEST(StatsPlayer, FragWithBothWeaponsAndAlternateFire) {
     EXPECT_EQ(k.suiSum + v.suiSum, 0);
 }
 
-TEST(StatsPlayer, IncidentsWithoutAWeapon) {
+TEST(PlayerTallies, IncidentsWithoutAWeapon) {
     Log log;
     // killer held no weapon, both flags set
     log.add({0, 0, 1, 4, 3, 10, 1, 1});
@@ -283,7 +283,7 @@ TEST(StatsPlayer, IncidentsWithoutAWeapon) {
     EXPECT_EQ(log3.p(0).incSum, 1);
 }
 
-TEST(StatsPlayer, UnknownNumbersCountNowhereButTheRestCounts) {
+TEST(PlayerTallies, UnknownNumbersCountNowhereButTheRestCounts) {
     Log log;
     log.add({0, 0, 1, 4, 3, -1, 0, 1});  // unknown killer weapon
     log.add({0, 0, 1, -1, 3, 2});        // unknown damage type
@@ -297,7 +297,7 @@ TEST(StatsPlayer, UnknownNumbersCountNowhereButTheRestCounts) {
     EXPECT_EQ(log.p(0).dmgTypes[4], 1);
 }
 
-TEST(StatsPlayer, DamageTypesOfShotsBelongToTheKiller) {
+TEST(PlayerTallies, DamageTypesOfShotsBelongToTheKiller) {
     Log log;
     log.add({0, 0, 0, 10}).add({0, 0, 1, 2}).add({0, 0, 1, 11}).add({0, 1, 0, 12}).add({0, 1, 0, 9});
     log.tally();
@@ -310,7 +310,7 @@ TEST(StatsPlayer, DamageTypesOfShotsBelongToTheKiller) {
     EXPECT_EQ(sum(log.p(1).dmgTypes), 2);
 }
 
-TEST(StatsPlayer, MapTimeSumsEveryPeriodOfAMap) {
+TEST(PlayerTallies, MapTimeSumsEveryPeriodOfAMap) {
     Log log;
     log.add({0, 0, 1, 0, 0, 0, 0, 0, 3600}).add({0, 0, 1, 0, 0, 0, 0, 0, 4200});  // A: 600 s
     log.add({1, 0, 1, 0, 0, 0, 0, 0, 4300}).add({1, 0, 1, 0, 0, 0, 0, 0, 4600});  // B: 300 s
@@ -325,7 +325,7 @@ TEST(StatsPlayer, MapTimeSumsEveryPeriodOfAMap) {
     EXPECT_EQ(onMaps(log.p(0), &MapTally::fph, 3), (std::vector<int>{-16, 0, 0}));
 }
 
-TEST(StatsPlayer, MapTimesMatchThePeriodsOnRandomLogs) {
+TEST(PlayerTallies, MapTimesMatchThePeriodsOnRandomLogs) {
     Log log = randomLog(13, 2000);
     log.tally();
     const glblInfo& g = log.g;
@@ -340,7 +340,7 @@ TEST(StatsPlayer, MapTimesMatchThePeriodsOnRandomLogs) {
     EXPECT_EQ(sum(g.mapTime), periods);
 }
 
-TEST(StatsPlayer, FragsPerHour) {
+TEST(PlayerTallies, FragsPerHour) {
     struct Case {
         int net;
         int seconds;

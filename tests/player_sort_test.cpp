@@ -39,7 +39,7 @@ struct Players {
 
 }  // namespace
 
-TEST(StatsSort, TiesFollowTheExchangeProcedure) {
+TEST(PlayerSort, TiesFollowTheExchangeProcedure) {
     // A, B, C with 0, 0, 1: C comes first and moves A behind B.
     for (int mode : {0, 4}) {
         Players ps(3);
@@ -63,7 +63,7 @@ TEST(StatsSort, TiesFollowTheExchangeProcedure) {
     EXPECT_EQ(keep.order(), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(StatsSort, EachModeSortsItsLeadingPartOnly) {
+TEST(PlayerSort, EachModeSortsItsLeadingPartOnly) {
     struct Case {
         int mode;
         int sorted;  // leading entries that end up in order
@@ -89,7 +89,7 @@ TEST(StatsSort, EachModeSortsItsLeadingPartOnly) {
     }
 }
 
-TEST(StatsSort, NinetyOfManyPlayersByName) {
+TEST(PlayerSort, NinetyOfManyPlayersByName) {
     Players ps(120);
     ps.g.statPlayers = 90;
     for (int n = 0; n < 120; ++n) ps.rec(n).name = numbered("N", 2000 - n);
@@ -99,7 +99,7 @@ TEST(StatsSort, NinetyOfManyPlayersByName) {
     for (int k = 90; k < 120; ++k) EXPECT_EQ(order[k], k);
 }
 
-TEST(StatsSort, NamesCompareAsUnsignedBytes) {
+TEST(PlayerSort, NamesCompareAsUnsignedBytes) {
     const std::vector<std::string> names = {"ann", "\xe9mile", "Tom", "Anna", "zed", "Ann", "T"};
     Players ps(static_cast<int>(names.size()));
     for (size_t n = 0; n < names.size(); ++n) ps.rec(static_cast<int>(n)).name = names[n];
@@ -109,7 +109,7 @@ TEST(StatsSort, NamesCompareAsUnsignedBytes) {
     EXPECT_EQ(sorted, (std::vector<std::string>{"Ann", "Anna", "T", "Tom", "ann", "zed", "\xe9mile"}));
 }
 
-TEST(StatsSort, SmallAndEmptyRanges) {
+TEST(PlayerSort, SmallAndEmptyRanges) {
     Players one(1);
     one.sort(0);
     EXPECT_EQ(one.order(), (std::vector<int>{0}));
@@ -122,7 +122,7 @@ TEST(StatsSort, SmallAndEmptyRanges) {
     EXPECT_EQ(none.order(), (std::vector<int>{0, 1, 2}));
 }
 
-TEST(StatsSort, ModeOutOfRange) {
+TEST(PlayerSort, ModeOutOfRange) {
     for (int mode : {-1, 6}) {
         Players ps(3);
         ps.rec(2).incSum = 1;
@@ -134,7 +134,7 @@ TEST(StatsSort, ModeOutOfRange) {
     }
 }
 
-TEST(StatsSort, RankingSequenceLeavesActivityThenNetto) {
+TEST(PlayerSort, RankingSequenceLeavesActivityThenNetto) {
     std::mt19937 rng(7);
     Players ps(40);
     for (plyrInfo& p : ps.table.records) {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/parse.h"
 #include "zedo/records.h"
 #include "zedo/stats.h"
@@ -20,8 +20,7 @@ namespace {
 
 std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
                  const std::string& killer) {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer +
-           "/Shot/Minigun/FlakCannon/0/0/0/0/None/None/\n";
+    return zedo::test::frag(stamp, map, victim, killer, "Shot", "Minigun", "FlakCannon");
 }
 
 struct StatsRun {
@@ -52,7 +51,7 @@ void statistics(StatsRun& r, const std::string& log) {
 // A map played in several periods whose durations add up past the 32-bit
 // range (a bogus stamp makes one period last centuries): its time stays at the
 // limit instead of overflowing, in both directions.
-TEST(RobustRegress, MapTimeOfReturningMapsSaturates) {
+TEST(GlobalTalliesRegress, MapTimeOfReturningMapsSaturates) {
     TempDir dir;
     StatsRun r;
     statistics(r, frag("09990503597410", "DM-Deck16", "A", "B") + frag("19981007194829", "DM-Deck16", "A", "B") +

@@ -147,7 +147,7 @@ int hhmmss(int seconds) {
 
 }  // namespace
 
-TEST(PlTablePerMap, PlayersChartScalesBarsAndAverage) {
+TEST(PerMapTables, PlayersChartScalesBarsAndAverage) {
     MapRun r;
     r.g.mapChangeCount = 3;
     r.g.plPerMapChange = {4, 8, 2};
@@ -158,7 +158,7 @@ TEST(PlTablePerMap, PlayersChartScalesBarsAndAverage) {
     EXPECT_EQ(r.chart(0), expected);
 }
 
-TEST(PlTablePerMap, FPHChartSharesOneZeroLine) {
+TEST(PerMapTables, FPHChartSharesOneZeroLine) {
     MapRun r;
     r.g.mapChangeCount = 3;
     r.g.mapCount = 3;
@@ -194,7 +194,7 @@ TEST(PlTablePerMap, FPHChartSharesOneZeroLine) {
     EXPECT_EQ(positive.find("valign=top>"), std::string::npos);
 }
 
-TEST(PlTablePerMap, SixtyPeriodsShowTheLastFifty) {
+TEST(PerMapTables, SixtyPeriodsShowTheLastFifty) {
     MapRun r;
     for (int n = 0; n < 60; ++n) {
         r.g.mapNames.push_back("DM-" + std::to_string(n + 1));
@@ -234,7 +234,7 @@ TEST(PlTablePerMap, SixtyPeriodsShowTheLastFifty) {
     EXPECT_EQ(names.find("DM-10<"), std::string::npos);
 }
 
-TEST(PlTablePerMap, FiveMapPeriodsInTwoGroups) {
+TEST(PerMapTables, FiveMapPeriodsInTwoGroups) {
     MapRun r;
     r.g.mapNames = {"DM-<Deck>&\"16\"", "DM-Morpheus", "DM-Tundra"};
     r.period(0, 30, 19980705, 91502, 94502);                  // 1800 s, 30 lines
@@ -261,7 +261,7 @@ TEST(PlTablePerMap, FiveMapPeriodsInTwoGroups) {
     EXPECT_EQ(r.names(0), expected);
 }
 
-TEST(PlTablePerMap, SingleEntryHasOnlyTheExtraRow) {
+TEST(PerMapTables, SingleEntryHasOnlyTheExtraRow) {
     MapRun r;
     r.g.mapNames = {"DM-Gothic"};
     r.period(0, 1, 20010301, 120000, 120000);
@@ -272,7 +272,7 @@ TEST(PlTablePerMap, SingleEntryHasOnlyTheExtraRow) {
     EXPECT_EQ(r.names(0), expected);
 }
 
-TEST(PlTablePerMap, PlayerFPHPerMapWithReturningMap) {
+TEST(PerMapTables, PlayerFPHPerMapWithReturningMap) {
     MapRun r;
     r.g.mapNames = {"DM-Fractal", "DM-<Curse>"};
     r.period(0, 3, 19980705, 100000, 100100);
@@ -295,7 +295,7 @@ TEST(PlTablePerMap, PlayerFPHPerMapWithReturningMap) {
               std::string::npos);
 }
 
-TEST(PlTablePerMap, PlayerTablesNeedAPlayerInTheArray) {
+TEST(PerMapTables, PlayerTablesNeedAPlayerInTheArray) {
     MapRun r;
     r.g.mapNames = {"DM-Gothic"};
     r.period(0, 1, 19980705, 120000, 120000);
@@ -311,7 +311,7 @@ TEST(PlTablePerMap, PlayerTablesNeedAPlayerInTheArray) {
     }
 }
 
-TEST(PlTablePerMap, HugeIncidentRateStaysWithinAnInt) {
+TEST(PerMapTables, HugeIncidentRateStaysWithinAnInt) {
     MapRun r;
     r.g.mapNames = {"DM-Flood"};
     r.period(0, 600000, 19980705, 120000, 120001);  // 600000 lines in one second

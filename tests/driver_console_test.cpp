@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/driver.h"
 #include "zedo/subs.h"
 #include "zedo/vocabulary.h"
@@ -25,27 +24,12 @@ using zedo::test::readFile;
 using zedo::test::TempDir;
 using zedo::test::writeFile;
 
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTZ() {
-        if (old_) setenv("TZ", old_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
+using zedo::test::ScopedTZ;
 
 std::string frag(const char* stamp, const char* map, const char* victim, const char* killer, const char* dmg,
                  const char* vw, const char* kw) {
-    return std::string("ScriptLog: F/") + stamp + "/" + map + "/" + victim + "/" + killer + "/" + dmg + "/" + vw +
-           "/" + kw + "/0/0/0/0/None/None/\n";
+    return zedo::test::fragText(
+        {.stamp = stamp, .map = map, .victim = victim, .killer = killer, .dmg = dmg, .victimWeap = vw, .killerWeap = kw});
 }
 
 // Replaces the text between `open` and `close` (after `open`) by `with`.
@@ -57,7 +41,7 @@ std::string blankOut(std::string text, const std::string& open, const std::strin
     return text.replace(a + open.size(), b - a - open.size(), with);
 }
 
-TEST(RevCRun, EveryConsoleLineInItsOrder) {
+TEST(DriverConsole, EveryConsoleLineInItsOrder) {
     ScopedTZ tz("UTC0");
     TempDir dir;
     for (const char* page : zedo::pagelist)
@@ -138,46 +122,6 @@ TEST(RevCRun, EveryConsoleLineInItsOrder) {
     EXPECT_EQ(readFile("players/ZedoStatsPlayer0.html"), "<h1>\nAlice\n</h1>\n");
     EXPECT_EQ(readFile("players/ZedoStatsPlayer1.html"), "<h1>\nBob\n</h1>\n");
     EXPECT_EQ(readFile("players/ZedoStatsPlayer2.html"), "<h1>\nCarol\n</h1>\n");
-}
-
-TEST(RevCInit, NewRecordsAreEmpty) {
-    zedo::glblInfo g;
-    g.totalFrags = 5;
-    g.plCount = 3;
-    g.incPerDmg[4] = 2;
-    g.weapFDMatrix[9][9] = 1;
-    zedo::glblInfoInit(g);
-    EXPECT_EQ(g.totalFrags, 0);
-    EXPECT_EQ(g.plCount, 0);
-    EXPECT_EQ(g.incPerDmg[4], 0);
-    EXPECT_EQ(g.weapFDMatrix[9][9], 0);
-    EXPECT_EQ(g.rankCount, 0);
-    EXPECT_TRUE(g.rankMatrix.empty());
-
-    zedo::PlayerTable table;
-    zedo::plyrInfoInit(table, 0);
-    EXPECT_TRUE(table.players.empty());
-    EXPECT_TRUE(table.records.empty());
-    zedo::plyrInfoInit(table, 3);
-    ASSERT_EQ(table.players.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        const zedo::plyrInfo& p = *table.players[static_cast<size_t>(i)];
-        EXPECT_EQ(p.index, i);
-        EXPECT_EQ(p.incSum, 0);
-        EXPECT_EQ(p.netto, 0.0);
-        EXPECT_TRUE(p.perMap.empty());
-    }
-}
-
-TEST(RevCInit, RankingMatrixOfRankCountRows) {
-    for (int n : {0, 1, 24}) {
-        zedo::glblInfo g;
-        g.rankCount = n;
-        const std::string out = captureStdout([&] { zedo::matrixInit(g); });
-        EXPECT_EQ(out, "        Alloced Mem for Ranking Matrix " + std::to_string(n) + "x" + std::to_string(n) + "...\n");
-        ASSERT_EQ(g.rankMatrix.size(), static_cast<size_t>(n));
-        for (const auto& row : g.rankMatrix) EXPECT_EQ(row, std::vector<int>(static_cast<size_t>(n), 0));
-    }
 }
 
 }  // namespace
