@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -120,13 +119,9 @@ public:
     // numbers its names and keeps its records and splitting-pass messages.
     void add(ChunkResult& r) {
         forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
-        names_.mergePlayers(r.players, players_);
-        names_.mergeMaps(r.maps, maps_);
-        for (fragLine& fl : r.records) {
-            fl.victim = players_[static_cast<size_t>(fl.victim)];
-            fl.killer = players_[static_cast<size_t>(fl.killer)];
-            fl.map = maps_[static_cast<size_t>(fl.map)];
-        }
+        Kept kept;
+        names_.mergePlayers(r.players, kept.players);
+        names_.mergeMaps(r.maps, kept.maps);
         const int base = clampToInt(frags_);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
             if (h.kind == MessageHeader::kRip) h.n += base;
@@ -136,7 +131,10 @@ public:
         lines_ += r.lines;
         frags_ += r.records.size();
         ignored_ += r.ignored;
-        if (r.records.size() > 0) records_.push_back(std::move(r.records));
+        if (r.records.size() > 0) {
+            kept.records = std::move(r.records);
+            kept_.push_back(std::move(kept));
+        }
     }
 
     std::uint64_t lines() const { return lines_; }
@@ -144,18 +142,25 @@ public:
     std::uint64_t ignored() const { return ignored_; }
     MessageLog& messages() { return messages_; }
 
-    // Moves the records into `out`, in order, giving back the memory of
-    // each chunk's records as they go.
+    // Moves the records into `out`, in order, with the log's numbers of
+    // their names, giving back the memory of each chunk's records as they go.
     void moveRecords(std::vector<fragLine>& out) {
         out.clear();
         out.shrink_to_fit();
         out.reserve(static_cast<size_t>(frags_));
         preferLargePages(out);
-        for (RecordArray& records : records_) {
-            out.insert(out.end(), records.begin(), records.end());
-            records = RecordArray();
+        for (Kept& kept : kept_) {
+            const int* players = kept.players.data();
+            const int* maps = kept.maps.data();
+            for (const fragLine& local : kept.records) {
+                fragLine& fl = out.emplace_back(local);
+                fl.victim = players[fl.victim];
+                fl.killer = players[fl.killer];
+                fl.map = maps[fl.map];
+            }
+            kept = Kept{};
         }
-        records_.clear();
+        kept_.clear();
     }
 
 private:
@@ -177,9 +182,13 @@ private:
     LogNames names_;
     MessageLog messages_;
     FileOrder order_;
-    std::vector<int> players_;
-    std::vector<int> maps_;
-    std::vector<RecordArray> records_;
+    // A chunk's records, and the log's numbers of its players and maps.
+    struct Kept {
+        RecordArray records;
+        std::vector<int> players;
+        std::vector<int> maps;
+    };
+    std::vector<Kept> kept_;
     std::uint64_t lines_ = 0;
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
@@ -187,18 +196,20 @@ private:
 
 // ---- reading, scanning and merging ----
 
-// One chunk on its way: read, waiting for a thread, being split, split.
+// One chunk on its way: read and being split, split, merged.
 struct Job {
-    enum State { kFree, kQueued, kBusy, kDone };
+    enum State { kFree, kBusy, kDone };
     Chunk chunk;
     ChunkResult result;
     std::exception_ptr error;
     State state = kFree;
 };
 
-// Reads the chunks on this thread and hands them to the scanning threads; at
-// most a few chunks are on their way at once. This thread scans too when no
-// chunk can be read, and merges the chunks in order as they are done.
+// Reads the log in chunks, splits them and merges them in order. With
+// several threads, the scanning threads take turns at reading the next chunk
+// (sequential reads, so the log may be a pipe) and then split the chunk they
+// read, while this thread merges the chunks in order as they are done; at
+// most a few chunks are on their way at once.
 class ParallelRead {
 public:
     ParallelRead(LogSource& source, const LogReadOptions& options, const NameRules* rules, Merge& merge)
@@ -207,14 +218,16 @@ public:
           rules_(rules),
           merge_(merge),
           jobs_(options.threads == 1 ? 1 : static_cast<size_t>(options.threads) + 2) {
-        for (int i = 1; i < options.threads; ++i) workers_.emplace_back([this] { work(); });
+        if (options.threads > 1) {
+            for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this] { work(); });
+        }
     }
     ~ParallelRead() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
-        workCv_.notify_all();
+        readCv_.notify_all();
         for (std::thread& t : workers_) t.join();
     }
     ParallelRead(const ParallelRead&) = delete;
@@ -222,80 +235,75 @@ public:
 
     // Reads the whole log; false when a read error or damaged data ended it.
     bool run() {
-        ChunkTools tools(blockBytes_);
+        if (workers_.empty()) {
+            ChunkTools tools(blockBytes_);
+            Job& job = jobs_[0];
+            while (reader_.next(job.chunk)) {
+                splitChunk(job.chunk, tools, rules_, job.result);
+                merge_.add(job.result);
+            }
+            return !reader_.failed();
+        }
         const size_t slots = jobs_.size();
-        std::uint64_t readSeq = 0, mergeSeq = 0;
-        bool readDone = false;
         std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
+        for (std::uint64_t mergeSeq = 0;; ++mergeSeq) {
             Job& next = jobs_[mergeSeq % slots];
-            if (mergeSeq < readSeq && next.state == Job::kDone) {
-                lock.unlock();
-                if (next.error) std::rethrow_exception(next.error);
-                merge_.add(next.result);
-                next.result = ChunkResult{};
-                lock.lock();
-                next.state = Job::kFree;
-                ++mergeSeq;
-                continue;
-            }
-            if (!readDone && readSeq < mergeSeq + slots) {
-                const size_t slot = readSeq % slots;
-                lock.unlock();
-                const bool got = reader_.next(jobs_[slot].chunk);
-                lock.lock();
-                if (got) {
-                    jobs_[slot].state = Job::kQueued;
-                    queue_.push_back(slot);
-                    ++readSeq;
-                    workCv_.notify_one();
-                } else {
-                    readDone = true;
-                }
-                continue;
-            }
-            if (!queue_.empty()) {
-                const size_t slot = take();
-                lock.unlock();
-                split(jobs_[slot], tools);
-                lock.lock();
-                jobs_[slot].state = Job::kDone;
-                continue;
-            }
-            if (readDone && mergeSeq == readSeq) break;
-            doneCv_.wait(lock, [&] { return next.state == Job::kDone; });
+            doneCv_.wait(lock, [&] { return next.state == Job::kDone || (readDone_ && mergeSeq == readSeq_); });
+            if (next.state != Job::kDone) break;
+            lock.unlock();
+            if (next.error) std::rethrow_exception(next.error);
+            merge_.add(next.result);
+            next.result = ChunkResult{};
+            lock.lock();
+            next.state = Job::kFree;
+            mergeSeq_ = mergeSeq + 1;
+            readCv_.notify_all();
         }
         return !reader_.failed();
     }
 
 private:
-    // The oldest chunk waiting; the lock is held.
-    size_t take() {
-        const size_t slot = queue_.front();
-        queue_.pop_front();
-        jobs_[slot].state = Job::kBusy;
-        return slot;
-    }
-
-    void split(Job& job, ChunkTools& tools) {
-        try {
-            splitChunk(job.chunk, tools, rules_, job.result);
-        } catch (...) {
-            job.error = std::current_exception();
-        }
-    }
-
+    // A scanning thread: reads the next chunk when it is its turn and a slot
+    // is free, then splits it.
     void work() {
         ChunkTools tools(blockBytes_);
+        const size_t slots = jobs_.size();
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            workCv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-            if (stop_) return;
-            const size_t slot = take();
+            readCv_.wait(lock, [&] { return stop_ || readDone_ || (!reading_ && readSeq_ < mergeSeq_ + slots); });
+            if (stop_ || readDone_) return;
+            reading_ = true;
+            Job& job = jobs_[readSeq_ % slots];
             lock.unlock();
-            split(jobs_[slot], tools);
+            bool got = false;
+            try {
+                got = reader_.next(job.chunk);
+            } catch (...) {
+                job.error = std::current_exception();
+                got = true;
+            }
             lock.lock();
-            jobs_[slot].state = Job::kDone;
+            reading_ = false;
+            if (!got) {
+                readDone_ = true;
+                readCv_.notify_all();
+                doneCv_.notify_one();
+                return;
+            }
+            job.state = Job::kBusy;
+            ++readSeq_;
+            if (job.error) readDone_ = true;
+            readCv_.notify_all();
+            lock.unlock();
+            if (!job.error) {
+                try {
+                    splitChunk(job.chunk, tools, rules_, job.result);
+                } catch (...) {
+                    job.error = std::current_exception();
+                }
+            }
+            lock.lock();
+            job.state = Job::kDone;
             doneCv_.notify_one();
         }
     }
@@ -306,11 +314,14 @@ private:
     Merge& merge_;
     std::vector<Job> jobs_;
     std::mutex mutex_;
-    std::condition_variable workCv_;
-    std::condition_variable doneCv_;
-    std::deque<size_t> queue_;
+    std::condition_variable readCv_;  // a turn to read may be free
+    std::condition_variable doneCv_;  // a chunk is split, or the log is over
+    std::uint64_t readSeq_ = 0;       // chunks read
+    std::uint64_t mergeSeq_ = 0;      // chunks merged
+    bool reading_ = false;
+    bool readDone_ = false;
     bool stop_ = false;
-    std::vector<std::thread> workers_;  // last: they go first
+    std::vector<std::thread> workers_;
 };
 
 // ---- console ----
