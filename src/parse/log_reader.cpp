@@ -354,10 +354,28 @@ void printSummary(glblInfo& g) {
     throw Fatal{1};
 }
 
+// The chunk size: ZEDO_CHUNK_BYTES (for tests: a whole number of at least
+// 512), or 2 MiB.
+size_t defaultChunkBytes() {
+    static const size_t bytes = [] {
+        const char* value = std::getenv("ZEDO_CHUNK_BYTES");
+        if (!value) return kChunkBytes;
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(value, &end, 10);
+        if (*value >= '0' && *value <= '9' && *end == '\0' && n >= ChunkReader::kMinChunk && n <= (1ULL << 30)) {
+            return static_cast<size_t>(n);
+        }
+        diagnose("ZEDO_CHUNK_BYTES=" + terminalSafe(value) + ": not a whole number from 512 to 2^30; using " +
+                 std::to_string(kChunkBytes));
+        return kChunkBytes;
+    }();
+    return bytes;
+}
+
 LogReadOptions settled(LogReadOptions o) {
     if (o.threads <= 0) o.threads = readerThreads();
     o.threads = std::min(o.threads, kMaxThreads);
-    if (o.chunkBytes == 0) o.chunkBytes = kChunkBytes;
+    if (o.chunkBytes == 0) o.chunkBytes = defaultChunkBytes();
     if (o.blockBytes == 0) o.blockBytes = kBlockBytes;
     if (o.messageBudget == 0) o.messageBudget = MessageLog::kDefaultBudget;
     return o;
