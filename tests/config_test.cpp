@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run_util.h"
 #include "test_util.h"
 #include "zedo/parse.h"
 #include "zedo/records.h"
@@ -18,20 +22,39 @@ struct Config {
     zedo::pathSet paths;
     zedo::glblInfo g;
     std::string out;
+    std::string err;
+    int status = 0;  // the status of a fatal error, 0 without one
 };
 
-// Reads `cfg` as zo.cfg (no file when `cfg` is null) and derives the paths.
-Config configure(const char* cfg) {
-    TempDir dir;
-    if (cfg) writeFile("zo.cfg", cfg);
+// Reads zo.cfg as it stands in the working directory and derives the paths.
+Config configureHere() {
     Config c;
     c.paths.cfgFile = "zo.cfg";
     c.paths.logFile = "u.tst";
+    testing::internal::CaptureStderr();
     c.out = captureStdout([&] {
-        zedo::readCFGfile(c.paths, c.g);
-        zedo::setHTMLpaths(c.paths, c.g);
+        try {
+            zedo::readCFGfile(c.paths, c.g);
+            zedo::setHTMLpaths(c.paths, c.g);
+        } catch (const zedo::Fatal& f) {
+            c.status = f.status;
+        }
     });
+    c.err = testing::internal::GetCapturedStderr();
     return c;
+}
+
+// Reads `cfg` as zo.cfg and derives the paths.
+Config configureText(const std::string& cfg) {
+    TempDir dir;
+    writeFile("zo.cfg", cfg);
+    return configureHere();
+}
+// The same; no zo.cfg when `cfg` is null.
+Config configure(const char* cfg) {
+    if (cfg) return configureText(cfg);
+    TempDir dir;
+    return configureHere();
 }
 
 TEST(FoundConfig, MissingFileGivesDefaults) {
@@ -91,6 +114,7 @@ TEST(FoundConfig, SettingLines) {
         EXPECT_EQ(c.paths.plDir, t.plDir) << t.cfg;
         EXPECT_EQ(c.g.noOfDaysRanked, t.days) << t.cfg;
         EXPECT_EQ(c.out.find("Can't"), std::string::npos);
+        EXPECT_EQ(c.status, 0);
     }
 }
 
@@ -116,22 +140,169 @@ TEST(FoundConfig, LongValuesAreNotCut) {
     EXPECT_EQ(configure(longLine.c_str()).paths.dir, std::string(254 - 8, 'd'));
 }
 
-TEST(FoundConfig, DirectoryIsAReadError) {
+// Every fatal error of the configuration: its console message, its line on
+// standard error, exit status 1.
+TEST(FoundConfig, SpecialFilesAreReadErrors) {
     TempDir dir;
-    std::filesystem::create_directory("zo.cfg");
-    zedo::pathSet paths;
-    zedo::glblInfo g;
-    paths.cfgFile = "zo.cfg";
-    int status = -1;
-    const std::string out = captureStdout([&] {
-        try {
-            zedo::readCFGfile(paths, g);
-        } catch (const zedo::Fatal& f) {
-            status = f.status;
-        }
-    });
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, "Error during .cfg read...\n");
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    const struct {
+        const char* target;  // what zo.cfg is: a folder, or a link to a FIFO or a device
+    } cases[] = {{nullptr}, {"fifo"}, {"/dev/zero"}, {"/dev/null"}};
+    for (const auto& t : cases) {
+        std::filesystem::remove_all("zo.cfg");
+        if (t.target) std::filesystem::create_symlink(t.target, "zo.cfg");
+        else std::filesystem::create_directory("zo.cfg");
+        const Config c = configureHere();  // (a FIFO without a writer would block an ordinary open)
+        EXPECT_EQ(c.status, 1) << (t.target ? t.target : "folder");
+        EXPECT_EQ(c.out, "Error during .cfg read...\n");
+        EXPECT_EQ(c.err, "zedostats: zo.cfg: cannot read: not a regular file\n");
+    }
+}
+
+TEST(FoundConfig, BrokenLinkIsAMissingFile) {
+    TempDir dir;
+    std::filesystem::create_symlink("nowhere.cfg", "zo.cfg");
+    const Config c = configureHere();
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.out.substr(0, 49), "Can't >>open<< your .cfg file...\n  <zo.cfg>\nUsing");
+    EXPECT_EQ(c.err, "");
+    EXPECT_EQ(c.paths.path, "./");
+}
+
+TEST(FoundConfig, WindowsLineEnds) {
+    const std::string cfg =
+        "// made on Windows\r\n"
+        "set path site/\r\n"
+        "\r\n"
+        "set core Srv  \r\n"
+        "set head T\r\r\n"  // only the carriage return before the line end goes
+        "set dir a\rb/\r\n"
+        "set ignore Player\r\n"
+        "set NoOfDaysRanked 3\r\n"
+        "set pldir pl/\r";  // the end of the file ends the line too
+    const Config c = configureText(cfg);
+    EXPECT_EQ(c.err, "");
+    EXPECT_EQ(c.paths.path, "site/");
+    EXPECT_EQ(c.paths.core, "Srv");
+    EXPECT_EQ(c.paths.head, "T\r");
+    EXPECT_EQ(c.paths.dir, "a\rb/");
+    EXPECT_EQ(c.paths.plDir, "pl/");
+    EXPECT_EQ(c.g.noOfDaysRanked, 3);
+    EXPECT_EQ(c.paths.pageHead[0], "site/a\rb/T\rHead.html");
+    EXPECT_EQ(c.g.nameRules.classify("player"), zedo::NameRules::kIgnored);
+
+    // A carriage return that ends a 254-byte piece, with the line end in the
+    // next piece, goes as well.
+    const std::string value(254 - 9 - 1, 'c');
+    const std::string cut = "set core " + value + "\r\nset head H\r\n";
+    const Config d = configureText(cut);
+    EXPECT_EQ(d.paths.core, value);
+    EXPECT_EQ(d.paths.head, "H");
+    EXPECT_EQ(d.err, "");
+}
+
+TEST(FoundConfig, UnknownSettingsAreWarnedWithTheirLine) {
+    const std::string longLine = "set dir " + std::string(300, 'd');
+    const std::string cfg =
+        "// comment\n"
+        "set cor Frags\n"
+        "\n"
+        "SET core Frags\n"
+        "   # a comment after spaces\n"
+        "  set core Kept\n"
+        "xx set dir mid/\n"
+        "    \n"
+        "set path\n"           // a keyword without a value
+        "set ignore   \n"
+        "set alias\n"
+        "set pathfoo/\n" +
+        longLine + "\n"         // line 13, read in two pieces
+        "set coreX\r\n"
+        "// " + std::string(300, '/') + " set core Comment\n"
+        "\tset head Tab\n"
+        "set head Last";
+    const Config c = configureText(cfg);
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.err,
+              "zedostats: zo.cfg:2: unknown setting: set cor Frags\n"
+              "zedostats: zo.cfg:4: unknown setting: SET core Frags\n"
+              "zedostats: zo.cfg:7: unknown setting: xx set dir mid/\n"
+              "zedostats: zo.cfg:12: unknown setting: set pathfoo/\n"
+              "zedostats: zo.cfg:13: unknown setting: " + std::string(300 - 246, 'd') + "\n"
+              "zedostats: zo.cfg:14: unknown setting: set coreX\n"
+              "zedostats: zo.cfg:16: unknown setting: \tset head Tab\n");
+    EXPECT_EQ(c.paths.core, "Kept");
+    EXPECT_EQ(c.paths.dir, std::string(246, 'd'));
+    EXPECT_EQ(c.paths.head, "Last");
+    EXPECT_EQ(c.paths.path, "./");
+    EXPECT_TRUE(c.g.nameRules.empty());
+    EXPECT_EQ(c.out, ".Cfg: Path[./] Core[Kept] Head[Last] SubDir[" + std::string(246, 'd') +
+                         "] PlDir[players/]\n.Cfg: NoOfDaysRanked[7] \n");
+}
+
+TEST(FoundConfig, IdentitySettingsAndTheirEcho) {
+    const std::string cfg =
+        "set ignore Player\n"
+        "set NoOfDaysRanked 5\n"
+        "set alias   Mephisto/Meph/[CZ]Meph*   \n"
+        "set alias Mephisto\n"                     // line 4: one name
+        "set alias Bob//Robert\n"                  // line 5: an empty name
+        "set alias Bo*/Robert\n"                   // line 6: a pattern first
+        "  set ignore  Bot ?  \n"
+        "set alias MEPHISTO/Devil\n"
+        "set alias <b>\xe9l\xe8ve&amp;/Student\n"
+        "set ignore\n"
+        "set ignore Bot/Bart\n";  // line 11: taken, but matches no name
+    const Config c = configureText(cfg);
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.err,
+              "zedostats: zo.cfg:4: alias needs two names or more: set alias Mephisto\n"
+              "zedostats: zo.cfg:5: empty name in alias: set alias Bob//Robert\n"
+              "zedostats: zo.cfg:6: the first name of an alias must not be a pattern: set alias Bo*/Robert\n"
+              "zedostats: zo.cfg:11: a name never holds a slash, so this matches no name: set ignore Bot/Bart\n");
+    EXPECT_EQ(c.out,
+              ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
+              ".Cfg: NoOfDaysRanked[5] \n"
+              ".Cfg: ignore[Player] \n"
+              ".Cfg: alias[Mephisto/Meph/[CZ]Meph*] \n"
+              ".Cfg: ignore[Bot ?] \n"
+              ".Cfg: alias[MEPHISTO/Devil] \n"
+              ".Cfg: alias[<b>\xe9l\xe8ve&amp;/Student] \n"
+              ".Cfg: ignore[Bot/Bart] \n");
+    const zedo::NameRules& rules = c.g.nameRules;
+    EXPECT_EQ(rules.classify("PLAYER"), zedo::NameRules::kIgnored);
+    EXPECT_EQ(rules.classify("Bot 7"), zedo::NameRules::kIgnored);
+    EXPECT_EQ(rules.classify("Bot"), zedo::NameRules::kOwn);
+    EXPECT_EQ(rules.classify("[CZ]Mephisto"), 0);
+    EXPECT_EQ(rules.classify("devil"), 0);
+    EXPECT_EQ(rules.classify("Robert"), zedo::NameRules::kOwn);
+    EXPECT_EQ(rules.classify("student"), 1);
+    EXPECT_EQ(rules.groupName(0), "Mephisto");
+    EXPECT_EQ(rules.groupName(1), "<b>\xe9l\xe8ve&amp;");
+}
+
+// A zo.cfg that is there but cannot be opened ends the run; the defaults
+// would write the site into the wrong folder.
+TEST(FoundConfig, UnreadableFileIsFatal) {
+    TempDir dir;
+    writeFile("zo.cfg", "set path /srv/www/\n");
+    std::filesystem::permissions("zo.cfg", std::filesystem::perms::none);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::group_read);
+    writeFile("u.tst", "ScriptLog: F/19981005120000/DM-Deck16/A/B/Shot/Minigun/Minigun/0/1/0/0/None/None/\n");
+    // As root the file could be read all the same: the run is made as an
+    // ordinary user then.
+    const int uid = ::geteuid() == 0 ? 65534 : -1;
+    const zedo::test::ChildRun r = zedo::test::runChild({ZEDO_BINARY}, dir.path(), uid);
+    if (r.status == 124) GTEST_SKIP() << "cannot run as an ordinary user";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "Sytem: Unix-like!\nLog File: <u.tst>\n"
+              "Can't >>open<< your .cfg file...\n  <zo.cfg>\n");
+    EXPECT_EQ(r.err, "zedostats: zo.cfg: cannot open: Permission denied\n");
+    EXPECT_FALSE(std::filesystem::exists("ZedoStats.html"));
 }
 
 }  // namespace

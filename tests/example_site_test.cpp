@@ -167,8 +167,9 @@ TEST(PagesSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     TempDir site;
     fs::create_directories("players");
     fs::create_directories("headers");
+    // the whole shipped design: templates, style sheet and script
     for (const auto& e : fs::directory_iterator(kSource / "headers"))
-        if (e.path().extension() == ".html") fs::copy_file(e.path(), fs::path("headers") / e.path().filename());
+        if (e.is_regular_file()) fs::copy_file(e.path(), fs::path("headers") / e.path().filename());
 
     std::string console;
     ASSERT_EQ(runProgram(log.string(), console), 0) << console;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -14,10 +16,12 @@
 
 #include "test_util.h"
 #include "zedo/pages.h"
+#include "zedo/site_files.h"
 #include "zedo/tables.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;
+using zedo::test::occurrences;
 using zedo::test::readFile;
 using zedo::test::TempDir;
 using zedo::test::writeFile;
@@ -50,26 +54,41 @@ protected:
         g.statPlayers = 3;
     }
 
-    // Runs a writer; returns its console output and the status it ended with
-    // (0 when it returned).
-    std::string run(Writer writer, int* status = nullptr) {
+    // Runs writers as one run and puts their pages in place; returns the
+    // console output and the status it ended with (0 when it returned).
+    std::string runAll(const std::vector<Writer>& writers, int* status = nullptr, bool siteLocked = false) {
         int st = 0;
+        testing::internal::CaptureStderr();
         const std::string out = captureStdout([&] {
+            PageRun site(siteLocked);
             try {
-                writer(paths, g, players);
+                for (Writer writer : writers) writer(paths, g, players);
+                commitPages();
             } catch (const Fatal& f) {
                 st = f.status;
             }
         });
+        errors = testing::internal::GetCapturedStderr();
         if (status) *status = st;
         return out;
     }
 
+    std::string run(Writer writer, int* status = nullptr) { return runAll({writer}, status); }
+
     // Every file and folder below the working directory.
+    // Every file, folder and link below the working directory (links are
+    // not followed).
     static std::set<std::string> tree() {
         std::set<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(".")) names.insert(fs::relative(e.path(), ".").string());
+        addTree(".", names);
         return names;
+    }
+
+    static void addTree(const fs::path& folder, std::set<std::string>& names) {
+        for (const auto& e : fs::directory_iterator(folder)) {
+            names.insert(e.path().lexically_relative(".").string());
+            if (fs::is_directory(fs::symlink_status(e.path()))) addTree(e.path(), names);
+        }
     }
 
     static std::vector<std::string> strayTemporaries() {
@@ -80,6 +99,7 @@ protected:
     }
 
     TempDir dir;
+    std::string errors;  // standard error of the last run
     glblInfo g;
     pathSet paths;
     std::vector<plyrInfo> records;
@@ -133,46 +153,223 @@ TEST_F(PagesWriter, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         std::string page;
         std::function<void()> breakIt;
         std::string console;
+        std::string errors;
     };
     const std::string mainPage = "./ZedoStats.html";
     const std::string playerPage = "./players/ZedoStatsPlayer12.html";
-    const std::vector<Case> cases = {
+    const std::string longPage = "./" + std::string(300, 'a') + ".html";  // longer than a name may be
+    const auto openError = [](const std::string& page) {
+        return "Can't >>open<< write your HTML file...\n  <" + page + ">\n";
+    };
+    const auto cannotWrite = [](const std::string& page, const std::string& why) {
+        return "zedostats: " + page + ": cannot write: " + why + "\n";
+    };
+    std::vector<Case> cases = {
         {"missing template", StatsPage, mainPage, [&] { fs::remove(paths.pageHead[0]); },
          "        Writing... <./ZedoStats.html>\n"
-         "Can't >>open<< read your subHeader file...\n  <./headers/ZedoStatsHead.html>\n"},
+         "Can't >>open<< read your subHeader file...\n  <./headers/ZedoStatsHead.html>\n",
+         "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory\n"},
         {"template is a folder", PlayerStatsPages, playerPage,
          [&] {
              fs::remove(paths.pageHead[3]);
              fs::create_directory(paths.pageHead[3]);
          },
-         "        Writing... <./players/ZedoStatsPlayer12.html>\nError during subHead read...\n\n"},
+         "        Writing... <./players/ZedoStatsPlayer12.html>\nError during subHead read...\n\n",
+         "zedostats: ./headers/ZedoStatsPlayerStatsHead.html: cannot read: Is a directory\n"},
+        // The page names the file system refuses are told before "Writing...".
         {"output folder missing", RankingPage, "./out/ZedoStatsRanking.html",
-         [&] { paths.pageFile[4] = "./out/ZedoStatsRanking.html"; },
-         "Can't >>open<< write your HTML file...\n  <./out/ZedoStatsRanking.html>\n"},
+         [&] { paths.pageFile[4] = "./out/ZedoStatsRanking.html"; }, openError("./out/ZedoStatsRanking.html"),
+         cannotWrite("./out/ZedoStatsRanking.html", "No such file or directory")},
         {"player folder missing", PlayerStatsPages, playerPage, [] { fs::remove_all("players"); },
-         "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer12.html>\n"},
+         "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer12.html>\n",
+         cannotWrite(playerPage, "No such file or directory")},
         {"a folder in place of the page", StatsPage, mainPage,
          [&] {
              fs::remove(mainPage);
              writeFile("ZedoStats.html/keep.txt", "kept\n");
          },
-         "Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n"},
+         openError(mainPage), cannotWrite(mainPage, "Is a directory")},
+        {"a name longer than the file system allows", StatsPage, longPage, [&] { paths.pageFile[0] = longPage; },
+         openError(longPage), cannotWrite(longPage, "File name too long")},
+        {"a file in place of a folder", RankingPage, "./file/ZedoStatsRanking.html",
+         [&] {
+             writeFile("file", "a file\n");
+             paths.pageFile[4] = "./file/ZedoStatsRanking.html";
+         },
+         openError("./file/ZedoStatsRanking.html"), cannotWrite("./file/ZedoStatsRanking.html", "Not a directory")},
+        {"a folder that is a loop of links", RankingPage, "./loop/ZedoStatsRanking.html",
+         [&] {
+             fs::create_symlink("loop", "loop");
+             paths.pageFile[4] = "./loop/ZedoStatsRanking.html";
+         },
+         openError("./loop/ZedoStatsRanking.html"),
+         cannotWrite("./loop/ZedoStatsRanking.html", "Too many levels of symbolic links")},
+        {"a page that is a loop of links", StatsPage, mainPage,
+         [&] {
+             fs::remove(mainPage);
+             fs::create_symlink("ZedoStats.html", mainPage);
+         },
+         openError(mainPage), cannotWrite(mainPage, "Too many levels of symbolic links")},
     };
+    if (::geteuid() != 0) {  // permissions do not hold back the superuser
+        cases.push_back({"a folder without write permission", PlayerStatsPages, playerPage,
+                         [] { fs::permissions("players", fs::perms::owner_read | fs::perms::owner_exec); },
+                         "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer12.html>\n",
+                         cannotWrite(playerPage, "Permission denied")});
+        cases.push_back({"a page without write permission", StatsPage, mainPage,
+                         [&] { fs::permissions(mainPage, fs::perms::owner_read); }, openError(mainPage),
+                         cannotWrite(mainPage, "Permission denied")});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir fresh;
         SetUp();
-        const bool pageBefore = fs::exists(fs::path(c.page).parent_path());
-        if (pageBefore) writeFile(c.page, "old page\n");
+        std::error_code ec;
+        if (fs::is_directory(fs::path(c.page).parent_path(), ec)) writeFile(c.page, "old page\n");
         c.breakIt();
         const std::set<std::string> before = tree();
         int status = 0;
         EXPECT_EQ(run(c.writer, &status), c.console);
+        EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(tree(), before);
-        if (fs::is_regular_file(c.page)) {
+        if (fs::is_regular_file(c.page, ec)) {
             EXPECT_EQ(readFile(c.page), "old page\n");
         }
+        fs::permissions("players", fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+}
+
+TEST_F(PagesWriter, ARunThatFailsLeavesEveryPageAsItWas) {
+    for (const std::string& page : {paths.pageFile[0], paths.pageFile[1], std::string("players/ZedoStatsPlayer12.html")})
+        writeFile(page, "old page\n");
+    writeFile(paths.pageHead[3], "<!--Zedo PlayerName-->\n");
+    fs::remove(paths.pageHead[4]);  // the last page of the run fails
+    const std::set<std::string> before = tree();
+    int status = 0;
+    const std::string console = runAll({StatsPage, PlayerNamesPage, PlayerStatsPages, RankingPage}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(occurrences(console, "Writing..."), 6u) << console;
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(readFile(paths.pageFile[0]), "old page\n");
+    EXPECT_EQ(readFile(paths.pageFile[1]), "old page\n");
+    EXPECT_EQ(readFile("players/ZedoStatsPlayer12.html"), "old page\n");
+}
+
+TEST_F(PagesWriter, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
+    // A page that cannot be put in place stops the others after it.
+    struct Case {
+        std::string blocked;
+        std::vector<std::string> replaced, kept;
+        std::string console;
+    };
+    const std::vector<Case> cases = {
+        {paths.pageFile[1], {"players/ZedoStatsPlayer12.html", "players/ZedoStatsPlayer5.html"},
+         {paths.pageFile[4], paths.pageFile[0]},
+         "Can't >>open<< write your HTML file...\n  <./ZedoStatsPlayerNames.html>\n"},
+        {"./players/ZedoStatsPlayer0.html", {"players/ZedoStatsPlayer12.html"},
+         {"players/ZedoStatsPlayer5.html", paths.pageFile[1], paths.pageFile[4], paths.pageFile[0]},
+         "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer0.html>\n"},
+        {paths.pageFile[0], {"players/ZedoStatsPlayer12.html", paths.pageFile[1], paths.pageFile[4]}, {},
+         "Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        TempDir fresh;
+        SetUp();
+        for (const std::string& page : c.replaced) writeFile(page, "old page\n");
+        for (const std::string& page : c.kept) writeFile(page, "old page\n");
+        std::string console;
+        int status = 0;
+        testing::internal::CaptureStderr();
+        console = captureStdout([&] {
+            PageRun site(false);
+            try {
+                StatsPage(paths, g, players);
+                PlayerNamesPage(paths, g, players);
+                PlayerStatsPages(paths, g, players);
+                RankingPage(paths, g, players);
+                writeFile(c.blocked + "/in-the-way", "x\n");  // a folder where the page should go
+                commitPages();
+            } catch (const Fatal& f) {
+                status = f.status;
+            }
+        });
+        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(console.ends_with("\n" + c.console)) << console;
+        EXPECT_TRUE(errors.starts_with("zedostats: " + c.blocked + ": cannot write: ")) << errors;
+        for (const std::string& page : c.replaced) EXPECT_NE(readFile(page), "old page\n") << page;
+        for (const std::string& page : c.kept) EXPECT_EQ(readFile(page), "old page\n") << page;
+        EXPECT_TRUE(strayTemporaries().empty());
+    }
+}
+
+TEST_F(PagesWriter, APageKeepsItsModeItsOwnerAndItsLink) {
+    // A page with its own mode (and owner), a page that is a link to a page
+    // kept elsewhere, a link to a page that does not exist yet.
+    writeFile(paths.pageFile[0], "old page\n");
+    fs::permissions(paths.pageFile[0], fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(paths.pageFile[0].c_str(), 33, 34), 0);
+    }
+    writeFile("published/names.html", "old names\n");
+    ::chmod("published/names.html", 0600);
+    fs::create_symlink("published/names.html", "ZedoStatsPlayerNames.html");
+    fs::create_symlink("../published/netto.html", "players/netto-link");
+    fs::create_symlink("players/netto-link", "ZedoStatsPlayerNetto.html");  // a chain of two links
+    int status = -1;
+    runAll({StatsPage, PlayerNamesPage, PlayerNettoPage}, &status);
+    EXPECT_EQ(status, 0) << errors;
+
+    struct stat st{};
+    ASSERT_EQ(::stat(paths.pageFile[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 33u);
+        EXPECT_EQ(st.st_gid, 34u);
+    }
+    EXPECT_EQ(readFile(paths.pageFile[0]), "<p>page 0</p>\n4\n");
+
+    EXPECT_TRUE(fs::is_symlink("ZedoStatsPlayerNames.html"));
+    EXPECT_EQ(fs::read_symlink("ZedoStatsPlayerNames.html"), "published/names.html");
+    EXPECT_EQ(readFile("published/names.html"), "<p>page 1</p>\n4\n");
+    ASSERT_EQ(::stat("published/names.html", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    EXPECT_TRUE(fs::is_symlink("ZedoStatsPlayerNetto.html"));
+    EXPECT_TRUE(fs::is_symlink("players/netto-link"));
+    EXPECT_EQ(readFile("published/netto.html"), "<p>page 2</p>\n4\n");
+    EXPECT_TRUE(strayTemporaries().empty());
+}
+
+TEST_F(PagesWriter, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string host = hostTag();
+    const auto temporary = [&](const std::string& folder, const std::string& who, long pid) {
+        return folder + "/.zedo-" + who + "-" + std::to_string(pid) + "-Ab12Cd";
+    };
+    const std::vector<std::string> gone = {temporary(".", host, dead), temporary("players", host, dead)};
+    const std::vector<std::string> stay = {
+        temporary(".", host, 1),                // a live run of this host
+        temporary(".", host + "x", dead),       // another host's run
+        "./.zedo-Ab12Cd",                       // a name that says nothing of its run
+        temporary("headers", host, dead),       // a folder that gets no page
+        "./.zedo-" + host + "-" + std::to_string(dead) + "-Ab12Cd.html",
+    };
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        for (const std::string& f : gone) writeFile(f, "left\n");
+        for (const std::string& f : stay) writeFile(f, "left\n");
+        int status = -1;
+        runAll({StatsPage, PlayerStatsPages}, &status, locked);
+        EXPECT_EQ(status, 0);
+        for (const std::string& f : gone) EXPECT_EQ(fs::exists(f), !locked) << f;
+        for (const std::string& f : stay) EXPECT_TRUE(fs::exists(f)) << f;
     }
 }
 
@@ -200,6 +397,7 @@ TEST_F(PagesWriter, APageThatCannotBeWrittenCompletelyKeepsTheOldOne) {
     EXPECT_EQ(console,
               "        Writing... <./ZedoStats.html>\n"
               "Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n");
+    EXPECT_EQ(errors, "zedostats: ./ZedoStats.html: cannot write: File too large\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(readFile(paths.pageFile[0]), "old page\n");
     EXPECT_TRUE(strayTemporaries().empty());

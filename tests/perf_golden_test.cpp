@@ -207,7 +207,9 @@ Site runSite(const std::string& logName, const std::string& logBytes) {
     TempDir dir;
     fs::create_directories("players");
     fs::create_directories("headers");
-    for (const auto& entry : fs::directory_iterator(kSource / "headers")) {
+    // The frozen copy of the design the golden pages were made with, so
+    // that a change of the shipped design does not change them.
+    for (const auto& entry : fs::directory_iterator(kGolden / "templates")) {
         if (entry.path().extension() == ".html") fs::copy_file(entry.path(), fs::path("headers") / entry.path().filename());
     }
     writeFile(logName, logBytes);

@@ -2,6 +2,7 @@
 // player list and the ranking summary, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,27 @@ TEST(RankSummaryTable, PlayersWithoutIncidents) {
                                averagesRow("50.00", " 0.0", "     0.0",
                                            {"     0.0", "  0.0", "     0.0", "  0.0", "     0.0", "  0.0",
                                             "     0.0", "  0.0"})));
+}
+
+TEST(RankSummaryTable, PlacesThatAreNotEachPlaceOnceFollowTheScores) {
+    // Scores 50, 50, 52.5, 47.5 give the places 2, 1, 0, 3: the rows come in
+    // that order also when the places say nothing (all 0) or are repeated.
+    const Matrix m = {{0, 1, 0, 0}, {0, 0, 2, 0}, {3, 0, 0, 0}, {0, 0, 0, -1}};
+    const auto ranked = [&](const std::vector<int>& places) {
+        auto r = std::make_unique<Ranked>(std::vector<std::string>{"p", "q", "r", "s"}, m);
+        const double scores[] = {50.0, 50.0, 52.5, 47.5};
+        for (int p = 0; p < 4; ++p) {
+            r->at(p).rankScore = scores[p];
+            r->at(p).rankPos = places[static_cast<size_t>(p)];
+        }
+        return r;
+    };
+    const std::string expected = ranked({2, 1, 0, 3})->summary();
+    EXPECT_TRUE(contains(expected, "&nbsp;&nbsp;r&nbsp;&nbsp;</small></td>\n    <td align=right><small><font "
+                                   "color=#ff8000>52.50"));
+    for (const std::vector<int>& places : {std::vector<int>{0, 0, 0, 0}, {0, 1, 1, 3}, {5, 1, 0, 3}}) {
+        EXPECT_EQ(ranked(places)->summary(), expected);
+    }
 }
 
 TEST(RankSummaryTable, NoRankedPlayerWritesNothing) {

@@ -114,7 +114,7 @@ bool isPageName(const std::string& rel) {
 std::vector<std::string> strayFiles(const std::vector<std::string>& inputs) {
     std::vector<std::string> stray;
     for (const auto& [rel, bytes] : snapshot()) {
-        if (isPageName(rel) || rel.rfind("headers/", 0) == 0 || rel == "zo.cfg") continue;
+        if (isPageName(rel) || rel.rfind("headers/", 0) == 0 || rel == "zo.cfg" || rel == ".zedostats.lock") continue;
         if (std::find(inputs.begin(), inputs.end(), rel) != inputs.end()) continue;
         stray.push_back(rel);
     }
@@ -190,7 +190,9 @@ class RobustInput : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories("headers");
-        for (const auto& e : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers"))
+        // the frozen templates of the golden tests: these tests look at the
+        // program's bytes, not at the shipped design's script elements
+        for (const auto& e : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "tests" / "golden" / "templates"))
             if (e.is_regular_file()) fs::copy_file(e.path(), fs::path("headers") / e.path().filename());
         fs::create_directories("players");
     }

@@ -1,6 +1,7 @@
 // Template expansion: plain lines are copied, marker lines become what their
 // keyword names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@ namespace {
 struct Expansion {
     std::string page;
     std::string console;
+    std::string errors;  // standard error
 };
 
 class PagesTemplate : public ::testing::Test {
@@ -44,9 +46,11 @@ protected:
     Expansion expand(const std::string& tmpl) {
         writeFile("t.html", tmpl);
         Expansion e;
+        testing::internal::CaptureStderr();
         e.console = captureStdout([&] {
             e.page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); });
         });
+        e.errors = testing::internal::GetCapturedStderr();
         return e;
     }
 
@@ -122,25 +126,35 @@ TEST_F(PagesTemplate, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
     struct Case {
         std::string line;
         std::string console;
+        std::string warning;  // after "zedostats: t.html:2: "
     };
     const std::string msg = "Step 4-Err: KeyWord Unrecognised in: ";
     const std::vector<Case> cases = {
-        {"<!--Zedo  Players-->\n", msg + " Players-->\n\n"},  // a second space
-        {"<!--Zedo players-->\n", msg + "players-->\n\n"},    // keywords are case-sensitive
-        {"<!--Zedo \n", msg + "\n\n"},                       // the marker alone
-        {"<!--Zedo Playe-->\n", msg + "Playe-->\n\n"},
-        {"<!--Zedo Nothing-->", msg + "Nothing-->\n"},       // last line without an end of line
-        {"<!--Zedo ", msg + "\n"},
+        {"<!--Zedo  Players-->\n", msg + " Players-->\n\n", "unrecognised keyword:  Players"},  // a second space
+        {"<!--Zedo players-->\n", msg + "players-->\n\n", "unrecognised keyword: players"},  // case-sensitive
+        {"<!--Zedo \n", msg + "\n\n", "unrecognised keyword"},                                // the marker alone
+        {"<!--Zedo Playe-->\r\n", msg + "Playe-->\r\n\n", "unrecognised keyword: Playe"},
+        {"<!--Zedo Nothing-->", msg + "Nothing-->\n", "unrecognised keyword: Nothing"},  // no end of line
+        {"<!--Zedo ", msg + "\n", "unrecognised keyword"},
+        {"<!--Zedo Table\x1b]0;x\x07", msg + "Table\x1b]0;x\x07\n", "unrecognised keyword: Table\\x1b]0;x\\x07"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const Expansion e = expand("before\n" + c.line);
         EXPECT_EQ(e.page, "before\n");
         EXPECT_EQ(e.console, c.console);
+        EXPECT_EQ(e.errors, "zedostats: t.html:2: " + c.warning + "\n");
     }
-    // Processing goes on after the message.
-    const Expansion e = expand("<!--Zedo Nope\nafter\n<!--Zedo Players\n");
-    EXPECT_EQ(e.page, "after\n37\n");
+    // Processing goes on after the message; lines are counted by their line
+    // ends, a line longer than a piece counting once.
+    const Expansion e = expand("<!--Zedo Nope\nafter\n" + std::string(600, 'l') +
+                               "\n<!--Zedo Players\n<!--Zedo TableFoo-->\n");
+    EXPECT_EQ(e.page, "after\n" + std::string(600, 'l') + "\n37\n");
+    EXPECT_EQ(e.errors,
+              "zedostats: t.html:1: unrecognised keyword: Nope\n"
+              "zedostats: t.html:5: unrecognised keyword: TableFoo\n");
+    // Known keywords warn nothing.
+    EXPECT_EQ(expand("<!--Zedo Players-->\n<!--Zedo BackGROUND\n").errors, "");
 }
 
 TEST_F(PagesTemplate, LongLinesAreHandledInPiecesOf254Bytes) {
@@ -163,19 +177,28 @@ TEST_F(PagesTemplate, PiecesAreWrittenUpToTheirFirstNulByte) {
 }
 
 TEST_F(PagesTemplate, TemplateThatCannotBeReadEndsTheRun) {
+    // None of them may block or be read for ever: a FIFO without a writer,
+    // an endless device, a folder.
     std::filesystem::create_directory("dir.html");
+    ASSERT_EQ(::mkfifo("fifo.html", 0600), 0);
     struct Case {
         std::string name;
         std::string console;
+        std::string errors;
     };
+    const std::string readError = "Error during subHead read...\n\n";
     const std::vector<Case> cases = {
-        {"missing.html", "Can't >>open<< read your subHeader file...\n  <missing.html>\n"},
-        {"dir.html", "Error during subHead read...\n\n"},
+        {"missing.html", "Can't >>open<< read your subHeader file...\n  <missing.html>\n",
+         "zedostats: missing.html: cannot open: No such file or directory\n"},
+        {"dir.html", readError, "zedostats: dir.html: cannot read: Is a directory\n"},
+        {"fifo.html", readError, "zedostats: fifo.html: cannot read: not a regular file\n"},
+        {"/dev/zero", readError, "zedostats: /dev/zero: cannot read: not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int status = 0;
         std::string page = "untouched";
+        testing::internal::CaptureStderr();
         const std::string console = captureStdout([&] {
             page = captureFile([&](std::FILE* f) {
                 try {
@@ -185,6 +208,7 @@ TEST_F(PagesTemplate, TemplateThatCannotBeReadEndsTheRun) {
                 }
             });
         });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(console, c.console);
         EXPECT_EQ(page, "");

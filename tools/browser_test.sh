@@ -1,36 +1,65 @@
 #!/usr/bin/env bash
-# The site in a real browser: builds the example site (tools/example.sh) and a
-# small site from a log with hostile player and map names, opens both from
-# disk in headless Chromium and checks what a visitor sees
-# (tools/browser_check.py). Takes a screenshot of the example's main page
-# (ZEDO_SCREENSHOT=docs/example-main.png refreshes the README's picture).
-# Needs Debian's chromium package (apt-get install chromium); installs nothing.
-#   ZEDO_SITE  the folder tools/example.sh writes the example into (default: site)
+# The site in a real browser: builds the example site (tools/example.sh), the
+# same log with `set core Frags`, and a small site from a log with hostile and
+# very long player names, then runs the interaction test of tools/browser/
+# (Node's test runner driving Debian's Chromium through playwright-core, over
+# an HTTP server on 127.0.0.1 that the test starts).
+#   ZEDO_SCREENSHOT_DIR  write example-main.png and example-phone.png there
+#                        (ZEDO_SCREENSHOT_DIR=docs refreshes the README's pictures)
+#   ZEDO_CHROMIUM        the browser (default: chromium on PATH)
+# Needs Debian's chromium package and Node.js with npm; runs `npm ci` in
+# tools/browser when its node_modules is missing (playwright-core only: it
+# downloads no browser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-site=${ZEDO_SITE:-site}
-screenshot=${ZEDO_SCREENSHOT:-}
 
-chromium=$(command -v chromium || true)
+chromium=${ZEDO_CHROMIUM:-$(command -v chromium || true)}
 if [ -z "$chromium" ]; then
   echo "browser_test.sh: needs Chromium (Debian: apt-get install chromium)" >&2
   exit 1
 fi
-command -v python3 >/dev/null || { echo "browser_test.sh: needs python3" >&2; exit 1; }
+command -v node >/dev/null && command -v npm >/dev/null || {
+  echo "browser_test.sh: needs Node.js and npm" >&2
+  exit 1
+}
+if [ ! -d tools/browser/node_modules/playwright-core ]; then
+  (cd tools/browser && npm ci --no-audit --no-fund)
+fi
 
-tools/example.sh
-binary=${ZEDO_BINARY:-$root/build/zedostats}
-[ -x "$binary" ] || { echo "browser_test.sh: no program at $binary" >&2; exit 1; }
-
-# A site from hostile names, built the same way in a folder of its own.
 work=$(mktemp -d "${TMPDIR:-/tmp}/zedo-browser.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/hostile/players" "$work/hostile/headers"
-cp headers/*.html "$work/hostile/headers/"
-# A slash ends a field, so no name can hold a closing tag.
+
+ZEDO_SITE="$work/example" tools/example.sh >/dev/null
+binary=$root/build/zedostats
+[ -x "$binary" ] || { echo "browser_test.sh: no program at $binary" >&2; exit 1; }
+
+# A site folder laid out like the example's, with the shipped design.
+lay_out() {
+  mkdir -p "$1/players" "$1/headers"
+  cp headers/*.html headers/*.css headers/*.js "$1/headers/"
+}
+run_in() {
+  local dir=$1 log=$2
+  (cd "$dir" && "$binary" "$log" > console.txt) || {
+    echo "browser_test.sh: no site in $dir:" >&2
+    tail -n 20 "$dir/console.txt" >&2
+    exit 1
+  }
+}
+
+# The example log with the pages renamed: every link must follow.
+lay_out "$work/frags"
+echo "set core Frags" > "$work/frags/zo.cfg"
+run_in "$work/frags" "$root/example/example.log"
+
+# Hostile names (a slash ends a field, so no name can hold a closing tag), a
+# Latin-1 name, a name with the byte that windows-1252 reads as the euro
+# sign, and a name of 100 characters without a space.
+lay_out "$work/hostile"
+long=$(printf 'TheLongest%.0s' 1 2 3 4 5 6 7 8 9 10)
 names=('<script>alert(1)' '<img src=x onerror=alert(1)>' 'Tom & Jerry' "\"Quoted\" 'Name'"
-       "$(printf 'Jos\xe9 M\xfcller')")
+       "$(printf 'Jos\xe9 M\xfcller')" "$(printf 'Cash\x80Money')" "$long")
 map='DM-<b>Bold<b>&"x"'
 {
   echo "Log: Log file open"
@@ -46,11 +75,11 @@ map='DM-<b>Bold<b>&"x"'
     done
   done
 } > "$work/hostile/hostile.log"
-(cd "$work/hostile" && "$binary" hostile.log > console.txt) || {
-  echo "browser_test.sh: the hostile log did not give a site:" >&2
-  tail -n 20 "$work/hostile/console.txt" >&2
-  exit 1
-}
+run_in "$work/hostile" hostile.log
 
-python3 tools/browser_check.py --chromium "$chromium" --site "$site" --hostile "$work/hostile" \
-  --screenshot "${screenshot:-$work/example-main.png}"
+screenshots=${ZEDO_SCREENSHOT_DIR:-}
+[ -z "$screenshots" ] || screenshots=$(mkdir -p "$screenshots" && cd "$screenshots" && pwd)
+
+cd tools/browser
+ZEDO_CHROMIUM=$chromium ZEDO_SITES="$work/example:$work/frags" ZEDO_HOSTILE="$work/hostile" \
+  ZEDO_SCREENSHOTS=$screenshots node --test --test-reporter=spec site.test.js

@@ -13,7 +13,7 @@ cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target zedostats
 # The program reads its templates from headers/ and writes the player pages
 # into players/, both below the folder it runs in.
 mkdir -p "$site/players" "$site/headers"
-cp headers/*.html "$site/headers/"
+cp headers/*.html headers/*.css headers/*.js "$site/headers/"
 if [ -f example/zo.cfg ]; then
   cp example/zo.cfg "$site/zo.cfg"
 fi

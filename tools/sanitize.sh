@@ -11,6 +11,6 @@ jobs=${ZEDO_JOBS:-$(nproc)}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-cmake --preset asan -B "$dir"
+cmake --preset asan -B "$dir" -DZEDO_WERROR=ON
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"

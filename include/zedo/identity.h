@@ -28,11 +28,12 @@ public:
     const std::string& groupName(int group) const { return groups_[static_cast<size_t>(group)].name; }
     int groupCount() const { return static_cast<int>(groups_.size()); }
 
-    // Adds an ignore pattern.
+    // Adds an ignore pattern (a value of zo.cfg, spaces already stripped).
     void addIgnore(std::string_view pattern);
-    // Adds the alias line "NAME/OTHER/...". False, with the reason in `why`,
-    // when the line is skipped (fewer than two names, an empty name, a
-    // pattern as the first name).
+    // Adds the alias line "NAME/OTHER/...". A first name that already
+    // belongs to an earlier line's player adds the other names to that
+    // player. False, with the reason in `why`, when the line is skipped
+    // (fewer than two names, an empty name, a pattern as the first name).
     bool addAlias(std::string_view value, std::string& why);
 
     // A setting that was taken, in the order of the file: an alias line
@@ -48,11 +49,17 @@ private:
     int group(std::string_view name) const;
 
     struct Group {
-        std::string name;                   // the first name, as written
-        std::vector<std::string> patterns;  // the other names
+        std::string name;  // the first name, as written
+    };
+    // Every name of every alias line, in the order of the file, with the
+    // group it makes part of: the first match in this order decides.
+    struct AliasName {
+        std::string pattern;
+        int group;
     };
     std::vector<std::string> ignores_;
     std::vector<Group> groups_;
+    std::vector<AliasName> aliasNames_;
     std::vector<Taken> taken_;
 };
 

@@ -19,7 +19,10 @@ struct LogReadError {};
 // whose last line has no line end gets one, unless that line's length is a
 // multiple of 254 (its last piece has ended already). A regular file is read up to the size it had when
 // it was opened, so a log that grows while it is read gives the bytes of one
-// size; a pipe or FIFO is read once, to its end.
+// size; a pipe or FIFO is read once, to its end. Any other kind of file (a
+// device, a folder) is a read error. A file that starts with the magic bytes
+// of gzip, zstd, bzip2 or xz is decompressed while it is read, whatever its
+// name; damaged or truncated data is a read error.
 class LogSource {
 public:
     // Checks every file, in order and one at a time, by opening and closing
@@ -34,7 +37,8 @@ public:
     // Reads at most `size` bytes of the stream into `buffer`; returns how many
     // (fewer than asked is no sign of the end), 0 only at the end of the last
     // file. Throws LogReadError on a read error or damaged data, once its line
-    // on standard error is written.
+    // on standard error ("zedostats: FILE: WHAT: REASON") is written; every
+    // read after that throws LogReadError again, without a line.
     size_t read(char* buffer, size_t size);
 
     // The files, as given.
@@ -48,6 +52,7 @@ public:
 
 private:
     bool openNext();
+    size_t readStream(char* buffer, size_t size);
 
     std::vector<std::string> files_;
     std::vector<std::uint64_t> starts_;
@@ -56,6 +61,7 @@ private:
     std::uint64_t offset_ = 0;
     std::uint64_t sinceNewline_ = 0;  // bytes handed out since the last line end
     bool owesNewline_ = false;        // a file just ended inside a line
+    bool failed_ = false;             // a read error was reported
 };
 
 }  // namespace zedo

@@ -1,5 +1,8 @@
-// Page writers: each opens its page, expands the page's template into it and
-// replaces the old page only once the new one is complete.
+// Page writers: each checks that its page can be written, announces it,
+// expands the page's template into a temporary file next to the page and
+// stages it; commitPages (site_files.h) puts the staged pages in place at the
+// end of the run. A page that cannot be written ends the run with its open
+// error, a line on standard error and Fatal{1}.
 #pragma once
 
 #include "zedo/records.h"

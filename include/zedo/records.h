@@ -46,6 +46,8 @@ static_assert(sizeof(fragLine) == 14 * sizeof(int32_t));
 using WeapCounts = std::array<int, kWeapSlots>;
 using DmgCounts = std::array<int, kDmgSlots>;
 
+struct plyrInfo;
+
 // Everything global of a run.
 struct glblInfo {
     std::string sysDateShort;
@@ -77,6 +79,10 @@ struct glblInfo {
     int fragLineCount = 0;
     int statPlayers = 0;
     int rankCount = 0;
+    // The ranked players as the ranking step left them (positions 0 to
+    // rankCount - 1, with their places and scores): what the ranking tables
+    // show, whatever a player list re-sorts later.
+    std::vector<plyrInfo*> rankedPlayers;
     NameRules nameRules;  // the ignore and alias settings of zo.cfg
 };
 

@@ -31,5 +31,9 @@ void TableGlobalMNPlPerMap(std::FILE* out, glblInfo& g, PlayerList& players, int
 void TableRankingMatrix(std::FILE* out, glblInfo& g, PlayerList& players, int mode);
 void TableRankingPlayerList(std::FILE* out, glblInfo& g, PlayerList& players, int mode);
 void TableRankingSummery(std::FILE* out, glblInfo& g, PlayerList& players);
+// player link data: a JSON object from the name of each player with a page
+// (the first statPlayers of the array, in its order) to that page's link, in a
+// script element that no name can end
+void PlayerLinkData(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players);
 
 }  // namespace zedo

@@ -7,9 +7,12 @@
 #include <ctime>
 #include <new>
 
+#include "zedo/page_target.h"
 #include "zedo/pages.h"
 #include "zedo/parse.h"
+#include "zedo/process.h"
 #include "zedo/records.h"
+#include "zedo/site_files.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
 #include "zedo/tables.h"
@@ -63,6 +66,7 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
     matrixInit(g);
     FillMatrixWithPlayerData(g, players);
     std::printf("        Calculating Ranking...\n");
+    std::fflush(stdout);
     CalcRank(g, players);
     std::printf("        Generating Ranking Frag Matrix Page...\n");
     RankingFragMatrixPage(paths, g, players);
@@ -127,12 +131,17 @@ void zedostats(const std::vector<std::string>& args) {
     for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
     readCFGfile(paths, g);
+    // One run per site at a time: a later run waits here, before it takes its
+    // dates and reads the log.
+    const SiteLock lock(folderOf(paths.path + paths.core + pagelist[0] + ".html"));
+    PageRun pages(lock.held());
     setHTMLpaths(paths, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
 
     readLOGparse(paths, g);
+    std::fflush(stdout);
     globalStatistics(g);
 
     PlayerTable table;
@@ -148,6 +157,7 @@ void zedostats(const std::vector<std::string>& args) {
     plInfoSort(g, players, 0);
     playerPages(paths, g, players);
     ranking(paths, g, players);
+    commitPages();  // the whole site at once
 }
 
 int runZedostats(int argc, char** argv) {

@@ -1,17 +1,20 @@
-// The page writers. A page is written to a new temporary file next to its
-// target and renamed over the target only once its template was expanded
-// completely and the file was closed without error, so a failed run never
-// leaves a half-written page in place of a good one, nor a temporary file.
+// The page writers. A page is written to a new temporary file next to the
+// file it replaces and staged; the driver puts all staged pages in place at
+// the end of the run (commitPages), so a failed run leaves the site as it was.
 #include "zedo/pages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "zedo/diag.h"
+#include "zedo/page_target.h"
 #include "zedo/parse.h"
+#include "zedo/site_files.h"
 
 namespace zedo {
 
@@ -21,22 +24,7 @@ namespace {
 constexpr const char* kPageOpenError = "Can't >>open<< write your HTML file...\n  <%s>\n";
 constexpr const char* kPlayerOpenError = "Can't >>open<< write your subHTML file...\n  <%s>\n";
 
-std::string directoryOf(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : target.substr(0, slash);
-}
-
-// False when `target` can name no page file: it has no file name part, it is
-// a directory, or it exists and may not be written (opening it for writing
-// would fail).
-bool targetUsable(const std::string& target) {
-    if (target.empty() || target.back() == '/') return false;
-    struct stat st{};
-    if (::stat(target.c_str(), &st) != 0) return true;  // absent: the rename creates it
-    if (S_ISDIR(st.st_mode)) return false;
-    return ::access(target.c_str(), W_OK) == 0;
-}
+constexpr size_t kPageBuffer = size_t{1} << 16;
 
 // The permissions a newly created file gets: read and write for all, less
 // the process's umask.
@@ -46,73 +34,135 @@ mode_t newFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// A temporary file in the target's directory. Unless committed, it is closed
-// and removed when the object goes away.
+// Gives the new file the mode of the page it replaces, and its owner and
+// group as far as the process may set them.
+void keepOwnerAndMode(int fd, const PageTarget& where) {
+    if (!where.exists || !S_ISREG(where.status.st_mode)) {
+        ::fchmod(fd, newFileMode());
+        return;
+    }
+    if (::fchown(fd, where.status.st_uid, where.status.st_gid) != 0) {
+        if (::fchown(fd, static_cast<uid_t>(-1), where.status.st_gid) != 0) {
+            // not permitted: the file stays the process's own
+        }
+    }
+    ::fchmod(fd, where.status.st_mode & 07777);
+}
+
+// The descriptor under a page's stream. It keeps the errno of the first
+// write or close that failed, so that the reason can be told.
+struct Sink {
+    int fd = -1;
+    int err = 0;
+};
+
+ssize_t sinkWrite(void* cookie, const char* data, size_t size) {
+    auto* sink = static_cast<Sink*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(sink->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (sink->err == 0) sink->err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int sinkClose(void* cookie) {
+    auto* sink = static_cast<Sink*>(cookie);
+    const int result = ::close(sink->fd);
+    if (result != 0 && sink->err == 0) sink->err = errno;
+    sink->fd = -1;
+    return result;
+}
+
+// One page in its temporary file. Unless released, the file is closed and
+// removed when the object goes away.
 class PageFile {
 public:
-    explicit PageFile(const std::string& target) : target_(target) {}
-    ~PageFile() { discard(); }
+    PageFile() = default;
+    ~PageFile() {
+        if (file_) std::fclose(file_);
+        if (!temporary_.empty()) removeTemporary(temporary_);
+    }
     PageFile(const PageFile&) = delete;
     PageFile& operator=(const PageFile&) = delete;
 
-    bool open() {
-        if (!targetUsable(target_)) return false;
-        std::string name = directoryOf(target_) + "/.zedo-XXXXXX";
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0) return false;
-        tempName_ = name;
-        if (::fchmod(fd, newFileMode()) != 0 || !(file_ = ::fdopen(fd, "w"))) {
+    // 0, or the errno of the check or the creation that failed.
+    int open(const std::string& target) {
+        if (const int err = locatePageTarget(target, where_)) return err;
+        removeStaleTemporaries(where_.folder);
+        const int fd = createTemporary(where_.folder, temporary_);
+        if (fd < 0) return errno;
+        keepOwnerAndMode(fd, where_);
+        sink_->fd = fd;
+        file_ = ::fopencookie(sink_.get(), "w", cookie_io_functions_t{nullptr, sinkWrite, nullptr, sinkClose});
+        if (!file_) {
+            const int err = errno;
             ::close(fd);
-            return false;
+            return err;
         }
-        return true;
+        std::setvbuf(file_, nullptr, _IOFBF, kPageBuffer);
+        return 0;
     }
 
     std::FILE* stream() const { return file_; }
 
-    // Closes the file and puts it in place of the target.
-    bool commit() {
+    // Writes out and closes the page; 0, or the errno of the failure.
+    int finish() {
         bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-        ok = std::fclose(file_) == 0 && ok;
+        int err = ok ? 0 : errno;
+        if (std::fclose(file_) != 0) {
+            ok = false;
+            err = errno;
+        }
         file_ = nullptr;
-        ok = ok && std::rename(tempName_.c_str(), target_.c_str()) == 0;
-        if (ok) tempName_.clear();
-        return ok;
+        if (ok) return 0;
+        if (sink_->err != 0) return sink_->err;
+        return err != 0 ? err : EIO;
+    }
+
+    // The page's entry for commitPages; the file is no longer this object's.
+    StagedPage release(const std::string& target, const char* openError, PageKind kind) {
+        StagedPage page{temporary_, where_.file, target, openError, kind};
+        temporary_.clear();
+        return page;
     }
 
 private:
-    void discard() {
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
-        if (!tempName_.empty()) std::remove(tempName_.c_str());
-        tempName_.clear();
-    }
-
-    std::string target_;
-    std::string tempName_;
+    PageTarget where_;
+    std::string temporary_;
+    std::unique_ptr<Sink> sink_ = std::make_unique<Sink>();
     std::FILE* file_ = nullptr;
 };
 
-[[noreturn]] void openFailed(const char* format, const std::string& target) {
+[[noreturn]] void pageFailed(const char* format, const std::string& target, int err) {
     std::printf(format, target.c_str());
+    diagnoseFile(target, "cannot write", err);
     throw Fatal{1};
 }
 
-// Writes the page `target` from `templateName`. `beforeExpand` runs after the
-// "Writing..." line, just before the template is expanded.
+// Writes the page `target` from `templateName` and stages it. `beforeExpand`
+// runs after the "Writing..." line, just before the template is expanded.
 template <class Fn>
 void writePage(const std::string& target, const std::string& templateName, const char* openError,
-               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
-    PageFile page(target);
-    if (!page.open()) openFailed(openError, target);
+               PageKind kind, pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+    PageFile page;
+    if (const int err = page.open(target)) pageFailed(openError, target, err);
     std::printf("        Writing... <%s>\n", target.c_str());
+    std::fflush(stdout);
     beforeExpand();
     ReadHeaderInsertData(templateName, page.stream(), paths, g, players);
-    if (!page.commit()) openFailed(openError, target);
+    if (const int err = page.finish()) pageFailed(openError, target, err);
+    stagePage(page.release(target, openError, kind));
 }
 
 void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
-    writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, paths, g, players, [] {});
+    const PageKind kind = p == 0 ? PageKind::kMain : PageKind::kOther;
+    writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, g, players, [] {});
 }
 
 }  // namespace
@@ -128,7 +178,8 @@ void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
                                                                      : static_cast<int>(players.size());
     for (int i = 0; i < count; ++i) {
         const std::string target = paths.plFileBase + std::to_string(players[i]->index) + ".html";
-        writePage(target, paths.pageHead[3], kPlayerOpenError, paths, g, players, [&] { g.curPlayer = i; });
+        writePage(target, paths.pageHead[3], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
+                  [&] { g.curPlayer = i; });
     }
 }
 

@@ -39,12 +39,8 @@ bool nameMatches(std::string_view pattern, std::string_view name) {
 }
 
 int NameRules::group(std::string_view name) const {
-    for (size_t k = 0; k < groups_.size(); ++k) {
-        const Group& g = groups_[k];
-        if (nameMatches(g.name, name)) return static_cast<int>(k);
-        for (const std::string& pattern : g.patterns) {
-            if (nameMatches(pattern, name)) return static_cast<int>(k);
-        }
+    for (const AliasName& a : aliasNames_) {
+        if (nameMatches(a.pattern, name)) return a.group;
     }
     return kOwn;
 }
@@ -70,7 +66,7 @@ bool NameRules::addAlias(std::string_view value, std::string& why) {
         start = slash + 1;
     }
     if (names.size() < 2) {
-        why = "alias needs at least two names";
+        why = "alias needs two names or more";
         return false;
     }
     for (const std::string_view name : names) {
@@ -80,18 +76,17 @@ bool NameRules::addAlias(std::string_view value, std::string& why) {
         }
     }
     if (isPattern(names[0])) {
-        why = "the first name of an alias cannot be a pattern";
+        why = "the first name of an alias must not be a pattern";
         return false;
     }
     // A first name that is already an earlier player's adds to that player,
     // who keeps the earlier spelling.
     int k = group(names[0]);
     if (k == kOwn) {
-        groups_.push_back({std::string(names[0]), {}});
-        k = static_cast<int>(groups_.size()) - 1;
+        k = static_cast<int>(groups_.size());
+        groups_.push_back({std::string(names[0])});
     }
-    Group& g = groups_[static_cast<size_t>(k)];
-    for (size_t i = 1; i < names.size(); ++i) g.patterns.emplace_back(names[i]);
+    for (const std::string_view name : names) aliasNames_.push_back({std::string(name), k});
     taken_.push_back({true, std::string(value)});
     return true;
 }

@@ -1,8 +1,15 @@
 // Template expansion: a template is copied to the page piece by piece; a piece
 // that starts with the marker is replaced by what its keyword names.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "zedo/diag.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
 #include "zedo/tabls.h"
@@ -12,7 +19,7 @@ namespace zedo {
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
 // The position of a keyword selects its action; the order is binding.
-const std::array<const char*, 39> keylist = {
+const std::array<const char*, 42> keylist = {
     "BackGROUND",              // 0
     "MaxPlayers",              // 1
     "Players",                 // 2
@@ -52,6 +59,9 @@ const std::array<const char*, 39> keylist = {
     "TableRankINTPlayerNames", // 36
     "LinkRanking",             // 37
     "LinkPlayerNames",         // 38
+    "LinkMainPage",            // 39
+    "LinkPlayerNetto",         // 40
+    "PlayerLinkData",          // 41
 };
 
 namespace {
@@ -109,6 +119,7 @@ void writeTable(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& 
         case 30: if (g.rankCount > 0) TableRankingMatrix(out, g, players, 3); break;
         case 31: if (g.rankCount > 0) TableRankingSummery(out, g, players); break;
         case 36: TableRankingPlayerList(out, g, players, 1); break;
+        case 41: PlayerLinkData(out, paths, g, players); break;
         default: break;
     }
 }
@@ -131,6 +142,8 @@ void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerLi
         case 35: writeLink(out, paths.pageLink[6]); break;
         case 37: writeLink(out, paths.pageLink[4]); break;
         case 38: writeLink(out, paths.pageLink[1]); break;
+        case 39: writeLink(out, paths.pageLink[0]); break;
+        case 40: writeLink(out, paths.pageLink[2]); break;
         default: writeTable(k, out, paths, g, players); break;
     }
 }
@@ -139,6 +152,39 @@ void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerLi
 void writePiece(std::FILE* out, std::string_view piece) {
     const std::string_view text = asCString(piece);
     std::fwrite(text.data(), 1, text.size(), out);
+}
+
+// openTemplate's results other than an errno.
+constexpr int kIsFolder = -1;
+constexpr int kNotRegular = -2;
+
+// Opens a template for reading without waiting on it (a FIFO or a device
+// would block or never end): only a regular file is read. 0 with `in` set;
+// an errno when it cannot be opened; kIsFolder or kNotRegular.
+int openTemplate(const std::string& name, std::FILE*& in) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st{};
+    int result = 0;
+    if (::fstat(fd, &st) != 0) result = errno;
+    else if (S_ISDIR(st.st_mode)) result = kIsFolder;
+    else if (!S_ISREG(st.st_mode)) result = kNotRegular;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(in = ::fdopen(fd, "r"))) result = errno;
+    if (result != 0) ::close(fd);
+    return result;
+}
+
+// The warning on standard error for a marker line whose keyword is unknown
+// (the console message is KeyLineInterpretation's).
+void warnUnrecognised(const std::string& templateName, long lineNo, std::string_view piece) {
+    const size_t m = markerLength();
+    std::string_view rest = asCString(piece.size() > m ? piece.substr(m) : std::string_view{});
+    if (findKeyword(rest) >= 0) return;
+    // The keyword as written: up to the comment's end and the line end.
+    rest = rest.substr(0, std::min(rest.find("-->"), rest.find_first_of("\r\n")));
+    std::string what = "unrecognised keyword";
+    if (!rest.empty()) what += ": " + terminalSafe(rest);
+    diagnoseTemplateLine(templateName, lineNo, what);
 }
 
 }  // namespace
@@ -158,26 +204,41 @@ void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths
 
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
                           PlayerList& players) {
-    std::FILE* in = std::fopen(templateName.c_str(), "r");
-    if (!in) {
-        std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
+    std::FILE* in = nullptr;
+    if (const int err = openTemplate(templateName, in)) {
+        if (err > 0) {
+            std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
+            diagnoseFile(templateName, "cannot open", err);
+        } else {
+            std::printf("Error during subHead read...\n\n");
+            diagnoseFileReason(templateName, "cannot read", err == kIsFolder ? std::strerror(EISDIR)
+                                                                             : "not a regular file");
+        }
         throw Fatal{1};
     }
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
+    long lineNo = 1;  // the line the piece starts on
     try {
         while (reader.next(piece)) {
-            if (isMarkerLine(piece)) KeyLineInterpretation(piece, out, paths, g, players);
-            else writePiece(out, piece);
+            if (isMarkerLine(piece)) {
+                KeyLineInterpretation(piece, out, paths, g, players);
+                warnUnrecognised(templateName, lineNo, piece);
+            } else {
+                writePiece(out, piece);
+            }
+            if (piece.back() == '\n') ++lineNo;
         }
     } catch (...) {
         std::fclose(in);
         throw;
     }
+    const int readErr = errno;
     const bool failed = reader.error();
     std::fclose(in);
     if (failed) {
         std::printf("Error during subHead read...\n\n");
+        diagnoseFile(templateName, "cannot read", readErr != 0 ? readErr : EIO);
         throw Fatal{1};
     }
 }

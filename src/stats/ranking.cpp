@@ -89,6 +89,7 @@ std::vector<int> placesByScore(const PlayerList& players, int n) {
 }  // namespace
 
 void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players) {
+    g.rankedPlayers.clear();
     plInfoSort(g, players, 0);  // the most active players first
     plInfoSort(g, players, 3);  // of those with statistics, the best netto first
     int count = std::min(g.statPlayers, kMaxRanked);
@@ -137,6 +138,7 @@ void CalcRank(glblInfo& g, PlayerList& players) {
     for (size_t place = 0; place < order.size(); ++place) {
         players[static_cast<size_t>(order[place])]->rankPos = static_cast<int>(place);
     }
+    g.rankedPlayers.assign(players.begin(), players.begin() + n);
 }
 
 }  // namespace zedo

@@ -18,6 +18,12 @@ namespace {
 
 using Matrix = std::vector<std::vector<int>>;
 
+// The ranked players as the ranking left them; the player array itself when
+// no ranking step ran (a table written from records made by hand).
+const PlayerList& rankedPlayers(const glblInfo& g, const PlayerList& players) {
+    return g.rankedPlayers.empty() ? players : g.rankedPlayers;
+}
+
 // The ranked players that can be shown: rankCount, within what the player
 // array holds (and, for the summary, what the matrix holds).
 int rankedInArray(const glblInfo& g, const PlayerList& players) {
@@ -222,12 +228,42 @@ void writeAverages(std::FILE* out, const std::vector<SummaryRow>& rows) {
     }
 }
 
+// The positions of the summary rows in order of place: row r shows the player
+// whose place is r. Should the places not be each of 0 to n - 1 exactly once,
+// the exchange procedure of the places over the scores in position order
+// gives the same order from the scores alone.
+std::vector<int> rowOrder(const PlayerList& ranked, const std::vector<SummaryRow>& rows) {
+    const size_t n = rows.size();
+    std::vector<int> byPlace(n, -1);
+    bool complete = true;
+    for (size_t p = 0; p < n && complete; ++p) {
+        const int place = ranked[p]->rankPos;
+        if (place < 0 || static_cast<size_t>(place) >= n || byPlace[static_cast<size_t>(place)] >= 0) {
+            complete = false;
+        } else {
+            byPlace[static_cast<size_t>(place)] = static_cast<int>(p);
+        }
+    }
+    if (complete) return byPlace;
+    std::vector<std::pair<double, int>> scratch;
+    scratch.reserve(n);
+    for (size_t p = 0; p < n; ++p) scratch.emplace_back(rows[p].score, static_cast<int>(p));
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = i + 1; k < n; ++k) {
+            if (scratch[k].first > scratch[i].first) std::swap(scratch[i], scratch[k]);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) byPlace[i] = scratch[i].second;
+    return byPlace;
+}
+
 }  // namespace
 
 void TableRankingPlayerList(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
     if (mode != 0 && mode != 1) return;
-    const int n = rankedInArray(g, players);
-    const std::vector<ListEntry> entries = sortedEntries(players, n, mode);
+    const PlayerList& ranked = rankedPlayers(g, players);
+    const int n = rankedInArray(g, ranked);
+    const std::vector<ListEntry> entries = sortedEntries(ranked, n, mode);
     const int rows = n / 3 + (n % 3 > 0 ? 1 : 0);
     writeListHeader(out, n);
     for (int r = 0; r < rows; ++r) {
@@ -253,24 +289,20 @@ void TableRankingPlayerList(std::FILE* out, glblInfo& g, PlayerList& players, in
 }
 
 void TableRankingSummery(std::FILE* out, glblInfo& g, PlayerList& players) {
-    const int n = rankedInMatrix(g, players);
+    const PlayerList& ranked = rankedPlayers(g, players);
+    const int n = rankedInMatrix(g, ranked);
     // Without a ranked player there is no row and no average to form.
     if (n == 0) return;
     std::vector<SummaryRow> rows;
     rows.reserve(static_cast<size_t>(n));
     for (int p = 0; p < n; ++p) {
-        rows.push_back(summaryOf(g.rankMatrix, *players[static_cast<size_t>(p)], p, n));
+        rows.push_back(summaryOf(g.rankMatrix, *ranked[static_cast<size_t>(p)], p, n));
     }
-    // In order of place; a stable order keeps the rows complete whatever the places say.
-    std::vector<SummaryRow> byPlace = rows;
-    std::stable_sort(byPlace.begin(), byPlace.end(), [&](const SummaryRow& a, const SummaryRow& b) {
-        return players[static_cast<size_t>(a.position)]->rankPos <
-               players[static_cast<size_t>(b.position)]->rankPos;
-    });
+    const std::vector<int> order = rowOrder(ranked, rows);
     writeSummaryHeader(out, n);
     for (int r = 0; r < n; ++r) {
-        const SummaryRow& row = byPlace[static_cast<size_t>(r)];
-        writeSummaryRow(out, row, *players[static_cast<size_t>(row.position)], r, n);
+        const SummaryRow& row = rows[static_cast<size_t>(order[static_cast<size_t>(r)])];
+        writeSummaryRow(out, row, *ranked[static_cast<size_t>(row.position)], r, n);
     }
     writeAverages(out, rows);
     std::fprintf(out, "  </table>\n  </td></tr>\n</table>\n");

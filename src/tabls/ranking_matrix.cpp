@@ -189,8 +189,14 @@ void writeTotals(std::FILE* out, const Matrix& m, int n, int mode) {
                  sum);
 }
 
-// The ranked players that can be shown: rankCount, within what the player
-// array and the matrix hold.
+// The ranked players as the ranking left them; the player array itself when
+// no ranking step ran (a table written from records made by hand).
+const PlayerList& rankedPlayers(const glblInfo& g, const PlayerList& players) {
+    return g.rankedPlayers.empty() ? players : g.rankedPlayers;
+}
+
+// The ranked players that can be shown: rankCount, within what the list of
+// ranked players and the matrix hold.
 int shownPlayers(const glblInfo& g, const PlayerList& players) {
     size_t n = g.rankCount > 0 ? static_cast<size_t>(g.rankCount) : 0;
     n = std::min({n, players.size(), g.rankMatrix.size()});
@@ -202,11 +208,12 @@ int shownPlayers(const glblInfo& g, const PlayerList& players) {
 
 void TableRankingMatrix(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
     if (mode < 0 || mode > 3) return;
-    const int n = shownPlayers(g, players);
+    const PlayerList& ranked = rankedPlayers(g, players);
+    const int n = shownPlayers(g, ranked);
     const Matrix& m = g.rankMatrix;
     const Scales s = computeScales(m, n, mode);
     writeHeader(out, n, mode);
-    for (int i = 0; i < n; ++i) writeRow(out, m, *players[static_cast<size_t>(i)], i, n, mode, s);
+    for (int i = 0; i < n; ++i) writeRow(out, m, *ranked[static_cast<size_t>(i)], i, n, mode, s);
     writeTotals(out, m, n, mode);
     std::fprintf(out, "  </table>\n");
     std::fprintf(out, "</td></tr>\n</table>\n");

@@ -1,0 +1,349 @@
+// The real program under faults: stop signals and kill -9 while pages are
+// written, a file size limit in the middle of the player pages, two runs at
+// once on one site, closed standard descriptors, templates that are special
+// files, a console written to a file when the run is killed.
+//
+// A run is held in the middle of a player page by a template full of unknown
+// keywords: each prints a console line, and the test stops reading the
+// console pipe, so the program blocks once the pipe is full.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_util.h"
+#include "zedo/tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zedo::test::readFile;
+using zedo::test::TempDir;
+using zedo::test::writeFile;
+
+// How a child run is started.
+struct Start {
+    std::vector<std::string> args;       // after the program name
+    std::string console = "console.txt";  // a file; "" for a pipe to the test
+    std::string errors = "errors.txt";
+    std::vector<int> closed;              // descriptors closed in the child
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+// A run on `log` with its console and its standard error in these files
+// (console "": a pipe to the test).
+Start on(const std::string& log, const std::string& console = "console.txt",
+         const std::string& errors = "errors.txt") {
+    Start how;
+    how.args = {log};
+    how.console = console;
+    how.errors = errors;
+    return how;
+}
+
+struct Child {
+    pid_t pid = -1;
+    int console = -1;  // the read end of the console pipe
+    std::string seen;  // what the test read from it
+};
+
+Child start(const Start& how) {
+    int pipeFds[2] = {-1, -1};
+    if (how.console.empty() && ::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+    std::vector<std::string> words{ZEDO_BINARY};
+    words.insert(words.end(), how.args.begin(), how.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (how.console.empty()) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+        } else {
+            const int fd = ::open(how.console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, STDOUT_FILENO);
+            ::close(fd);
+        }
+        const int err = ::open(how.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, STDERR_FILENO);
+        ::close(err);
+        for (int fd : how.closed) ::close(fd);
+        if (how.fileSizeLimit != RLIM_INFINITY) {
+            rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execv(ZEDO_BINARY, argv.data());
+        ::_exit(127);
+    }
+    if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+    return {pid, pipeFds[0], ""};
+}
+
+// Reads the console pipe until `text` has come (true) or `seconds` passed.
+bool readUntil(Child& c, const std::string& text, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string buffer(65536, '\0');
+    while (c.seen.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        pollfd p{c.console, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = ::read(c.console, buffer.data(), buffer.size());
+        if (n <= 0) return false;
+        c.seen.append(buffer.data(), static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Reads the console pipe to its end.
+void drain(Child& c) {
+    std::string buffer(65536, '\0');
+    for (ssize_t n; (n = ::read(c.console, buffer.data(), buffer.size())) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        c.seen.append(buffer.data(), static_cast<size_t>(n));
+    }
+}
+
+// The exit status of the child (128 + the signal that ended it), or -1 when
+// it did not end within `seconds` (it is then killed).
+int finish(Child& c, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int st = 0;
+    pid_t got = 0;
+    while ((got = ::waitpid(c.pid, &st, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (c.console >= 0) ::close(c.console);
+    c.console = -1;
+    if (got == 0) {
+        ::kill(c.pid, SIGKILL);
+        ::waitpid(c.pid, &st, 0);
+        return -1;
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+bool waitFor(const std::function<bool()>& condition, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::string frag(const std::string& victim, const std::string& killer) {
+    return "ScriptLog: F/19981005120000/DM-Deck16/" + victim + "/" + killer +
+           "/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n";
+}
+
+// A log of `players` players named PREFIX0, PREFIX1, ...
+std::string logOf(const std::string& prefix, int players) {
+    std::string log;
+    for (int i = 0; i < players; ++i)
+        log += frag(prefix + std::to_string(i), prefix + std::to_string((i + 1) % players));
+    return log;
+}
+
+// A player page template that prints `lines` console lines (unknown keywords).
+std::string chattyTemplate(int lines) {
+    std::string t = "<h1>\n<!--Zedo PlayerName-->\n</h1>\n";
+    for (int i = 0; i < lines; ++i) t += "<!--Zedo NoSuchKeyword-->\n";
+    return t;
+}
+
+// Templates for every page (the main page shows the player count, the names
+// page the names) and an empty player folder.
+void makeSite(const std::string& playerTemplate = "<h1>\n<!--Zedo PlayerName-->\n</h1>\n") {
+    for (const char* page : zedo::pagelist)
+        writeFile(std::string("headers/ZedoStats") + page + "Head.html", std::string("<p>") + page + "</p>\n");
+    writeFile("headers/ZedoStatsHead.html", "<p>players:\n<!--Zedo Players-->\n</p>\n");
+    writeFile("headers/ZedoStatsPlayerNamesHead.html", "<!--Zedo TablePlayerNames-->\n");
+    writeFile("headers/ZedoStatsPlayerStatsHead.html", playerTemplate);
+    fs::create_directories("players");
+}
+
+// The pages of the site: name -> bytes.
+std::map<std::string, std::string> pages() {
+    std::map<std::string, std::string> site;
+    for (const char* folder : {".", "players"})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".html") site[e.path().lexically_normal().string()] = readFile(e.path());
+    return site;
+}
+
+// Temporary page files left in the site's folders.
+std::vector<std::string> temporaries() {
+    std::vector<std::string> left;
+    for (const char* folder : {".", "players"})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".zedo-", 0) == 0) left.push_back(e.path().string());
+    return left;
+}
+
+// A complete run on `log`; the site it leaves.
+std::map<std::string, std::string> goodRun(const std::string& log) {
+    Child c = start(on(log));
+    EXPECT_EQ(finish(c), 0) << readFile("errors.txt");
+    return pages();
+}
+
+TEST(Reliability, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        makeSite();
+        writeFile("a.log", logOf("A", 4));
+        const auto before = goodRun("a.log");
+        writeFile("headers/ZedoStatsPlayerStatsHead.html", chattyTemplate(4000));
+        writeFile("b.log", logOf("B", 9));
+        Child c = start(on("b.log", ""));
+        ASSERT_TRUE(readUntil(c, "Writing... <./players/")) << c.seen;
+        // the page in progress has its temporary file
+        ASSERT_TRUE(waitFor([] { return !temporaries().empty(); }));
+        ::kill(c.pid, sig);
+        EXPECT_EQ(finish(c), 128 + sig);
+        const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP";
+        const std::string errors = readFile("errors.txt");
+        EXPECT_TRUE(errors.ends_with(std::string("zedostats: stopped by ") + name + "\n")) << errors;
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_TRUE(pages() == before) << "the stopped run changed the site";
+    }
+}
+
+TEST(Reliability, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
+    TempDir dir;
+    makeSite(chattyTemplate(4000));
+    writeFile("a.log", logOf("A", 5));
+    Child c = start(on("a.log", ""));
+    ASSERT_TRUE(readUntil(c, "Writing... <./players/")) << c.seen;
+    ASSERT_TRUE(waitFor([] { return !temporaries().empty(); }));
+    ::kill(c.pid, SIGKILL);
+    EXPECT_EQ(finish(c), 128 + SIGKILL);
+    // the three pages staged before and the player page in progress
+    ASSERT_EQ(temporaries().size(), 4u);
+    EXPECT_TRUE(pages().empty());  // all or nothing: no page of the killed run
+
+    makeSite();
+    const auto site = goodRun("a.log");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(site.size(), 5u + 6u);
+}
+
+TEST(Reliability, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
+    TempDir dir;
+    makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
+    writeFile("a.log", logOf("A", 4));
+    const auto before = goodRun("a.log");
+    ASSERT_EQ(before.size(), 4u + 6u);
+    writeFile("b.log", logOf("B", 9));
+    Start how = on("b.log");
+    how.fileSizeLimit = 100000;  // the player pages do not fit, the others do
+    Child c = start(how);
+    EXPECT_EQ(finish(c), 1);
+    const std::string console = readFile("console.txt");
+    EXPECT_TRUE(console.ends_with("Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer0.html>\n"))
+        << console;
+    EXPECT_EQ(readFile("errors.txt"), "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: File too large\n");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_TRUE(pages() == before) << "the failed run changed the site";
+}
+
+TEST(Reliability, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
+    TempDir dir;
+    makeSite(chattyTemplate(4000));
+    writeFile("a.log", logOf("A", 4));
+    writeFile("b.log", logOf("B", 9));
+    Child first = start(on("a.log", "", "errors-a.txt"));
+    ASSERT_TRUE(readUntil(first, "Writing... <./players/")) << first.seen;
+    Child second = start(on("b.log", "console-b.txt", "errors-b.txt"));
+    EXPECT_TRUE(waitFor([] { return readFile("errors-b.txt").find("waiting for another run") != std::string::npos; }))
+        << readFile("errors-b.txt");
+    EXPECT_EQ(readFile("console-b.txt").find("Sys Date"), std::string::npos) << "the later run did not wait";
+    drain(first);
+    EXPECT_EQ(finish(first), 0);
+    EXPECT_EQ(finish(second), 0);
+    const std::string waited = readFile("errors-b.txt");
+    EXPECT_TRUE(waited.starts_with("zedostats: .: waiting for another run on this folder\n")) << waited.substr(0, 200);
+    EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
+    const auto site = pages();
+    EXPECT_EQ(site.size(), 9u + 6u);  // b's nine players (and a's four pages, replaced or not)
+    EXPECT_EQ(site.at("ZedoStats.html"), "<p>players:\n9\n</p>\n");
+    EXPECT_NE(site.at("ZedoStatsPlayerNames.html").find(">B8</a>"), std::string::npos);
+    EXPECT_EQ(site.at("players/ZedoStatsPlayer3.html").substr(0, 12), "<h1>\nB3\n</h1");
+    EXPECT_TRUE(fs::exists(".zedostats.lock"));
+}
+
+TEST(Reliability, ClosedStandardDescriptorsGetNoFileOfTheRun) {
+    const std::vector<std::vector<int>> cases = {{STDOUT_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
+    for (const auto& closed : cases) {
+        SCOPED_TRACE(closed.size());
+        TempDir dir;
+        makeSite(chattyTemplate(50));  // a console of many buffers, written while pages are open
+        writeFile("a.log", logOf("A", 120));
+        Start how = on("a.log");
+        how.closed = closed;
+        Child c = start(how);
+        EXPECT_EQ(finish(c), 0);
+        const auto site = pages();
+        EXPECT_EQ(site.size(), 90u + 6u);
+        for (const auto& [name, bytes] : site) {
+            EXPECT_EQ(bytes.find("Writing..."), std::string::npos) << name;
+            EXPECT_EQ(bytes.find("zedostats:"), std::string::npos) << name;
+        }
+        EXPECT_EQ(site.at("players/ZedoStatsPlayer2.html"), "<h1>\nA2\n</h1>\n");
+    }
+}
+
+TEST(Reliability, TemplatesThatAreSpecialFilesAreReadErrors) {
+    const std::vector<std::string> kinds = {"fifo", "/dev/zero"};
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        makeSite();
+        writeFile("a.log", logOf("A", 3));
+        const auto before = goodRun("a.log");
+        const std::string tmpl = "headers/ZedoStatsPlayerStatsHead.html";
+        fs::remove(tmpl);
+        if (kind == "fifo") {
+            ASSERT_EQ(::mkfifo(tmpl.c_str(), 0644), 0);
+        } else {
+            fs::create_symlink(kind, tmpl);
+        }
+        Child c = start(on("a.log"));
+        EXPECT_EQ(finish(c, 10), 1) << "the run did not end";
+        EXPECT_TRUE(readFile("console.txt").ends_with("Error during subHead read...\n\n"));
+        EXPECT_EQ(readFile("errors.txt"), "zedostats: ./" + tmpl + ": cannot read: not a regular file\n");
+        EXPECT_TRUE(pages() == before);
+    }
+}
+
+TEST(Reliability, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
+    TempDir dir;
+    // player pages slow enough to be caught in the middle
+    makeSite(std::string(8 << 20, 'x') + "\n");
+    writeFile("a.log", logOf("A", 6));
+    Child c = start(on("a.log"));
+    ASSERT_TRUE(waitFor([] { return fs::exists("players") && !temporaries().empty(); }));
+    ::kill(c.pid, SIGKILL);
+    EXPECT_EQ(finish(c), 128 + SIGKILL) << "the run ended before it was killed";
+    const std::string console = readFile("console.txt");
+    EXPECT_NE(console.find("        Writing... <./ZedoStats.html>\n"), std::string::npos) << console;
+    EXPECT_TRUE(console.ends_with("\n")) << console;
+}
+
+}  // namespace
