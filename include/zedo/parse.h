@@ -107,7 +107,7 @@ void ripLogline(std::string_view line, const std::uint32_t (&slashes)[14], fragL
 
 // How the log is read; 0 takes the default.
 struct LogReadOptions {
-    // Threads that scan: ZEDO_THREADS, or the machine's cores, at most 8.
+    // Threads that scan: workerThreads() by default.
     int threads = 0;
     // Bytes read at a time (at least 512; default 2 MiB).
     size_t chunkBytes = 0;
@@ -117,11 +117,6 @@ struct LogReadOptions {
     // (default 64 MiB).
     size_t messageBudget = 0;
 };
-
-// The number of scanning threads by default: ZEDO_THREADS when it is a whole
-// number from 1 to 64 (another value: a warning on standard error, once),
-// else the machine's cores, at most 8.
-int readerThreads();
 
 // Reads the log files of paths (logFiles, or logFile alone) once, as one log,
 // into g (frag lines, names, counts, first and last frag, uptime), printing

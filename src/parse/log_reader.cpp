@@ -23,6 +23,7 @@
 #include "zedo/name_table.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
+#include "zedo/threads.h"
 
 namespace zedo {
 
@@ -31,21 +32,8 @@ namespace {
 constexpr size_t kChunkBytes = size_t{2} << 20;
 constexpr size_t kBlockBytes = size_t{64} << 10;
 constexpr int kMaxThreads = 64;
-constexpr unsigned kDefaultMaxThreads = 8;
 
 int clampToInt(std::uint64_t v) { return v < INT32_MAX ? static_cast<int>(v) : INT32_MAX; }
-
-// A whole number from 1 to 64, or 0.
-int threadCount(const char* text) {
-    int value = 0;
-    if (!*text) return 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') return 0;
-        value = value * 10 + (*p - '0');
-        if (value > kMaxThreads) return 0;
-    }
-    return value;
-}
 
 [[noreturn]] void readError() {
     std::printf("Error during log read...\n");
@@ -373,7 +361,7 @@ size_t defaultChunkBytes() {
 }
 
 LogReadOptions settled(LogReadOptions o) {
-    if (o.threads <= 0) o.threads = readerThreads();
+    if (o.threads <= 0) o.threads = workerThreads();
     o.threads = std::min(o.threads, kMaxThreads);
     if (o.chunkBytes == 0) o.chunkBytes = defaultChunkBytes();
     if (o.blockBytes == 0) o.blockBytes = kBlockBytes;
@@ -382,21 +370,6 @@ LogReadOptions settled(LogReadOptions o) {
 }
 
 }  // namespace
-
-int readerThreads() {
-    static const int threads = [] {
-        const unsigned cores = std::thread::hardware_concurrency();
-        const int fallback = static_cast<int>(cores == 0 ? 1 : std::min(cores, kDefaultMaxThreads));
-        const char* value = std::getenv("ZEDO_THREADS");
-        if (!value) return fallback;
-        const int n = threadCount(value);
-        if (n > 0) return n;
-        diagnose("ZEDO_THREADS=" + terminalSafe(value) + ": not a whole number from 1 to 64; using " +
-                 std::to_string(fallback) + " threads");
-        return fallback;
-    }();
-    return threads;
-}
 
 void readLOGparse(pathSet& paths, glblInfo& g) { readLOGparse(paths, g, LogReadOptions{}); }
 
