@@ -107,8 +107,9 @@ private:
     void slashPositions(size_t start, size_t end, std::uint32_t* out) const;
 
     size_t block_;
-    std::vector<scan::StrideMasks> masks_;
-    std::vector<scan::LineSpan> spans_;
+    // Filled by each block's scan before they are read: never cleared.
+    std::unique_ptr<scan::StrideMasks[]> masks_;
+    std::unique_ptr<scan::LineSpan[]> spans_;
 };
 
 template <class Visit>
@@ -125,7 +126,7 @@ std::uint64_t PieceScanner::run(const char* data, size_t size, Visit&& visit) {
     while (pos < size) {
         const size_t end = size - pos < block_ ? size : pos + block_;
         const char* const base = data + pos;
-        const scan::BlockLines found = scan::findLines(base, end - pos, masks_.data(), spans_.data());
+        const scan::BlockLines found = scan::findLines(base, end - pos, masks_.get(), spans_.get());
         plain += found.plain;
         for (size_t i = 0; i < found.spans; ++i) {
             const scan::LineSpan& span = spans_[i];

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "zedo/log_messages.h"
@@ -15,21 +16,37 @@ namespace {
 // The shortest valid frag line: the tag and 13 more slashes.
 constexpr size_t kShortestFrag = 26;
 
+// Record arrays of at least this size are mapped.
+constexpr size_t kMappedBytes = size_t{1} << 20;
+
 }  // namespace
 
 RecordArray::RecordArray(size_t capacity) {
     if (capacity == 0) return;
     bytes_ = capacity * sizeof(fragLine);
-    void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) {
-        bytes_ = 0;
-        throw std::bad_alloc();
+    // Small arrays come from the heap; large ones are mapped, so that the
+    // pages of the capacity not used are never touched and go back whole.
+    void* p = nullptr;
+    if (bytes_ < kMappedBytes) {
+        p = std::malloc(bytes_);
+        if (!p) throw std::bad_alloc();
+    } else {
+        p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) {
+            bytes_ = 0;
+            throw std::bad_alloc();
+        }
     }
     data_ = static_cast<fragLine*>(p);
 }
 
 RecordArray::~RecordArray() {
-    if (data_) ::munmap(data_, bytes_);
+    if (!data_) return;
+    if (bytes_ < kMappedBytes) {
+        std::free(data_);
+    } else {
+        ::munmap(data_, bytes_);
+    }
 }
 
 void splitChunk(const Chunk& chunk, ChunkTools& tools, const NameRules* rules, ChunkResult& out) {

@@ -44,7 +44,7 @@ bool ChunkReader::next(Chunk& chunk) {
     // room for the alignment, the bytes kept and the padding
     const size_t capacity = chunkBytes_ + 3 * kAlign;
     if (chunk.capacity_ < capacity) {
-        chunk.storage_ = std::make_unique<char[]>(capacity);
+        chunk.storage_ = std::make_unique_for_overwrite<char[]>(capacity);
         chunk.capacity_ = capacity;
     }
     // The bytes read after the kept ones land on a 64-byte boundary: the
@@ -103,8 +103,8 @@ Piece inspectPiece(std::string_view piece, size_t at) {
 
 PieceScanner::PieceScanner(size_t blockBytes)
     : block_(blockBytes < 512 ? 512 : blockBytes),
-      masks_(block_ / scan::kStride + 1),
-      spans_(block_ + 1) {}
+      masks_(std::make_unique_for_overwrite<scan::StrideMasks[]>(block_ / scan::kStride + 1)),
+      spans_(std::make_unique_for_overwrite<scan::LineSpan[]>(block_ + 1)) {}
 
 void PieceScanner::slashPositions(size_t start, size_t end, std::uint32_t* out) const {
     int count = 0;
