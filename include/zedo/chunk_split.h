@@ -72,7 +72,7 @@ struct ChunkTools {
     FieldLookup lookup;
 };
 
-// Splits `chunk` into `out`. `rules` may be null (no name rules).
-void splitChunk(const Chunk& chunk, ChunkTools& tools, const NameRules* rules, ChunkResult& out);
+// Splits `chunk` into `out`. `kinds` may be null (no name rules).
+void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkResult& out);
 
 }  // namespace zedo

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,18 +53,36 @@ private:
     std::uint64_t probes_ = 0;
 };
 
+// What each distinct player name is under the name rules (NameRules::classify),
+// matched against the patterns once per name for the whole log, however many
+// chunks and threads meet it. Safe to use from several threads at once.
+class NameKinds {
+public:
+    // `rules` must not be empty and must outlive this.
+    explicit NameKinds(const NameRules& rules) : rules_(rules) {}
+    const NameRules& rules() const { return rules_; }
+    // kIgnored, kOwn or the alias group of the name as it stands in the log.
+    int classify(std::string_view name);
+
+private:
+    const NameRules& rules_;
+    std::mutex mutex_;
+    NameTable<true> table_;  // names equal in upper case match alike
+    std::vector<int> kinds_;
+};
+
 // The players of a chunk. Without name rules every distinct name is a player,
 // numbered in order of first appearance. With them, each distinct name is
 // classified once: an ignored name makes its frag lines be left out, and the
 // names of one alias group are one player.
 class ChunkPlayers {
 public:
-    // `rules` may be null or empty: no rules.
-    explicit ChunkPlayers(const NameRules* rules);
+    // `kinds` may be null: no rules.
+    explicit ChunkPlayers(NameKinds* kinds);
 
     // The entry of a name (one per distinct name).
     int entry(std::string_view name);
-    bool ignored(int entry) const { return rules_ && kinds_[static_cast<size_t>(entry)] == NameRules::kIgnored; }
+    bool ignored(int entry) const { return classes_ && kinds_[static_cast<size_t>(entry)] == NameRules::kIgnored; }
     // The chunk's player number of the entry's name, as it is spelled in
     // `name`; a new player is numbered at its first call.
     int player(int entry, std::string_view name);
@@ -84,7 +103,7 @@ private:
     };
     static constexpr size_t kRecent = 256;
 
-    const NameRules* rules_;
+    NameKinds* classes_;
     NameTable<true> table_;
     std::vector<int> kinds_;    // with rules: per entry, kIgnored, kOwn or the group
     std::vector<int> numbers_;  // with rules: per entry, the player or -1

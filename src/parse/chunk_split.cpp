@@ -49,10 +49,10 @@ RecordArray::~RecordArray() {
     }
 }
 
-void splitChunk(const Chunk& chunk, ChunkTools& tools, const NameRules* rules, ChunkResult& out) {
+void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkResult& out) {
     out = ChunkResult{};
     out.records = RecordArray(chunk.size() / kShortestFrag + 1);
-    ChunkPlayers players(rules);
+    ChunkPlayers players(kinds);
     ChunkMaps maps;
     RipNames names;
     RipErrors errors;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -200,10 +201,10 @@ struct Job {
 // most a few chunks are on their way at once.
 class ParallelRead {
 public:
-    ParallelRead(LogSource& source, const LogReadOptions& options, const NameRules* rules, Merge& merge)
+    ParallelRead(LogSource& source, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
         : reader_(source, options.chunkBytes),
           blockBytes_(options.blockBytes),
-          rules_(rules),
+          kinds_(kinds),
           merge_(merge),
           jobs_(options.threads == 1 ? 1 : static_cast<size_t>(options.threads) + 2) {
         if (options.threads > 1) {
@@ -227,7 +228,7 @@ public:
             ChunkTools tools(blockBytes_);
             Job& job = jobs_[0];
             while (reader_.next(job.chunk)) {
-                splitChunk(job.chunk, tools, rules_, job.result);
+                splitChunk(job.chunk, tools, kinds_, job.result);
                 merge_.add(job.result);
             }
             return !reader_.failed();
@@ -285,7 +286,7 @@ private:
             lock.unlock();
             if (!job.error) {
                 try {
-                    splitChunk(job.chunk, tools, rules_, job.result);
+                    splitChunk(job.chunk, tools, kinds_, job.result);
                 } catch (...) {
                     job.error = std::current_exception();
                 }
@@ -298,7 +299,7 @@ private:
 
     ChunkReader reader_;
     size_t blockBytes_;
-    const NameRules* rules_;
+    NameKinds* kinds_;
     Merge& merge_;
     std::vector<Job> jobs_;
     std::mutex mutex_;
@@ -380,12 +381,12 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     g.fragLines.clear();
     g.plNames.clear();
     g.mapNames.clear();
-    const NameRules* rules = g.nameRules.empty() ? nullptr : &g.nameRules;
+    std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
 
     Merge merge(g, files, options.messageBudget);
     {
         LogSource source(files);
-        ParallelRead read(source, options, rules, merge);
+        ParallelRead read(source, options, kinds.get(), merge);
         if (!read.run()) readError();
     }
     g.totalLines = clampToInt(merge.lines());

@@ -110,10 +110,20 @@ void NameTable<Upper>::place(const Slot& slot) {
 template class NameTable<true>;
 template class NameTable<false>;
 
+// ---- NameKinds ----
+
+int NameKinds::classify(std::string_view name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool added = false;
+    const std::uint32_t e = table_.find(name, added);
+    if (added) kinds_.push_back(rules_.classify(name));
+    return kinds_[e];
+}
+
 // ---- ChunkPlayers ----
 
-ChunkPlayers::ChunkPlayers(const NameRules* rules) : rules_(rules && !rules->empty() ? rules : nullptr) {
-    if (rules_) groupPlayers_.assign(static_cast<size_t>(rules_->groupCount()), -1);
+ChunkPlayers::ChunkPlayers(NameKinds* kinds) : classes_(kinds) {
+    if (classes_) groupPlayers_.assign(static_cast<size_t>(classes_->rules().groupCount()), -1);
 }
 
 int ChunkPlayers::entry(std::string_view name) {
@@ -130,8 +140,8 @@ int ChunkPlayers::entry(std::string_view name) {
     bool added = false;
     const int e = static_cast<int>(table_.find(name, added));
     if (added) {
-        if (rules_) {
-            kinds_.push_back(rules_->classify(name));
+        if (classes_) {
+            kinds_.push_back(classes_->classify(name));
             numbers_.push_back(-1);
         } else {
             players_.names.emplace_back(name);
@@ -143,7 +153,7 @@ int ChunkPlayers::entry(std::string_view name) {
 }
 
 int ChunkPlayers::player(int entry, std::string_view name) {
-    if (!rules_) return entry;
+    if (!classes_) return entry;
     int& number = numbers_[static_cast<size_t>(entry)];
     if (number >= 0) return number;
     const int kind = kinds_[static_cast<size_t>(entry)];
