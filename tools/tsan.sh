@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and the tests with ThreadSanitizer and runs the tests
-# that read logs on several threads: the log reader's chunk tests, the log
-# sources (decompressing on a thread of its own), several logs, and the golden
-# sites at 2 and 7 threads (the program itself runs under the sanitizer
-# there). Any report fails the run.
+# that read logs on several threads: the log reader's chunk, name rule and
+# several-file tests, the log sources (decompressing on a thread of its own),
+# several logs, and the golden sites at 2 and 7 threads (the program itself
+# runs under the sanitizer there). Any report fails the run.
 #   ZEDO_TSAN_BUILD_DIR  build folder (default: build-tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
