@@ -18,7 +18,7 @@
 #include "fuzz_util.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::fuzz::check;

@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const zedo::Fatal& f) {
         check(f.status == 1, "fatal status");
     }
-    // No temporary page is left behind.
+    // No temporary page is left behind (the site's lock file stays).
     for (const char* dir : {".", "players"})
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
-            if (e.is_directory() || name == "fuzz.log") continue;
+            if (e.is_directory() || name == "fuzz.log" || name == ".zedostats.lock") continue;
             const bool page = name.rfind("ZedoStats", 0) == 0 && name.find('.') == name.size() - 5 &&
                               name.compare(name.size() - 5, 5, ".html") == 0;
             check(page, "a stray file was left");

@@ -9,7 +9,7 @@
 
 #include "zedo/records.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo::fuzz {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run_util.h"
+#include "fixtures.h"
 #include "test_util.h"
 #include "zedo/parse.h"
 #include "zedo/records.h"
@@ -57,7 +57,7 @@ Config configure(const char* cfg) {
     return configureHere();
 }
 
-TEST(FoundConfig, MissingFileGivesDefaults) {
+TEST(Config, MissingFileGivesDefaults) {
     const Config c = configure(nullptr);
     EXPECT_EQ(c.out,
               "Can't >>open<< your .cfg file...\n  <zo.cfg>\n"
@@ -79,7 +79,7 @@ TEST(FoundConfig, MissingFileGivesDefaults) {
     EXPECT_NE(c.g.sysDateLong.find(':'), std::string::npos);
 }
 
-TEST(FoundConfig, SettingLines) {
+TEST(Config, SettingLines) {
     const struct {
         const char* cfg;
         const char* path;
@@ -118,7 +118,7 @@ TEST(FoundConfig, SettingLines) {
     }
 }
 
-TEST(FoundConfig, EchoAndDerivedNames) {
+TEST(Config, EchoAndDerivedNames) {
     const Config c = configure("set path out/\nset core Srv\nset head T\nset dir h/\nset pldir p/\nset NoOfDaysRanked 3\n");
     EXPECT_EQ(c.out, ".Cfg: Path[out/] Core[Srv] Head[T] SubDir[h/] PlDir[p/]\n.Cfg: NoOfDaysRanked[3] \n");
     EXPECT_EQ(c.paths.pageLink[4], "SrvRanking.html");
@@ -129,7 +129,7 @@ TEST(FoundConfig, EchoAndDerivedNames) {
     EXPECT_EQ(c.paths.plFileBase, "out/p/SrvPlayer");
 }
 
-TEST(FoundConfig, LongValuesAreNotCut) {
+TEST(Config, LongValuesAreNotCut) {
     const std::string path(200, 'p'), core(200, 'c');
     const std::string cfg = "set path " + path + "\nset core " + core + "\n";
     const Config c = configure(cfg.c_str());
@@ -142,7 +142,7 @@ TEST(FoundConfig, LongValuesAreNotCut) {
 
 // Every fatal error of the configuration: its console message, its line on
 // standard error, exit status 1.
-TEST(FoundConfig, SpecialFilesAreReadErrors) {
+TEST(Config, SpecialFilesAreReadErrors) {
     TempDir dir;
     ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     const struct {
@@ -159,7 +159,7 @@ TEST(FoundConfig, SpecialFilesAreReadErrors) {
     }
 }
 
-TEST(FoundConfig, BrokenLinkIsAMissingFile) {
+TEST(Config, BrokenLinkIsAMissingFile) {
     TempDir dir;
     std::filesystem::create_symlink("nowhere.cfg", "zo.cfg");
     const Config c = configureHere();
@@ -169,7 +169,7 @@ TEST(FoundConfig, BrokenLinkIsAMissingFile) {
     EXPECT_EQ(c.paths.path, "./");
 }
 
-TEST(FoundConfig, WindowsLineEnds) {
+TEST(Config, WindowsLineEnds) {
     const std::string cfg =
         "// made on Windows\r\n"
         "set path site/\r\n"
@@ -201,7 +201,7 @@ TEST(FoundConfig, WindowsLineEnds) {
     EXPECT_EQ(d.err, "");
 }
 
-TEST(FoundConfig, UnknownSettingsAreWarnedWithTheirLine) {
+TEST(Config, UnknownSettingsAreWarnedWithTheirLine) {
     const std::string longLine = "set dir " + std::string(300, 'd');
     const std::string cfg =
         "// comment\n"
@@ -240,7 +240,7 @@ TEST(FoundConfig, UnknownSettingsAreWarnedWithTheirLine) {
                          "] PlDir[players/]\n.Cfg: NoOfDaysRanked[7] \n");
 }
 
-TEST(FoundConfig, IdentitySettingsAndTheirEcho) {
+TEST(Config, IdentitySettingsAndTheirEcho) {
     const std::string cfg =
         "set ignore Player\n"
         "set NoOfDaysRanked 5\n"
@@ -283,7 +283,7 @@ TEST(FoundConfig, IdentitySettingsAndTheirEcho) {
 
 // A zo.cfg that is there but cannot be opened ends the run; the defaults
 // would write the site into the wrong folder.
-TEST(FoundConfig, UnreadableFileIsFatal) {
+TEST(Config, UnreadableFileIsFatal) {
     TempDir dir;
     writeFile("zo.cfg", "set path /srv/www/\n");
     std::filesystem::permissions("zo.cfg", std::filesystem::perms::none);

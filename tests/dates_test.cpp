@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/subs.h"
 
 namespace {
@@ -17,30 +17,14 @@ using zedo::durationText;
 using zedo::stampDiff;
 using zedo::stampText;
 
-// Sets TZ for the lifetime of the object and restores it afterwards.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTZ() {
-        if (old_) setenv("TZ", old_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
+using zedo::test::ScopedTZ;
 
 std::string stamp(int32_t date, int32_t time, int mode) {
     std::string buf = "untouched";
     return stampText(date, time, mode, buf);
 }
 
-TEST(FoundDates, OrdinalSuffixes) {
+TEST(Dates, OrdinalSuffixes) {
     const struct {
         int day;
         const char* text;
@@ -52,7 +36,7 @@ TEST(FoundDates, OrdinalSuffixes) {
     }
 }
 
-TEST(FoundDates, StampModes) {
+TEST(Dates, StampModes) {
     EXPECT_EQ(stamp(19980705, 91502, 0), "July 5th 1998");
     EXPECT_EQ(stamp(19980705, 91502, 1), "July 5th  9:15:02  1998");
     EXPECT_EQ(stamp(19980705, 91502, 2), "5th  9:15:02");
@@ -62,13 +46,13 @@ TEST(FoundDates, StampModes) {
     EXPECT_EQ(stamp(20011231, 235959, 1), "December 31st  23:59:59  2001");
 }
 
-TEST(FoundDates, MonthOutsideRangeIsQuestionMarks) {
+TEST(Dates, MonthOutsideRangeIsQuestionMarks) {
     EXPECT_EQ(stamp(19981305, 0, 0), "??? 5th 1998");
     EXPECT_EQ(stamp(19980005, 0, 1), "??? 5th  0:00:00  1998");
     EXPECT_EQ(stamp(0, 0, 0), "??? 0th 0");
 }
 
-TEST(FoundDates, ChardateReadsTheFragLine) {
+TEST(Dates, ChardateReadsTheFragLine) {
     zedo::glblInfo g;
     g.fragLines.resize(2);
     g.fragLines[1].date = 19981005;
@@ -78,7 +62,7 @@ TEST(FoundDates, ChardateReadsTheFragLine) {
     EXPECT_EQ(buf, "October 5th  12:34:56  1998");
 }
 
-TEST(FoundDates, DurationThresholds) {
+TEST(Dates, DurationThresholds) {
     const struct {
         int seconds;
         const char* text;
@@ -97,7 +81,7 @@ TEST(FoundDates, DurationThresholds) {
     for (const auto& c : cases) EXPECT_EQ(durationText(c.seconds), c.text) << c.seconds;
 }
 
-TEST(FoundDates, DifferencesAcrossCalendarBoundaries) {
+TEST(Dates, DifferencesAcrossCalendarBoundaries) {
     EXPECT_EQ(stampDiff(19980705, 235950, 19980706, 10), 20);
     EXPECT_EQ(stampDiff(19980731, 235959, 19980801, 0), 1);
     EXPECT_EQ(stampDiff(20000228, 120000, 20000301, 120000), 2 * 86400);
@@ -107,7 +91,7 @@ TEST(FoundDates, DifferencesAcrossCalendarBoundaries) {
     EXPECT_EQ(stampDiff(19980705, 91707, 19980705, 91502), -125);
 }
 
-TEST(FoundDates, DifferencesNormaliseOutOfRangeFields) {
+TEST(Dates, DifferencesNormaliseOutOfRangeFields) {
     // Month 13 is January of the next year.
     EXPECT_EQ(stampDiff(19990101, 0, 19981301, 0), 0);
     // Day 0 is the last day of the previous month.
@@ -120,19 +104,19 @@ TEST(FoundDates, DifferencesNormaliseOutOfRangeFields) {
     EXPECT_EQ(stampDiff(19971201, 0, 19980001, 0), 0);
 }
 
-TEST(FoundDates, DifferencesSaturate) {
+TEST(Dates, DifferencesSaturate) {
     EXPECT_EQ(stampDiff(0, 0, INT32_MAX, 0), INT32_MAX);
     EXPECT_EQ(stampDiff(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN), INT32_MIN);
 }
 
-TEST(FoundDates, DifferencesIgnoreTimeZone) {
+TEST(Dates, DifferencesIgnoreTimeZone) {
     ScopedTZ tz("EST5EDT,M4.1.0,M10.5.0");
     // Across the spring daylight-saving change of 1998 (5 April).
     EXPECT_EQ(stampDiff(19980404, 120000, 19980405, 120000), 86400);
     EXPECT_EQ(stampDiff(19981024, 120000, 19981025, 120000), 86400);
 }
 
-TEST(FoundDates, TimediffWritesTextAndReturnsSeconds) {
+TEST(Dates, TimediffWritesTextAndReturnsSeconds) {
     zedo::glblInfo g;
     g.fragLines.resize(2);
     g.fragLines[0].date = 19980705;
@@ -148,7 +132,7 @@ TEST(FoundDates, TimediffWritesTextAndReturnsSeconds) {
     EXPECT_EQ(text, "0 Secs");
 }
 
-TEST(FoundDates, FormatDateForms) {
+TEST(Dates, FormatDateForms) {
     ScopedTZ tz("UTC0");
     EXPECT_EQ(zedo::formatDate(900507900, 0), "Wednesday, July 15th 1998");
     EXPECT_EQ(zedo::formatDate(900507900, 2), "Wednesday, July 15th  13:05  1998");
@@ -157,12 +141,12 @@ TEST(FoundDates, FormatDateForms) {
     EXPECT_EQ(zedo::formatDate(983404800, 0), "Thursday, March 1st 2001");
 }
 
-TEST(FoundDates, FormatDateUsesLocalTime) {
+TEST(Dates, FormatDateUsesLocalTime) {
     ScopedTZ tz("JST-9");  // UTC+9, no daylight saving
     EXPECT_EQ(zedo::formatDate(900507900, 2), "Wednesday, July 15th  22:05  1998");
 }
 
-TEST(FoundDates, FiledateOfFiles) {
+TEST(Dates, FiledateOfFiles) {
     ScopedTZ tz("UTC0");
     zedo::test::TempDir dir;
     zedo::test::writeFile("log.txt", "x");

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/driver.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 
@@ -39,8 +39,12 @@ void writeSite() {
 
 std::string frag(const std::string& victim, const std::string& killer, const std::string& map = "DM-Deck16",
                  const std::string& stamp = "19981005120000") {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer +
-           "/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n";
+    return zedo::test::fragText({.stamp = stamp,
+                           .map = map,
+                           .victim = victim,
+                           .killer = killer,
+                           .killerWeap = "UnrealI.Rifle",
+                           .killerAlt = "1"});
 }
 
 // A log in which `players` distinct players appear (two per line).
@@ -70,7 +74,7 @@ const char* const kUsage =
     "   Log file: has to be an OrvanDMmod modified log file from Unreal.\n"
     "             default: u.tst\n";
 
-TEST(FoundDriver, UsageWithHelpOption) {
+TEST(Driver, UsageWithHelpOption) {
     TempDir dir;
     for (const char* option : {"--help", "-h"}) {
         RunResult r = run({"zedostats", option});
@@ -85,7 +89,7 @@ TEST(FoundDriver, UsageWithHelpOption) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-TEST(FoundDriver, SeveralArgumentsAreLogFiles) {
+TEST(Driver, SeveralArgumentsAreLogFiles) {
     TempDir dir;
     RunResult r = run({"zedostats", "a.log", "-h"});
     EXPECT_EQ(r.status, 1);
@@ -93,7 +97,7 @@ TEST(FoundDriver, SeveralArgumentsAreLogFiles) {
     EXPECT_NE(r.out.find("Can't >>open<< your log file...\n  <a.log>\n"), std::string::npos);
 }
 
-TEST(FoundDriver, ConsoleOfACompleteRun) {
+TEST(Driver, ConsoleOfACompleteRun) {
     TempDir dir;
     writeSite();
     writeFile("game.log", "Log: open\n" + frag("Alice", "Bob") + frag("Carol", "alice", "DM-Fractal", "19981005121500"));
@@ -133,7 +137,7 @@ TEST(FoundDriver, ConsoleOfACompleteRun) {
         << r.out;
 }
 
-TEST(FoundDriver, LogFileName) {
+TEST(Driver, LogFileName) {
     TempDir dir;
     writeSite();
     writeFile("u.tst", frag("A", "B"));
@@ -147,7 +151,7 @@ TEST(FoundDriver, LogFileName) {
     EXPECT_TRUE(inOrder(r.out, {"Log File: <-x.log>\n", "Parse1: Frag Lines 2  Total lines: 2\n"}));
 }
 
-TEST(FoundDriver, PlayersWithStatisticsAreCappedAt90) {
+TEST(Driver, PlayersWithStatisticsAreCappedAt90) {
     const struct {
         int players;
         int stats;
@@ -164,7 +168,7 @@ TEST(FoundDriver, PlayersWithStatisticsAreCappedAt90) {
     }
 }
 
-TEST(FoundDriver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
+TEST(Driver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
     TempDir dir;
     writeSite();
     writeFile("game.log", frag("A", "B") + "ScriptLog: F/1/2/3\n" +
@@ -175,7 +179,7 @@ TEST(FoundDriver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
                                 "Rip-Enviro-Err: Line: 1 Unrecognised <GIBBED>\n", "Step 5: ---Ranking---\n"}));
 }
 
-TEST(FoundDriver, MissingLogEndsTheRun) {
+TEST(Driver, MissingLogEndsTheRun) {
     TempDir dir;
     writeSite();
     const RunResult r = run({"zedostats", "missing.log"});
@@ -186,7 +190,7 @@ TEST(FoundDriver, MissingLogEndsTheRun) {
     EXPECT_FALSE(fs::exists("ZedoStats.html"));
 }
 
-TEST(FoundDriver, LogWithoutFragLinesEndsTheRun) {
+TEST(Driver, LogWithoutFragLinesEndsTheRun) {
     TempDir dir;
     writeSite();
     writeFile("empty.log", "Log: nothing to see\n");
@@ -199,7 +203,7 @@ TEST(FoundDriver, LogWithoutFragLinesEndsTheRun) {
     EXPECT_FALSE(fs::exists("ZedoStats.html"));
 }
 
-TEST(FoundDriver, UnreadableConfigurationEndsTheRun) {
+TEST(Driver, UnreadableConfigurationEndsTheRun) {
     TempDir dir;
     writeSite();
     writeFile("game.log", frag("A", "B"));

@@ -3,7 +3,6 @@
 // every page must lead to something that exists.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/parse.h"
 
-extern char** environ;
 
 using zedo::test::readFile;
 using zedo::test::TempDir;
@@ -32,25 +30,9 @@ const fs::path kSource = ZEDO_SOURCE_DIR;
 // Runs the program on `log` in the working directory; returns the exit status
 // and fills `console`.
 int runProgram(const std::string& log, std::string& console) {
-    const std::string out = (fs::current_path() / "console.txt").string();
-    std::vector<std::string> words{ZEDO_BINARY, log};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, ZEDO_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        waitpid(pid, &st, 0);
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    console = readFile(out);
-    fs::remove(out);
-    return status;
+    const zedo::test::ChildRun run = zedo::test::runZedostats({log});
+    console = run.out;
+    return run.status;
 }
 
 // The name and the attributes of one tag ("<a href=x>"), names lower-cased.
@@ -161,7 +143,7 @@ std::string checkLink(const Page& page, const std::string& link, const std::map<
     return "";
 }
 
-TEST(PagesSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
+TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     const fs::path log = kSource / "example" / "example.log";
     if (!fs::exists(log)) GTEST_SKIP() << "no example log at " << log;
     TempDir site;
@@ -207,7 +189,7 @@ TEST(PagesSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
 
 // Every keyword but the dropped "BackGROUND" has its place in the shipped
 // design, and every marker line there is understood.
-TEST(PagesSite, TheDefaultDesignUsesEveryKeyword) {
+TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
     const std::string marker = zedo::keyline[0];
     std::set<std::string> used;
     int templates = 0;

@@ -14,7 +14,7 @@ using zedo::test::captureStdout;
 
 constexpr int kEnviro = 0, kWeapon = 1, kItem = 2;
 
-TEST(FoundFragLine, NameLookupFirstEntryWins) {
+TEST(FragLine, NameLookupFirstEntryWins) {
     const struct {
         int table;
         const char* field;
@@ -30,7 +30,7 @@ TEST(FoundFragLine, NameLookupFirstEntryWins) {
     for (const auto& c : cases) EXPECT_EQ(lookupName(c.table, c.field), c.want) << c.table << " " << c.field;
 }
 
-TEST(FoundFragLine, FieldLookupMatchesLookupName) {
+TEST(FragLine, FieldLookupMatchesLookupName) {
     zedo::FieldLookup lookup;
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(lookup.find(kWeapon, "UnrealI.GESBioRifle"), 8);
@@ -63,7 +63,7 @@ Ripped rip(const std::string& line, int n = 0) {
     return r;
 }
 
-TEST(FoundFragLine, SplitsEveryField) {
+TEST(FragLine, SplitsEveryField) {
     const std::string line =
         "[12:00] ScriptLog: F/19981005010203/DM-Deck16/Alice/Bob/Decapitated/UnrealShare.ASMD/"
         "UnrealI.Rifle/1/0/-17/42/UnrealShare.VoiceBox/UnrealI.Amplifier/rest\n";
@@ -89,7 +89,7 @@ TEST(FoundFragLine, SplitsEveryField) {
     EXPECT_EQ(r.fl.killer, 0);
 }
 
-TEST(FoundFragLine, OddNumbersAndStamps) {
+TEST(FragLine, OddNumbersAndStamps) {
     Ripped r = rip("ScriptLog: F/1998/M/A/A/Fell/None/None/x/ 7y/99999999999/-99999999999/None/None/\n");
     EXPECT_EQ(r.fl.date, 1998);
     EXPECT_EQ(r.fl.time, 0);
@@ -102,7 +102,7 @@ TEST(FoundFragLine, OddNumbersAndStamps) {
     EXPECT_EQ(r.fl.killerWeap, 10);
 }
 
-TEST(FoundFragLine, UnrecognisedNamesAreReportedEveryTime) {
+TEST(FragLine, UnrecognisedNamesAreReportedEveryTime) {
     const std::string line =
         "ScriptLog: F/19981005120000/DM-X/A/B/Telefragged/Botpack.ImpactHammer/minigun/0/0/0/0//Translator/\n";
     const std::string want =
@@ -121,7 +121,7 @@ TEST(FoundFragLine, UnrecognisedNamesAreReportedEveryTime) {
     }
 }
 
-TEST(FoundFragLine, LongNamesStayWhole) {
+TEST(FragLine, LongNamesStayWhole) {
     const std::string name(200, 'n');
     const Ripped r = rip("ScriptLog: F/19981005120000/M/" + name + "/B/Shot/None/None/0/0/0/0/None/None/\n");
     EXPECT_EQ(r.names.victim, name);

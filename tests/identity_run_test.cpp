@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_util.h"
+#include "fixtures.h"
 #include "test_util.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "run_util.h"
+#include "fixtures.h"
 #include "test_util.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string createdLines(const std::string& dir, const char* word) {
     return out + word + " " + dir + "/players\n";
 }
 
-TEST(Install, InitAndAWholeRunFromTheInstalledFiles) {
+TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
     TempDir dir;
     const fs::path prefix = dir.path() / "prefix";
     const std::string install = std::string("\"") + ZEDO_CMAKE_COMMAND + "\" --install \"" + ZEDO_BUILD_DIR +
@@ -96,7 +96,7 @@ TEST(Install, InitAndAWholeRunFromTheInstalledFiles) {
     EXPECT_FALSE(fs::exists("new"));
 }
 
-TEST(Install, InitKeepsWhatIsThere) {
+TEST(InstallAndInit, InitKeepsWhatIsThere) {
     TempDir dir;
     fs::create_directories("site/headers");
     writeFile("site/zo.cfg", "set core Mine\n");
@@ -124,7 +124,7 @@ TEST(Install, InitKeepsWhatIsThere) {
 
 // The new site's zo.cfg is read without a warning, sets the defaults, and
 // names the identity settings only in comments.
-TEST(Install, InitConfigurationIsTheDefaults) {
+TEST(InstallAndInit, InitConfigurationIsTheDefaults) {
     TempDir dir;
     ASSERT_EQ(runChild({ZEDO_BINARY, "--init", "a b"}, dir.path()).status, 0);
     const std::string cfg = readFile("a b/zo.cfg");
@@ -144,7 +144,7 @@ TEST(Install, InitConfigurationIsTheDefaults) {
     EXPECT_NE(quoted.out.find("\nnext: cd 'a b' && zedostats LOG\n"), std::string::npos);
 }
 
-TEST(Install, InitErrors) {
+TEST(InstallAndInit, InitErrors) {
     TempDir dir;
     writeFile("file", "x");
     const struct {
@@ -165,7 +165,7 @@ TEST(Install, InitErrors) {
     EXPECT_FALSE(fs::exists("a"));
 }
 
-TEST(Command, Version) {
+TEST(DriverCommandLine, Version) {
     TempDir dir;
     const ChildRun r = runChild({ZEDO_BINARY, "--version"}, dir.path());
     EXPECT_EQ(r.status, 0);
@@ -178,7 +178,7 @@ TEST(Command, Version) {
     EXPECT_NE(two.out.find("Log File: <--version>\nLog File: <x>\n"), std::string::npos);
 }
 
-TEST(Command, MissingLogIsNamedOnStandardError) {
+TEST(DriverCommandLine, MissingLogIsNamedOnStandardError) {
     TempDir dir;
     const ChildRun r = runChild({ZEDO_BINARY, "gone.log"}, dir.path());
     EXPECT_EQ(r.status, 1);

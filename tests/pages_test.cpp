@@ -17,7 +17,7 @@
 #include "test_util.h"
 #include "zedo/pages.h"
 #include "zedo/site_files.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;
@@ -31,7 +31,7 @@ namespace {
 
 using Writer = void (*)(pathSet&, glblInfo&, PlayerList&);
 
-class PagesWriter : public ::testing::Test {
+class PageWriters : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int p = 0; p < kPages; ++p) {
@@ -106,7 +106,7 @@ protected:
     PlayerList players;
 };
 
-TEST_F(PagesWriter, EachSinglePageIsWrittenFromItsTemplate) {
+TEST_F(PageWriters, EachSinglePageIsWrittenFromItsTemplate) {
     const std::vector<std::pair<Writer, int>> cases = {
         {StatsPage, 0},   {PlayerNamesPage, 1},       {PlayerNettoPage, 2},
         {RankingPage, 4}, {RankingDiffMatrixPage, 6}, {RankingFragMatrixPage, 7},
@@ -123,7 +123,7 @@ TEST_F(PagesWriter, EachSinglePageIsWrittenFromItsTemplate) {
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
-TEST_F(PagesWriter, PlayerPagesAreNamedByPlayerNumber) {
+TEST_F(PageWriters, PlayerPagesAreNamedByPlayerNumber) {
     writeFile(paths.pageHead[3], "<h1>\n<!--Zedo PlayerName-->\n</h1>\n");
     EXPECT_EQ(run(PlayerStatsPages),
               "        Writing... <./players/ZedoStatsPlayer12.html>\n"
@@ -137,7 +137,7 @@ TEST_F(PagesWriter, PlayerPagesAreNamedByPlayerNumber) {
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
-TEST_F(PagesWriter, NoPlayerPagesWithoutPlayersWithStatistics) {
+TEST_F(PageWriters, NoPlayerPagesWithoutPlayersWithStatistics) {
     g.statPlayers = 0;
     EXPECT_EQ(run(PlayerStatsPages), "");
     players.clear();
@@ -146,7 +146,7 @@ TEST_F(PagesWriter, NoPlayerPagesWithoutPlayersWithStatistics) {
     EXPECT_TRUE(fs::is_empty("players"));
 }
 
-TEST_F(PagesWriter, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
+TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
     struct Case {
         std::string what;
         Writer writer;
@@ -240,7 +240,7 @@ TEST_F(PagesWriter, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
     }
 }
 
-TEST_F(PagesWriter, ARunThatFailsLeavesEveryPageAsItWas) {
+TEST_F(PageWriters, ARunThatFailsLeavesEveryPageAsItWas) {
     for (const std::string& page : {paths.pageFile[0], paths.pageFile[1], std::string("players/ZedoStatsPlayer12.html")})
         writeFile(page, "old page\n");
     writeFile(paths.pageHead[3], "<!--Zedo PlayerName-->\n");
@@ -256,7 +256,7 @@ TEST_F(PagesWriter, ARunThatFailsLeavesEveryPageAsItWas) {
     EXPECT_EQ(readFile("players/ZedoStatsPlayer12.html"), "old page\n");
 }
 
-TEST_F(PagesWriter, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
+TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
     // A page that cannot be put in place stops the others after it.
     struct Case {
         std::string blocked;
@@ -305,7 +305,7 @@ TEST_F(PagesWriter, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
     }
 }
 
-TEST_F(PagesWriter, APageKeepsItsModeItsOwnerAndItsLink) {
+TEST_F(PageWriters, APageKeepsItsModeItsOwnerAndItsLink) {
     // A page with its own mode (and owner), a page that is a link to a page
     // kept elsewhere, a link to a page that does not exist yet.
     writeFile(paths.pageFile[0], "old page\n");
@@ -344,7 +344,7 @@ TEST_F(PagesWriter, APageKeepsItsModeItsOwnerAndItsLink) {
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
-TEST_F(PagesWriter, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
+TEST_F(PageWriters, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
     const pid_t dead = ::fork();
     if (dead == 0) ::_exit(0);
     ASSERT_GT(dead, 0);
@@ -373,14 +373,14 @@ TEST_F(PagesWriter, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
     }
 }
 
-TEST_F(PagesWriter, ANewPageReplacesTheOldOneCompletely) {
+TEST_F(PageWriters, ANewPageReplacesTheOldOneCompletely) {
     writeFile(paths.pageFile[0], std::string(100000, 'o'));
     run(StatsPage);
     EXPECT_EQ(readFile(paths.pageFile[0]), "<p>page 0</p>\n4\n");
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
-TEST_F(PagesWriter, APageThatCannotBeWrittenCompletelyKeepsTheOldOne) {
+TEST_F(PageWriters, APageThatCannotBeWrittenCompletelyKeepsTheOldOne) {
     // As on a full disk: the file size limit stops the page halfway.
     writeFile(paths.pageFile[0], "old page\n");
     writeFile(paths.pageHead[0], std::string(300000, 'x') + "\n");
@@ -403,7 +403,7 @@ TEST_F(PagesWriter, APageThatCannotBeWrittenCompletelyKeepsTheOldOne) {
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
-TEST_F(PagesWriter, NewPagesGetTheUsualPermissions) {
+TEST_F(PageWriters, NewPagesGetTheUsualPermissions) {
     for (mode_t mask : {022, 077, 002}) {
         SCOPED_TRACE(mask);
         const mode_t old = ::umask(mask);
@@ -416,7 +416,7 @@ TEST_F(PagesWriter, NewPagesGetTheUsualPermissions) {
     }
 }
 
-TEST_F(PagesWriter, LongFileNamesHaveNoLimit) {
+TEST_F(PageWriters, LongFileNamesHaveNoLimit) {
     const std::string folder = std::string(200, 'd') + "/" + std::string(150, 'e');
     fs::create_directories(folder);
     paths.plFileBase = "./" + folder + "/" + std::string(200, 'f');

@@ -340,6 +340,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, PerfGolden,
                                          RunEnv{"Threads7", {"ZEDO_THREADS=7", "ZEDO_CHUNK_BYTES=1000"}},
                                          RunEnv{"IsaPlain", {"ZEDO_ISA=plain"}}, RunEnv{"IsaSse2", {"ZEDO_ISA=sse2"}},
                                          RunEnv{"IsaAvx2", {"ZEDO_ISA=avx2"}}),
-                         [](const testing::TestParamInfo<RunEnv>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RunEnv>& run) { return run.param.name; });
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "zedo/parse.h"
 #include "zedo/records.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;

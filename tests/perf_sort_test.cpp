@@ -25,7 +25,8 @@ using namespace zedo;
 
 namespace {
 
-// The procedure as specified, over the first `count` entries.
+// The plain exchange sort (every later entry swapped in when it goes before),
+// over the first `count` entries: the order the fast sorts must reproduce.
 template <class Before>
 void referenceSort(PlayerList& players, int count, Before before) {
     if (count > static_cast<int>(players.size())) count = static_cast<int>(players.size());

@@ -47,7 +47,7 @@ std::vector<std::string> referencePieces(const std::string& bytes) {
     return out;
 }
 
-TEST(FoundPieceReader, SplitsLikeALineReader) {
+TEST(PieceReader, SplitsLikeALineReader) {
     const std::string x253(253, 'x'), x254(254, 'x'), x300(300, 'x');
     const struct {
         std::string bytes;
@@ -65,13 +65,13 @@ TEST(FoundPieceReader, SplitsLikeALineReader) {
     for (const auto& c : cases) EXPECT_EQ(pieces(c.bytes), c.want) << c.bytes.size();
 }
 
-TEST(FoundPieceReader, LinesAcrossBlockBoundaries) {
+TEST(PieceReader, LinesAcrossBlockBoundaries) {
     std::string bytes;
     for (int i = 0; bytes.size() < 100000; ++i) bytes += std::string(static_cast<size_t>(i * 37 % 400), 'a' + i % 26) + "\n";
     EXPECT_EQ(pieces(bytes, UINT64_MAX, 4096), referencePieces(bytes));
 }
 
-TEST(FoundPieceReader, StopsAtTheLimit) {
+TEST(PieceReader, StopsAtTheLimit) {
     std::FILE* f = streamOf("aaaa\nbbbbbbbb\ncc\n");
     PieceReader reader(f, 10, 4096);
     std::vector<std::string> got;
@@ -83,7 +83,7 @@ TEST(FoundPieceReader, StopsAtTheLimit) {
     EXPECT_FALSE(reader.error());
 }
 
-TEST(FoundPieceReader, CountsConsumedBytes) {
+TEST(PieceReader, CountsConsumedBytes) {
     std::FILE* f = streamOf(std::string(300, 'q') + "\nend");
     PieceReader reader(f);
     std::string_view piece;
@@ -94,7 +94,7 @@ TEST(FoundPieceReader, CountsConsumedBytes) {
     EXPECT_EQ(reader.consumed(), 304u);
 }
 
-TEST(FoundPieceReader, DirectoryIsAReadError) {
+TEST(PieceReader, DirectoryIsAReadError) {
     zedo::test::TempDir dir;
     std::filesystem::create_directory("sub");
     std::FILE* f = std::fopen("sub", "r");

@@ -8,7 +8,7 @@
 
 #include "test_util.h"
 #include "zedo/subs.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 namespace {
@@ -111,7 +111,7 @@ struct MatrixCase {
     std::string expected;
 };
 
-TEST(RankMatrixTable, OnePlayerInAllModes) {
+TEST(RankingTablesMatrix, OnePlayerInAllModes) {
     Ranked r({"A&B"}, {{-3}});
     const std::string red = "#FF0101", black = "#000000", dark = "#581C3E", white = "#ffffff";
     const std::vector<MatrixCase> cases = {
@@ -135,7 +135,7 @@ TEST(RankMatrixTable, OnePlayerInAllModes) {
     }
 }
 
-TEST(RankMatrixTable, ThreePlayersInAllModes) {
+TEST(RankingTablesMatrix, ThreePlayersInAllModes) {
     // row = killer, column = victim
     Ranked r({"Zed", "amy", "Bob"}, {{-1, 5, 0}, {2, 0, 1}, {0, 11, -4}});
     const std::string c0 = "#FF0101", c1 = "#FF7901", c2 = "#FFB401", black = "#000000";
@@ -197,7 +197,7 @@ TEST(RankMatrixTable, ThreePlayersInAllModes) {
     }
 }
 
-TEST(RankMatrixTable, EvenPairsAndEqualCounts) {
+TEST(RankingTablesMatrix, EvenPairsAndEqualCounts) {
     // a pair that met shows its balance 0; equal kill counts give scale 0.1
     Ranked r({"a", "b", "c"}, {{0, 4, 0}, {4, 0, 0}, {0, 0, 0}});
     const std::string diff = r.matrix(1);
@@ -221,7 +221,7 @@ TEST(RankMatrixTable, EvenPairsAndEqualCounts) {
     EXPECT_TRUE(contains(none.matrix(3), row("b", dark, "#ffffff", "2", {kEmpty, kDarkDiag}, "0")));
 }
 
-TEST(RankMatrixTable, LabelColoursRepeatAfterTen) {
+TEST(RankingTablesMatrix, LabelColoursRepeatAfterTen) {
     std::vector<std::string> names;
     Matrix m(12, std::vector<int>(12, 0));
     for (int i = 0; i < 12; ++i) names.push_back(std::string(1, static_cast<char>('a' + i)));
@@ -231,7 +231,7 @@ TEST(RankMatrixTable, LabelColoursRepeatAfterTen) {
     EXPECT_TRUE(contains(out, headLabel("#FF7901", "#000000", "12")));
 }
 
-TEST(RankMatrixTable, UnknownModeWritesNothing) {
+TEST(RankingTablesMatrix, UnknownModeWritesNothing) {
     Ranked r({"a"}, {{0}});
     EXPECT_EQ(r.matrix(4), "");
     EXPECT_EQ(r.matrix(-1), "");
@@ -267,7 +267,7 @@ Ranked sevenPlayers() {
     return r;
 }
 
-TEST(RankListTable, SevenPlayersByNumber) {
+TEST(RankingTablesList, SevenPlayersByNumber) {
     Ranked r = sevenPlayers();
     // byte order: < A B T Z a 0xE9; three rows, read down each column pair
     const std::string expected = listTable(
@@ -281,7 +281,7 @@ TEST(RankListTable, SevenPlayersByNumber) {
     EXPECT_EQ(r.at(0).name, "Zed");  // the player array is left alone
 }
 
-TEST(RankListTable, SevenPlayersByPlace) {
+TEST(RankingTablesList, SevenPlayersByPlace) {
     Ranked r = sevenPlayers();
     // place colour: (place - 1) / 0.7, truncated
     const std::string expected = listTable(
@@ -294,7 +294,7 @@ TEST(RankListTable, SevenPlayersByPlace) {
     EXPECT_EQ(r.list(1), expected);
 }
 
-TEST(RankListTable, PlaceColoursOfTwentyFour) {
+TEST(RankingTablesList, PlaceColoursOfTwentyFour) {
     std::vector<std::string> names;
     for (int i = 0; i < 24; ++i) names.push_back(std::string("p").append(1, static_cast<char>('A' + i)));
     Ranked r(names, Matrix(24, std::vector<int>(24, 0)));
@@ -308,7 +308,7 @@ TEST(RankListTable, PlaceColoursOfTwentyFour) {
     EXPECT_TRUE(contains(out, cell("#013DFF", "24")));
 }
 
-TEST(RankListTable, NoRankedPlayersWritesTheFrameOnly) {
+TEST(RankingTablesList, NoRankedPlayersWritesTheFrameOnly) {
     Ranked r({}, {});
     EXPECT_EQ(r.list(0), listTable("0", ""));
     EXPECT_EQ(r.list(1), listTable("0", ""));
@@ -379,7 +379,7 @@ std::string averagesRow(const std::string& score, const std::string& contacts,
     return out;
 }
 
-TEST(RankSummaryTable, OnePlayerWithSuicides) {
+TEST(RankingTablesSummary, OnePlayerWithSuicides) {
     Ranked r({"Solo&"}, {{-2}});
     r.at(0).rankScore = 0.0;
     const std::string expected = summaryTable(
@@ -391,7 +391,7 @@ TEST(RankSummaryTable, OnePlayerWithSuicides) {
     EXPECT_EQ(r.summary(), expected);
 }
 
-TEST(RankSummaryTable, WorkedExampleInOrderOfPlace) {
+TEST(RankingTablesSummary, WorkedExampleInOrderOfPlace) {
     Ranked r({"A", "B", "C"}, {{-1, 50, 2}, {30, 0, 3}, {0, 4, -2}});
     r.at(0).rankScore = 54.5214;
     r.at(1).rankScore = 45.5556;
@@ -409,7 +409,7 @@ TEST(RankSummaryTable, WorkedExampleInOrderOfPlace) {
     EXPECT_EQ(r.summary(), expected);
 }
 
-TEST(RankSummaryTable, PlayersWithoutIncidents) {
+TEST(RankingTablesSummary, PlayersWithoutIncidents) {
     // player b met nobody: no incidents, percentages 0; a and b have equal
     // scores and appear in the order of their places
     Ranked r({"a", "b", "c"}, {{0, 0, 1}, {0, 0, 0}, {2, 0, 0}});
@@ -440,7 +440,7 @@ TEST(RankSummaryTable, PlayersWithoutIncidents) {
                                             "     0.0", "  0.0"})));
 }
 
-TEST(RankSummaryTable, PlacesThatAreNotEachPlaceOnceFollowTheScores) {
+TEST(RankingTablesSummary, PlacesThatAreNotEachPlaceOnceFollowTheScores) {
     // Scores 50, 50, 52.5, 47.5 give the places 2, 1, 0, 3: the rows come in
     // that order also when the places say nothing (all 0) or are repeated.
     const Matrix m = {{0, 1, 0, 0}, {0, 0, 2, 0}, {3, 0, 0, 0}, {0, 0, 0, -1}};
@@ -461,9 +461,50 @@ TEST(RankSummaryTable, PlacesThatAreNotEachPlaceOnceFollowTheScores) {
     }
 }
 
-TEST(RankSummaryTable, NoRankedPlayerWritesNothing) {
+TEST(RankingTablesSummary, NoRankedPlayerWritesNothing) {
     Ranked r({}, {});
     EXPECT_EQ(r.summary(), "");
+}
+
+// Colour scale of the intensity difference matrix: with a largest kill
+// balance of 7 the scale is 1.5, so -7, 0 and +7 fall on steps 0, 4 and 9.
+TEST(RankingTablesMatrix, IntensityDifferenceScaleOfBalanceSeven) {
+    glblInfo g;
+    PlayerTable table;
+    plyrInfoInit(table, 3);
+    const char* names[] = {"a", "b", "c"};
+    for (int p = 0; p < 3; ++p) table.records[static_cast<size_t>(p)].name = names[p];
+    g.plCount = g.statPlayers = g.rankCount = 3;
+    // a killed b 7 times; a and c killed each other twice (balance 0, but they met)
+    g.rankMatrix = {{0, 7, 2}, {0, 0, 0}, {2, 0, 0}};
+
+    const std::string out =
+        test::captureFile([&](std::FILE* f) { TableRankingMatrix(f, g, table.players, 3); });
+
+    const std::string rowA =
+        "    <tr bgcolor=#581C3E>\n"
+        "    <td align=right nowrap><small>a&nbsp;&nbsp;</small></td>"
+        "<td align=right bgcolor=#581C3E><small><font color=#ffffff>1</font></small></td>\n"
+        "    <td align=right bgcolor=#581C3E nowrap><small>&nbsp;</small></td>"
+        "    <td align=right bgcolor= #FF0101><small><font color=#000000>7</font></small></td>"
+        "    <td align=right bgcolor= #96FF01><small><font color=#000000>0</font></small></td>"
+        "\n    <td align=right bgcolor=#581C3E><small><font color=#ffffff>7</font></small></td></tr>\n";
+    const std::string rowB =
+        "    <tr bgcolor=#581C3E>\n"
+        "    <td align=right nowrap><small>b&nbsp;&nbsp;</small></td>"
+        "<td align=right bgcolor=#581C3E><small><font color=#ffffff>2</font></small></td>\n"
+        "    <td align=right bgcolor= #013DFF><small><font color=#000000>-7</font></small></td>"
+        "    <td align=right bgcolor=#581C3E nowrap><small>&nbsp;</small></td>"
+        "    <td align=right><small>&nbsp;</small></td>"
+        "\n    <td align=right bgcolor=#581C3E><small><font color=#ffffff>-7</font></small></td></tr>\n";
+    const std::string totals =
+        "    <td align=right bgcolor=#581C3E><small><font color=#ffffff>-7</font></small></td>\n"
+        "    <td align=right bgcolor=#581C3E><small><font color=#ffffff>7</font></small></td>\n"
+        "    <td align=right bgcolor=#581C3E><small><font color=#ffffff>0</font></small></td>\n"
+        "\n"
+        "    <td align=right><small><font color=#ff8000><b>0</b></font></small></td></tr>\n";
+    EXPECT_NE(out.find(rowA + rowB), std::string::npos);
+    EXPECT_NE(out.find(totals), std::string::npos);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "test_util.h"
 #include "zedo/driver.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "test_util.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::occurrences;

@@ -7,8 +7,8 @@
 
 #include "test_util.h"
 #include "zedo/parse.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::captureFile;

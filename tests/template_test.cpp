@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 #include "zedo/parse.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::captureFile;
@@ -29,7 +29,7 @@ struct Expansion {
     std::string errors;  // standard error
 };
 
-class PagesTemplate : public ::testing::Test {
+class Template : public ::testing::Test {
 protected:
     void SetUp() override {
         g.plCount = 37;
@@ -61,7 +61,7 @@ protected:
     PlayerList players;
 };
 
-TEST_F(PagesTemplate, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
+TEST_F(Template, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
     const std::string tmpl =
         "<html>\r\n"
         "<!--zedo Players-->\n"     // letter case differs
@@ -80,7 +80,7 @@ TEST_F(PagesTemplate, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
     EXPECT_EQ(e.console, "");
 }
 
-TEST_F(PagesTemplate, EachValueKeywordWritesItsRow) {
+TEST_F(Template, EachValueKeywordWritesItsRow) {
     struct Case {
         std::string line;
         int rankCount;
@@ -122,7 +122,7 @@ TEST_F(PagesTemplate, EachValueKeywordWritesItsRow) {
     }
 }
 
-TEST_F(PagesTemplate, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
+TEST_F(Template, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
     struct Case {
         std::string line;
         std::string console;
@@ -157,7 +157,7 @@ TEST_F(PagesTemplate, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
     EXPECT_EQ(expand("<!--Zedo Players-->\n<!--Zedo BackGROUND\n").errors, "");
 }
 
-TEST_F(PagesTemplate, LongLinesAreHandledInPiecesOf254Bytes) {
+TEST_F(Template, LongLinesAreHandledInPiecesOf254Bytes) {
     // A marker at byte 254 of a line starts a piece of its own.
     EXPECT_EQ(expand(std::string(254, 'x') + "<!--Zedo Players-->\n").page, std::string(254, 'x') + "37\n");
     EXPECT_EQ(expand(std::string(508, 'x') + "<!--Zedo MadeItPlayers\n").page, std::string(508, 'x') + "12\n");
@@ -169,14 +169,14 @@ TEST_F(PagesTemplate, LongLinesAreHandledInPiecesOf254Bytes) {
     EXPECT_EQ(expand("<!--Zedo Players" + tail + "\n").page, "37\n" + tail.substr(254 - 16) + "\n");
 }
 
-TEST_F(PagesTemplate, PiecesAreWrittenUpToTheirFirstNulByte) {
+TEST_F(Template, PiecesAreWrittenUpToTheirFirstNulByte) {
     const Expansion e = expand(std::string("ab\0cd\nnext\n", 11) + std::string("<!--Zedo Players\0x\n", 19) +
                                std::string("<!--Zedo No\0pe\n", 15));
     EXPECT_EQ(e.page, "abnext\n37\n");
     EXPECT_EQ(e.console, "Step 4-Err: KeyWord Unrecognised in: No\n");
 }
 
-TEST_F(PagesTemplate, TemplateThatCannotBeReadEndsTheRun) {
+TEST_F(Template, TemplateThatCannotBeReadEndsTheRun) {
     // None of them may block or be read for ever: a FIFO without a writer,
     // an endless device, a folder.
     std::filesystem::create_directory("dir.html");
@@ -215,7 +215,7 @@ TEST_F(PagesTemplate, TemplateThatCannotBeReadEndsTheRun) {
     }
 }
 
-TEST_F(PagesTemplate, PlayerKeywordsWriteNothingWithoutAPlayer) {
+TEST_F(Template, PlayerKeywordsWriteNothingWithoutAPlayer) {
     const std::vector<std::string> keywords = {"TablePlWeaponUsage",    "TablePlFragsDeaths", "TablePlAltWeaponUsage",
                                                "TablePlAltFragsDeaths", "PlayerName",         "TablePlayerSDT",
                                                "TableFPHPerMap",        "TableFPHOtherInfo"};
@@ -238,14 +238,9 @@ TEST_F(PagesTemplate, PlayerKeywordsWriteNothingWithoutAPlayer) {
 
 // ---- the table keywords, on the records of a real little log ----
 
-std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
-                 const std::string& killer, const std::string& dmg, const std::string& vw, const std::string& kw,
-                 const std::string& alt = "0") {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/" + dmg + "/" + vw + "/" + kw +
-           "/0/" + alt + "/0/0/None/None/\n";
-}
+using zedo::test::frag;
 
-class PagesTemplateTables : public ::testing::Test {
+class TemplateTables : public ::testing::Test {
 protected:
     void SetUp() override {
         writeFile("small.log",
@@ -286,7 +281,7 @@ protected:
     PlayerTable table;
 };
 
-TEST_F(PagesTemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
+TEST_F(TemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
     PlayerList& pl = table.players;
     using Writer = std::function<void(std::FILE*)>;
     const std::vector<std::pair<std::string, Writer>> cases = {

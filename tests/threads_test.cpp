@@ -2,13 +2,11 @@
 // used.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "run_util.h"
+#include "fixtures.h"
 #include "test_util.h"
 #include "zedo/threads.h"
 
@@ -36,24 +34,11 @@ TEST(Threads, SettingOrTheCoresAtMostEight) {
     EXPECT_EQ(zedo::threadsFor("5", 2, nullptr), 5);
 }
 
-// Runs the program on a small log with the environment variable set.
-zedo::test::ChildRun runWith(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    if (value) {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
+// Runs the program on a small log with the environment entry `env` set.
+zedo::test::ChildRun runWith(const std::vector<std::string>& env) {
     zedo::test::TempDir dir;
-    zedo::test::writeFile("game.log", "ScriptLog: F/19981005120000/DM-Deck16/A/B/Shot/Minigun/Minigun/0/0/0/0/None/None/\n");
-    const zedo::test::ChildRun r = zedo::test::runChild({ZEDO_BINARY, "game.log"}, dir.path());
-    if (saved) {
-        setenv(name, saved->c_str(), 1);
-    } else {
-        unsetenv(name);
-    }
-    return r;
+    zedo::test::writeFile("game.log", zedo::test::fragText(zedo::test::FragFields{}));
+    return zedo::test::runZedostats({"game.log"}, dir.path(), env);
 }
 
 std::string parse1(const std::string& console) {
@@ -62,16 +47,16 @@ std::string parse1(const std::string& console) {
 }
 
 TEST(Threads, UnusableSettingsAreWarnedAboutOnce) {
-    const zedo::test::ChildRun plain = runWith("ZEDO_THREADS", nullptr);
+    const zedo::test::ChildRun plain = runWith({});
     ASSERT_NE(parse1(plain.out), "");
     const std::string cores = std::to_string(zedo::threadsFor(nullptr, std::thread::hardware_concurrency(), nullptr));
-    const zedo::test::ChildRun threads = runWith("ZEDO_THREADS", "0x4");
+    const zedo::test::ChildRun threads = runWith({"ZEDO_THREADS=0x4"});
     EXPECT_EQ(parse1(threads.out), parse1(plain.out));
     EXPECT_EQ(zedo::test::occurrences(threads.err, "ZEDO_THREADS"), 1u) << threads.err;
     EXPECT_NE(threads.err.find("zedostats: ZEDO_THREADS=0x4: not a whole number from 1 to 64; using " + cores),
               std::string::npos)
         << threads.err;
-    const zedo::test::ChildRun isa = runWith("ZEDO_ISA", "neon");
+    const zedo::test::ChildRun isa = runWith({"ZEDO_ISA=neon"});
     EXPECT_EQ(parse1(isa.out), parse1(plain.out));
     EXPECT_EQ(zedo::test::occurrences(isa.err, "ZEDO_ISA"), 1u) << isa.err;
     EXPECT_NE(isa.err.find("zedostats: ZEDO_ISA=neon: not plain, sse2 or avx2; using "), std::string::npos) << isa.err;

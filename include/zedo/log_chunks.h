@@ -19,7 +19,7 @@
 
 #include "zedo/byte_scan.h"
 #include "zedo/log_source.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 

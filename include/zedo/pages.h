@@ -9,12 +9,20 @@
 
 namespace zedo {
 
+// The main page (page kPageMain) from its template.
 void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players);
+// The player list sorted by name (kPagePlayerNames); re-sorts the players.
 void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players);
+// The player list sorted by netto (kPagePlayerNetto); re-sorts the players.
 void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players);
+// One page for each of the first statPlayers players, in array order, from
+// the player template; sets curPlayer to each in turn.
 void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players);
+// The ranking page (kPageRanking).
 void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players);
+// The difference matrix page (kPageDiffMatrix).
 void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players);
+// The frag matrix page (kPageFragMatrix).
 void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players);
 
 }  // namespace zedo

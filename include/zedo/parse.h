@@ -127,7 +127,7 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& options);
 
 // ---- template expansion ----
 extern const std::array<const char*, 1> keyline;
-extern const std::array<const char*, 42> keylist;
+extern const std::array<const char*, 42> keylist;  // the template keywords, in matching order
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
                           PlayerList& players);
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,

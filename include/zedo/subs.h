@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,7 @@ int MAX(const int* values, int count, int start);
 // The sum of the first `count` values.
 int SUM(const int* values, int count);
 // Extreme value of a square or rectangular matrix, selected by mode 0..5,
-// combined with `start` (see the modes in the implementation notes below).
+// combined with `start` (the first value a mode compares with):
 //   0 max of all, 1 min off the diagonal, 2 max of the diagonal,
 //   3 min of the diagonal, 4 max of m[r][c]-m[c][r], 5 min of that.
 template <class Matrix>
@@ -74,6 +76,25 @@ int truncToInt(double value);
 // A name from the log made safe for a page: & < > " become entities in one
 // pass; every other byte, Latin-1 included, stays as it is.
 std::string htmlEscape(std::string_view text);
+
+// ---- checks that the table writers share ----
+// The player whose page is being written, players[curPlayer]; nullptr when
+// curPlayer is outside the array (a log without frag lines).
+const plyrInfo* currentPlayer(const glblInfo& g, const PlayerList& players);
+// The ranked players as the ranking left them; `players` itself when no
+// ranking step ran (records made by hand).
+const PlayerList& rankedPlayers(const glblInfo& g, const PlayerList& players);
+// How many ranked positions can be read safely: rankCount, within what
+// `ranked` holds and, with `inMatrix`, what the ranking matrix holds.
+int rankedShown(const glblInfo& g, const PlayerList& ranked, bool inMatrix);
+// The share of `part` in `whole` in per cent; 0 when whole is 0.
+double percentOf(int part, int whole);
+
+// A stdio file that is closed when its owner goes.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // ---- dates and durations ----
 // Mode 0: short form of the current date; modes 1, 2: long form of the current

@@ -15,7 +15,7 @@
 #include "zedo/site_files.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -154,7 +154,7 @@ void zedostats(const std::vector<std::string>& args) {
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 
-    plInfoSort(g, players, 0);
+    plInfoSort(g, players, kSortActivity);
     playerPages(paths, g, players);
     ranking(paths, g, players);
     commitPages();  // the whole site at once

@@ -15,6 +15,7 @@
 #include "zedo/page_target.h"
 #include "zedo/parse.h"
 #include "zedo/site_files.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -167,26 +168,26 @@ void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
 
 }  // namespace
 
-void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(0, paths, g, players); }
+void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageMain, paths, g, players); }
 
-void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(1, paths, g, players); }
+void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPagePlayerNames, paths, g, players); }
 
-void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(2, paths, g, players); }
+void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPagePlayerNetto, paths, g, players); }
 
 void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
     const int count = g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers
                                                                      : static_cast<int>(players.size());
     for (int i = 0; i < count; ++i) {
         const std::string target = paths.plFileBase + std::to_string(players[i]->index) + ".html";
-        writePage(target, paths.pageHead[3], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
+        writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
                   [&] { g.curPlayer = i; });
     }
 }
 
-void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(4, paths, g, players); }
+void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageRanking, paths, g, players); }
 
-void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(6, paths, g, players); }
+void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageDiffMatrix, paths, g, players); }
 
-void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(7, paths, g, players); }
+void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageFragMatrix, paths, g, players); }
 
 }  // namespace zedo

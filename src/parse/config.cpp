@@ -11,7 +11,7 @@
 #include "zedo/diag.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -23,11 +23,6 @@ namespace {
 // The player identity settings, read like the others.
 constexpr std::string_view kIgnoreKeyWord = "set ignore ";
 constexpr std::string_view kAliasKeyWord = "set alias ";
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 void setDefaults(pathSet& paths, glblInfo& g) {
     paths.dir = "headers/";

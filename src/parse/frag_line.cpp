@@ -8,7 +8,7 @@
 #include "zedo/diag.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 

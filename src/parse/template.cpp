@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,57 +14,113 @@
 #include "zedo/diag.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
+namespace {
+
+// What the action of a keyword writes to and reads.
+struct Expansion {
+    std::FILE* out;
+    pathSet& paths;
+    glblInfo& g;
+    PlayerList& players;
+};
+
+// A template keyword and its action. The table's order is binding: the
+// first keyword that a marker line starts with wins, and the position of a
+// keyword is its number (keylist).
+struct Keyword {
+    const char* word;
+    void (*action)(Expansion&);
+    bool showsPlayer = false;  // shows the player at curPlayer: nothing without one
+};
+
+void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
+
+// The ranking tables have nothing to show before a ranking.
+bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
+
+constexpr Keyword kKeywords[] = {
+    {"BackGROUND", [](Expansion&) {}},  // recognised and dropped
+    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", kMaxStatPlayers); }},
+    {"Players", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.plCount); }},
+    {"MadeItPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.statPlayers); }},
+    {"LastUpDated", [](Expansion& e) { std::fprintf(e.out, "%s\n", e.g.sysDateLong.c_str()); }},
+    {"TableMiscGlobalInfo", [](Expansion& e) { TableGlobalMisc(e.out, e.g); }},
+    {"TableFragInventory", [](Expansion& e) { TableGlobalFragInv(e.out, e.g); }},
+    {"TableWeaponFrags", [](Expansion& e) { TableGlobalWeapons(e.out, e.g, kWeaponFrags); }},
+    {"TableSuicides", [](Expansion& e) { TableGlobalSuicides(e.out, e.g); }},
+    {"TableMapNamesPlPerMap", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapGlobal); }},
+    {"TablePlPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapGlobal); }},
+    {"TableWeaponDeaths", [](Expansion& e) { TableGlobalWeapons(e.out, e.g, kWeaponDeaths); }},
+    {"TableWeaponFDs", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalFragsDeaths); }},
+    {"TableCorrelationWFDs", [](Expansion& e) { TableGlobalCorrWFD(e.out, e.g); }},
+    {"TableSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalSuicidesDamage); }},
+    {"TablePlayerNames", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName); }},
+    {"TablePlayerNetto", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto); }},
+    {"TablePlWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kPrimaryFire); }, true},
+    {"TablePlFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kPrimaryFire); }, true},
+    {"TablePlAltWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kAltFire); }, true},
+    {"TablePlAltFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kAltFire); }, true},
+    {"PlayerName",
+     [](Expansion& e) {
+         std::fprintf(e.out, "%s\n", htmlEscape(e.players[static_cast<size_t>(e.g.curPlayer)]->name).c_str());
+     },
+     true},
+    {"TablePlayerSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kPlayerSuicidesDamage); },
+     true},
+    {"TableFPHPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
+    {"TableFPHOtherInfo", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
+    {"TableRankFragMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankFrags);
+     }},
+    {"TableRankDiffMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankDifference);
+     }},
+    {"TableRankPlayerNames", [](Expansion& e) { TableRankingPlayerList(e.out, e.g, e.players, kRankListByPosition); }},
+    {"TableRankMaxPlNumber", [](Expansion& e) { std::fprintf(e.out, "%d\n", kMaxRanked); }},
+    {"TableRankIntFragMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankIntensityFrags);
+     }},
+    {"TableRankIntDiffMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankIntensityDifference);
+     }},
+    {"TableRankSummery",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingSummery(e.out, e.g, e.players);
+     }},
+    {"TableRankMax-1PlNumber", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.rankCount - 1); }},
+    {"TableRankPlMatrixNo", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.rankCount); }},
+    {"LinkRankMatrix", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageFragMatrix]); }},
+    {"LinkDiffMatrix", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageDiffMatrix]); }},
+    {"TableRankINTPlayerNames", [](Expansion& e) { TableRankingPlayerList(e.out, e.g, e.players, kRankListByPlace); }},
+    {"LinkRanking", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageRanking]); }},
+    {"LinkPlayerNames", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNames]); }},
+    {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
+    {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
+    {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+};
+
+constexpr size_t kKeywordCount = std::size(kKeywords);
+
+constexpr std::array<const char*, kKeywordCount> wordsOf() {
+    std::array<const char*, kKeywordCount> words{};
+    for (size_t k = 0; k < kKeywordCount; ++k) words[k] = kKeywords[k].word;
+    return words;
+}
+
+}  // namespace
+
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-// The position of a keyword selects its action; the order is binding.
-const std::array<const char*, 42> keylist = {
-    "BackGROUND",              // 0
-    "MaxPlayers",              // 1
-    "Players",                 // 2
-    "MadeItPlayers",           // 3
-    "LastUpDated",             // 4
-    "TableMiscGlobalInfo",     // 5
-    "TableFragInventory",      // 6
-    "TableWeaponFrags",        // 7
-    "TableSuicides",           // 8
-    "TableMapNamesPlPerMap",   // 9
-    "TablePlPerMap",           // 10
-    "TableWeaponDeaths",       // 11
-    "TableWeaponFDs",          // 12
-    "TableCorrelationWFDs",    // 13
-    "TableSDT",                // 14
-    "TablePlayerNames",        // 15
-    "TablePlayerNetto",        // 16
-    "TablePlWeaponUsage",      // 17
-    "TablePlFragsDeaths",      // 18
-    "TablePlAltWeaponUsage",   // 19
-    "TablePlAltFragsDeaths",   // 20
-    "PlayerName",              // 21
-    "TablePlayerSDT",          // 22
-    "TableFPHPerMap",          // 23
-    "TableFPHOtherInfo",       // 24
-    "TableRankFragMatrix",     // 25
-    "TableRankDiffMatrix",     // 26
-    "TableRankPlayerNames",    // 27
-    "TableRankMaxPlNumber",    // 28
-    "TableRankIntFragMatrix",  // 29
-    "TableRankIntDiffMatrix",  // 30
-    "TableRankSummery",        // 31
-    "TableRankMax-1PlNumber",  // 32
-    "TableRankPlMatrixNo",     // 33
-    "LinkRankMatrix",          // 34
-    "LinkDiffMatrix",          // 35
-    "TableRankINTPlayerNames", // 36
-    "LinkRanking",             // 37
-    "LinkPlayerNames",         // 38
-    "LinkMainPage",            // 39
-    "LinkPlayerNetto",         // 40
-    "PlayerLinkData",          // 41
-};
+const std::array<const char*, 42> keylist = wordsOf();
 
 namespace {
 
@@ -76,76 +134,19 @@ bool isMarkerLine(std::string_view piece) {
 // The keyword at the start of `rest`, or -1. The first keyword of the table
 // that `rest` starts with wins; text after the keyword does not matter.
 int findKeyword(std::string_view rest) {
-    for (size_t k = 0; k < keylist.size(); ++k) {
-        if (rest.starts_with(keylist[k])) return static_cast<int>(k);
+    for (size_t k = 0; k < kKeywordCount; ++k) {
+        if (rest.starts_with(kKeywords[k].word)) return static_cast<int>(k);
     }
     return -1;
 }
 
-// The keywords that show the player whose page is being written.
-bool isPlayerKeyword(int k) { return (k >= 17 && k <= 24); }
-
-bool hasCurrentPlayer(const glblInfo& g, const PlayerList& players) {
-    return g.curPlayer >= 0 && static_cast<size_t>(g.curPlayer) < players.size();
-}
-
-void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
-
-void writeTable(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    switch (k) {
-        case 5: TableGlobalMisc(out, g); break;
-        case 6: TableGlobalFragInv(out, g); break;
-        case 7: TableGlobalWeapons(out, g, 0); break;
-        case 8: TableGlobalSuicides(out, g); break;
-        case 9: TableGlobalMNPlPerMap(out, g, players, 0); break;
-        case 10: TableGlobalPlPerMap(out, g, players, 0); break;
-        case 11: TableGlobalWeapons(out, g, 1); break;
-        case 12: TableGlobalWeaponsFD(out, g, players, 0); break;
-        case 13: TableGlobalCorrWFD(out, g); break;
-        case 14: TableGlobalWeaponsFD(out, g, players, 1); break;
-        case 15: TablePlayerOverview(out, paths, g, players, 1); break;
-        case 16: TablePlayerOverview(out, paths, g, players, 2); break;
-        case 17: TablePlayerWeaponUsage(out, g, players, 0); break;
-        case 18: TablePlayerFragsDeaths(out, g, players, 0); break;
-        case 19: TablePlayerWeaponUsage(out, g, players, 1); break;
-        case 20: TablePlayerFragsDeaths(out, g, players, 1); break;
-        case 22: TableGlobalWeaponsFD(out, g, players, 2); break;
-        case 23: TableGlobalPlPerMap(out, g, players, 1); break;
-        case 24: TableGlobalMNPlPerMap(out, g, players, 1); break;
-        case 25: if (g.rankCount > 0) TableRankingMatrix(out, g, players, 0); break;
-        case 26: if (g.rankCount > 0) TableRankingMatrix(out, g, players, 1); break;
-        case 27: TableRankingPlayerList(out, g, players, 0); break;
-        case 29: if (g.rankCount > 0) TableRankingMatrix(out, g, players, 2); break;
-        case 30: if (g.rankCount > 0) TableRankingMatrix(out, g, players, 3); break;
-        case 31: if (g.rankCount > 0) TableRankingSummery(out, g, players); break;
-        case 36: TableRankingPlayerList(out, g, players, 1); break;
-        case 41: PlayerLinkData(out, paths, g, players); break;
-        default: break;
-    }
-}
-
 void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+    const Keyword& keyword = kKeywords[static_cast<size_t>(k)];
     // Without a player at curPlayer (a log without frag lines) the player
     // keywords have nothing to show.
-    if (isPlayerKeyword(k) && !hasCurrentPlayer(g, players)) return;
-    switch (k) {
-        case 0: break;  // recognised and dropped
-        case 1: std::fprintf(out, "%d\n", kMaxStatPlayers); break;
-        case 2: std::fprintf(out, "%d\n", g.plCount); break;
-        case 3: std::fprintf(out, "%d\n", g.statPlayers); break;
-        case 4: std::fprintf(out, "%s\n", g.sysDateLong.c_str()); break;
-        case 21: std::fprintf(out, "%s\n", htmlEscape(players[g.curPlayer]->name).c_str()); break;
-        case 28: std::fprintf(out, "%d\n", kMaxRanked); break;
-        case 32: std::fprintf(out, "%d\n", g.rankCount - 1); break;
-        case 33: std::fprintf(out, "%d\n", g.rankCount); break;
-        case 34: writeLink(out, paths.pageLink[7]); break;
-        case 35: writeLink(out, paths.pageLink[6]); break;
-        case 37: writeLink(out, paths.pageLink[4]); break;
-        case 38: writeLink(out, paths.pageLink[1]); break;
-        case 39: writeLink(out, paths.pageLink[0]); break;
-        case 40: writeLink(out, paths.pageLink[2]); break;
-        default: writeTable(k, out, paths, g, players); break;
-    }
+    if (keyword.showsPlayer && !currentPlayer(g, players)) return;
+    Expansion e{out, paths, g, players};
+    keyword.action(e);
 }
 
 // Writes a piece the way a C string is written: up to its first NUL byte.
@@ -216,26 +217,21 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
         }
         throw Fatal{1};
     }
+    const FilePtr file(in);
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
     long lineNo = 1;  // the line the piece starts on
-    try {
-        while (reader.next(piece)) {
-            if (isMarkerLine(piece)) {
-                KeyLineInterpretation(piece, out, paths, g, players);
-                warnUnrecognised(templateName, lineNo, piece);
-            } else {
-                writePiece(out, piece);
-            }
-            if (piece.back() == '\n') ++lineNo;
+    while (reader.next(piece)) {
+        if (isMarkerLine(piece)) {
+            KeyLineInterpretation(piece, out, paths, g, players);
+            warnUnrecognised(templateName, lineNo, piece);
+        } else {
+            writePiece(out, piece);
         }
-    } catch (...) {
-        std::fclose(in);
-        throw;
+        if (piece.back() == '\n') ++lineNo;
     }
     const int readErr = errno;
     const bool failed = reader.error();
-    std::fclose(in);
     if (failed) {
         std::printf("Error during subHead read...\n\n");
         diagnoseFile(templateName, "cannot read", readErr != 0 ? readErr : EIO);

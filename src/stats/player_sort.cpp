@@ -217,7 +217,7 @@ void byNetto(PlayerList& players, int count) {
     const size_t n = clampCount(players, count);
     for (size_t i = 0; i < n; ++i) {
         if (std::isnan(players[i]->netto)) {
-            plainExchangeSort(players, n, [](const plyrInfo& j, const plyrInfo& i) { return j.netto > i.netto; });
+            plainExchangeSort(players, n, [](const plyrInfo& later, const plyrInfo& earlier) { return later.netto > earlier.netto; });
             return;
         }
     }
@@ -254,12 +254,12 @@ void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrI
 
 void plInfoSort(glblInfo& g, PlayerList& players, int mode) {
     switch (mode) {
-        case 0: byIncidents(players, g.plCount); break;
-        case 1: byName(players, g.plCount); break;
-        case 2: byNetto(players, g.plCount); break;
-        case 3: byNetto(players, g.statPlayers); break;
-        case 4: byIncidents(players, g.rankCount); break;
-        case 5: byName(players, g.statPlayers); break;
+        case kSortActivity: byIncidents(players, g.plCount); break;
+        case kSortName: byName(players, g.plCount); break;
+        case kSortNetto: byNetto(players, g.plCount); break;
+        case kSortStatPlayersNetto: byNetto(players, g.statPlayers); break;
+        case kSortRankedActivity: byIncidents(players, g.rankCount); break;
+        case kSortStatPlayersName: byName(players, g.statPlayers); break;
         default:
             std::printf("Step 4-Err: Player struct sorting mode is out of range: %d\n", mode);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zedo/stats.h"
+#include "zedo/subs.h"
 
 namespace zedo {
 
@@ -13,12 +14,7 @@ namespace {
 
 // The number of ranked positions that can safely be read: rankCount, but never
 // more than the player array or the matrix holds.
-int rankedPositions(const glblInfo& g, const PlayerList& players) {
-    size_t n = g.rankCount > 0 ? static_cast<size_t>(g.rankCount) : 0;
-    n = std::min({n, players.size(), g.rankMatrix.size()});
-    for (size_t i = 0; i < n; ++i) n = std::min(n, g.rankMatrix[i].size());
-    return static_cast<int>(n);
-}
+int rankedPositions(const glblInfo& g, const PlayerList& players) { return rankedShown(g, players, true); }
 
 // Player number -> ranked position, -1 for players who are not ranked. Built
 // once, so that every frag line is placed in constant time.
@@ -90,12 +86,12 @@ std::vector<int> placesByScore(const PlayerList& players, int n) {
 
 void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players) {
     g.rankedPlayers.clear();
-    plInfoSort(g, players, 0);  // the most active players first
-    plInfoSort(g, players, 3);  // of those with statistics, the best netto first
+    plInfoSort(g, players, kSortActivity);  // the most active players first
+    plInfoSort(g, players, kSortStatPlayersNetto);  // of those with statistics, the best netto first
     int count = std::min(g.statPlayers, kMaxRanked);
     count = std::min(count, static_cast<int>(players.size()));
     g.rankCount = std::max(count, 0);
-    plInfoSort(g, players, 4);  // the ranked ones by activity
+    plInfoSort(g, players, kSortRankedActivity);  // the ranked ones by activity
 }
 
 void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players) {

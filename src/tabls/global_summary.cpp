@@ -1,13 +1,11 @@
 // The two small tables of the main page: miscellaneous global information and
 // the frag inventory.
-#include "zedo/tabls.h"
+#include "zedo/subs.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
 namespace {
-
-// A share in per cent; nothing of nothing is 0.
-double percentOf(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
 
 void miscCounts(std::FILE* out, const glblInfo& g) {
     std::fprintf(out,
@@ -46,7 +44,7 @@ void miscTimes(std::FILE* out, const glblInfo& g) {
 
 }  // namespace
 
-void TableGlobalMisc(std::FILE* out, glblInfo& g) {
+void TableGlobalMisc(std::FILE* out, const glblInfo& g) {
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center nowrap><small><strong>\n");
     std::fprintf(out, "         &nbsp;&nbsp;%s&nbsp;&nbsp;</strong></small></td></tr>\n", g.sysDateShort.c_str());
@@ -59,7 +57,7 @@ void TableGlobalMisc(std::FILE* out, glblInfo& g) {
     miscTimes(out, g);
 }
 
-void TableGlobalFragInv(std::FILE* out, glblInfo& g) {
+void TableGlobalFragInv(std::FILE* out, const glblInfo& g) {
     const int total = g.totalFrags + g.totalSuis;
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center><strong>Frag Inventory</strong></td></tr>\n");

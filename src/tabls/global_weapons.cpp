@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -21,9 +21,6 @@ int scaleOf(int max) { return max <= 0 ? 1 : max; }
 // Widened so that 180 times a large count cannot overflow; the result is at
 // most 180 for any count up to the scale.
 int barWidth(int v, int scale) { return static_cast<int>(static_cast<int64_t>(kBarWidth) * v / scale); }
-
-// A share in per cent; nothing of nothing is 0.
-double percentOf(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
 
 // The same share, rounded to single precision before it is formatted.
 double percentOfSingle(int part, int whole) { return static_cast<double>(static_cast<float>(percentOf(part, whole))); }
@@ -119,7 +116,7 @@ void twoSidedFoot(std::FILE* out, int leftSum, int rightSum) {
 
 // The series of a mode; false when there is nothing to show (an unknown
 // mode, or no current player).
-bool twoSidedOf(glblInfo& g, PlayerList& players, int mode, TwoSided& t) {
+bool twoSidedOf(const glblInfo& g, const PlayerList& players, int mode, TwoSided& t) {
     switch (mode) {
         case 0:
             t = {kWeapSlots, g.fragsPerWeap.data(), g.deathsPerWeap.data(), "Frags", "Deaths", "Weapon",
@@ -130,8 +127,9 @@ bool twoSidedOf(glblInfo& g, PlayerList& players, int mode, TwoSided& t) {
                  envirolist.data()};
             return true;
         case 2: {
-            if (g.curPlayer < 0 || g.curPlayer >= static_cast<int>(players.size())) return false;
-            const plyrInfo& p = *players[static_cast<size_t>(g.curPlayer)];
+            const plyrInfo* player = currentPlayer(g, players);
+            if (!player) return false;
+            const plyrInfo& p = *player;
             t = {kDmgSlots, p.suis.data(), p.dmgTypes.data(), "Suicides", "Damage Types", "Form of Death",
                  envirolist.data()};
             return true;
@@ -158,7 +156,7 @@ void suicidesRows(std::FILE* out, const glblInfo& g, int sum, int scale) {
 
 }  // namespace
 
-void TableGlobalWeapons(std::FILE* out, glblInfo& g, int mode) {
+void TableGlobalWeapons(std::FILE* out, const glblInfo& g, int mode) {
     const WeapCounts& a = mode == 0 ? g.fragsPerWeap : g.deathsPerWeap;
     const char* word = mode == 0 ? "Frags" : "Deaths";
     const int sum = SUM(a.data(), kWeapSlots);
@@ -178,7 +176,7 @@ void TableGlobalWeapons(std::FILE* out, glblInfo& g, int mode) {
     std::fprintf(out, "  </table>\n  </td></tr>\n</table>\n");
 }
 
-void TableGlobalWeaponsFD(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableGlobalWeaponsFD(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     TwoSided t;
     if (!twoSidedOf(g, players, mode, t)) return;
     const int leftSum = SUM(t.left, t.rows);
@@ -194,7 +192,7 @@ void TableGlobalWeaponsFD(std::FILE* out, glblInfo& g, PlayerList& players, int 
     twoSidedFoot(out, leftSum, rightSum);
 }
 
-void TableGlobalSuicides(std::FILE* out, glblInfo& g) {
+void TableGlobalSuicides(std::FILE* out, const glblInfo& g) {
     const int sum = SUM(g.suisPerDmg.data(), 10);
     const int scale = scaleOf(MAX(g.suisPerDmg.data(), 10, -1));
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -34,13 +34,6 @@ int at(const std::vector<int>& values, int n) {
 }
 
 const char* colourOf(int n) { return spectrum[static_cast<size_t>(n % 10)]; }
-
-// The player of the page being written, or none when curPlayer is outside
-// the player array.
-const plyrInfo* currentPlayer(const glblInfo& g, const PlayerList& players) {
-    if (g.curPlayer < 0 || g.curPlayer >= static_cast<int>(players.size())) return nullptr;
-    return players[static_cast<size_t>(g.curPlayer)];
-}
 
 // ---------------------------------------------------------------- chart
 
@@ -245,7 +238,7 @@ void writeEntryRows(std::FILE* out, const glblInfo& g, const plyrInfo* p, const 
 
 }  // namespace
 
-void TableGlobalPlPerMap(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     const bool player = mode != 0;
     const plyrInfo* p = player ? currentPlayer(g, players) : nullptr;
     if (player && !p) return;
@@ -271,7 +264,7 @@ void TableGlobalPlPerMap(std::FILE* out, glblInfo& g, PlayerList& players, int m
     writeNumberRow(out, w);
 }
 
-void TableGlobalMNPlPerMap(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     const bool player = mode != 0;
     const plyrInfo* p = player ? currentPlayer(g, players) : nullptr;
     if (player && !p) return;

@@ -3,8 +3,9 @@
 // in the normal mode, the netto balance.
 #include <cstdio>
 
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/subs.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -128,10 +129,11 @@ void writeNetto(std::FILE* out, const plyrInfo& p, const FDCounts& c) {
 
 }  // namespace
 
-void TablePlayerFragsDeaths(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
-    if (g.curPlayer < 0 || g.curPlayer >= static_cast<int>(players.size())) return;
-    const plyrInfo& p = *players[static_cast<size_t>(g.curPlayer)];
-    const bool normal = mode == 0;
+void TablePlayerFragsDeaths(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
+    const plyrInfo* player = currentPlayer(g, players);
+    if (!player) return;
+    const plyrInfo& p = *player;
+    const bool normal = mode == kPrimaryFire;
     const FDCounts c = countsOf(p, normal);
 
     writeHeading(out, p, normal);

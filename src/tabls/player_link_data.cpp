@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 

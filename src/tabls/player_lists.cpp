@@ -7,7 +7,7 @@
 
 #include "zedo/stats.h"
 #include "zedo/subs.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -61,13 +61,13 @@ void TablePlayerOverview(std::FILE* out, pathSet& paths, glblInfo& g, PlayerList
     const char* title = nullptr;
     int sortMode = 0;
     int linkMode = 0;
-    if (type == 1) {
+    if (type == kListByName) {
         title = "Name</em></font> Sorted</strong></td></tr>\n";
-        sortMode = 5;
+        sortMode = kSortStatPlayersName;
         linkMode = 2;
-    } else if (type == 2) {
+    } else if (type == kListByNetto) {
         title = "Netto %</em></font> Sorted</strong></td></tr>\n";
-        sortMode = 3;
+        sortMode = kSortStatPlayersNetto;
         linkMode = 1;
     } else {
         return;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -85,10 +85,11 @@ void writeLabels(std::FILE* out) {
 
 }  // namespace
 
-void TablePlayerWeaponUsage(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
-    if (g.curPlayer < 0 || g.curPlayer >= static_cast<int>(players.size())) return;
-    const plyrInfo& p = *players[static_cast<size_t>(g.curPlayer)];
-    const bool normal = mode == 0;
+void TablePlayerWeaponUsage(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
+    const plyrInfo* player = currentPlayer(g, players);
+    if (!player) return;
+    const plyrInfo& p = *player;
+    const bool normal = mode == kPrimaryFire;
     const UsageCounts c = countsOf(p, normal);
 
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");

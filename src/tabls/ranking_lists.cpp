@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -18,25 +18,6 @@ namespace {
 
 using Matrix = std::vector<std::vector<int>>;
 
-// The ranked players as the ranking left them; the player array itself when
-// no ranking step ran (a table written from records made by hand).
-const PlayerList& rankedPlayers(const glblInfo& g, const PlayerList& players) {
-    return g.rankedPlayers.empty() ? players : g.rankedPlayers;
-}
-
-// The ranked players that can be shown: rankCount, within what the player
-// array holds (and, for the summary, what the matrix holds).
-int rankedInArray(const glblInfo& g, const PlayerList& players) {
-    size_t n = g.rankCount > 0 ? static_cast<size_t>(g.rankCount) : 0;
-    return static_cast<int>(std::min(n, players.size()));
-}
-
-int rankedInMatrix(const glblInfo& g, const PlayerList& players) {
-    size_t n = static_cast<size_t>(rankedInArray(g, players));
-    n = std::min(n, g.rankMatrix.size());
-    for (size_t i = 0; i < n; ++i) n = std::min(n, g.rankMatrix[i].size());
-    return static_cast<int>(n);
-}
 
 // Index on the colour scale of the r-th of n entries, the first ones red.
 const char* placeColour(int r, int n) {
@@ -115,7 +96,7 @@ SummaryRow summaryOf(const Matrix& m, const plyrInfo& player, int p, int n) {
 
 // The share of `part` in `whole`, in percent, truncated toward zero; 0 when
 // there is nothing to share.
-int percentOf(int part, int whole) {
+int truncatedPercent(int part, int whole) {
     if (whole <= 0) return 0;
     return static_cast<int>(part * 100.0 / whole);
 }
@@ -193,7 +174,7 @@ void writeSummaryRow(std::FILE* out, const SummaryRow& row, const plyrInfo& play
         std::fprintf(out, "    <td align=right></td>\n");
         std::fprintf(out, "    <td align=right><small>%d</small></td>\n", values[q]);
         std::fprintf(out, "<td align=right nowrap><small>%d</small></td>%s\n",
-                     percentOf(values[q], incidents), q == 3 ? "</tr>" : "");
+                     truncatedPercent(values[q], incidents), q == 3 ? "</tr>" : "");
     }
 }
 
@@ -259,10 +240,10 @@ std::vector<int> rowOrder(const PlayerList& ranked, const std::vector<SummaryRow
 
 }  // namespace
 
-void TableRankingPlayerList(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableRankingPlayerList(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     if (mode != 0 && mode != 1) return;
     const PlayerList& ranked = rankedPlayers(g, players);
-    const int n = rankedInArray(g, ranked);
+    const int n = rankedShown(g, ranked, false);
     const std::vector<ListEntry> entries = sortedEntries(ranked, n, mode);
     const int rows = n / 3 + (n % 3 > 0 ? 1 : 0);
     writeListHeader(out, n);
@@ -288,9 +269,9 @@ void TableRankingPlayerList(std::FILE* out, glblInfo& g, PlayerList& players, in
     std::fprintf(out, "  </table>\n  </td></tr>\n</table>\n");
 }
 
-void TableRankingSummery(std::FILE* out, glblInfo& g, PlayerList& players) {
+void TableRankingSummery(std::FILE* out, const glblInfo& g, const PlayerList& players) {
     const PlayerList& ranked = rankedPlayers(g, players);
-    const int n = rankedInMatrix(g, ranked);
+    const int n = rankedShown(g, ranked, true);
     // Without a ranked player there is no row and no average to form.
     if (n == 0) return;
     std::vector<SummaryRow> rows;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -189,27 +189,13 @@ void writeTotals(std::FILE* out, const Matrix& m, int n, int mode) {
                  sum);
 }
 
-// The ranked players as the ranking left them; the player array itself when
-// no ranking step ran (a table written from records made by hand).
-const PlayerList& rankedPlayers(const glblInfo& g, const PlayerList& players) {
-    return g.rankedPlayers.empty() ? players : g.rankedPlayers;
-}
-
-// The ranked players that can be shown: rankCount, within what the list of
-// ranked players and the matrix hold.
-int shownPlayers(const glblInfo& g, const PlayerList& players) {
-    size_t n = g.rankCount > 0 ? static_cast<size_t>(g.rankCount) : 0;
-    n = std::min({n, players.size(), g.rankMatrix.size()});
-    for (size_t i = 0; i < n; ++i) n = std::min(n, g.rankMatrix[i].size());
-    return static_cast<int>(n);
-}
 
 }  // namespace
 
-void TableRankingMatrix(std::FILE* out, glblInfo& g, PlayerList& players, int mode) {
+void TableRankingMatrix(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
     if (mode < 0 || mode > 3) return;
     const PlayerList& ranked = rankedPlayers(g, players);
-    const int n = shownPlayers(g, ranked);
+    const int n = rankedShown(g, ranked, true);
     const Matrix& m = g.rankMatrix;
     const Scales s = computeScales(m, n, mode);
     writeHeader(out, n, mode);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "zedo/subs.h"
-#include "zedo/tables.h"
-#include "zedo/tabls.h"
+#include "zedo/vocabulary.h"
+#include "zedo/table_writers.h"
 
 namespace zedo {
 
@@ -82,7 +82,7 @@ void corrTotals(std::FILE* out, const glblInfo& g) {
 
 }  // namespace
 
-void TableGlobalCorrWFD(std::FILE* out, glblInfo& g) {
+void TableGlobalCorrWFD(std::FILE* out, const glblInfo& g) {
     const int largest = MAX2D(g.weapFDMatrix, kWeapSlots, kWeapSlots, 0, 0);
     // Ten colour steps; the largest count falls into the last.
     const double scale = (largest + 1) / 10.0;

@@ -60,7 +60,7 @@ struct ScoreCase {
     std::vector<int> places;
 };
 
-TEST(RankCompute, ScoresAndPlaces) {
+TEST(Ranking, ScoresAndPlaces) {
     const std::vector<ScoreCase> cases = {
         {"worked example: damping, suicide penalty, places A C B",
          {{-1, 50, 2}, {30, 0, 3}, {0, 4, -2}},
@@ -93,7 +93,7 @@ TEST(RankCompute, ScoresAndPlaces) {
     }
 }
 
-TEST(RankCompute, WorkedExampleScoreIsExact) {
+TEST(Ranking, WorkedExampleScoreIsExact) {
     RankRun run(3);
     run.rankWith({{-1, 50, 2}, {30, 0, 3}, {0, 4, -2}});
     CalcRank(run.g, run.table.players);
@@ -106,7 +106,7 @@ TEST(RankCompute, WorkedExampleScoreIsExact) {
     EXPECT_EQ(run.order(3), (std::vector<int>{0, 1, 2}));  // the array is not reordered
 }
 
-TEST(RankCompute, NoRankedPlayersDoesNothing) {
+TEST(Ranking, NoRankedPlayersDoesNothing) {
     RankRun run(2);
     run.at(0).rankScore = 7.0;
     run.g.fragLines = {line(0, 1)};
@@ -119,7 +119,7 @@ TEST(RankCompute, NoRankedPlayersDoesNothing) {
 
 // ---- the matrix ----
 
-TEST(RankCompute, MatrixCountsKillsSuicidesAndWeaponNone) {
+TEST(Ranking, MatrixCountsKillsSuicidesAndWeaponNone) {
     // player numbers 0..4; positions 0, 1, 2 hold players 3, 0, 2 (1 and 4 unranked)
     RankRun run(5);
     auto& pl = run.table.players;
@@ -152,7 +152,7 @@ TEST(RankCompute, MatrixCountsKillsSuicidesAndWeaponNone) {
 
 // ---- the choice of the ranked players ----
 
-TEST(RankCompute, ThreePlayersAreAllRankedByActivity) {
+TEST(Ranking, ThreePlayersAreAllRankedByActivity) {
     RankRun run(3);
     const int inc[] = {5, 20, 10};
     const double netto[] = {90, -50, 10};
@@ -165,7 +165,7 @@ TEST(RankCompute, ThreePlayersAreAllRankedByActivity) {
     EXPECT_EQ(run.order(3), (std::vector<int>{1, 2, 0}));
 }
 
-TEST(RankCompute, ChoosesTheBestNettoAmongTheMostActive) {
+TEST(Ranking, ChoosesTheBestNettoAmongTheMostActive) {
     // 32 players, 30 of them with statistics. Player i has incSum 100 + i, so
     // players 0 and 1 are the least active and fall outside the 30 despite the
     // best netto of all. Among players 2..31 netto is highest for even i, then
@@ -189,7 +189,7 @@ TEST(RankCompute, ChoosesTheBestNettoAmongTheMostActive) {
     EXPECT_EQ(std::vector<int>(all.begin() + 24, all.end()), (std::vector<int>{13, 11, 9, 7, 5, 3, 1, 0}));
 }
 
-TEST(RankCompute, WholeRankingOnAFewLines) {
+TEST(Ranking, WholeRankingOnAFewLines) {
     RankRun run(4);
     // players 0..2 are active; 3 appears once
     run.g.fragLines = {line(1, 0), line(1, 0), line(2, 1), line(2, 2), line(0, 3), line(0, 1)};

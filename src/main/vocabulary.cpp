@@ -1,4 +1,4 @@
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 

@@ -9,7 +9,7 @@
 
 #include "test_util.h"
 #include "zedo/driver.h"
-#include "zedo/tables.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ std::vector<std::string> rankingPages(const std::string& log, bool lists) {
     return pages;
 }
 
-TEST(RankingPages, PlayerListsOnTheRankingPagesLeaveTheRankingTablesAlone) {
+TEST(RankingTablesOnPages, PlayerListsOnTheRankingPagesLeaveTheRankingTablesAlone) {
     const std::string log = mixedLog(40, 3000);
     const std::vector<std::string> plain = rankingPages(log, false);
     const std::vector<std::string> withLists = rankingPages(log, true);

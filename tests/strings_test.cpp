@@ -9,7 +9,7 @@
 
 using namespace zedo;
 
-TEST(Helpers, StripSpacesTrimsOnlySpaces) {
+TEST(Strings, StripSpacesTrimsOnlySpaces) {
     EXPECT_EQ(stripspaces(""), "");
     EXPECT_EQ(stripspaces("   "), "");
     EXPECT_EQ(stripspaces("  zo.cfg  "), "zo.cfg");
@@ -18,12 +18,12 @@ TEST(Helpers, StripSpacesTrimsOnlySpaces) {
     EXPECT_EQ(stripspaces("x\n"), "x\n");
 }
 
-TEST(Helpers, UpperTouchesAsciiLettersOnly) {
+TEST(Strings, UpperTouchesAsciiLettersOnly) {
     std::string s = "DM-Deck16\xe9";
     EXPECT_EQ(UPPER(s), "DM-DECK16\xe9");
 }
 
-TEST(Helpers, MaxAndSum) {
+TEST(Strings, MaxAndSum) {
     const int a[] = {3, 7, 7};
     const int b[] = {-5, -3};
     EXPECT_EQ(MAX(a, 0, -1), -1);
@@ -33,7 +33,7 @@ TEST(Helpers, MaxAndSum) {
     EXPECT_EQ(SUM(a, 3), 17);
 }
 
-TEST(Helpers, Max2dModes) {
+TEST(Strings, Max2dModes) {
     const std::array<std::array<int, 2>, 2> m{{{0, 5}, {2, 0}}};
     EXPECT_EQ(MAX2D(m, 2, 2, 0, 4), 3);
     EXPECT_EQ(MAX2D(m, 2, 2, 3, 5), -3);
@@ -46,7 +46,7 @@ TEST(Helpers, Max2dModes) {
     EXPECT_EQ(MAX2D(one, 1, 1, -9, 4), -9);
 }
 
-TEST(Helpers, TextToIntIsAtoiThatSaturates) {
+TEST(Strings, TextToIntIsAtoiThatSaturates) {
     EXPECT_EQ(textToInt(""), 0);
     EXPECT_EQ(textToInt("abc"), 0);
     EXPECT_EQ(textToInt("  -42x"), -42);
@@ -56,12 +56,12 @@ TEST(Helpers, TextToIntIsAtoiThatSaturates) {
     EXPECT_EQ(textToInt("-2147483648"), INT_MIN);
 }
 
-TEST(Helpers, HtmlEscapeEscapesMarkupOnly) {
+TEST(Strings, HtmlEscapeEscapesMarkupOnly) {
     EXPECT_EQ(htmlEscape("<script>\"a\"&b</script>\xe9'"),
               "&lt;script&gt;&quot;a&quot;&amp;b&lt;/script&gt;\xe9'");
 }
 
-TEST(Helpers, TruncToIntTruncatesAndSaturates) {
+TEST(Strings, TruncToIntTruncatesAndSaturates) {
     EXPECT_EQ(truncToInt(6.9), 6);
     EXPECT_EQ(truncToInt(-4.9), -4);
     EXPECT_EQ(truncToInt(3.6e10), INT_MAX);

@@ -5,7 +5,7 @@
 
 #include "test_util.h"
 #include "zedo/subs.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::occurrences;
@@ -32,7 +32,7 @@ std::string suicides(glblInfo& g) {
 
 // ---------------------------------------------------------------- summary
 
-TEST(StatsTableMisc, MiscGlobalInfo) {
+TEST(GlobalSummaryTables, MiscGlobalInfo) {
     glblInfo g;
     g.sysDateShort = "Sunday, July 5th 1998";
     g.totalLines = 1000;
@@ -73,7 +73,7 @@ TEST(StatsTableMisc, MiscGlobalInfo) {
     EXPECT_EQ(misc(g), expected);
 }
 
-TEST(StatsTableMisc, IncidentLinePercentage) {
+TEST(GlobalSummaryTables, IncidentLinePercentage) {
     struct Case {
         int lines, total;
         const char* text;
@@ -89,7 +89,7 @@ TEST(StatsTableMisc, IncidentLinePercentage) {
     }
 }
 
-TEST(StatsTableMisc, FragInventory) {
+TEST(GlobalSummaryTables, FragInventory) {
     glblInfo g;
     g.totalFrags = 3;
     g.totalSuis = 1;
@@ -109,7 +109,7 @@ TEST(StatsTableMisc, FragInventory) {
     EXPECT_EQ(fragInv(g), expected);
 }
 
-TEST(StatsTableMisc, FragInventoryShares) {
+TEST(GlobalSummaryTables, FragInventoryShares) {
     struct Case {
         int frags, suis;
         const char* fragShare;
@@ -134,7 +134,7 @@ TEST(StatsTableMisc, FragInventoryShares) {
 
 // ---------------------------------------------------------------- weapons
 
-TEST(StatsTableWeapons, WeaponFrags) {
+TEST(GlobalWeaponsTable, WeaponFrags) {
     glblInfo g;
     g.fragsPerWeap = {1000, 3, 0, 0, 0, 500, 0, 0, 0, 497};
     g.deathsPerWeap = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -174,7 +174,7 @@ TEST(StatsTableWeapons, WeaponFrags) {
     EXPECT_EQ(weapons(g, 0), expected);
 }
 
-TEST(StatsTableWeapons, WeaponDeathsWithoutAnyDeath) {
+TEST(GlobalWeaponsTable, WeaponDeathsWithoutAnyDeath) {
     glblInfo g;
     g.fragsPerWeap = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
     const std::string out = weapons(g, 1);
@@ -206,7 +206,7 @@ std::string emptyFDRow(const std::string& name) {
 
 }  // namespace
 
-TEST(StatsTableWeapons, FragsAgainstDeathsShareOneScale) {
+TEST(GlobalWeaponsTable, FragsAgainstDeathsShareOneScale) {
     glblInfo g;
     g.fragsPerWeap = {7, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     g.deathsPerWeap = {0, 14, 0, 0, 0, 0, 0, 0, 0, 2};
@@ -265,7 +265,7 @@ TEST(StatsTableWeapons, FragsAgainstDeathsShareOneScale) {
     EXPECT_EQ(weaponsFD(g, none, 0), expected);
 }
 
-TEST(StatsTableWeapons, SuicidesAgainstDamageTypesHaveTwoScales) {
+TEST(GlobalWeaponsTable, SuicidesAgainstDamageTypesHaveTwoScales) {
     glblInfo g;
     g.suisPerDmg = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
     g.incPerDmg = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 2};
@@ -324,7 +324,7 @@ TEST(StatsTableWeapons, SuicidesAgainstDamageTypesHaveTwoScales) {
     EXPECT_NE(out.find(emptyFDRow("Diced")), std::string::npos);
 }
 
-TEST(StatsTableWeapons, PlayerSuicidesAreTheCurrentPlayers) {
+TEST(GlobalWeaponsTable, PlayerSuicidesAreTheCurrentPlayers) {
     PlayerTable table;
     plyrInfoInit(table, 3);
     table.records[2].suis = {0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
@@ -352,7 +352,7 @@ TEST(StatsTableWeapons, PlayerSuicidesAreTheCurrentPlayers) {
     }
 }
 
-TEST(StatsTableWeapons, TwoSidedChartWithoutCounts) {
+TEST(GlobalWeaponsTable, TwoSidedChartWithoutCounts) {
     glblInfo g;
     PlayerList none;
     for (int mode : {0, 1}) {
@@ -365,7 +365,7 @@ TEST(StatsTableWeapons, TwoSidedChartWithoutCounts) {
     EXPECT_EQ(weaponsFD(g, none, 3), "");
 }
 
-TEST(StatsTableWeapons, SuicidesPerDamageType) {
+TEST(GlobalWeaponsTable, SuicidesPerDamageType) {
     glblInfo g;
     // Damage types 10 to 12 are neither shown nor counted.
     g.suisPerDmg = {1400, 200, 0, 0, 397, 0, 0, 0, 0, 3, 50, 0, 9999};
@@ -440,7 +440,7 @@ TEST(StatsTableWeapons, SuicidesPerDamageType) {
     EXPECT_EQ(suicides(g), expected);
 }
 
-TEST(StatsTableWeapons, SuicidesWithoutAnySuicide) {
+TEST(GlobalWeaponsTable, SuicidesWithoutAnySuicide) {
     glblInfo g;
     g.suisPerDmg[11] = 4;
     const std::string out = suicides(g);
@@ -449,7 +449,7 @@ TEST(StatsTableWeapons, SuicidesWithoutAnySuicide) {
     EXPECT_NE(out.find("<font color=#FF8000><b>0</b></font></td>\n"), std::string::npos);
 }
 
-TEST(StatsTableWeapons, BarSharesRoundToSinglePrecisionInTheTwoSidedChart) {
+TEST(GlobalWeaponsTable, BarSharesRoundToSinglePrecisionInTheTwoSidedChart) {
     glblInfo g;
     g.fragsPerWeap = {3, 1997, 0, 0, 0, 0, 0, 0, 0, 0};
     PlayerList none;
@@ -457,4 +457,44 @@ TEST(StatsTableWeapons, BarSharesRoundToSinglePrecisionInTheTwoSidedChart) {
     EXPECT_NE(out.find("  <tr><td align=right><table width=0><tr bgcolor=#ea0000>\n"
                        "         <td><small> 0.2%</small></td></tr></table></td>\n"),
               std::string::npos);
+}
+
+// Counts so large that 180 times the count no longer fits in an int.
+TEST(GlobalWeaponsTable, HugeCountsKeepTheirProportions) {
+    glblInfo g;
+    g.fragsPerWeap = {20000000, 10000000, 1, 0, 0, 0, 0, 0, 0, 0};
+    PlayerList none;
+
+    const std::string frags = test::captureFile([&](std::FILE* f) { TableGlobalWeapons(f, g, 0); });
+    EXPECT_NE(frags.find("      <tr><td align=right><table width=180><tr bgcolor=#ea0000><td><small>66.7%</small>"
+                         "</td></tr></table>\n"
+                         "        </td><td align=center bgcolor=#581C3E><small>20000000</small></td>"
+                         "<td nowrap><small>Minigun</small></td></tr>\n"
+                         "      <tr><td align=right><table width=90><tr bgcolor=#ea8100><td><small>33.3%</small>"
+                         "</td></tr></table>\n"
+                         "        </td><td align=center bgcolor=#581C3E><small>10000000</small></td>"
+                         "<td nowrap><small>DispersionPistol</small></td></tr>\n"
+                         "      <tr><td align=right><table width=0><tr bgcolor=#d9ca00><td><small> 0.0%</small>"),
+              std::string::npos)
+        << frags;
+
+    const std::string both = test::captureFile([&](std::FILE* f) { TableGlobalWeaponsFD(f, g, none, 0); });
+    EXPECT_NE(both.find("  <tr><td align=right><table width=180><tr bgcolor=#ea0000>\n"
+                        "         <td><small>66.7%</small></td></tr></table></td>\n"),
+              std::string::npos)
+        << both;
+    EXPECT_NE(both.find("  <tr><td align=right><table width=90><tr bgcolor=#ea8100>\n"
+                        "         <td><small>33.3%</small></td></tr></table></td>\n"),
+              std::string::npos)
+        << both;
+
+    g.suisPerDmg = {0, 0, 0, 0, 0, 0, 0, 0, 0, 15000000, 0, 0, 0};
+    g.suisPerDmg[4] = 5000000;
+    const std::string suicides = test::captureFile([&](std::FILE* f) { TableGlobalSuicides(f, g); });
+    EXPECT_NE(suicides.find("        <table width=60><tr bgcolor=#00d000><td><small>25.0%</small></td></tr></table></td>\n"),
+              std::string::npos)
+        << suicides;
+    EXPECT_NE(suicides.find("        <table width=180><tr bgcolor=#ea0093><td><small>75.0%</small></td></tr></table></td>\n"),
+              std::string::npos)
+        << suicides;
 }

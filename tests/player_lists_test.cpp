@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "test_util.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::captureFile;
@@ -81,7 +81,7 @@ std::string frame(const std::string& title, const std::string& c0, const std::st
 
 }  // namespace
 
-TEST(PlTableLists, NameSortedSevenPlayersInThreeColumns) {
+TEST(PlayerListTables, NameSortedSevenPlayersInThreeColumns) {
     ListFixture f;
     const std::string out = captureFile(
         [&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 1); });
@@ -106,7 +106,7 @@ TEST(PlTableLists, NameSortedSevenPlayersInThreeColumns) {
     EXPECT_EQ(f.records[7].plLink, "");
 }
 
-TEST(PlTableLists, NettoSortedListLinksEvenWithoutNameList) {
+TEST(PlayerListTables, NettoSortedListLinksEvenWithoutNameList) {
     ListFixture f;  // no name-sorted list has been written: every plLink is empty
     const std::string out = captureFile(
         [&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 2); });
@@ -124,7 +124,7 @@ TEST(PlTableLists, NettoSortedListLinksEvenWithoutNameList) {
     EXPECT_EQ(f.players[7]->name, "Aaron");
 }
 
-TEST(PlTableLists, NoPlayersGivesFrameWithEmptyColumns) {
+TEST(PlayerListTables, NoPlayersGivesFrameWithEmptyColumns) {
     ListFixture f;
     f.g.statPlayers = 0;
     const std::string out = captureFile(
@@ -132,7 +132,7 @@ TEST(PlTableLists, NoPlayersGivesFrameWithEmptyColumns) {
     EXPECT_EQ(out, frame("Name", "", "", ""));
 }
 
-TEST(PlTableLists, QuickFinderFillsPastTheListedPlayers) {
+TEST(PlayerListTables, QuickFinderFillsPastTheListedPlayers) {
     ListFixture f;
     const std::string out = captureFile(
         [&](std::FILE* o) { TablePlayerQuickFinder(o, 6, 3, f.paths, f.g, f.players, 1); });

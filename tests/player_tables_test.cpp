@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "test_util.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::captureFile;
@@ -78,7 +78,7 @@ const std::string kTableEnd = "  </table>\n  </td></tr>\n</table>\n";
 
 }  // namespace
 
-TEST(PlTableFragsDeaths, NormalTableWithNettoBlock) {
+TEST(PlayerFragsDeathsTable, NormalTableWithNettoBlock) {
     PlayerFixture f;
     f.p.frags[0] = 7;
     f.p.frags[6] = 3;
@@ -124,7 +124,7 @@ TEST(PlTableFragsDeaths, NormalTableWithNettoBlock) {
     EXPECT_EQ(fdOut(f, 0), expected);
 }
 
-TEST(PlTableFragsDeaths, AlternateTableWithoutIncidents) {
+TEST(PlayerFragsDeathsTable, AlternateTableWithoutIncidents) {
     PlayerFixture f;
     f.p.frags[2] = 5;  // normal counts are not read by the alternate table
     f.p.fragSum = 5;
@@ -145,7 +145,7 @@ TEST(PlTableFragsDeaths, AlternateTableWithoutIncidents) {
     EXPECT_EQ(fdOut(f, 1), expected);
 }
 
-TEST(PlTableFragsDeaths, ConnectSuffixNettoAndZeroIncidents) {
+TEST(PlayerFragsDeathsTable, ConnectSuffixNettoAndZeroIncidents) {
     struct Case {
         int connects;
         const char* clause;
@@ -177,7 +177,7 @@ TEST(PlTableFragsDeaths, ConnectSuffixNettoAndZeroIncidents) {
     EXPECT_NE(none.find("<b> 0.0%</b>"), std::string::npos);
 }
 
-TEST(PlTableWeaponUsage, NormalChartScalesToLargestCount) {
+TEST(PlayerWeaponUsageTable, NormalChartScalesToLargestCount) {
     PlayerFixture f;
     f.p.frags[4] = 12;
     f.p.frags[1] = 5;
@@ -229,7 +229,7 @@ TEST(PlTableWeaponUsage, NormalChartScalesToLargestCount) {
     EXPECT_EQ(usageOut(f, 0), expected);
 }
 
-TEST(PlTableWeaponUsage, AlternateChartScalesOnItsOwn) {
+TEST(PlayerWeaponUsageTable, AlternateChartScalesOnItsOwn) {
     PlayerFixture f;
     f.p.frags[4] = 12;  // the normal counts do not enter the alternate scale
     f.p.fragSum = 12;
@@ -250,7 +250,7 @@ TEST(PlTableWeaponUsage, AlternateChartScalesOnItsOwn) {
     EXPECT_EQ(out.find("height=240>\n       <tr bgcolor=#00d000"), std::string::npos);
 }
 
-TEST(PlTableWeaponUsage, NoIncidentsGivesZeroLabelsAndFlatBars) {
+TEST(PlayerWeaponUsageTable, NoIncidentsGivesZeroLabelsAndFlatBars) {
     PlayerFixture f;
     const std::string out = usageOut(f, 1);
     EXPECT_NE(out.find("valign=top   ><small> 0.0</small>"), std::string::npos);
@@ -264,7 +264,7 @@ TEST(PlTableWeaponUsage, NoIncidentsGivesZeroLabelsAndFlatBars) {
     EXPECT_EQ(flat, 21u);  // ten weapon pairs and the suicide bar
 }
 
-TEST(PlTablePlayerPages, NothingWrittenForAPlayerOutsideTheArray) {
+TEST(PlayerTablesWithoutPlayer, NothingWrittenForAPlayerOutsideTheArray) {
     for (int cur : {-1, 2, 5}) {
         PlayerFixture f;
         f.g.curPlayer = cur;

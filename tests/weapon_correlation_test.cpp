@@ -4,7 +4,7 @@
 #include <string>
 
 #include "test_util.h"
-#include "zedo/tabls.h"
+#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::occurrences;
@@ -45,7 +45,7 @@ const std::string kHead =
 
 }  // namespace
 
-TEST(StatsTableCorr, CellsTotalsAndLegend) {
+TEST(WeaponCorrelationTable, CellsTotalsAndLegend) {
     glblInfo g;
     g.weapFDMatrix[0][0] = 14;
     g.weapFDMatrix[0][3] = 1;
@@ -138,7 +138,7 @@ TEST(StatsTableCorr, CellsTotalsAndLegend) {
     EXPECT_EQ(corr(g), expected);
 }
 
-TEST(StatsTableCorr, EmptyMatrix) {
+TEST(WeaponCorrelationTable, EmptyMatrix) {
     glblInfo g;
     const std::string out = corr(g);
     EXPECT_EQ(out.substr(0, kHead.size()), kHead);
@@ -151,7 +151,7 @@ TEST(StatsTableCorr, EmptyMatrix) {
     EXPECT_NE(out.find("<b>0</b>"), std::string::npos);
 }
 
-TEST(StatsTableCorr, LargestEntryNinetyNine) {
+TEST(WeaponCorrelationTable, LargestEntryNinetyNine) {
     glblInfo g;
     g.weapFDMatrix[3][4] = 99;
     g.weapFDMatrix[4][3] = 45;

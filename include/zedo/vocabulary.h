@@ -13,6 +13,18 @@ extern const std::array<const char*, 13> envirolist;
 extern const std::array<const char*, 5> itemlist;
 extern const std::array<const char*, 1> loglist;
 extern const std::array<const char*, 8> pagelist;
+
+// The pages by their place in pagelist (and in the page name slots of pathSet).
+enum PageIndex : int {
+    kPageMain = 0,
+    kPagePlayerNames = 1,
+    kPagePlayerNetto = 2,
+    kPagePlayerStats = 3,  // the template of every player page
+    kPageRanking = 4,
+    kPageBestOfs = 5,      // names derived, no page written
+    kPageDiffMatrix = 6,
+    kPageFragMatrix = 7,
+};
 extern const std::array<const char*, 10> spectrum;
 extern const std::array<const char*, 10> intensity;
 extern const std::array<const char*, 10> INVintensity;

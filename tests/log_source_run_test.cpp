@@ -2,7 +2,6 @@
 // their concatenation, and bad input that leaves an earlier site as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +12,8 @@
 #include <vector>
 
 #include "compress_util.h"
-#include "test_util.h"
+#include "fixtures.h"
 
-extern char** environ;
 
 namespace {
 
@@ -38,31 +36,8 @@ struct RunResult {
 
 // Runs the program in `folder` with the log files `logs`.
 RunResult runIn(const fs::path& folder, const std::vector<std::string>& logs) {
-    const fs::path out = fs::absolute(folder.string() + ".out");
-    const fs::path err = fs::absolute(folder.string() + ".err");
-    std::vector<std::string> words{ZEDO_BINARY};
-    words.insert(words.end(), logs.begin(), logs.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    RunResult run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, ZEDO_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        waitpid(pid, &st, 0);
-        run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = readFile(out);
-    run.err = readFile(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
+    const zedo::test::ChildRun child = zedo::test::runZedostats(logs, folder);
+    return {child.status, child.out, child.err};
 }
 
 // A site folder with the shipped templates and an empty player folder.
@@ -145,7 +120,7 @@ const std::string& exampleLog() {
     return log;
 }
 
-TEST(SeveralLogs, PartsGiveTheSiteOfTheirConcatenation) {
+TEST(LogSourceRun, PartsGiveTheSiteOfTheirConcatenation) {
     const std::string& log = exampleLog();
     ASSERT_GT(log.size(), 100000u);
     std::vector<std::string> p = cutAtLines(log, {0.2, 0.35, 0.5, 0.7, 0.85});
@@ -212,7 +187,7 @@ TEST(SeveralLogs, PartsGiveTheSiteOfTheirConcatenation) {
     }
 }
 
-TEST(SeveralLogs, BadInputLeavesTheSiteOfAnEarlierRunAsItWas) {
+TEST(LogSourceRun, BadInputLeavesTheSiteOfAnEarlierRunAsItWas) {
     const std::vector<std::string> p = cutAtLines(exampleLog(), {0.5});
     // a malformed line just before the damage: its message comes first
     const std::string first = p[0] + "ScriptLog: F/not/a/frag/line\n";
@@ -265,7 +240,7 @@ TEST(SeveralLogs, BadInputLeavesTheSiteOfAnEarlierRunAsItWas) {
     }
 }
 
-TEST(SeveralLogs, AFifoAmongTheLogsIsReadOnce) {
+TEST(LogSourceRun, AFifoAmongTheLogsIsReadOnce) {
     const std::vector<std::string> p = cutAtLines(exampleLog(), {0.5});
     TempDir root;
     writeFile("first.log", p[0]);

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "test_util.h"
-#include "zedo/tables.h"
+#include "fixtures.h"
+#include "zedo/vocabulary.h"
 
 namespace {
 
@@ -147,8 +147,7 @@ bool waitFor(const std::function<bool()>& condition, int seconds = 20) {
 }
 
 std::string frag(const std::string& victim, const std::string& killer) {
-    return "ScriptLog: F/19981005120000/DM-Deck16/" + victim + "/" + killer +
-           "/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n";
+    return zedo::test::fragText({.victim = victim, .killer = killer, .killerWeap = "UnrealI.Rifle", .killerAlt = "1"});
 }
 
 // A log of `players` players named PREFIX0, PREFIX1, ...
@@ -202,7 +201,7 @@ std::map<std::string, std::string> goodRun(const std::string& log) {
     return pages();
 }
 
-TEST(Reliability, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
+TEST(SiteFilesRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempDir dir;
@@ -225,7 +224,7 @@ TEST(Reliability, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     }
 }
 
-TEST(Reliability, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
+TEST(SiteFilesRun, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
     TempDir dir;
     makeSite(chattyTemplate(4000));
     writeFile("a.log", logOf("A", 5));
@@ -244,7 +243,7 @@ TEST(Reliability, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
     EXPECT_EQ(site.size(), 5u + 6u);
 }
 
-TEST(Reliability, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
+TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     TempDir dir;
     makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
     writeFile("a.log", logOf("A", 4));
@@ -263,7 +262,7 @@ TEST(Reliability, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     EXPECT_TRUE(pages() == before) << "the failed run changed the site";
 }
 
-TEST(Reliability, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
+TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
     TempDir dir;
     makeSite(chattyTemplate(4000));
     writeFile("a.log", logOf("A", 4));
@@ -288,7 +287,7 @@ TEST(Reliability, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
     EXPECT_TRUE(fs::exists(".zedostats.lock"));
 }
 
-TEST(Reliability, ClosedStandardDescriptorsGetNoFileOfTheRun) {
+TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     const std::vector<std::vector<int>> cases = {{STDOUT_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
     for (const auto& closed : cases) {
         SCOPED_TRACE(closed.size());
@@ -309,7 +308,7 @@ TEST(Reliability, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     }
 }
 
-TEST(Reliability, TemplatesThatAreSpecialFilesAreReadErrors) {
+TEST(SiteFilesRun, TemplatesThatAreSpecialFilesAreReadErrors) {
     const std::vector<std::string> kinds = {"fifo", "/dev/zero"};
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
@@ -332,7 +331,7 @@ TEST(Reliability, TemplatesThatAreSpecialFilesAreReadErrors) {
     }
 }
 
-TEST(Reliability, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
+TEST(SiteFilesRun, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
     TempDir dir;
     // player pages slow enough to be caught in the middle
     makeSite(std::string(8 << 20, 'x') + "\n");

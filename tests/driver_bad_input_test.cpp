@@ -3,7 +3,6 @@
 // good was lost: pages of an earlier good run keep their bytes when a later
 // run fails, and no run leaves a temporary file behind.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "fixtures.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 using zedo::test::readFile;
@@ -29,47 +27,12 @@ using zedo::test::writeFile;
 
 namespace {
 
-struct RunResult {
-    int status = -1;  // exit status, or 128 + signal number
-    std::string out;  // standard output
-};
+using RunResult = zedo::test::ChildRun;
 
 // Runs the program with `args` in the working directory.
-RunResult runProgram(const std::vector<std::string>& args) {
-    std::string outName = (fs::temp_directory_path() / "zedo-console-XXXXXX").string();
-    const int fd = mkstemp(outName.data());
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    close(fd);
+RunResult runProgram(const std::vector<std::string>& args) { return zedo::test::runZedostats(args); }
 
-    std::vector<std::string> words{ZEDO_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outName.c_str(), O_WRONLY | O_TRUNC, 0);
-    pid_t pid = 0;
-    RunResult r;
-    if (posix_spawn(&pid, ZEDO_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        waitpid(pid, &st, 0);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = readFile(outName);
-    fs::remove(outName);
-    return r;
-}
-
-// One frag line as the server writes it.
-std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
-                 const std::string& killer, const std::string& dmg = "Shot", const std::string& vw = "Minigun",
-                 const std::string& kw = "Minigun", const std::string& alt = "0") {
-    return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/" + dmg + "/" + vw + "/" + kw +
-           "/0/" + alt + "/0/0/None/None/\n";
-}
+using zedo::test::frag;
 
 // A small good log: Alice has the most incidents, so she gets the first
 // player page; three players, two maps, a suicide.
@@ -186,7 +149,7 @@ std::string withoutRunDates(std::string page, const std::string& console) {
     return page;
 }
 
-class RobustInput : public ::testing::Test {
+class DriverBadInput : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories("headers");
@@ -241,7 +204,7 @@ protected:
 
 // ---- the log cannot be used at all ----
 
-TEST_F(RobustInput, LogProblemsEndTheRunAndKeepTheSite) {
+TEST_F(DriverBadInput, LogProblemsEndTheRunAndKeepTheSite) {
     std::mt19937 rng(20240601);
     std::string random(64 * 1024, '\0');
     for (char& c : random) c = static_cast<char>(rng());
@@ -273,7 +236,7 @@ TEST_F(RobustInput, LogProblemsEndTheRunAndKeepTheSite) {
     }
 }
 
-TEST_F(RobustInput, DefaultLogNameIsUsedAndReported) {
+TEST_F(DriverBadInput, DefaultLogNameIsUsedAndReported) {
     const RunResult r = runProgram({});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Log File: <u.tst>\n"), std::string::npos) << r.out;
@@ -282,7 +245,7 @@ TEST_F(RobustInput, DefaultLogNameIsUsedAndReported) {
 
 // ---- damaged logs that still hold good frag lines ----
 
-TEST_F(RobustInput, RandomBytesAroundGoodLinesAreSkipped) {
+TEST_F(DriverBadInput, RandomBytesAroundGoodLinesAreSkipped) {
     std::mt19937 rng(7);
     std::string log;
     const std::string good = goodLog();
@@ -300,7 +263,7 @@ TEST_F(RobustInput, RandomBytesAroundGoodLinesAreSkipped) {
     EXPECT_NE(r.out.find("        Number of unique Player Names 3\n"), std::string::npos);
 }
 
-TEST_F(RobustInput, NulBytesEndALineTheWayAStringEnds) {
+TEST_F(DriverBadInput, NulBytesEndALineTheWayAStringEnds) {
     using namespace std::string_literals;
     const std::string cut = "ScriptLog: F/19981005120100/DM-Deck16/Bo"s;
     // A NUL after the last slash: still a good frag line.
@@ -320,7 +283,7 @@ TEST_F(RobustInput, NulBytesEndALineTheWayAStringEnds) {
     EXPECT_EQ(r.out.find('\0'), std::string::npos) << "a NUL byte reached the console";
 }
 
-TEST_F(RobustInput, CrlfLogGivesTheSameSiteAsLf) {
+TEST_F(DriverBadInput, CrlfLogGivesTheSameSiteAsLf) {
     writeFile("lf.log", goodLog());
     const RunResult lf = expectGoodRun("lf.log", {"lf.log"});
     Snapshot lfSite = snapshot();
@@ -340,7 +303,7 @@ TEST_F(RobustInput, CrlfLogGivesTheSameSiteAsLf) {
     }
 }
 
-TEST_F(RobustInput, TruncatedLastLine) {
+TEST_F(DriverBadInput, TruncatedLastLine) {
     const std::string half = "ScriptLog: F/19981005123000/DM-Deck16/Alice/Bo";
     writeFile("cut.log", goodLog() + half);
     RunResult r = expectGoodRun("cut.log", {"cut.log"});
@@ -357,7 +320,7 @@ TEST_F(RobustInput, TruncatedLastLine) {
     EXPECT_NE(r.out.find("        Number of unique Player Names 4\n"), std::string::npos) << r.out;
 }
 
-TEST_F(RobustInput, LongLinesAreReadInPieces) {
+TEST_F(DriverBadInput, LongLinesAreReadInPieces) {
     const std::string junk(10000, 'x');
     const std::string longName(10000, 'N');
     const std::string longTagged = "ScriptLog: F/" + std::string(10000, 'a') + "\n";
@@ -379,7 +342,7 @@ TEST_F(RobustInput, LongLinesAreReadInPieces) {
     EXPECT_NE(r.out.find("        Number of unique Map Names 3\n"), std::string::npos) << r.out;
 }
 
-TEST_F(RobustInput, WrongSlashCountsAreReportedInBothPasses) {
+TEST_F(DriverBadInput, WrongSlashCountsAreReportedInBothPasses) {
     std::string thirteen = frag("19981005123000", "DM-Deck16", "Dave", "Alice");
     thirteen.erase(thirteen.rfind("/None/") + 5, 1);  // drop the last slash
     std::string fifteen = frag("19981005123100", "DM-Deck16", "Dave", "Alice");
@@ -395,7 +358,7 @@ TEST_F(RobustInput, WrongSlashCountsAreReportedInBothPasses) {
     EXPECT_NE(r.out.find("        Number of unique Player Names 3\n"), std::string::npos) << r.out;
 }
 
-TEST_F(RobustInput, HugeNumbersSaturate) {
+TEST_F(DriverBadInput, HugeNumbersSaturate) {
     const std::string log =
         frag("19981005120000", "DM-Deck16", "Alice", "Bob") +
         frag("99999999999999999999999", "DM-Deck16", "Bob", "Alice", "Shot", "Minigun", "Minigun",
@@ -413,7 +376,7 @@ TEST_F(RobustInput, HugeNumbersSaturate) {
 
 // ---- templates ----
 
-TEST_F(RobustInput, TemplateProblemsKeepTheOldPage) {
+TEST_F(DriverBadInput, TemplateProblemsKeepTheOldPage) {
     struct Case {
         const char* tmpl;
         bool asDirectory;
@@ -447,7 +410,7 @@ TEST_F(RobustInput, TemplateProblemsKeepTheOldPage) {
     }
 }
 
-TEST_F(RobustInput, MissingTemplateInAFreshFolderLeavesNoPage) {
+TEST_F(DriverBadInput, MissingTemplateInAFreshFolderLeavesNoPage) {
     fs::remove("headers/ZedoStatsHead.html");
     writeFile("good.log", goodLog());
     const RunResult r = runProgram({"good.log"});
@@ -460,7 +423,7 @@ TEST_F(RobustInput, MissingTemplateInAFreshFolderLeavesNoPage) {
 
 // ---- output folders ----
 
-TEST_F(RobustInput, OutputThatCannotBeWritten) {
+TEST_F(DriverBadInput, OutputThatCannotBeWritten) {
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -501,7 +464,7 @@ TEST_F(RobustInput, OutputThatCannotBeWritten) {
     }
 }
 
-TEST_F(RobustInput, ReadOnlyOutputFolder) {
+TEST_F(DriverBadInput, ReadOnlyOutputFolder) {
     if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root; covered by the cases above";
     const Snapshot before = goodRun();
     fs::permissions("players", fs::perms::owner_read | fs::perms::owner_exec);
@@ -515,7 +478,7 @@ TEST_F(RobustInput, ReadOnlyOutputFolder) {
 
 // ---- hostile names ----
 
-TEST_F(RobustInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
+TEST_F(DriverBadInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
     // A slash ends a field, so no name can hold a closing tag.
     const std::string script = "<script>alert(1)";
     const std::string img = "<img src=x onerror=alert(1)>";

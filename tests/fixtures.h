@@ -1,0 +1,146 @@
+// The fixtures that tests of several modules share: a program run in a child
+// process with its output captured, a time zone set for a test's lifetime,
+// and frag lines as the server writes them.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace zedo::test {
+
+struct ChildRun {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+// Runs `args` (args[0] is the program's path) in the folder `cwd`. With
+// `uid` >= 0 the child first becomes that user (and group); the caller must
+// be allowed to. `env` entries ("NAME=VALUE") are set in the child's
+// environment. The child's output goes through files in the temporary
+// folder, so a closed pipe cannot stop it.
+inline ChildRun runChild(const std::vector<std::string>& args, const std::filesystem::path& cwd, int uid = -1,
+                         const std::vector<std::string>& env = {}) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path outFile = std::filesystem::temp_directory_path() / ("zedo-child-out-" + tag);
+    const std::filesystem::path errFile = std::filesystem::temp_directory_path() / ("zedo-child-err-" + tag);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(125);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        if (uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(uid)) != 0 ||
+                         ::setuid(static_cast<uid_t>(uid)) != 0))
+            ::_exit(124);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ChildRun r;
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    r.out = readFile(outFile);
+    r.err = readFile(errFile);
+    std::error_code ec;
+    std::filesystem::remove(outFile, ec);
+    std::filesystem::remove(errFile, ec);
+    return r;
+}
+
+#ifdef ZEDO_BINARY
+// The program under test run with the arguments `args` in `cwd` (by default
+// the working directory), with the `env` entries set.
+inline ChildRun runZedostats(const std::vector<std::string>& args,
+                             const std::filesystem::path& cwd = std::filesystem::current_path(),
+                             const std::vector<std::string>& env = {}) {
+    std::vector<std::string> words{ZEDO_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    return runChild(words, cwd, -1, env);
+}
+#endif
+
+// Sets TZ for the lifetime of the object and restores it afterwards.
+class ScopedTZ {
+public:
+    explicit ScopedTZ(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~ScopedTZ() {
+        if (old_) ::setenv("TZ", old_->c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+    ScopedTZ(const ScopedTZ&) = delete;
+    ScopedTZ& operator=(const ScopedTZ&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// The fields of a frag line (the texts as the server writes them), each with
+// a plain default, so that a test names only what it is about.
+struct FragFields {
+    std::string stamp = "19981005120000";
+    std::string map = "DM-Deck16";
+    std::string victim = "A";
+    std::string killer = "B";
+    std::string dmg = "Shot";
+    std::string victimWeap = "UnrealI.Minigun";
+    std::string killerWeap = "UnrealI.Minigun";
+    std::string victimAlt = "0";
+    std::string killerAlt = "0";
+    std::string num9 = "0";
+    std::string num10 = "0";
+    std::string victimItem = "None";
+    std::string killerItem = "None";
+};
+
+// The frag line of `f` with its tag, its 14 slashes and a line end.
+inline std::string fragText(const FragFields& f) {
+    std::string s = "ScriptLog: F/";
+    for (const std::string* field : {&f.stamp, &f.map, &f.victim, &f.killer, &f.dmg, &f.victimWeap, &f.killerWeap,
+                                     &f.victimAlt, &f.killerAlt, &f.num9, &f.num10, &f.victimItem, &f.killerItem}) {
+        s += *field;
+        s += '/';
+    }
+    s += '\n';
+    return s;
+}
+
+// A frag line from its leading fields, the others at their defaults.
+inline std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
+                        const std::string& killer, const std::string& dmg = "Shot",
+                        const std::string& victimWeap = "Minigun", const std::string& killerWeap = "Minigun",
+                        const std::string& killerAlt = "0") {
+    return fragText({.stamp = stamp,
+                     .map = map,
+                     .victim = victim,
+                     .killer = killer,
+                     .dmg = dmg,
+                     .victimWeap = victimWeap,
+                     .killerWeap = killerWeap,
+                     .killerAlt = killerAlt});
+}
+
+}  // namespace zedo::test
