@@ -69,9 +69,9 @@ lines_of() {  # lines_of <first> <count> <file>
 }
 # The log reader reads in chunks of a few hundred bytes: inputs of a few
 # kilobytes cross many chunk ends and keep it at over 1,000 runs a second.
-lines_of 1 30 "$sample" | seed log_reader head
-lines_of "$mid" 30 "$sample" | seed log_reader middle
-lines_of $((lines > 30 ? lines - 29 : 1)) 30 "$sample" | seed log_reader tail
+lines_of 1 20 "$sample" | seed log_reader head
+lines_of "$mid" 20 "$sample" | seed log_reader middle
+lines_of $((lines > 20 ? lines - 19 : 1)) 20 "$sample" | seed log_reader tail
 lines_of 1 20 "$sample" | sed 's/$/\r/' | seed log_reader crlf
 { lines_of 1 20 "$tagged"; lines_of 1 1 "$tagged" | sed 's|/None/|/None|'; lines_of 1 1 "$tagged" | sed 's|/None/|/None//|'; } |
   seed log_reader slashes
