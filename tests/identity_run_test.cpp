@@ -33,22 +33,27 @@ constexpr const char* kIdentityCfg =
     "set alias D\xe9j\xe0<Vu>/DarkAngel/Lord*\n"
     "set alias KANE/Tom&Jerry\n";  // adds to Kane
 
-// The names of the example log that the settings above touch, and what the
-// rewritten log says instead ("" : the line loses its tag).
+// The names of the example log that the settings above touch, in upper case
+// (names compare so), and what the rewritten log says instead ("" : the line
+// loses its tag).
 const std::map<std::string, std::string>& rewrites() {
     static const std::map<std::string, std::string> names = {
-        {"Player", ""},
-        {"Rixliun85_32", ""},
-        {"rixliun85_32", ""},
-        {"Zedo", "Kane"},
-        {"<-=Ghost=->", "Kane"},
+        {"PLAYER", ""},
+        {"RIXLIUN85_32", ""},
+        {"ZEDO", "Kane"},
         {"<-=GHOST=->", "Kane"},
-        {"Tom&Jerry", "Kane"},
-        {"DarkAngel", "D\xe9j\xe0<Vu>"},
-        {"darkangel", "D\xe9j\xe0<Vu>"},
-        {"Lord Vader", "D\xe9j\xe0<Vu>"},
+        {"TOM&JERRY", "Kane"},
+        {"DARKANGEL", "D\xe9j\xe0<Vu>"},
+        {"LORD VADER", "D\xe9j\xe0<Vu>"},
     };
     return names;
+}
+
+std::string upper(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -71,7 +76,7 @@ std::string rewritten(const std::string& log, long& dropped) {
             std::vector<std::string> field = split(line, '/');
             bool ignored = false;
             for (const int k : {3, 4}) {
-                const auto it = rewrites().find(field[static_cast<size_t>(k)]);
+                const auto it = rewrites().find(upper(field[static_cast<size_t>(k)]));
                 if (it == rewrites().end()) continue;
                 if (it->second.empty()) ignored = true;
                 else field[static_cast<size_t>(k)] = it->second;
@@ -129,8 +134,6 @@ void makeSite(const fs::path& site, const std::string& cfg, const std::string& l
 }
 
 TEST(IdentityRun, SettingsGiveThePagesOfTheRewrittenLog) {
-    // enabled once the reader applies the name rules
-    GTEST_SKIP() << "the log reader does not apply the name rules yet";
     TempDir dir;
     const std::string log = readFile(fs::path(ZEDO_SOURCE_DIR) / "example/example.log");
     long dropped = 0;

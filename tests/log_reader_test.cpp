@@ -230,7 +230,7 @@ TEST(FoundLog, MissingOrUnreadableLog) {
     EXPECT_EQ(out, "Error during log read...\n");
 }
 
-TEST(FoundLog, PipeCannotBeReadTwice) {
+TEST(FoundLog, PipeIsReadOnce) {
     TempDir dir;
     ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
     std::thread writer([] {
@@ -249,11 +249,11 @@ TEST(FoundLog, PipeCannotBeReadTwice) {
         }
     });
     writer.join();
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out,
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(out.substr(0, out.find("Step 3")),
               "Parse1: Frag Lines 1  Total lines: 1\n"
-              "Parse2: Ripping Frag Lines appart\n"
-              "Error during log read...\n");
+              "Parse2: Ripping Frag Lines appart\n");
+    EXPECT_EQ(g.plNames, (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(FoundLog, ExampleLogScans) {

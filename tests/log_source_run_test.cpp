@@ -134,6 +134,7 @@ TEST(LogSourceRun, PartsGiveTheSiteOfTheirConcatenation) {
         const char* name;
         std::vector<File> files;  // given in this order
         std::string concatenation;
+        std::string err = "";  // standard error
     };
     const std::vector<Case> cases = {
         {"plain parts", {{"a.log", p[0] + p[1]}, {"b.log", p[2]}, {"c.log", p[3] + p[4] + p[5]}}, log},
@@ -147,7 +148,11 @@ TEST(LogSourceRun, PartsGiveTheSiteOfTheirConcatenation) {
          log},
         {"a compressed part without its last line end", {{"a.gz", gzipped(noEnd)}, {"b.log", log.substr(p[0].size())}},
          log},
-        {"the same file twice", {{"all.log", log}, {"all.log", log}}, log + log},
+        // read all the same, with a warning that the second is older
+        {"the same file twice",
+         {{"all.log", log}, {"all.log", log}},
+         log + log,
+         "zedostats: ../logs/all.log: its first frag line is older than the last frag line of ../logs/all.log\n"},
     };
     for (const Case& c : cases) {
         TempDir root;
@@ -166,7 +171,7 @@ TEST(LogSourceRun, PartsGiveTheSiteOfTheirConcatenation) {
         const RunResult several = runIn("several", names);
         ASSERT_EQ(one.status, 0) << c.name << "\n" << one.out;
         ASSERT_EQ(several.status, 0) << c.name << "\n" << several.out << several.err;
-        EXPECT_EQ(several.err, "") << c.name;
+        EXPECT_EQ(several.err, c.err) << c.name;
         std::string logLines;
         for (const std::string& n : names) logLines += "Log File: <" + n + ">\n";
         EXPECT_NE(several.out.find(logLines), std::string::npos) << c.name;
@@ -236,8 +241,6 @@ TEST(LogSourceRun, BadInputLeavesTheSiteOfAnEarlierRunAsItWas) {
 }
 
 TEST(LogSourceRun, AFifoAmongTheLogsIsReadOnce) {
-    GTEST_SKIP() << "a FIFO can be read only by a log reader that reads the log once (on its way in); "
-                    "the reader of today reads it twice";
     const std::vector<std::string> p = cutAtLines(exampleLog(), {0.5});
     TempDir root;
     writeFile("first.log", p[0]);

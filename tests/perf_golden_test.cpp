@@ -7,6 +7,11 @@
 // The run's own dates (the "Sys Date" and "Log Date" texts) are masked: they
 // are read from the console and replaced wherever they occur.
 //
+// Every run is repeated with 1, 2 and 7 reading threads (the last two reading
+// the log in small chunks, so that every thread gets some) and with each
+// wide-compare variant of the scan (ZEDO_THREADS, ZEDO_CHUNK_BYTES, ZEDO_ISA):
+// not a byte may change.
+//
 // To record the golden files afresh (only after a deliberate change of the
 // output): ZEDO_GOLDEN_UPDATE=1 zedostats_tests --gtest_filter='PerfGolden*'
 #include <fcntl.h>
@@ -62,6 +67,34 @@ std::string hex(std::uint64_t v) {
     return buf;
 }
 
+// The environment of the program's runs: this process's, with the settings of
+// the test's parameter.
+struct RunEnv {
+    std::string name;
+    std::vector<std::string> settings;  // "NAME=VALUE"
+};
+
+std::vector<char*> environmentWith(const std::vector<std::string>& settings, std::vector<std::string>& storage) {
+    storage.clear();
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& s : settings) {
+            replaced = replaced || entry.substr(0, entry.find('=') + 1) == s.substr(0, s.find('=') + 1);
+        }
+        if (!replaced) storage.push_back(entry);
+    }
+    for (const std::string& s : settings) storage.push_back(s);
+    std::vector<char*> env;
+    for (std::string& s : storage) env.push_back(s.data());
+    env.push_back(nullptr);
+    return env;
+}
+
+void PrintTo(const RunEnv& env, std::ostream* os) { *os << env.name; }
+
+const RunEnv* currentEnv = nullptr;
+
 // Runs the program on `log` in the working directory; returns the exit status
 // and the console output.
 int runProgram(const std::string& log, std::string& console) {
@@ -75,7 +108,9 @@ int runProgram(const std::string& log, std::string& console) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     int status = -1;
-    if (posix_spawn(&pid, ZEDO_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
+    std::vector<std::string> storage;
+    std::vector<char*> env = environmentWith(currentEnv ? currentEnv->settings : std::vector<std::string>{}, storage);
+    if (posix_spawn(&pid, ZEDO_BINARY, &actions, nullptr, argv.data(), env.data()) == 0) {
         int st = 0;
         waitpid(pid, &st, 0);
         status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
@@ -254,7 +289,7 @@ void checkGolden(const std::string& name, const std::string& logName, const std:
     ASSERT_FALSE(site.empty());
     const std::string logLine =
         "log " + logName + " " + std::to_string(logBytes.size()) + " " + hex(fnv1a(logBytes)) + "\n";
-    if (updating()) {
+    if (updating() && (!currentEnv || currentEnv->settings.empty())) {
         writeGolden(kGolden / name, site, playersWhole, logLine);
         GTEST_SKIP() << "recorded " << (kGolden / name);
     }
@@ -281,16 +316,30 @@ std::string generatedLog() {
     return ok ? bytes : std::string();
 }
 
-TEST(PerfGolden, ExampleSiteIsUnchanged) {
+class PerfGolden : public testing::TestWithParam<RunEnv> {
+protected:
+    void SetUp() override { currentEnv = &GetParam(); }
+    void TearDown() override { currentEnv = nullptr; }
+};
+
+TEST_P(PerfGolden, ExampleSiteIsUnchanged) {
     const std::string log = readFile(kSource / "example" / "example.log");
     ASSERT_FALSE(log.empty());
     checkGolden("example", "example.log", log, true);
 }
 
-TEST(PerfGolden, ManyPlayersSiteIsUnchanged) {
+TEST_P(PerfGolden, ManyPlayersSiteIsUnchanged) {
     const std::string log = generatedLog();
     ASSERT_FALSE(log.empty());
     checkGolden("many", "many.log", log, false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, PerfGolden,
+                         testing::Values(RunEnv{"Default", {}}, RunEnv{"Threads1", {"ZEDO_THREADS=1"}},
+                                         RunEnv{"Threads2", {"ZEDO_THREADS=2", "ZEDO_CHUNK_BYTES=4096"}},
+                                         RunEnv{"Threads7", {"ZEDO_THREADS=7", "ZEDO_CHUNK_BYTES=1000"}},
+                                         RunEnv{"IsaPlain", {"ZEDO_ISA=plain"}}, RunEnv{"IsaSse2", {"ZEDO_ISA=sse2"}},
+                                         RunEnv{"IsaAvx2", {"ZEDO_ISA=avx2"}}),
+                         [](const testing::TestParamInfo<RunEnv>& run) { return run.param.name; });
 
 }  // namespace

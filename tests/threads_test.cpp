@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "fixtures.h"
 #include "zedo/threads.h"
 
 using namespace zedo;
@@ -22,7 +25,7 @@ TEST(Threads, SettingOrDefault) {
         {nullptr, 15, 8, true},  // the default is capped at 8
         {nullptr, 4, 4, true},   {nullptr, 1, 1, true},
         {nullptr, 0, 1, true},   // cores unknown
-        {"", 15, 8, true},       // empty: as if not set
+        {"", 15, 8, false},      // set, but empty
         {"1", 15, 1, true},      {"7", 2, 7, true},    {"64", 15, 64, true},
         {"064", 15, 64, true},   {"0", 15, 8, false},  {"65", 15, 8, false},
         {"-3", 15, 8, false},    {"+3", 15, 8, false}, {" 3", 15, 8, false},
@@ -56,8 +59,36 @@ TEST(Threads, AnUnusableSettingIsReportedOnceOnStandardError) {
     EXPECT_LE(first, 8);
     EXPECT_EQ(set, 5);
     // one line, with the escape byte made harmless
-    EXPECT_EQ(err.find("zedostats: ZEDO_THREADS=lots\\x1b[2J is not a whole number from 1 to 64; using "), 0u) << err;
+    EXPECT_EQ(err.find("zedostats: ZEDO_THREADS=lots\\x1b[2J: not a whole number from 1 to 64; using "), 0u) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+// Runs the program on a small log with the environment entry `env` set.
+zedo::test::ChildRun runWith(const std::vector<std::string>& env) {
+    zedo::test::TempDir dir;
+    zedo::test::writeFile("game.log", zedo::test::fragText(zedo::test::FragFields{}));
+    return zedo::test::runZedostats({"game.log"}, dir.path(), env);
+}
+
+std::string parse1(const std::string& console) {
+    const size_t at = console.find("Parse1: ");
+    return at == std::string::npos ? "" : console.substr(at, console.find('\n', at) - at);
+}
+
+TEST(Threads, UnusableSettingsAreWarnedAboutOnce) {
+    const zedo::test::ChildRun plain = runWith({});
+    ASSERT_NE(parse1(plain.out), "");
+    const std::string cores = std::to_string(zedo::threadsFor(nullptr, std::thread::hardware_concurrency(), nullptr));
+    const zedo::test::ChildRun threads = runWith({"ZEDO_THREADS=0x4"});
+    EXPECT_EQ(parse1(threads.out), parse1(plain.out));
+    EXPECT_EQ(zedo::test::occurrences(threads.err, "ZEDO_THREADS"), 1u) << threads.err;
+    EXPECT_NE(threads.err.find("zedostats: ZEDO_THREADS=0x4: not a whole number from 1 to 64; using " + cores),
+              std::string::npos)
+        << threads.err;
+    const zedo::test::ChildRun isa = runWith({"ZEDO_ISA=neon"});
+    EXPECT_EQ(parse1(isa.out), parse1(plain.out));
+    EXPECT_EQ(zedo::test::occurrences(isa.err, "ZEDO_ISA"), 1u) << isa.err;
+    EXPECT_NE(isa.err.find("zedostats: ZEDO_ISA=neon: not plain, sse2 or avx2; using "), std::string::npos) << isa.err;
 }
 
 }  // namespace

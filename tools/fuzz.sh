@@ -67,10 +67,12 @@ mid=$(( lines / 2 ))
 lines_of() {  # lines_of <first> <count> <file>
   sed -n "$1,$(($1 + $2 - 1))p" "$3"
 }
-lines_of 1 300 "$sample" | seed log_reader head
-lines_of "$mid" 300 "$sample" | seed log_reader middle
-lines_of $((lines > 200 ? lines - 199 : 1)) 200 "$sample" | seed log_reader tail
-lines_of 1 100 "$sample" | sed 's/$/\r/' | seed log_reader crlf
+# The log reader reads in chunks of a few hundred bytes: inputs of a few
+# kilobytes cross many chunk ends and keep it at over 1,000 runs a second.
+lines_of 1 20 "$sample" | seed log_reader head
+lines_of "$mid" 20 "$sample" | seed log_reader middle
+lines_of $((lines > 20 ? lines - 19 : 1)) 20 "$sample" | seed log_reader tail
+lines_of 1 20 "$sample" | sed 's/$/\r/' | seed log_reader crlf
 { lines_of 1 20 "$tagged"; lines_of 1 1 "$tagged" | sed 's|/None/|/None|'; lines_of 1 1 "$tagged" | sed 's|/None/|/None//|'; } |
   seed log_reader slashes
 { lines_of 1 5 "$tagged"; printf 'ScriptLog: F/%0300d/\n' 7; lines_of 6 5 "$tagged"; } | seed log_reader long
@@ -106,17 +108,24 @@ dict_of() {
   esac
 }
 
+max_len_of() {
+  case $1 in
+    log_reader) echo 4096 ;;
+    *) echo 0 ;;  # libFuzzer's choice
+  esac
+}
+
 failed=()
 for t in $targets; do
   echo "== fuzz_$t: ${secs}s"
   mkdir -p "$out/corpus/$t" "$out/findings"
   if ! (cd "$out" && "$build/fuzz_$t" -max_total_time="$secs" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -dict="$root/$(dict_of "$t")" -artifact_prefix="$out/findings/$t-" \
+      -print_final_stats=1 -max_len="$(max_len_of "$t")" -dict="$root/$(dict_of "$t")" -artifact_prefix="$out/findings/$t-" \
       "$out/corpus/$t" > "$out/$t.log" 2>&1); then
     failed+=("$t")
     tail -n 40 "$out/$t.log"
   fi
-  grep -E '^(stat::number_of_executed_units|Done )' "$out/$t.log" || true
+  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|Done )' "$out/$t.log" || true
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

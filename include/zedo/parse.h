@@ -89,16 +89,41 @@ private:
 // upper-cased field, or -1.
 int lookupName(int table, std::string_view field);
 
+// The unrecognised field names of one frag line, in field order: the table
+// (0 envirolist, 1 weaplist, 2 itemlist) and the field's text as in the line.
+struct RipErrors {
+    int count = 0;
+    std::array<std::pair<int, std::string_view>, 5> entries{};
+};
+
 // Splits an accepted frag line (the tag present, exactly 14 slashes) into
-// `fl` and `names`; prints the Rip-*-Err lines with frag line number n.
-void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup);
+// `fl` and `names`. The Rip-*-Err lines (frag line number n) are printed, or
+// kept in `errors` when it is given.
+void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup,
+                RipErrors* errors = nullptr);
 // The same for a line whose first 14 slash positions are already known.
 void ripLogline(std::string_view line, const std::uint32_t (&slashes)[14], fragLine& fl, RipNames& names, int n,
-                FieldLookup& lookup);
+                FieldLookup& lookup, RipErrors* errors = nullptr);
 
-// Reads the log named by paths.logFile into g (frag lines, names, counts,
-// first and last frag, uptime), printing the Parse and Step 3 lines.
+// How the log is read; 0 takes the default.
+struct LogReadOptions {
+    // Threads that scan: workerThreads() by default.
+    int threads = 0;
+    // Bytes read at a time (at least 512; default 2 MiB).
+    size_t chunkBytes = 0;
+    // Bytes scanned at a time (at least 512; default 64 KiB).
+    size_t blockBytes = 0;
+    // Message bytes kept in memory before they go to a temporary file
+    // (default 64 MiB).
+    size_t messageBudget = 0;
+};
+
+// Reads the log files of paths (logFiles, or logFile alone) once, as one log,
+// into g (frag lines, names, counts, first and last frag, uptime), printing
+// the Parse and Step 3 lines. Fatal errors print their message and throw
+// Fatal{1}.
 void readLOGparse(pathSet& paths, glblInfo& g);
+void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& options);
 
 // ---- template expansion ----
 extern const std::array<const char*, 1> keyline;

@@ -8,7 +8,7 @@ namespace zedo {
 // to 64, otherwise the machine's cores (std::thread::hardware_concurrency), at
 // most 8, since the program often shares its machine with the game server.
 // A value that cannot be used gets one warning line on standard error (once
-// for each such value) and the default. An empty value counts as not set.
+// for each such value) and the default; an empty value is such a value.
 int workerThreads();
 
 // The rule of workerThreads for the text `setting` of ZEDO_THREADS (nullptr:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zedo/bytes.h"
+#include "zedo/diag.h"
 #include "zedo/parse.h"
 #include "zedo/subs.h"
 #include "zedo/vocabulary.h"
@@ -59,15 +60,23 @@ int slashPositions(std::string_view line, std::uint32_t* out, int max) {
 const char* const kErrNames[3] = {"Rip-Enviro-Err", "Rip-Weapon-Err", "Rip-Item-Err"};
 
 // The field's table number; prints the unrecognised-name line for -1.
-[[gnu::noinline, gnu::cold]] void reportUnrecognised(int table, std::string_view field, int n) {
-    const std::string upper = upperCopy(field);
-    std::printf("%s: Line: %d Unrecognised <%.*s>\n", kErrNames[table], n, static_cast<int>(upper.size()),
-                upper.data());
+// Kept in `errors`, or printed (the field's text upper-cased) without it.
+[[gnu::noinline, gnu::cold]] void reportUnrecognised(int table, std::string_view field, int n, RipErrors* errors) {
+    if (errors) {
+        if (errors->count < static_cast<int>(errors->entries.size())) {
+            errors->entries[static_cast<size_t>(errors->count++)] = {table, field};
+        }
+        return;
+    }
+    std::printf("%s: Line: %d Unrecognised <", kErrNames[table], n);
+    echoText(upperCopy(field));
+    std::fputs(">\n", stdout);
 }
 
-[[gnu::always_inline]] inline int resolveField(int table, std::string_view field, int n, FieldLookup& lookup) {
+[[gnu::always_inline]] inline int resolveField(int table, std::string_view field, int n, FieldLookup& lookup,
+                                               RipErrors* errors) {
     const int number = lookup.find(table, field);
-    if (number < 0) reportUnrecognised(table, field, n);
+    if (number < 0) reportUnrecognised(table, field, n, errors);
     return number;
 }
 
@@ -134,20 +143,20 @@ void readStamp(std::string_view stamp, fragLine& fl) {
 }
 
 void ripFields(const std::array<std::string_view, kFields>& field, fragLine& fl, RipNames& names, int n,
-               FieldLookup& lookup) {
+               FieldLookup& lookup, RipErrors* errors) {
     readStamp(field[0], fl);
     names.map = field[1];
     names.victim = field[2];
     names.killer = field[3];
-    fl.dmgType = resolveField(0, field[4], n, lookup);
-    fl.victimWeap = resolveField(1, field[5], n, lookup);
-    fl.killerWeap = resolveField(1, field[6], n, lookup);
+    fl.dmgType = resolveField(0, field[4], n, lookup, errors);
+    fl.victimWeap = resolveField(1, field[5], n, lookup, errors);
+    fl.killerWeap = resolveField(1, field[6], n, lookup, errors);
     fl.victimAlt = number(field[7]);
     fl.killerAlt = number(field[8]);
     fl.num9 = number(field[9]);
     fl.num10 = number(field[10]);
-    fl.victimItem = resolveField(2, field[11], n, lookup);
-    fl.killerItem = resolveField(2, field[12], n, lookup);
+    fl.victimItem = resolveField(2, field[11], n, lookup, errors);
+    fl.killerItem = resolveField(2, field[12], n, lookup, errors);
 }
 
 }  // namespace
@@ -183,12 +192,13 @@ int FieldLookup::find(int table, std::string_view field) {
     return number;
 }
 
-void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup) {
+void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup,
+                RipErrors* errors) {
     // Field k runs from just after slash k to the next slash (or the end).
     std::uint32_t slash[kSlashes]{};
     const int found = slashPositions(line, slash, kSlashes);
     if (found == kSlashes) {
-        ripLogline(line, slash, fl, names, n, lookup);
+        ripLogline(line, slash, fl, names, n, lookup, errors);
         return;
     }
     std::array<std::string_view, kFields> field{};
@@ -197,17 +207,17 @@ void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, Fie
         const size_t end = k + 1 < found ? slash[k + 1] : line.size();
         field[static_cast<size_t>(k)] = line.substr(begin, end - begin);
     }
-    ripFields(field, fl, names, n, lookup);
+    ripFields(field, fl, names, n, lookup, errors);
 }
 
 void ripLogline(std::string_view line, const std::uint32_t (&slash)[kSlashes], fragLine& fl, RipNames& names, int n,
-                FieldLookup& lookup) {
+                FieldLookup& lookup, RipErrors* errors) {
     static_assert(kFields == kSlashes - 1);
     std::array<std::string_view, kFields> field;
     for (size_t k = 0; k < kFields; ++k) {
         field[k] = std::string_view(line.data() + slash[k] + 1, slash[k + 1] - slash[k] - 1);
     }
-    ripFields(field, fl, names, n, lookup);
+    ripFields(field, fl, names, n, lookup, errors);
 }
 
 }  // namespace zedo

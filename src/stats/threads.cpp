@@ -37,7 +37,7 @@ int parseCount(const char* text) {
 
 int threadsFor(const char* setting, unsigned cores, bool* valid) {
     if (valid) *valid = true;
-    if (!setting || *setting == '\0') return defaultThreads(cores);
+    if (!setting) return defaultThreads(cores);
     if (const int n = parseCount(setting)) return n;
     if (valid) *valid = false;
     return defaultThreads(cores);
@@ -54,7 +54,7 @@ int workerThreads() {
         const std::lock_guard<std::mutex> hold(lock);
         if (warned != setting) {
             warned = setting;
-            diagnose("ZEDO_THREADS=" + terminalSafe(setting) + " is not a whole number from 1 to 64; using " +
+            diagnose("ZEDO_THREADS=" + terminalSafe(setting) + ": not a whole number from 1 to 64; using " +
                      std::to_string(n) + (n == 1 ? " thread" : " threads"));
         }
     }

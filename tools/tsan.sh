@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the program and the tests with ThreadSanitizer and runs the tests
+# that read logs on several threads: the log reader's chunk, name rule and
+# several-file tests, the log sources (decompressing on a thread of its own),
+# several logs, and the golden sites at 2 and 7 threads (the program itself
+# runs under the sanitizer there). Any report fails the run.
+#   ZEDO_TSAN_BUILD_DIR  build folder (default: build-tsan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${ZEDO_TSAN_BUILD_DIR:-build-tsan}
+jobs=${ZEDO_JOBS:-$(nproc)}
+
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDO_TSAN=ON -DZEDO_BENCH=OFF -DZEDO_WERROR=ON \
+  -DCMAKE_CXX_FLAGS=-Wno-tsan
+cmake --build "$dir" -j "$jobs" --target zedostats zedostats_tests
+"$dir/zedostats_tests" --gtest_brief=1 \
+  --gtest_filter='LogReaderChunks.*:LogReaderRules.*:LogReaderFiles.*:LogSource.*:LogSourceRun.*:FoundLog.*:Runs/PerfGolden.*/Threads*'
