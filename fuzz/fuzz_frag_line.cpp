@@ -105,8 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(fl.dmgType >= -1 && fl.dmgType < 13, "damage type out of range");
     check(fl.victimWeap >= -1 && fl.victimWeap <= 10, "victim weapon out of range");
     check(fl.killerWeap >= -1 && fl.killerWeap <= 10, "killer weapon out of range");
-    check(fl.victimItem >= -1 && fl.victimItem < 5, "victim item out of range");
-    check(fl.killerItem >= -1 && fl.killerItem < 5, "killer item out of range");
     for (std::string_view name : {names.map, names.victim, names.killer})
         check(name.find('/') == std::string_view::npos, "a name holds a slash");
 
@@ -123,11 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(fl.killerWeap == plainLookup(1, f[6]), "killer weapon lookup");
     check(fl.victimAlt == textToInt(f[7]), "victim alt flag");
     check(fl.killerAlt == textToInt(f[8]), "killer alt flag");
-    check(fl.num9 == textToInt(f[9]), "field 9");
-    check(fl.num10 == textToInt(f[10]), "field 10");
-    check(fl.victimItem == plainLookup(2, f[11]), "victim item lookup");
-    check(fl.killerItem == plainLookup(2, f[12]), "killer item lookup");
     for (int table = 0; table < 3; ++table)
-        for (int k : {4, 5, 11}) check(lookupName(table, f[k]) == plainLookup(table, f[k]), "lookupName");
+        for (int k : {4, 5, 11, 12}) check(lookupName(table, f[k]) == plainLookup(table, f[k]), "lookupName");
     return 0;
 }

@@ -79,10 +79,7 @@ TEST(FragLine, SplitsEveryField) {
     EXPECT_EQ(r.fl.killerWeap, 9);
     EXPECT_EQ(r.fl.victimAlt, 1);
     EXPECT_EQ(r.fl.killerAlt, 0);
-    EXPECT_EQ(r.fl.num9, -17);
-    EXPECT_EQ(r.fl.num10, 42);
-    EXPECT_EQ(r.fl.victimItem, 2);
-    EXPECT_EQ(r.fl.killerItem, 3);
+    // Fields 9 and 10 and the items are not kept; known items print nothing.
     // The three names are left to the log scan.
     EXPECT_EQ(r.fl.map, 0);
     EXPECT_EQ(r.fl.victim, 0);
@@ -95,8 +92,6 @@ TEST(FragLine, OddNumbersAndStamps) {
     EXPECT_EQ(r.fl.time, 0);
     EXPECT_EQ(r.fl.victimAlt, 0);
     EXPECT_EQ(r.fl.killerAlt, 7);
-    EXPECT_EQ(r.fl.num9, 2147483647);
-    EXPECT_EQ(r.fl.num10, -2147483647 - 1);
     EXPECT_EQ(r.names.victim, r.names.killer);
     EXPECT_EQ(r.fl.victimWeap, 10);
     EXPECT_EQ(r.fl.killerWeap, 10);
@@ -116,8 +111,6 @@ TEST(FragLine, UnrecognisedNamesAreReportedEveryTime) {
         EXPECT_EQ(r.fl.dmgType, -1);
         EXPECT_EQ(r.fl.victimWeap, -1);
         EXPECT_EQ(r.fl.killerWeap, 0);
-        EXPECT_EQ(r.fl.victimItem, -1);
-        EXPECT_EQ(r.fl.killerItem, -1);
     }
 }
 

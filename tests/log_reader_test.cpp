@@ -195,7 +195,7 @@ TEST(FoundLog, CrLfLineEndsAreKeptInTheRest) {
     line.insert(line.size() - 1, "\r");
     const Scan s = scan(line + line);
     EXPECT_EQ(s.g.fragLineCount, 2);
-    EXPECT_EQ(s.g.fragLines[1].killerItem, 0);
+    EXPECT_EQ(s.out.find("Rip-Item-Err"), std::string::npos) << s.out;  // the last item is still "None"
 }
 
 TEST(FoundLog, NoValidFragLine) {

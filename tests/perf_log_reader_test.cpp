@@ -69,10 +69,8 @@ void plainRip(const std::string& line, fragLine& fl, std::string names[3], int n
     fl.killerWeap = look(1, 6);
     fl.victimAlt = textToInt(field(7));
     fl.killerAlt = textToInt(field(8));
-    fl.num9 = textToInt(field(9));
-    fl.num10 = textToInt(field(10));
-    fl.victimItem = look(2, 11);
-    fl.killerItem = look(2, 12);
+    look(2, 11);  // the items only for their messages
+    look(2, 12);
 }
 
 int numberOf(std::vector<std::string>& list, const std::string& name, bool upper) {
@@ -318,11 +316,11 @@ void expectSame(const Result& fast, const Result& plain, const std::string& what
     for (size_t i = 0; i < fast.g.fragLines.size(); ++i) {
         const fragLine& a = fast.g.fragLines[i];
         const fragLine& b = plain.g.fragLines[i];
-        const int32_t av[14] = {a.date, a.map, a.victim, a.killer, a.dmgType, a.victimWeap, a.killerWeap,
-                                a.victimAlt, a.killerAlt, a.num9, a.num10, a.victimItem, a.killerItem, a.time};
-        const int32_t bv[14] = {b.date, b.map, b.victim, b.killer, b.dmgType, b.victimWeap, b.killerWeap,
-                                b.victimAlt, b.killerAlt, b.num9, b.num10, b.victimItem, b.killerItem, b.time};
-        for (int k = 0; k < 14; ++k) ASSERT_EQ(av[k], bv[k]) << what << ": frag line " << i << " member " << k;
+        const int32_t av[10] = {a.date, a.map, a.victim, a.killer, a.dmgType, a.victimWeap, a.killerWeap,
+                                a.victimAlt, a.killerAlt, a.time};
+        const int32_t bv[10] = {b.date, b.map, b.victim, b.killer, b.dmgType, b.victimWeap, b.killerWeap,
+                                b.victimAlt, b.killerAlt, b.time};
+        for (int k = 0; k < 10; ++k) ASSERT_EQ(av[k], bv[k]) << what << ": frag line " << i << " member " << k;
     }
 }
 

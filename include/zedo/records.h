@@ -25,24 +25,23 @@ struct Fatal {
     int status = 1;
 };
 
-// One valid frag line of the log, 14 integers in this order.
+// One valid frag line of the log, as the statistics read it: 32 bytes, no
+// padding (records are compared byte for byte). Fields 9 and 10 and the two
+// items of the line are read by no statistic and are not kept (the reader
+// still reports an unrecognised item).
 struct fragLine {
     int32_t date = 0;    // year * 10000 + month * 100 + day
+    int32_t time = 0;    // hour * 10000 + minute * 100 + second
     int32_t map = 0;     // map number (glblInfo::mapNames)
     int32_t victim = 0;  // player number (glblInfo::plNames) of the one who died
     int32_t killer = 0;  // player number of the one who scored; equal to victim for a suicide
-    int32_t dmgType = 0;     // -1: not recognised
-    int32_t victimWeap = 0;  // 10 = "None", -1: not recognised
-    int32_t killerWeap = 0;
-    int32_t victimAlt = 0;  // alternate-fire flags, non-zero = set
+    int32_t victimAlt = 0;  // alternate-fire flags as written, non-zero = set
     int32_t killerAlt = 0;
-    int32_t num9 = 0;        // fields 9 and 10 of the line: kept, read by no statistic
-    int32_t num10 = 0;
-    int32_t victimItem = 0;  // itemlist number, -1: not recognised; read by no statistic
-    int32_t killerItem = 0;
-    int32_t time = 0;  // hour * 10000 + minute * 100 + second
+    int16_t dmgType = 0;    // envirolist number, -1: not recognised
+    int8_t victimWeap = 0;  // weaplist number, 10 = "None", -1: not recognised
+    int8_t killerWeap = 0;
 };
-static_assert(sizeof(fragLine) == 14 * sizeof(int32_t));
+static_assert(sizeof(fragLine) == 32, "a frag line record has no padding");
 
 using WeapCounts = std::array<int, kWeapSlots>;
 using DmgCounts = std::array<int, kDmgSlots>;

@@ -148,15 +148,14 @@ void ripFields(const std::array<std::string_view, kFields>& field, fragLine& fl,
     names.map = field[1];
     names.victim = field[2];
     names.killer = field[3];
-    fl.dmgType = resolveField(0, field[4], n, lookup, errors);
-    fl.victimWeap = resolveField(1, field[5], n, lookup, errors);
-    fl.killerWeap = resolveField(1, field[6], n, lookup, errors);
+    fl.dmgType = static_cast<int16_t>(resolveField(0, field[4], n, lookup, errors));
+    fl.victimWeap = static_cast<int8_t>(resolveField(1, field[5], n, lookup, errors));
+    fl.killerWeap = static_cast<int8_t>(resolveField(1, field[6], n, lookup, errors));
     fl.victimAlt = number(field[7]);
     fl.killerAlt = number(field[8]);
-    fl.num9 = number(field[9]);
-    fl.num10 = number(field[10]);
-    fl.victimItem = resolveField(2, field[11], n, lookup, errors);
-    fl.killerItem = resolveField(2, field[12], n, lookup, errors);
+    // Fields 9 and 10 are read by nothing; the items only for their messages.
+    resolveField(2, field[11], n, lookup, errors);
+    resolveField(2, field[12], n, lookup, errors);
 }
 
 }  // namespace
