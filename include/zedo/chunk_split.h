@@ -17,6 +17,9 @@
 
 namespace zedo {
 
+// The shortest valid frag line: the tag and 13 more slashes.
+inline constexpr size_t kShortestFragLine = 26;
+
 // Frag line records in memory of their own, given back to the system when
 // the array goes: a fixed capacity, of which only the part used is touched.
 class RecordArray {
@@ -36,7 +39,10 @@ public:
     // A new record, all members 0; at most `capacity` of them.
     fragLine& push() { return *new (data_ + size_++) fragLine{}; }
     void pop() { --size_; }
+    // Forgets the records; the memory stays for the next ones.
+    void clear() { size_ = 0; }
     size_t size() const { return size_; }
+    size_t capacity() const { return bytes_ / sizeof(fragLine); }
     fragLine* begin() { return data_; }
     fragLine* end() { return data_ + size_; }
     const fragLine& operator[](size_t i) const { return data_[i]; }

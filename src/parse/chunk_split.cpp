@@ -13,9 +13,6 @@ namespace zedo {
 
 namespace {
 
-// The shortest valid frag line: the tag and 13 more slashes.
-constexpr size_t kShortestFrag = 26;
-
 // Record arrays of at least this size are mapped.
 constexpr size_t kMappedBytes = size_t{1} << 20;
 
@@ -50,8 +47,14 @@ RecordArray::~RecordArray() {
 }
 
 void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkResult& out) {
+    // The records' memory of the chunk before is used again when it is large
+    // enough: its pages are in place already.
+    RecordArray records = std::move(out.records);
     out = ChunkResult{};
-    out.records = RecordArray(chunk.size() / kShortestFrag + 1);
+    const size_t most = chunk.size() / kShortestFragLine + 1;
+    records.clear();
+    if (records.capacity() < most) records = RecordArray(most);
+    out.records = std::move(records);
     ChunkPlayers players(kinds);
     ChunkMaps maps;
     RipNames names;

@@ -4,6 +4,7 @@
 // over the log would print; then the summary of players, maps, first and last
 // frag and uptime.
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -102,15 +103,22 @@ public:
     Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget)
         : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
           messages_(messageBudget),
-          order_(files) {}
+          order_(files),
+          out_(g.fragLines) {
+        out_.clear();
+        out_.shrink_to_fit();
+        out_.reserve(mostFragLines(files));
+        preferLargePages(out_);
+    }
 
     // Takes the next chunk's result: prints its counting-pass messages,
-    // numbers its names and keeps its records and splitting-pass messages.
+    // numbers its names, appends its records with the log's numbers of their
+    // names and keeps its splitting-pass messages. The chunk's records are
+    // left empty, their memory kept for the next chunk.
     void add(ChunkResult& r) {
         forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
-        Kept kept;
-        names_.mergePlayers(r.players, kept.players);
-        names_.mergeMaps(r.maps, kept.maps);
+        names_.mergePlayers(r.players, players_);
+        names_.mergeMaps(r.maps, maps_);
         const int base = clampToInt(frags_);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
             if (h.kind == MessageHeader::kRip) h.n += base;
@@ -120,10 +128,13 @@ public:
         lines_ += r.lines;
         frags_ += r.records.size();
         ignored_ += r.ignored;
-        if (r.records.size() > 0) {
-            kept.records = std::move(r.records);
-            kept_.push_back(std::move(kept));
+        for (const fragLine& local : r.records) {
+            fragLine& fl = out_.emplace_back(local);
+            fl.victim = players_[static_cast<size_t>(fl.victim)];
+            fl.killer = players_[static_cast<size_t>(fl.killer)];
+            fl.map = maps_[static_cast<size_t>(fl.map)];
         }
+        r.records.clear();
     }
 
     std::uint64_t lines() const { return lines_; }
@@ -131,28 +142,20 @@ public:
     std::uint64_t ignored() const { return ignored_; }
     MessageLog& messages() { return messages_; }
 
-    // Moves the records into `out`, in order, with the log's numbers of
-    // their names, giving back the memory of each chunk's records as they go.
-    void moveRecords(std::vector<fragLine>& out) {
-        out.clear();
-        out.shrink_to_fit();
-        out.reserve(static_cast<size_t>(frags_));
-        preferLargePages(out);
-        for (Kept& kept : kept_) {
-            const int* players = kept.players.data();
-            const int* maps = kept.maps.data();
-            for (const fragLine& local : kept.records) {
-                fragLine& fl = out.emplace_back(local);
-                fl.victim = players[fl.victim];
-                fl.killer = players[fl.killer];
-                fl.map = maps[fl.map];
-            }
-            kept = Kept{};
+private:
+    // The most frag lines the regular files among `files` can hold: each
+    // takes at least the shortest valid frag line. A compressed file holds
+    // more than its size says; the records then grow as they come.
+    static size_t mostFragLines(const std::vector<std::string>& files) {
+        std::uint64_t bytes = 0;
+        for (const std::string& file : files) {
+            struct stat st{};
+            if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += static_cast<std::uint64_t>(st.st_size);
         }
-        kept_.clear();
+        const std::uint64_t most = bytes / kShortestFragLine + 1;
+        return static_cast<size_t>(std::min<std::uint64_t>(most, std::uint64_t{1} << 31));
     }
 
-private:
     // Asks for the frag line records to be backed by large pages: fewer page
     // faults while they are filled, fewer misses while they are read.
     static void preferLargePages(std::vector<fragLine>& lines) {
@@ -171,13 +174,9 @@ private:
     LogNames names_;
     MessageLog messages_;
     FileOrder order_;
-    // A chunk's records, and the log's numbers of its players and maps.
-    struct Kept {
-        RecordArray records;
-        std::vector<int> players;
-        std::vector<int> maps;
-    };
-    std::vector<Kept> kept_;
+    std::vector<fragLine>& out_;
+    std::vector<int> players_;  // the log's numbers of the chunk's players
+    std::vector<int> maps_;     // ... and maps
     std::uint64_t lines_ = 0;
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
@@ -242,7 +241,6 @@ public:
             lock.unlock();
             if (next.error) std::rethrow_exception(next.error);
             merge_.add(next.result);
-            next.result = ChunkResult{};
             lock.lock();
             next.state = Job::kFree;
             mergeSeq_ = mergeSeq + 1;
@@ -378,7 +376,6 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     const LogReadOptions options = settled(given);
     const std::vector<std::string> files =
         paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
-    g.fragLines.clear();
     g.plNames.clear();
     g.mapNames.clear();
     std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
@@ -397,7 +394,6 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
 
     std::printf("Parse2: Ripping Frag Lines appart\n");
     if (!merge.messages().print()) readError();
-    merge.moveRecords(g.fragLines);
     printSummary(g);
 }
 
