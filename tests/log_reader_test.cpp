@@ -49,7 +49,7 @@ Scan scan(const std::string* log, const std::string& name = "game.log") {
 
 Scan scan(const std::string& log) { return scan(&log); }
 
-TEST(FoundLog, NumbersPlayersAndMapsInOrderOfFirstAppearance) {
+TEST(LogReader, NumbersPlayersAndMapsInOrderOfFirstAppearance) {
     const std::string log = "Log: Log file open\n" + frag("19981005120000", "DM-Deck16", "A", "B") +
                             "Log: noise\n" + frag("19981005120100", "DM-Fractal", "C", "A") +
                             frag("19981005130203", "DM-Deck16", "D", "D") + frag("19981005130300", "DM-Codex", "B", "E");
@@ -89,7 +89,7 @@ TEST(FoundLog, NumbersPlayersAndMapsInOrderOfFirstAppearance) {
     EXPECT_LE(s.g.fragLines.capacity(), log.size() / zedo::kShortestFragLine + 1);
 }
 
-TEST(FoundLog, PlayerNamesIgnoreCaseMapNamesDoNot) {
+TEST(LogReader, PlayerNamesIgnoreCaseMapNamesDoNot) {
     const std::string log = frag("19981005120000", "DM-Deck16", "Bob", "Al") +
                             frag("19981005120001", "dm-deck16", "BOB", "al") +
                             frag("19981005120002", "DM-Deck16", "bob", "BoB") +
@@ -108,13 +108,13 @@ TEST(FoundLog, PlayerNamesIgnoreCaseMapNamesDoNot) {
     EXPECT_EQ(s.g.fragLines[3].killer, 3);
 }
 
-TEST(FoundLog, LongNamesThatDifferLateStayTwo) {
+TEST(LogReader, LongNamesThatDifferLateStayTwo) {
     const std::string a = std::string(70, 'n') + "a", b = std::string(70, 'n') + "b";
     const Scan s = scan(frag("19981005120000", "M", a, b));
     EXPECT_EQ(s.g.plNames, (std::vector<std::string>{a, b}));
 }
 
-TEST(FoundLog, SingleFragLines) {
+TEST(LogReader, SingleFragLines) {
     // Between two players: two players, no limit on unique names.
     Scan s = scan(frag("19981005120000", "M", "A", "B"));
     EXPECT_EQ(s.status, -1);
@@ -128,14 +128,14 @@ TEST(FoundLog, SingleFragLines) {
     EXPECT_EQ(s.g.upTime, "0 Secs");
 }
 
-TEST(FoundLog, ManyPlayersInFewLines) {
+TEST(LogReader, ManyPlayersInFewLines) {
     const Scan s = scan(frag("19981005120000", "M", "A", "B") + frag("19981005120000", "M", "C", "D") +
                         frag("19981005120000", "M", "E", "F"));
     EXPECT_EQ(s.status, -1);
     EXPECT_EQ(s.g.plCount, 6);
 }
 
-TEST(FoundLog, WrongSlashCountsAreReportedInBothPasses) {
+TEST(LogReader, WrongSlashCountsAreReportedInBothPasses) {
     const std::string good1 = frag("19981005120000", "M", "A", "B");
     const std::string slash13 = "ScriptLog: F/19981005120001/M/A/B/Shot/None/None/0/0/0/0/None/\n";
     const std::string slash15 = "ScriptLog: F/19981005120002/M/A/B/C/Shot/None/None/0/0/0/0/None/None/\n";
@@ -162,7 +162,7 @@ TEST(FoundLog, WrongSlashCountsAreReportedInBothPasses) {
     EXPECT_EQ(s.g.fragLines[1].victimWeap, -1);
 }
 
-TEST(FoundLog, LongLinesAreReadInPieces) {
+TEST(LogReader, LongLinesAreReadInPieces) {
     // 300 bytes without the tag: two lines, no message.
     const std::string noise = std::string(299, 'x') + "\n";
     // A frag line pushed past 254 bytes: its first piece lacks slashes, the
@@ -177,7 +177,7 @@ TEST(FoundLog, LongLinesAreReadInPieces) {
     EXPECT_NE(s.out.find("SlashErr: " + firstPiece + "\n"), std::string::npos);
 }
 
-TEST(FoundLog, NulByteEndsTheLineText) {
+TEST(LogReader, NulByteEndsTheLineText) {
     // After the NUL the line's text is over: the tag behind it is not seen.
     std::string hidden = "Log: x";
     hidden += '\0';
@@ -193,7 +193,7 @@ TEST(FoundLog, NulByteEndsTheLineText) {
     EXPECT_EQ(s.out.substr(0, s.out.find("Parse1")), "Slash-Err: ScriptLog: F/19981005120000/M/A\n");
 }
 
-TEST(FoundLog, CrLfLineEndsAreKeptInTheRest) {
+TEST(LogReader, CrLfLineEndsAreKeptInTheRest) {
     std::string line = frag("19981005120000", "M", "A", "B");
     line.insert(line.size() - 1, "\r");
     const Scan s = scan(line + line);
@@ -201,7 +201,7 @@ TEST(FoundLog, CrLfLineEndsAreKeptInTheRest) {
     EXPECT_EQ(s.out.find("Rip-Item-Err"), std::string::npos) << s.out;  // the last item is still "None"
 }
 
-TEST(FoundLog, NoValidFragLine) {
+TEST(LogReader, NoValidFragLine) {
     const Scan s = scan("Log: nothing\nScriptLog: F/short/line\n");
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.out,
@@ -211,7 +211,7 @@ TEST(FoundLog, NoValidFragLine) {
     EXPECT_EQ(scan(std::string()).status, 1);
 }
 
-TEST(FoundLog, MissingOrUnreadableLog) {
+TEST(LogReader, MissingOrUnreadableLog) {
     Scan s = scan(nullptr, "missing.log");
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.out, "Can't >>open<< your log file...\n  <missing.log>\n");
@@ -233,7 +233,7 @@ TEST(FoundLog, MissingOrUnreadableLog) {
     EXPECT_EQ(out, "Error during log read...\n");
 }
 
-TEST(FoundLog, PipeIsReadOnce) {
+TEST(LogReader, PipeIsReadOnce) {
     TempDir dir;
     ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
     std::thread writer([] {
@@ -259,7 +259,7 @@ TEST(FoundLog, PipeIsReadOnce) {
     EXPECT_EQ(g.plNames, (std::vector<std::string>{"A", "B"}));
 }
 
-TEST(FoundLog, ExampleLogScans) {
+TEST(LogReader, ExampleLogScans) {
     const std::string log = zedo::test::readFile(std::string(ZEDO_SOURCE_DIR) + "/example/example.log");
     ASSERT_FALSE(log.empty());
     const Scan s = scan(log);

@@ -336,7 +336,7 @@ Result plainRun(const std::string& log) {
     return run(log, [](glblInfo& g) { plainScan("game.log", g); });
 }
 
-TEST(PerfLogReader, RandomLogsScanLikeThePlainReader) {
+TEST(LogReaderEquivalence, RandomLogsScanLikeThePlainReader) {
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         LogMaker maker(seed);
         const std::string log = maker.make(seed % 2 ? 3u << 20 : 700u << 10, seed % 3 == 0);
@@ -344,7 +344,7 @@ TEST(PerfLogReader, RandomLogsScanLikeThePlainReader) {
     }
 }
 
-TEST(PerfLogReader, LinesAroundBlockEnds) {
+TEST(LogReaderEquivalence, LinesAroundBlockEnds) {
     // Lines of every length from 1 to 300 bytes, in turn, so that line ends,
     // tags and slashes meet the scan's block and word boundaries everywhere.
     const std::string frag = "ScriptLog: F/19981005120000/M/A/B/Shot/None/None/0/0/0/0/None/None/";
@@ -365,7 +365,7 @@ TEST(PerfLogReader, LinesAroundBlockEnds) {
     expectSame(fastRun(nuls), plainRun(nuls), "NUL bytes");
 }
 
-TEST(PerfLogReader, LogsWithoutFragLines) {
+TEST(LogReaderEquivalence, LogsWithoutFragLines) {
     for (const std::string& log : {std::string(), std::string("\n\n\n"), std::string(400000, 'n'),
                                   std::string("ScriptLog: F/a/b\n")}) {
         expectSame(fastRun(log), plainRun(log), "no frag lines, " + std::to_string(log.size()) + " bytes");

@@ -13,7 +13,7 @@
 // not a byte may change.
 //
 // To record the golden files afresh (only after a deliberate change of the
-// output): ZEDO_GOLDEN_UPDATE=1 zedostats_tests --gtest_filter='PerfGolden*'
+// output): ZEDO_GOLDEN_UPDATE=1 zedostats_tests --gtest_filter='Runs/GoldenSite.*/Default'
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -316,25 +316,25 @@ std::string generatedLog() {
     return ok ? bytes : std::string();
 }
 
-class PerfGolden : public testing::TestWithParam<RunEnv> {
+class GoldenSite : public testing::TestWithParam<RunEnv> {
 protected:
     void SetUp() override { currentEnv = &GetParam(); }
     void TearDown() override { currentEnv = nullptr; }
 };
 
-TEST_P(PerfGolden, ExampleSiteIsUnchanged) {
+TEST_P(GoldenSite, ExampleSiteIsUnchanged) {
     const std::string log = readFile(kSource / "example" / "example.log");
     ASSERT_FALSE(log.empty());
     checkGolden("example", "example.log", log, true);
 }
 
-TEST_P(PerfGolden, ManyPlayersSiteIsUnchanged) {
+TEST_P(GoldenSite, ManyPlayersSiteIsUnchanged) {
     const std::string log = generatedLog();
     ASSERT_FALSE(log.empty());
     checkGolden("many", "many.log", log, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PerfGolden,
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenSite,
                          testing::Values(RunEnv{"Default", {}}, RunEnv{"Threads1", {"ZEDO_THREADS=1"}},
                                          RunEnv{"Threads2", {"ZEDO_THREADS=2", "ZEDO_CHUNK_BYTES=4096"}},
                                          RunEnv{"Threads7", {"ZEDO_THREADS=7", "ZEDO_CHUNK_BYTES=1000"}},
