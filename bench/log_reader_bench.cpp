@@ -13,8 +13,7 @@
 #include "zedo/parse.h"
 #include "zedo/records.h"
 
-#define ZEDO_GENLOG_NO_MAIN
-#include "../tools/genlog.cpp"
+#include "genlog.h"
 
 namespace {
 

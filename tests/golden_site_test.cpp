@@ -32,8 +32,7 @@
 
 #include "test_util.h"
 
-#define ZEDO_GENLOG_NO_MAIN
-#include "../tools/genlog.cpp"
+#include "genlog.h"
 
 extern char** environ;
 

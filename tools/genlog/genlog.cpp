@@ -1,4 +1,4 @@
-// zedo_genlog: writes a realistic, deterministic Unreal server log with
+// The log generator (zedo_genlog): writes a realistic, deterministic Unreal server log with
 // OrvanDMmod frag lines to standard output.
 //
 //   zedo_genlog [--players N] [--maps M] [--frags F | --bytes B] [--seed S] [--days D]
@@ -18,8 +18,8 @@
 // The bundled example/example.log is
 //   zedo_genlog --players 36 --maps 7 --frags 3000 --days 4 --seed 1998
 //
-// Built as a program by default; another file may include it with
-// ZEDO_GENLOG_NO_MAIN defined to use genlog::generate directly.
+#include "genlog.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -32,17 +32,8 @@
 
 namespace genlog {
 
-struct Options {
-    int players = 30;
-    int maps = 8;
-    std::int64_t frags = 3000;
-    std::int64_t bytes = 0;  // when > 0, write about this many bytes instead of `frags` frag lines
-    std::uint64_t seed = 1;
-    int days = 3;
-    int names = 0;  // 0: plain, 1: differ at the end, 2: differ in the middle
-    bool freshNames = false;
-    bool freshMaps = false;
-};
+namespace {
+
 
 // splitmix64: small, fast and the same on every platform.
 class Random {
@@ -412,10 +403,13 @@ private:
     std::int64_t fresh_ = 0;  // the next fresh player
 };
 
-// Writes the log for `o` to `f`; false on a write error.
-inline bool generate(const Options& o, std::FILE* f) { return Generator(o, f).run(); }
+}  // namespace
 
-inline bool parseInt(const char* text, std::int64_t& value) {
+bool generate(const Options& o, std::FILE* f) { return Generator(o, f).run(); }
+
+namespace {
+
+bool parseInt(const char* text, std::int64_t& value) {
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);
     if (!end || *end != '\0' || end == text || v < 0) return false;
@@ -423,7 +417,7 @@ inline bool parseInt(const char* text, std::int64_t& value) {
     return true;
 }
 
-inline int usage(const char* program) {
+int usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--players N] [--maps M] [--frags F | --bytes B] [--seed S] [--days D]\n"
                  "       [--names plain|end|middle] [--fresh-names] [--fresh-maps]\n",
@@ -431,7 +425,9 @@ inline int usage(const char* program) {
     return 2;
 }
 
-inline int run(int argc, char** argv) {
+}  // namespace
+
+int run(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -469,7 +465,3 @@ inline int run(int argc, char** argv) {
 }
 
 }  // namespace genlog
-
-#ifndef ZEDO_GENLOG_NO_MAIN
-int main(int argc, char** argv) { return genlog::run(argc, argv); }
-#endif
