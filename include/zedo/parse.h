@@ -23,6 +23,7 @@ public:
                          size_t blockSize = size_t{1} << 20);
     // The next piece (NUL bytes included); false at the end or on a read error.
     bool next(std::string_view& piece);
+    // A read error ended the pieces.
     bool error() const { return error_; }
     // Bytes handed out as pieces so far.
     std::uint64_t consumed() const { return consumed_; }
@@ -47,8 +48,14 @@ inline std::string_view asCString(std::string_view piece) {
 }
 
 // ---- configuration and paths ----
-extern const std::array<const char*, 6> cfgKeyWords;
+extern const std::array<const char*, 6> cfgKeyWords;  // the zo.cfg keywords, with their trailing space
+// Reads paths.cfgFile (the defaults when it does not exist) into the five
+// configured paths, noOfDaysRanked and the name rules; warns about unknown
+// settings. A zo.cfg that exists but cannot be read prints its message and
+// throws Fatal{1}.
 void readCFGfile(pathSet& paths, glblInfo& g);
+// Echoes the configuration on the console, derives every page, template and
+// player link name into `paths` and takes the dates of the run.
 void setHTMLpaths(pathSet& paths, glblInfo& g);
 
 // ---- frag lines ----
@@ -123,13 +130,19 @@ struct LogReadOptions {
 // the Parse and Step 3 lines. Fatal errors print their message and throw
 // Fatal{1}.
 void readLOGparse(pathSet& paths, glblInfo& g);
+// The same with the reading tuned (tests and benchmarks).
 void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& options);
 
 // ---- template expansion ----
-extern const std::array<const char*, 1> keyline;
+extern const std::array<const char*, 1> keyline;   // the marker that starts a keyword line
 extern const std::array<const char*, 42> keylist;  // the template keywords, in matching order
+// Copies the template `templateName` to `out` piece by piece, replacing each
+// marker line by what its keyword writes. A template that cannot be opened
+// or read prints its message and throws Fatal{1}.
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
                           PlayerList& players);
+// Writes what the keyword of the marker line `line` names (a console message
+// for an unknown keyword). The player list keywords re-sort the players.
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,
                            PlayerList& players);
 

@@ -58,8 +58,13 @@ enum SortMode : int {
 void plInfoSort(glblInfo& g, PlayerList& players, int mode);
 
 // ---- ranking ----
+// Chooses the ranked players (rankCount): of the most active, those with the
+// best netto, at most kMaxRanked, put first in the array by activity.
 void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players);
+// Counts the kills among the ranked players into rankMatrix ([killer][victim]).
 void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players);
+// The scores and places (rankScore, rankPos) of the ranked players; keeps
+// them, in this order, in g.rankedPlayers for the ranking tables.
 void CalcRank(glblInfo& g, PlayerList& players);
 
 }  // namespace zedo
