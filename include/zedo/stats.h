@@ -61,7 +61,8 @@ void plInfoSort(glblInfo& g, PlayerList& players, int mode);
 // Chooses the ranked players (rankCount): of the most active, those with the
 // best netto, at most kMaxRanked, put first in the array by activity.
 void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players);
-// Counts the kills among the ranked players into rankMatrix ([killer][victim]).
+// Counts the kills among the ranked players into rankMatrix ([killer][victim];
+// suicides, and kills without a weapon on either side, count down the diagonal).
 void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players);
 // The scores and places (rankScore, rankPos) of the ranked players; keeps
 // them, in this order, in g.rankedPlayers for the ranking tables.
