@@ -92,9 +92,13 @@ public:
     PageFile(const PageFile&) = delete;
     PageFile& operator=(const PageFile&) = delete;
 
-    // 0, or the errno of the check or the creation that failed.
-    int open(const std::string& target) {
-        if (const int err = locatePageTarget(target, where_)) return err;
+    // Checks that `target` can be written, without creating anything: 0, or
+    // the errno that opening it would meet.
+    int check(const std::string& target) { return locatePageTarget(target, where_); }
+
+    // Creates the temporary file next to the checked target: 0, or the errno
+    // of the creation that failed.
+    int open() {
         removeStaleTemporaries(where_.folder);
         const int fd = createTemporary(where_.folder, temporary_);
         if (fd < 0) return errno;
@@ -152,9 +156,12 @@ template <class Fn>
 void writePage(const std::string& target, const std::string& templateName, const char* openError,
                PageKind kind, pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
     PageFile page;
-    if (const int err = page.open(target)) pageFailed(openError, target, err);
+    if (const int err = page.check(target)) pageFailed(openError, target, err);
+    // The console shows the page before its file exists, so a run killed
+    // while it writes the page shows where it was.
     std::printf("        Writing... <%s>\n", target.c_str());
     std::fflush(stdout);
+    if (const int err = page.open()) pageFailed(openError, target, err);
     beforeExpand();
     ReadHeaderInsertData(templateName, page.stream(), paths, g, players);
     if (const int err = page.finish()) pageFailed(openError, target, err);
