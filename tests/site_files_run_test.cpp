@@ -230,7 +230,8 @@ TEST(SiteFilesRun, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
     writeFile("a.log", logOf("A", 5));
     Child c = start(on("a.log", ""));
     ASSERT_TRUE(readUntil(c, "Writing... <./players/")) << c.seen;
-    ASSERT_TRUE(waitFor([] { return !temporaries().empty(); }));
+    // the player page's file follows its Writing line
+    ASSERT_TRUE(waitFor([] { return temporaries().size() == 4; }));
     ::kill(c.pid, SIGKILL);
     EXPECT_EQ(finish(c), 128 + SIGKILL);
     // the three pages staged before and the player page in progress
