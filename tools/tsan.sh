@@ -3,8 +3,8 @@
 # that read logs on several threads: the log reader's chunk, name rule and
 # several-file tests, the log sources (decompressing on a thread of its own),
 # several logs, the statistics split over threads, and the golden sites at 2
-# and 7 threads (the program itself
-# runs under the sanitizer there). Any report fails the run.
+# and 7 threads (the program itself runs under the sanitizer there). Any
+# report fails the run.
 #   ZEDO_TSAN_BUILD_DIR  build folder (default: build-tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
