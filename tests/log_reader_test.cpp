@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "test_util.h"
-#include "zedo/chunk_split.h"
 #include "zedo/parse.h"
 #include "zedo/records.h"
 
@@ -84,9 +83,7 @@ TEST(LogReader, NumbersPlayersAndMapsInOrderOfFirstAppearance) {
     EXPECT_EQ(s.g.firstFrag, "October 5th  12:00:00  1998");
     EXPECT_EQ(s.g.lastFrag, "October 5th  13:03:00  1998");
     EXPECT_EQ(s.g.upTime, "1:03'00 Hours");
-    // Room for the records is taken once, bounded by the log's size (the
-    // most frag lines its bytes can hold): never more than that.
-    EXPECT_LE(s.g.fragLines.capacity(), log.size() / zedo::kShortestFragLine + 1);
+    EXPECT_EQ(s.g.fragLines.capacity(), 4u);
 }
 
 TEST(LogReader, PlayerNamesIgnoreCaseMapNamesDoNot) {

@@ -60,6 +60,7 @@ private:
 
 // What one chunk gave.
 struct ChunkResult {
+    std::uint64_t bytes = 0;    // the chunk's size
     std::uint64_t lines = 0;    // pieces, as "Total lines" counts them
     std::uint64_t ignored = 0;  // frag lines left out by the name rules
     RecordArray records;        // victim, killer and map: the chunk's numbers

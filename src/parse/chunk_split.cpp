@@ -55,6 +55,7 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkRe
     records.clear();
     if (records.capacity() < most) records = RecordArray(most);
     out.records = std::move(records);
+    out.bytes = chunk.size();
     ChunkPlayers players(kinds);
     ChunkMaps maps;
     RipNames names;

@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,11 +105,11 @@ public:
         : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
           messages_(messageBudget),
           order_(files),
-          out_(g.fragLines) {
+          out_(g.fragLines),
+          logBytes_(regularBytes(files)),
+          slack_(files.size()) {
         out_.clear();
         out_.shrink_to_fit();
-        out_.reserve(mostFragLines(files));
-        preferLargePages(out_);
     }
 
     // Takes the next chunk's result: prints its counting-pass messages,
@@ -128,6 +129,7 @@ public:
         lines_ += r.lines;
         frags_ += r.records.size();
         ignored_ += r.ignored;
+        makeRoom(r.records.size(), r.bytes);
         for (const fragLine& local : r.records) {
             fragLine& fl = out_.emplace_back(local);
             fl.victim = players_[static_cast<size_t>(fl.victim)];
@@ -143,17 +145,38 @@ public:
     MessageLog& messages() { return messages_; }
 
 private:
-    // The most frag lines the regular files among `files` can hold: each
-    // takes at least the shortest valid frag line. A compressed file holds
-    // more than its size says; the records then grow as they come.
-    static size_t mostFragLines(const std::vector<std::string>& files) {
+    // Makes room for `more` records after a chunk of `bytes` bytes. While the
+    // log is within the size of its regular files, the room grows at once to
+    // what the rest will likely need (the records so far per byte so far, a
+    // little more), so a log takes its room about once, and no more than it
+    // needs at its end. Past that size (a compressed file, a pipe, a file that
+    // grew) it grows by half again each time.
+    void makeRoom(size_t more, std::uint64_t bytes) {
+        bytesSeen_ += bytes;
+        const size_t need = out_.size() + more;
+        if (need <= out_.capacity()) return;
+        size_t room = need + need / 2;
+        if (bytesSeen_ > 0 && bytesSeen_ <= logBytes_ + slack_) {
+            const std::uint64_t rest = logBytes_ > bytesSeen_ ? logBytes_ - bytesSeen_ : 0;
+            const double perByte = static_cast<double>(need) / static_cast<double>(bytesSeen_);
+            room = need + static_cast<size_t>(perByte * static_cast<double>(rest) * 1.02);
+        }
+        try {
+            out_.reserve(room);
+        } catch (const std::bad_alloc&) {
+            out_.reserve(need);  // what must fit; a failure here is out of memory
+        }
+        preferLargePages(out_);
+    }
+
+    // The bytes of the regular files among `files` (a pipe or a FIFO: none).
+    static std::uint64_t regularBytes(const std::vector<std::string>& files) {
         std::uint64_t bytes = 0;
         for (const std::string& file : files) {
             struct stat st{};
             if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += static_cast<std::uint64_t>(st.st_size);
         }
-        const std::uint64_t most = bytes / kShortestFragLine + 1;
-        return static_cast<size_t>(std::min<std::uint64_t>(most, std::uint64_t{1} << 31));
+        return bytes;
     }
 
     // Asks for the frag line records to be backed by large pages: fewer page
@@ -175,8 +198,11 @@ private:
     MessageLog messages_;
     FileOrder order_;
     std::vector<fragLine>& out_;
-    std::vector<int> players_;  // the log's numbers of the chunk's players
-    std::vector<int> maps_;     // ... and maps
+    std::uint64_t logBytes_;       // the size of the log's regular files
+    std::uint64_t slack_;          // line ends the log source may add between files
+    std::uint64_t bytesSeen_ = 0;  // bytes of the chunks merged
+    std::vector<int> players_;     // the log's numbers of the chunk's players
+    std::vector<int> maps_;        // ... and maps
     std::uint64_t lines_ = 0;
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
