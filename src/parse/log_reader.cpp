@@ -148,8 +148,8 @@ private:
     // Makes room for `more` records after a chunk of `bytes` bytes. While the
     // log is within the size of its regular files, the room grows at once to
     // what the rest will likely need (the records so far per byte so far, a
-    // little more), so a log takes its room about once, and no more than it
-    // needs at its end. Past that size (a compressed file, a pipe, a file that
+    // little more, and at least an eighth more), so a log takes its room
+    // about once. Past that size (a compressed file, a pipe, a file that
     // grew) it grows by half again each time.
     void makeRoom(size_t more, std::uint64_t bytes) {
         bytesSeen_ += bytes;
@@ -159,7 +159,10 @@ private:
         if (bytesSeen_ > 0 && bytesSeen_ <= logBytes_ + slack_) {
             const std::uint64_t rest = logBytes_ > bytesSeen_ ? logBytes_ - bytesSeen_ : 0;
             const double perByte = static_cast<double>(need) / static_cast<double>(bytesSeen_);
-            room = need + static_cast<size_t>(perByte * static_cast<double>(rest) * 1.02);
+            const size_t likely = need + static_cast<size_t>(perByte * static_cast<double>(rest) * 1.02);
+            // at least an eighth more: a log whose lines thicken towards its
+            // end must not copy its records again for every chunk
+            room = std::max(likely, need + need / 8);
         }
         try {
             out_.reserve(room);
