@@ -17,9 +17,6 @@
 
 namespace zedo {
 
-// The shortest valid frag line: the tag and 13 more slashes.
-inline constexpr size_t kShortestFragLine = 26;
-
 // Frag line records in memory of their own, given back to the system when
 // the array goes: a fixed capacity, of which only the part used is touched.
 class RecordArray {

@@ -13,6 +13,9 @@ namespace zedo {
 
 namespace {
 
+// The shortest valid frag line: the tag and 13 more slashes.
+constexpr size_t kShortestFragLine = 26;
+
 // Record arrays of at least this size are mapped.
 constexpr size_t kMappedBytes = size_t{1} << 20;
 

@@ -14,6 +14,7 @@
 #include "zedo/decoders.h"
 #include "zedo/diag.h"
 #include "zedo/records.h"
+#include "zedo/threads.h"
 
 namespace zedo {
 
@@ -109,12 +110,9 @@ public:
     size_t read(char* buffer, size_t size) { return decoder_ ? decoder_->read(buffer, size) : file_.read(buffer, size); }
 
 private:
-    // Decompressing goes on a thread of its own unless ZEDO_THREADS asks for
+    // Decompressing goes on a thread of its own unless the run works with
     // one thread.
-    static bool mayReadAhead() {
-        const char* threads = std::getenv("ZEDO_THREADS");
-        return !threads || std::atoi(threads) != 1;
-    }
+    static bool mayReadAhead() { return workerThreads() > 1; }
 
     FileInput file_;
     std::unique_ptr<ByteInput> decoder_;  // null for a plain file
