@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // How the log is cut follows from its size, so that a finding repeats.
     LogReadOptions small;
-    small.threads = size % 16 == 0 ? 2 : 1;  // threads cost much under the sanitizers  // threads cost much under the sanitizers
+    small.threads =
+        size % 16 == 0 ? 2 : 1;  // threads cost much under the sanitizers  // threads cost much under the sanitizers
     small.chunkBytes = 512 + size / 3 % 331;
     small.blockBytes = 512;
     if (size % 5 == 0) small.messageBudget = 1;  // messages go to the temporary file

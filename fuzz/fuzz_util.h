@@ -61,8 +61,6 @@ inline void quietConsole() {
     if (!std::freopen("/dev/null", "w", stdout)) fail("freopen /dev/null");
 }
 
-inline std::string_view asView(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view asView(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace zedo::fuzz

@@ -4,8 +4,8 @@
 
 #include <bzlib.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <lzma.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -52,8 +52,8 @@ inline std::string zstded(const std::string& data) {
 inline std::string bzipped(const std::string& data) {
     unsigned size = static_cast<unsigned>(data.size() + data.size() / 100 + 600);
     std::string out(size, '\0');
-    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(data.data()),
-                                 static_cast<unsigned>(data.size()), 9, 0, 0) != BZ_OK)
+    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(data.data()), static_cast<unsigned>(data.size()),
+                                 9, 0, 0) != BZ_OK)
         throw std::runtime_error("BZ2_bzBuffToBuffCompress");
     out.resize(size);
     return out;

@@ -119,7 +119,8 @@ TEST(Config, SettingLines) {
 }
 
 TEST(Config, EchoAndDerivedNames) {
-    const Config c = configure("set path out/\nset core Srv\nset head T\nset dir h/\nset pldir p/\nset NoOfDaysRanked 3\n");
+    const Config c =
+        configure("set path out/\nset core Srv\nset head T\nset dir h/\nset pldir p/\nset NoOfDaysRanked 3\n");
     EXPECT_EQ(c.out, ".Cfg: Path[out/] Core[Srv] Head[T] SubDir[h/] PlDir[p/]\n.Cfg: NoOfDaysRanked[3] \n");
     EXPECT_EQ(c.paths.pageLink[4], "SrvRanking.html");
     EXPECT_EQ(c.paths.pageFile[4], "out/SrvRanking.html");
@@ -150,8 +151,10 @@ TEST(Config, SpecialFilesAreReadErrors) {
     } cases[] = {{nullptr}, {"fifo"}, {"/dev/zero"}, {"/dev/null"}};
     for (const auto& t : cases) {
         std::filesystem::remove_all("zo.cfg");
-        if (t.target) std::filesystem::create_symlink(t.target, "zo.cfg");
-        else std::filesystem::create_directory("zo.cfg");
+        if (t.target)
+            std::filesystem::create_symlink(t.target, "zo.cfg");
+        else
+            std::filesystem::create_directory("zo.cfg");
         const Config c = configureHere();  // (a FIFO without a writer would block an ordinary open)
         EXPECT_EQ(c.status, 1) << (t.target ? t.target : "folder");
         EXPECT_EQ(c.out, "Error during .cfg read...\n");
@@ -212,13 +215,16 @@ TEST(Config, UnknownSettingsAreWarnedWithTheirLine) {
         "  set core Kept\n"
         "xx set dir mid/\n"
         "    \n"
-        "set path\n"           // a keyword without a value
+        "set path\n"  // a keyword without a value
         "set ignore   \n"
         "set alias\n"
         "set pathfoo/\n" +
-        longLine + "\n"         // line 13, read in two pieces
+        longLine +
+        "\n"  // line 13, read in two pieces
         "set coreX\r\n"
-        "// " + std::string(300, '/') + " set core Comment\n"
+        "// " +
+        std::string(300, '/') +
+        " set core Comment\n"
         "\tset head Tab\n"
         "set head Last";
     const Config c = configureText(cfg);
@@ -228,9 +234,11 @@ TEST(Config, UnknownSettingsAreWarnedWithTheirLine) {
               "zedostats: zo.cfg:4: unknown setting: SET core Frags\n"
               "zedostats: zo.cfg:7: unknown setting: xx set dir mid/\n"
               "zedostats: zo.cfg:12: unknown setting: set pathfoo/\n"
-              "zedostats: zo.cfg:13: unknown setting: " + std::string(300 - 246, 'd') + "\n"
-              "zedostats: zo.cfg:14: unknown setting: set coreX\n"
-              "zedostats: zo.cfg:16: unknown setting: \tset head Tab\n");
+              "zedostats: zo.cfg:13: unknown setting: " +
+                  std::string(300 - 246, 'd') +
+                  "\n"
+                  "zedostats: zo.cfg:14: unknown setting: set coreX\n"
+                  "zedostats: zo.cfg:16: unknown setting: \tset head Tab\n");
     EXPECT_EQ(c.paths.core, "Kept");
     EXPECT_EQ(c.paths.dir, std::string(246, 'd'));
     EXPECT_EQ(c.paths.head, "Last");
@@ -245,9 +253,9 @@ TEST(Config, IdentitySettingsAndTheirEcho) {
         "set ignore Player\n"
         "set NoOfDaysRanked 5\n"
         "set alias   Mephisto/Meph/[CZ]Meph*   \n"
-        "set alias Mephisto\n"                     // line 4: one name
-        "set alias Bob//Robert\n"                  // line 5: an empty name
-        "set alias Bo*/Robert\n"                   // line 6: a pattern first
+        "set alias Mephisto\n"     // line 4: one name
+        "set alias Bob//Robert\n"  // line 5: an empty name
+        "set alias Bo*/Robert\n"   // line 6: a pattern first
         "  set ignore  Bot ?  \n"
         "set alias MEPHISTO/Devil\n"
         "set alias <b>\xe9l\xe8ve&amp;/Student\n"

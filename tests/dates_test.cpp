@@ -28,9 +28,8 @@ TEST(Dates, OrdinalSuffixes) {
     const struct {
         int day;
         const char* text;
-    } cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {10, "10th"}, {11, "11th"},
-                 {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {30, "30th"},
-                 {31, "31st"}, {0, "0th"}};
+    } cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {10, "10th"}, {11, "11th"}, {12, "12th"},
+                 {13, "13th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {30, "30th"}, {31, "31st"}, {0, "0th"}};
     for (const auto& c : cases) {
         EXPECT_EQ(stamp(19980700 + c.day, 0, 2), std::string(c.text) + "  0:00:00") << c.day;
     }

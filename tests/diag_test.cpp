@@ -32,7 +32,7 @@ TEST(Diag, TerminalSafeEscapesControlBytesOnly) {
         {"\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
         {std::string("nul\0", 4), "nul\\x00"},
         {"\x01\x1f\x7f", "\\x01\\x1f\\x7f"},
-        {"\x80\x9b\x9f", "\\x80\\x9b\\x9f"},   // the C1 controls (0x9b is a one-byte CSI)
+        {"\x80\x9b\x9f", "\\x80\\x9b\\x9f"},           // the C1 controls (0x9b is a one-byte CSI)
         {"Sk\xf6lla \xa0\xff", "Sk\xf6lla \xa0\xff"},  // Latin-1 letters stay
     };
     for (const Case& c : cases) EXPECT_EQ(zedo::terminalSafe(c.text), c.shown) << c.shown;

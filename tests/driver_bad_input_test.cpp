@@ -19,7 +19,6 @@
 
 #include "fixtures.h"
 
-
 namespace fs = std::filesystem;
 using zedo::test::readFile;
 using zedo::test::TempDir;
@@ -46,9 +45,9 @@ std::string goodLog() {
            "Log: Log file closed\n";
 }
 
-const std::vector<std::string> kSinglePages = {"ZedoStats.html",         "ZedoStatsPlayerNames.html",
-                                               "ZedoStatsPlayerNetto.html", "ZedoStatsRanking.html",
-                                               "ZedoStatsDiffMatrix.html", "ZedoStatsFragMatrix.html"};
+const std::vector<std::string> kSinglePages = {
+    "ZedoStats.html",        "ZedoStatsPlayerNames.html", "ZedoStatsPlayerNetto.html",
+    "ZedoStatsRanking.html", "ZedoStatsDiffMatrix.html",  "ZedoStatsFragMatrix.html"};
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -143,8 +142,7 @@ std::string withoutRunDates(std::string page, const std::string& console) {
     };
     for (const std::string& d : {field("          Long  <"), field("Sys Date: Short <")}) {
         if (d.empty()) continue;
-        for (size_t p = page.find(d); p != std::string::npos; p = page.find(d, p))
-            page.replace(p, d.size(), "@DATE@");
+        for (size_t p = page.find(d); p != std::string::npos; p = page.find(d, p)) page.replace(p, d.size(), "@DATE@");
     }
     return page;
 }
@@ -352,8 +350,8 @@ TEST_F(DriverBadInput, WrongSlashCountsAreReportedInBothPasses) {
 
     const RunResult r = expectGoodRun("slash.log", {"slash.log"});
     const std::string pass1 = "Slash-Err: " + thirteen + "\nSlash-Err: " + fifteen + "\n" + parse1(6, pieceCount(log)) +
-                              "Parse2: Ripping Frag Lines appart\n" + "SlashErr: " + thirteen + "\nSlashErr: " +
-                              fifteen + "\nStep 3: Find unique player & map names.\n";
+                              "Parse2: Ripping Frag Lines appart\n" + "SlashErr: " + thirteen +
+                              "\nSlashErr: " + fifteen + "\nStep 3: Find unique player & map names.\n";
     EXPECT_NE(r.out.find(pass1), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("        Number of unique Player Names 3\n"), std::string::npos) << r.out;
 }
@@ -399,9 +397,9 @@ TEST_F(DriverBadInput, TemplateProblemsKeepTheOldPage) {
 
         const RunResult r = runProgram({"good.log"});
         EXPECT_EQ(r.status, 1) << r.out;
-        const std::string tail = c.asDirectory ? std::string("Error during subHead read...\n\n")
-                                               : "Can't >>open<< read your subHeader file...\n  <./headers/" +
-                                                     std::string(c.tmpl) + ">\n";
+        const std::string tail =
+            c.asDirectory ? std::string("Error during subHead read...\n\n")
+                          : "Can't >>open<< read your subHeader file...\n  <./headers/" + std::string(c.tmpl) + ">\n";
         EXPECT_TRUE(endsWith(r.out, tail)) << r.out;
         const Snapshot after = snapshot();
         ASSERT_TRUE(after.count(c.page));
@@ -457,7 +455,8 @@ TEST_F(DriverBadInput, OutputThatCannotBeWritten) {
         const RunResult r = runProgram({"good.log"});
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_TRUE(endsWith(r.out, c.tail)) << r.out;
-        EXPECT_EQ(joined(strayFiles({"good.log", "players", "out", "ZedoStats.html/keep.txt"})), "") << "files left behind";
+        EXPECT_EQ(joined(strayFiles({"good.log", "players", "out", "ZedoStats.html/keep.txt"})), "")
+            << "files left behind";
         // What stood in the way is untouched.
         const Snapshot after = snapshot();
         for (const auto& [rel, bytes] : before) EXPECT_TRUE(after.count(rel) && after.at(rel) == bytes) << rel;
@@ -518,12 +517,11 @@ TEST_F(DriverBadInput, HostileNamesAreEscapedInEveryPageAndRawOnTheConsole) {
     }
     // Every name shows, escaped, on the names page and on the player's own page.
     const std::string& namesPage = site.at("ZedoStatsPlayerNames.html");
-    for (const std::string& shown : {std::string("&lt;script&gt;alert(1)"),
-                                     std::string("&lt;img src=x onerror=alert(1)&gt;"), std::string("Tom &amp; Jerry"),
-                                     std::string("&quot;Quoted&quot; 'Name'"), latin})
+    for (const std::string& shown :
+         {std::string("&lt;script&gt;alert(1)"), std::string("&lt;img src=x onerror=alert(1)&gt;"),
+          std::string("Tom &amp; Jerry"), std::string("&quot;Quoted&quot; 'Name'"), latin})
         EXPECT_NE(namesPage.find(shown), std::string::npos) << shown;
-    EXPECT_NE(site.at("players/ZedoStatsPlayer0.html").find("&lt;script&gt;alert(1)"),
-              std::string::npos);
+    EXPECT_NE(site.at("players/ZedoStatsPlayer0.html").find("&lt;script&gt;alert(1)"), std::string::npos);
     EXPECT_NE(site.at("ZedoStats.html").find("DM-&lt;b&gt;Bold&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos)
         << "the map name shows on the main page";
 }

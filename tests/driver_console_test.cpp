@@ -28,8 +28,13 @@ using zedo::test::ScopedTZ;
 
 std::string frag(const char* stamp, const char* map, const char* victim, const char* killer, const char* dmg,
                  const char* vw, const char* kw) {
-    return zedo::test::fragText(
-        {.stamp = stamp, .map = map, .victim = victim, .killer = killer, .dmg = dmg, .victimWeap = vw, .killerWeap = kw});
+    return zedo::test::fragText({.stamp = stamp,
+                                 .map = map,
+                                 .victim = victim,
+                                 .killer = killer,
+                                 .dmg = dmg,
+                                 .victimWeap = vw,
+                                 .killerWeap = kw});
 }
 
 // Replaces the text between `open` and `close` (after `open`) by `with`.
@@ -44,8 +49,7 @@ std::string blankOut(std::string text, const std::string& open, const std::strin
 TEST(DriverConsole, EveryConsoleLineInItsOrder) {
     ScopedTZ tz("UTC0");
     TempDir dir;
-    for (const char* page : zedo::pagelist)
-        writeFile(std::string("headers/ZedoStats") + page + "Head.html", "<p>\n");
+    for (const char* page : zedo::pagelist) writeFile(std::string("headers/ZedoStats") + page + "Head.html", "<p>\n");
     writeFile("headers/ZedoStatsPlayerStatsHead.html", "<h1>\n<!--Zedo PlayerName-->\n</h1>\n");
     fs::create_directories("players");
     writeFile("game.log",

@@ -40,11 +40,11 @@ void writeSite() {
 std::string frag(const std::string& victim, const std::string& killer, const std::string& map = "DM-Deck16",
                  const std::string& stamp = "19981005120000") {
     return zedo::test::fragText({.stamp = stamp,
-                           .map = map,
-                           .victim = victim,
-                           .killer = killer,
-                           .killerWeap = "UnrealI.Rifle",
-                           .killerAlt = "1"});
+                                 .map = map,
+                                 .victim = victim,
+                                 .killer = killer,
+                                 .killerWeap = "UnrealI.Rifle",
+                                 .killerAlt = "1"});
 }
 
 // A log in which `players` distinct players appear (two per line).
@@ -100,7 +100,8 @@ TEST(Driver, SeveralArgumentsAreLogFiles) {
 TEST(Driver, ConsoleOfACompleteRun) {
     TempDir dir;
     writeSite();
-    writeFile("game.log", "Log: open\n" + frag("Alice", "Bob") + frag("Carol", "alice", "DM-Fractal", "19981005121500"));
+    writeFile("game.log",
+              "Log: open\n" + frag("Alice", "Bob") + frag("Carol", "alice", "DM-Fractal", "19981005121500"));
     const std::string logDate = zedo::filedate("game.log", 3);
     const RunResult r = run({"zedostats", "game.log"});
     EXPECT_EQ(r.status, 0);
@@ -114,26 +115,23 @@ TEST(Driver, ConsoleOfACompleteRun) {
         ".Cfg: NoOfDaysRanked[7] \n"
         "Sys Date: Short <";
     ASSERT_EQ(r.out.substr(0, head.size()), head);
-    EXPECT_TRUE(inOrder(r.out, {"> &\n          Long  <", ">\nLog Date: <" + logDate + ">\n",
-                                "Parse1: Frag Lines 2  Total lines: 3\n"
-                                "Parse2: Ripping Frag Lines appart\n"
-                                "Step 3: Find unique player & map names.\n"
-                                "        Number of unique Player Names 3\n"
-                                "        Number of unique Map Names 2\n"
-                                "        Copying Player and Map names Into Global Struct\n"
-                                "        First Frag at  October 5th  12:00:00  1998\n"
-                                "        Last  Frag at  October 5th  12:15:00  1998\n"
-                                "        Uptime  15'00 Min\n"
-                                "        Freeing tmp Player Array Mem\n",
-                                "Step 4: Max No. of Players with Stats 3\n",
-                                "        Generating Main Stats Page...\n",
-                                "        Generating the PlayerNames Page...\n",
-                                "        Generating the PlayerNetto Page...\n",
-                                "        Generating Player Stats Page(s)...\n", "Step 5: ---Ranking---\n",
-                                "        Calculating Ranking...\n",
-                                "        Generating Ranking Frag Matrix Page...\n",
-                                "        Generating Ranking Diff Matrix Page...\n",
-                                "        Generating Ranking Table Page...\n"}))
+    EXPECT_TRUE(inOrder(
+        r.out, {"> &\n          Long  <", ">\nLog Date: <" + logDate + ">\n",
+                "Parse1: Frag Lines 2  Total lines: 3\n"
+                "Parse2: Ripping Frag Lines appart\n"
+                "Step 3: Find unique player & map names.\n"
+                "        Number of unique Player Names 3\n"
+                "        Number of unique Map Names 2\n"
+                "        Copying Player and Map names Into Global Struct\n"
+                "        First Frag at  October 5th  12:00:00  1998\n"
+                "        Last  Frag at  October 5th  12:15:00  1998\n"
+                "        Uptime  15'00 Min\n"
+                "        Freeing tmp Player Array Mem\n",
+                "Step 4: Max No. of Players with Stats 3\n", "        Generating Main Stats Page...\n",
+                "        Generating the PlayerNames Page...\n", "        Generating the PlayerNetto Page...\n",
+                "        Generating Player Stats Page(s)...\n", "Step 5: ---Ranking---\n",
+                "        Calculating Ranking...\n", "        Generating Ranking Frag Matrix Page...\n",
+                "        Generating Ranking Diff Matrix Page...\n", "        Generating Ranking Table Page...\n"}))
         << r.out;
 }
 

@@ -18,7 +18,6 @@
 #include "fixtures.h"
 #include "zedo/parse.h"
 
-
 using zedo::test::readFile;
 using zedo::test::TempDir;
 namespace fs = std::filesystem;
@@ -75,8 +74,10 @@ Tag parseTag(const std::string& text) {
                 value = text.substr(from, i - from);
             }
         }
-        if (name.empty() && value.empty()) ++i;
-        else tag.attributes.emplace(name, value);
+        if (name.empty() && value.empty())
+            ++i;
+        else
+            tag.attributes.emplace(name, value);
     }
     return tag;
 }
@@ -104,8 +105,10 @@ Page readPage(const fs::path& file) {
         for (const char* name : {"href", "src"}) {
             const auto it = tag.attributes.find(name);
             if (it == tag.attributes.end()) continue;
-            if (tag.name == "base") page.base = it->second;
-            else page.links.push_back(it->second);
+            if (tag.name == "base")
+                page.base = it->second;
+            else
+                page.links.push_back(it->second);
         }
         if (tag.name == "meta") continue;
         for (const char* name : {"id", "name"})

@@ -87,8 +87,10 @@ public:
         ::tzset();
     }
     ~ScopedTZ() {
-        if (old_) ::setenv("TZ", old_->c_str(), 1);
-        else ::unsetenv("TZ");
+        if (old_)
+            ::setenv("TZ", old_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
         ::tzset();
     }
     ScopedTZ(const ScopedTZ&) = delete;

@@ -20,12 +20,23 @@ TEST(FragLine, NameLookupFirstEntryWins) {
         const char* field;
         int want;
     } cases[] = {
-        {kWeapon, "UnrealI.GESBioRifle", 8}, {kWeapon, "UnrealI.Rifle", 9},   {kWeapon, "minigun", 0},
-        {kWeapon, "Botpack.Minigun2", 0},    {kWeapon, "None", 10},           {kWeapon, "UnrealShare.ASMD", 4},
-        {kWeapon, "Botpack.ImpactHammer", -1}, {kWeapon, "", -1},             {kEnviro, "Shot", 10},
-        {kEnviro, "decapitated", 11},        {kEnviro, "ShotFell", 0},        {kEnviro, "Telefragged", -1},
-        {kItem, "None", 0},                  {kItem, "UnrealShare.JumpBoots", 1}, {kItem, "", -1},
-        {kItem, "UnrealI.Dampener", 4},      {3, "None", -1},
+        {kWeapon, "UnrealI.GESBioRifle", 8},
+        {kWeapon, "UnrealI.Rifle", 9},
+        {kWeapon, "minigun", 0},
+        {kWeapon, "Botpack.Minigun2", 0},
+        {kWeapon, "None", 10},
+        {kWeapon, "UnrealShare.ASMD", 4},
+        {kWeapon, "Botpack.ImpactHammer", -1},
+        {kWeapon, "", -1},
+        {kEnviro, "Shot", 10},
+        {kEnviro, "decapitated", 11},
+        {kEnviro, "ShotFell", 0},
+        {kEnviro, "Telefragged", -1},
+        {kItem, "None", 0},
+        {kItem, "UnrealShare.JumpBoots", 1},
+        {kItem, "", -1},
+        {kItem, "UnrealI.Dampener", 4},
+        {3, "None", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(lookupName(c.table, c.field), c.want) << c.table << " " << c.field;
 }

@@ -79,7 +79,7 @@ TEST(GlobalSummaryTables, IncidentLinePercentage) {
         const char* text;
     };
     const Case cases[] = {{250, 1000, "(25.0%)"}, {1, 200, "( 0.5%)"}, {3, 3, "(100.0%)"},
-                          {2, 3, "(66.7%)"},    {0, 0, "( 0.0%)"},   {0, 5, "( 0.0%)"}};
+                          {2, 3, "(66.7%)"},      {0, 0, "( 0.0%)"},   {0, 5, "( 0.0%)"}};
     for (const Case& c : cases) {
         glblInfo g;
         g.fragLineCount = c.lines;
@@ -149,25 +149,34 @@ TEST(GlobalWeaponsTable, WeaponFrags) {
         "    <td align=center nowrap><small>% of Total N\xb0 <font color=#FF8000>2000</font></small></td>\n"
         "    <td align=center><small>N\xb0</td><td><small>Weapon</small></td></tr>\n"
         "      <tr><td align=right><table width=180><tr bgcolor=#ea0000><td><small>50.0%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>1000</small></td><td nowrap><small>Minigun</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>1000</small></td><td "
+        "nowrap><small>Minigun</small></td></tr>\n"
         "      <tr><td align=right><table width=0><tr bgcolor=#ea8100><td><small> 0.2%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>3</small></td><td nowrap><small>DispersionPistol</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>3</small></td><td "
+        "nowrap><small>DispersionPistol</small></td></tr>\n"
         "      <tr><td align=right><table width=0><tr bgcolor=#d9ca00><td><small> 0.0%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td nowrap><small>AutoMag</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td "
+        "nowrap><small>AutoMag</small></td></tr>\n"
         "      <tr><td align=right><table width=0><tr bgcolor=#58ea00><td><small> 0.0%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td nowrap><small>Stinger</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td "
+        "nowrap><small>Stinger</small></td></tr>\n"
         "      <tr><td align=right><table width=0><tr bgcolor=#00d000><td><small> 0.0%</small></td></tr></table>\n"
         "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td nowrap><small>ASMD</small></td></tr>\n"
         "      <tr><td align=right><table width=90><tr bgcolor=#00eaa4><td><small>25.0%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>500</small></td><td nowrap><small>Eightball</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>500</small></td><td "
+        "nowrap><small>Eightball</small></td></tr>\n"
         "      <tr><td align=right><table width=0><tr bgcolor=#00b6ea><td><small> 0.0%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td nowrap><small>FlakCannon</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td "
+        "nowrap><small>FlakCannon</small></td></tr>\n"
         "      <tr><td align=right><table width=0><tr bgcolor=#003aea><td><small> 0.0%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td nowrap><small>Razorjack</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td "
+        "nowrap><small>Razorjack</small></td></tr>\n"
         "      <tr><td align=right><table width=0><tr bgcolor=#c700ea><td><small> 0.0%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td nowrap><small>GESBioRifle</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>0</small></td><td "
+        "nowrap><small>GESBioRifle</small></td></tr>\n"
         "      <tr><td align=right><table width=89><tr bgcolor=#ea0093><td><small>24.9%</small></td></tr></table>\n"
-        "        </td><td align=center bgcolor=#581C3E><small>497</small></td><td nowrap><small>Rifle</small></td></tr>\n"
+        "        </td><td align=center bgcolor=#581C3E><small>497</small></td><td "
+        "nowrap><small>Rifle</small></td></tr>\n"
         "    <td></td><td align=center bgcolor=#581C3E><font color=#FF8000>"
         "<b>2000</b></font></td><td></td></tr>\n"
         "  </table>\n  </td></tr>\n</table>\n";
@@ -491,10 +500,12 @@ TEST(GlobalWeaponsTable, HugeCountsKeepTheirProportions) {
     g.suisPerDmg = {0, 0, 0, 0, 0, 0, 0, 0, 0, 15000000, 0, 0, 0};
     g.suisPerDmg[4] = 5000000;
     const std::string suicides = test::captureFile([&](std::FILE* f) { TableGlobalSuicides(f, g); });
-    EXPECT_NE(suicides.find("        <table width=60><tr bgcolor=#00d000><td><small>25.0%</small></td></tr></table></td>\n"),
-              std::string::npos)
+    EXPECT_NE(
+        suicides.find("        <table width=60><tr bgcolor=#00d000><td><small>25.0%</small></td></tr></table></td>\n"),
+        std::string::npos)
         << suicides;
-    EXPECT_NE(suicides.find("        <table width=180><tr bgcolor=#ea0093><td><small>75.0%</small></td></tr></table></td>\n"),
-              std::string::npos)
+    EXPECT_NE(
+        suicides.find("        <table width=180><tr bgcolor=#ea0093><td><small>75.0%</small></td></tr></table></td>\n"),
+        std::string::npos)
         << suicides;
 }

@@ -55,10 +55,9 @@ TEST(GlobalTalliesRegress, MapTimeOfReturningMapsSaturates) {
     TempDir dir;
     StatsRun r;
     statistics(r, frag("09990503597410", "DM-Deck16", "A", "B") + frag("19981007194829", "DM-Deck16", "A", "B") +
-                      frag("19981007195000", "DM-Morpheus", "B", "A") +
-                      frag("19981007195100", "DM-Deck16", "A", "B") + frag("19981007200600", "DM-Deck16", "B", "A") +
-                      frag("19981007200700", "DM-Back", "A", "B") + frag("09990503597410", "DM-Back", "B", "A") +
-                      frag("19981007200900", "DM-Morpheus", "A", "B") +
+                      frag("19981007195000", "DM-Morpheus", "B", "A") + frag("19981007195100", "DM-Deck16", "A", "B") +
+                      frag("19981007200600", "DM-Deck16", "B", "A") + frag("19981007200700", "DM-Back", "A", "B") +
+                      frag("09990503597410", "DM-Back", "B", "A") + frag("19981007200900", "DM-Morpheus", "A", "B") +
                       frag("19981007201000", "DM-Back", "A", "B") + frag("19981007200000", "DM-Back", "B", "A"));
     ASSERT_EQ(r.g.mapCount, 3);
     ASSERT_EQ(r.g.mapTime.size(), 3u);

@@ -189,10 +189,10 @@ TEST(GlobalTallies, WeaponAndDamageSlots) {
     struct Case {
         const char* what;
         int victim, killer, dmg, vw, kw;
-        int frags, suis;      // totalFrags, totalSuis
-        int fragW, deathW;    // fragsPerWeap[kw], deathsPerWeap[vw] where they have a slot
-        int inc, suiDmg;      // incPerDmg[dmg], suisPerDmg[dmg] where dmg has a slot
-        int cell;             // weapFDMatrix[kw][vw] where both have a slot
+        int frags, suis;    // totalFrags, totalSuis
+        int fragW, deathW;  // fragsPerWeap[kw], deathsPerWeap[vw] where they have a slot
+        int inc, suiDmg;    // incPerDmg[dmg], suisPerDmg[dmg] where dmg has a slot
+        int cell;           // weapFDMatrix[kw][vw] where both have a slot
     };
     const Case cases[] = {
         {"plain frag", 0, 1, 3, 2, 4, 1, 0, 1, 1, 1, 0, 1},

@@ -209,7 +209,8 @@ Site runSite(const std::string& logName, const std::string& logBytes) {
     // The frozen copy of the design the golden pages were made with, so
     // that a change of the shipped design does not change them.
     for (const auto& entry : fs::directory_iterator(kGolden / "templates")) {
-        if (entry.path().extension() == ".html") fs::copy_file(entry.path(), fs::path("headers") / entry.path().filename());
+        if (entry.path().extension() == ".html")
+            fs::copy_file(entry.path(), fs::path("headers") / entry.path().filename());
     }
     writeFile(logName, logBytes);
     // an old modification time, so that the log's date never equals the run's
@@ -223,9 +224,7 @@ Site runSite(const std::string& logName, const std::string& logBytes) {
 // Pages kept whole are compared byte for byte; the others are kept as a
 // manifest line "name size fnv1a-64" each (the player pages of the big log
 // would make the golden files too large).
-bool keptWhole(const std::string& rel, bool playersWhole) {
-    return playersWhole || rel.rfind("players/", 0) != 0;
-}
+bool keptWhole(const std::string& rel, bool playersWhole) { return playersWhole || rel.rfind("players/", 0) != 0; }
 
 void writeGolden(const fs::path& dir, const Site& site, bool playersWhole, const std::string& logLine) {
     fs::remove_all(dir);
@@ -282,8 +281,7 @@ void compareGolden(const fs::path& dir, const Site& site, bool playersWhole, con
     }
 }
 
-void checkGolden(const std::string& name, const std::string& logName, const std::string& logBytes,
-                 bool playersWhole) {
+void checkGolden(const std::string& name, const std::string& logName, const std::string& logBytes, bool playersWhole) {
     const Site site = runSite(logName, logBytes);
     ASSERT_FALSE(site.empty());
     const std::string logLine =

@@ -78,8 +78,10 @@ std::string rewritten(const std::string& log, long& dropped) {
             for (const int k : {3, 4}) {
                 const auto it = rewrites().find(upper(field[static_cast<size_t>(k)]));
                 if (it == rewrites().end()) continue;
-                if (it->second.empty()) ignored = true;
-                else field[static_cast<size_t>(k)] = it->second;
+                if (it->second.empty())
+                    ignored = true;
+                else
+                    field[static_cast<size_t>(k)] = it->second;
             }
             line.clear();
             for (size_t k = 0; k < field.size(); ++k) line += (k ? "/" : "") + field[k];

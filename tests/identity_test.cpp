@@ -6,8 +6,8 @@
 
 namespace {
 
-using zedo::NameRules;
 using zedo::nameMatches;
+using zedo::NameRules;
 
 TEST(NamePattern, Matches) {
     const struct {
@@ -39,7 +39,7 @@ TEST(NamePattern, Matches) {
         {"a*b*c", "aXXbYY", false},
         {"*ab", "aab", true},
         {"*a*", "bbb", false},
-        {"\xe9t\xe9", "\xe9T\xe9", true},     // a-z fold, Latin-1 bytes stand for themselves
+        {"\xe9t\xe9", "\xe9T\xe9", true},  // a-z fold, Latin-1 bytes stand for themselves
         {"\xe9t\xe9", "\xc9T\xc9", false},
         {"\xc3\xa9t\xc3\xa9", "\xe9t\xe9", false},  // a UTF-8 pattern never matches a Latin-1 name
         {"x.y", "xzy", false},
@@ -74,9 +74,18 @@ TEST(NameRules, IgnoreAndAlias) {
         const char* name;
         int is;
     } cases[] = {
-        {"Mephisto", 0},  {"MEPHISTO", 0}, {"meph", 0},     {"[CZ]Mephisto", 0},      {"[cz]mephX", 0},
-        {"Mep", NameRules::kOwn},          {"Bob", 1},      {"ROBERT", 1},            {"Bot", 1},
-        {"Bobby", NameRules::kOwn},        {"Player", NameRules::kIgnored},           {"player7", NameRules::kIgnored},
+        {"Mephisto", 0},
+        {"MEPHISTO", 0},
+        {"meph", 0},
+        {"[CZ]Mephisto", 0},
+        {"[cz]mephX", 0},
+        {"Mep", NameRules::kOwn},
+        {"Bob", 1},
+        {"ROBERT", 1},
+        {"Bot", 1},
+        {"Bobby", NameRules::kOwn},
+        {"Player", NameRules::kIgnored},
+        {"player7", NameRules::kIgnored},
         {"Alice", NameRules::kOwn},
     };
     for (const auto& t : cases) EXPECT_EQ(rules.classify(t.name), t.is) << t.name;

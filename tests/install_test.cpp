@@ -23,15 +23,16 @@ using zedo::test::writeFile;
 
 std::vector<std::string> designFiles() {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers")) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers"))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // What `--init DIR` prints when it makes everything.
 std::string createdLines(const std::string& dir, const char* word) {
-    std::string out = std::string(word) + " " + dir + "\n" + word + " " + dir + "/zo.cfg\n" + word + " " + dir +
-                      "/headers\n";
+    std::string out =
+        std::string(word) + " " + dir + "\n" + word + " " + dir + "/zo.cfg\n" + word + " " + dir + "/headers\n";
     for (const std::string& name : designFiles()) out += std::string(word) + " " + dir + "/headers/" + name + "\n";
     return out + word + " " + dir + "/players\n";
 }
@@ -54,8 +55,8 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
 
     // The man page is well-formed roff.
     if (std::system("command -v groff >/dev/null 2>&1") == 0) {
-        const std::string check = "groff -t -man -ww -z \"" + (prefix / "share/man/man1/zedostats.1").string() +
-                                  "\" >groff.out 2>&1";
+        const std::string check =
+            "groff -t -man -ww -z \"" + (prefix / "share/man/man1/zedostats.1").string() + "\" >groff.out 2>&1";
         EXPECT_EQ(std::system(check.c_str()), 0);
         EXPECT_EQ(readFile("groff.out"), "");
     }
@@ -91,8 +92,8 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
     const ChildRun lost = runChild({(dir.path() / "elsewhere/bin/zedostats").string(), "--init", "new"}, dir.path());
     EXPECT_EQ(lost.status, 1);
     EXPECT_EQ(lost.out, "");
-    EXPECT_EQ(lost.err, "zedostats: no site design found (looked in " + (fs::canonical(dir.path()) / "elsewhere/share/zedostats/headers").string() +
-                            ")\n");
+    EXPECT_EQ(lost.err, "zedostats: no site design found (looked in " +
+                            (fs::canonical(dir.path()) / "elsewhere/share/zedostats/headers").string() + ")\n");
     EXPECT_FALSE(fs::exists("new"));
 }
 
@@ -131,8 +132,9 @@ TEST(InstallAndInit, InitConfigurationIsTheDefaults) {
     EXPECT_NE(cfg.find("//set ignore Player\n"), std::string::npos);
     EXPECT_NE(cfg.find("//set alias Mephisto/Meph/[CZ]Meph*\n"), std::string::npos);
     for (const char c : cfg) EXPECT_LT(static_cast<unsigned char>(c), 0x80);  // ASCII, so Latin-1 too
-    writeFile("a b/u.tst", "ScriptLog: F/19981005120000/DM-Deck16/Alice/Bob/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n"
-                           "ScriptLog: F/19981005120100/DM-Deck16/Bob/Bob/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n");
+    writeFile("a b/u.tst",
+              "ScriptLog: F/19981005120000/DM-Deck16/Alice/Bob/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n"
+              "ScriptLog: F/19981005120100/DM-Deck16/Bob/Bob/Shot/UnrealI.Minigun/UnrealI.Rifle/0/1/0/0/None/None/\n");
     const ChildRun r = runChild({ZEDO_BINARY}, dir.path() / "a b");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");

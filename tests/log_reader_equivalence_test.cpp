@@ -209,8 +209,10 @@ private:
     std::string spelled(const std::string& name) {
         std::string s = name;
         for (char& c : s) {
-            if (pick(4) == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-            else if (pick(4) == 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            if (pick(4) == 0 && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+            else if (pick(4) == 0 && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
         }
         return s;
     }
@@ -226,8 +228,8 @@ private:
             default: {
                 char buf[32];
                 std::snprintf(buf, sizeof buf, "1998%02d%02d%02d%02d%02d", static_cast<int>(1 + pick(12)),
-                              static_cast<int>(1 + pick(28)), static_cast<int>(pick(24)),
-                              static_cast<int>(pick(60)), static_cast<int>(pick(60)));
+                              static_cast<int>(1 + pick(28)), static_cast<int>(pick(24)), static_cast<int>(pick(60)),
+                              static_cast<int>(pick(60)));
                 return buf;
             }
         }
@@ -242,20 +244,21 @@ private:
     std::string choose(const std::vector<std::string>& pool) { return pool[pick(pool.size())]; }
 
     std::string fragLineText() {
-        const std::vector<std::string> maps = {"DM-Deck16", "dm-deck16", "DM-Fractal", "DM-A", "DM-Curse][",
-                                               std::string(40, 'M')};
-        const std::vector<std::string> dmg = {"shot", "Shredded", "exploded", "Fell", "decapitated",
-                                              "Telefragged", "", "SHOTFELL"};
-        const std::vector<std::string> weap = {"UnrealI.Minigun", "UnrealShare.DispersionPistol", "None",
-                                               "UnrealI.Rifle", "UnrealI.GESBioRifle", "Botpack.ImpactHammer",
-                                               "minigun", "", "x.FlakCannon.y", std::string(50, 'w') + "Rifle"};
-        const std::vector<std::string> items = {"None", "None", "UnrealShare.JumpBoots", "UnrealI.Dampener",
-                                                "", "UnrealShare.Translator"};
+        const std::vector<std::string> maps = {"DM-Deck16", "dm-deck16",  "DM-Fractal",
+                                               "DM-A",      "DM-Curse][", std::string(40, 'M')};
+        const std::vector<std::string> dmg = {"shot",        "Shredded",    "exploded", "Fell",
+                                              "decapitated", "Telefragged", "",         "SHOTFELL"};
+        const std::vector<std::string> weap = {
+            "UnrealI.Minigun",     "UnrealShare.DispersionPistol", "None",    "UnrealI.Rifle",
+            "UnrealI.GESBioRifle", "Botpack.ImpactHammer",         "minigun", "",
+            "x.FlakCannon.y",      std::string(50, 'w') + "Rifle"};
+        const std::vector<std::string> items = {
+            "None", "None", "UnrealShare.JumpBoots", "UnrealI.Dampener", "", "UnrealShare.Translator"};
         const std::string victim = spelled(choose(players_));
         const std::string killer = pick(8) == 0 ? spelled(victim) : spelled(choose(players_));
         std::string s = "ScriptLog: F/" + stamp() + "/" + choose(maps) + "/" + victim + "/" + killer + "/" +
-                        choose(dmg) + "/" + choose(weap) + "/" + choose(weap) + "/" + number() + "/" + number() +
-                        "/" + number() + "/" + number() + "/" + choose(items) + "/" + choose(items) + "/";
+                        choose(dmg) + "/" + choose(weap) + "/" + choose(weap) + "/" + number() + "/" + number() + "/" +
+                        number() + "/" + number() + "/" + choose(items) + "/" + choose(items) + "/";
         return s;
     }
 
@@ -274,8 +277,10 @@ private:
         } else if (kind < 30) {
             // a frag line with a slash too many or too few
             s = fragLineText();
-            if (pick(2)) s += "x/";
-            else s.erase(s.rfind('/', s.size() - 2) + 1);
+            if (pick(2))
+                s += "x/";
+            else
+                s.erase(s.rfind('/', s.size() - 2) + 1);
         } else if (kind < 31) {
             // the tag hidden behind a NUL, or a NUL inside the fields
             s = fragLineText();
@@ -286,9 +291,14 @@ private:
         } else if (kind < 34) {
             s = std::string(250 + pick(8), 'z');  // around one piece
         } else if (kind < 35) {
-            const char* misses[] = {"ScriptLog: G/a/b ScriptLog:F/ F/ ScriptLog: F", "ScriptLog:_F/a/b/c",
-                                    "ScriptLog: E/a", "SScriptLog: f/", "criptLog: F/", "ScriptLog  F/",
-                                    "ScriptLog; F/", "Scriptlog: F/"};
+            const char* misses[] = {"ScriptLog: G/a/b ScriptLog:F/ F/ ScriptLog: F",
+                                    "ScriptLog:_F/a/b/c",
+                                    "ScriptLog: E/a",
+                                    "SScriptLog: f/",
+                                    "criptLog: F/",
+                                    "ScriptLog  F/",
+                                    "ScriptLog; F/",
+                                    "Scriptlog: F/"};
             s = misses[pick(8)];  // near misses
         } else if (kind < 36) {
             s = "x ScriptLog: F/ScriptLog: F/" + std::string(12, '/');  // two tags, 14 slashes
@@ -316,10 +326,10 @@ void expectSame(const Result& fast, const Result& plain, const std::string& what
     for (size_t i = 0; i < fast.g.fragLines.size(); ++i) {
         const fragLine& a = fast.g.fragLines[i];
         const fragLine& b = plain.g.fragLines[i];
-        const int32_t av[10] = {a.date, a.map, a.victim, a.killer, a.dmgType, a.victimWeap, a.killerWeap,
-                                a.victimAlt, a.killerAlt, a.time};
-        const int32_t bv[10] = {b.date, b.map, b.victim, b.killer, b.dmgType, b.victimWeap, b.killerWeap,
-                                b.victimAlt, b.killerAlt, b.time};
+        const int32_t av[10] = {a.date,       a.map,        a.victim,    a.killer,    a.dmgType,
+                                a.victimWeap, a.killerWeap, a.victimAlt, a.killerAlt, a.time};
+        const int32_t bv[10] = {b.date,       b.map,        b.victim,    b.killer,    b.dmgType,
+                                b.victimWeap, b.killerWeap, b.victimAlt, b.killerAlt, b.time};
         for (int k = 0; k < 10; ++k) ASSERT_EQ(av[k], bv[k]) << what << ": frag line " << i << " member " << k;
     }
 }
@@ -366,8 +376,8 @@ TEST(LogReaderEquivalence, LinesAroundBlockEnds) {
 }
 
 TEST(LogReaderEquivalence, LogsWithoutFragLines) {
-    for (const std::string& log : {std::string(), std::string("\n\n\n"), std::string(400000, 'n'),
-                                  std::string("ScriptLog: F/a/b\n")}) {
+    for (const std::string& log :
+         {std::string(), std::string("\n\n\n"), std::string(400000, 'n'), std::string("ScriptLog: F/a/b\n")}) {
         expectSame(fastRun(log), plainRun(log), "no frag lines, " + std::to_string(log.size()) + " bytes");
     }
 }

@@ -91,7 +91,8 @@ TEST(LogReaderRules, TheIgnoredCountIsShownWhenAnIgnoreSettingExists) {
         EXPECT_EQ(run.g.fragLineCount, c.frags) << c.name;
         if (c.frags == 0) {
             EXPECT_EQ(run.status, 1) << c.name;
-            EXPECT_NE(run.out.find("Ignored Frag Lines 5\nNo valid frag lines in your log file...\n"), std::string::npos)
+            EXPECT_NE(run.out.find("Ignored Frag Lines 5\nNo valid frag lines in your log file...\n"),
+                      std::string::npos)
                 << run.out;
         }
     }

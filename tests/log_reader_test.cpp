@@ -17,8 +17,8 @@ using zedo::test::captureStdout;
 using zedo::test::TempDir;
 using zedo::test::writeFile;
 
-std::string frag(const std::string& stamp, const std::string& map, const std::string& victim,
-                 const std::string& killer, const std::string& weapon = "UnrealI.Minigun") {
+std::string frag(const std::string& stamp, const std::string& map, const std::string& victim, const std::string& killer,
+                 const std::string& weapon = "UnrealI.Minigun") {
     return "ScriptLog: F/" + stamp + "/" + map + "/" + victim + "/" + killer + "/Shot/" + weapon + "/" + weapon +
            "/0/0/0/0/None/None/\n";
 }
@@ -49,9 +49,10 @@ Scan scan(const std::string* log, const std::string& name = "game.log") {
 Scan scan(const std::string& log) { return scan(&log); }
 
 TEST(LogReader, NumbersPlayersAndMapsInOrderOfFirstAppearance) {
-    const std::string log = "Log: Log file open\n" + frag("19981005120000", "DM-Deck16", "A", "B") +
-                            "Log: noise\n" + frag("19981005120100", "DM-Fractal", "C", "A") +
-                            frag("19981005130203", "DM-Deck16", "D", "D") + frag("19981005130300", "DM-Codex", "B", "E");
+    const std::string log = "Log: Log file open\n" + frag("19981005120000", "DM-Deck16", "A", "B") + "Log: noise\n" +
+                            frag("19981005120100", "DM-Fractal", "C", "A") +
+                            frag("19981005130203", "DM-Deck16", "D", "D") +
+                            frag("19981005130300", "DM-Codex", "B", "E");
     const Scan s = scan(log);
     EXPECT_EQ(s.status, -1);
     EXPECT_EQ(s.out,
@@ -139,23 +140,29 @@ TEST(LogReader, WrongSlashCountsAreReportedInBothPasses) {
     const std::string odd = frag("19981005120003", "M", "B", "A", "Botpack.ImpactHammer");
     const std::string untagged = "Log: F/a/b/c/d/e/f/g/h/i/j/k/l/m/n\n";
     const Scan s = scan(good1 + slash13 + untagged + odd + slash15);
-    EXPECT_EQ(s.out,
-              "Slash-Err: " + slash13 + "\n"
-              "Slash-Err: " + slash15 + "\n"
-              "Parse1: Frag Lines 2  Total lines: 5\n"
-              "Parse2: Ripping Frag Lines appart\n"
-              "SlashErr: " + slash13 + "\n"
-              "Rip-Weapon-Err: Line: 1 Unrecognised <BOTPACK.IMPACTHAMMER>\n"
-              "Rip-Weapon-Err: Line: 1 Unrecognised <BOTPACK.IMPACTHAMMER>\n"
-              "SlashErr: " + slash15 + "\n"
-              "Step 3: Find unique player & map names.\n"
-              "        Number of unique Player Names 2\n"
-              "        Number of unique Map Names 1\n"
-              "        Copying Player and Map names Into Global Struct\n"
-              "        First Frag at  October 5th  12:00:00  1998\n"
-              "        Last  Frag at  October 5th  12:00:03  1998\n"
-              "        Uptime  3 Secs\n"
-              "        Freeing tmp Player Array Mem\n");
+    EXPECT_EQ(s.out, "Slash-Err: " + slash13 +
+                         "\n"
+                         "Slash-Err: " +
+                         slash15 +
+                         "\n"
+                         "Parse1: Frag Lines 2  Total lines: 5\n"
+                         "Parse2: Ripping Frag Lines appart\n"
+                         "SlashErr: " +
+                         slash13 +
+                         "\n"
+                         "Rip-Weapon-Err: Line: 1 Unrecognised <BOTPACK.IMPACTHAMMER>\n"
+                         "Rip-Weapon-Err: Line: 1 Unrecognised <BOTPACK.IMPACTHAMMER>\n"
+                         "SlashErr: " +
+                         slash15 +
+                         "\n"
+                         "Step 3: Find unique player & map names.\n"
+                         "        Number of unique Player Names 2\n"
+                         "        Number of unique Map Names 1\n"
+                         "        Copying Player and Map names Into Global Struct\n"
+                         "        First Frag at  October 5th  12:00:00  1998\n"
+                         "        Last  Frag at  October 5th  12:00:03  1998\n"
+                         "        Uptime  3 Secs\n"
+                         "        Freeing tmp Player Array Mem\n");
     EXPECT_EQ(s.g.fragLines[1].victimWeap, -1);
 }
 

@@ -14,7 +14,6 @@
 #include "compress_util.h"
 #include "fixtures.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,7 +44,8 @@ void makeSite(const fs::path& folder) {
     fs::create_directories(folder / "players");
     fs::create_directories(folder / "headers");
     for (const auto& entry : fs::directory_iterator(kSource / "headers")) {
-        if (entry.path().extension() == ".html") fs::copy_file(entry.path(), folder / "headers" / entry.path().filename());
+        if (entry.path().extension() == ".html")
+            fs::copy_file(entry.path(), folder / "headers" / entry.path().filename());
     }
 }
 
@@ -146,7 +146,8 @@ TEST(LogSourceRun, PartsGiveTheSiteOfTheirConcatenation) {
           {"c.log.xz", xzed(p[4])},
           {"d.log", p[5]}},
          log},
-        {"a compressed part without its last line end", {{"a.gz", gzipped(noEnd)}, {"b.log", log.substr(p[0].size())}},
+        {"a compressed part without its last line end",
+         {{"a.gz", gzipped(noEnd)}, {"b.log", log.substr(p[0].size())}},
          log},
         // read all the same, with a warning that the second is older
         {"the same file twice",

@@ -127,9 +127,9 @@ TEST(LogSource, CompressedFilesAreReadAsTheirContent) {
             withThreads(threads, [&] {
                 for (const size_t chunk : {size_t{256 * 1024}, size_t{4093}}) {
                     const std::string got = readFiles({"log"}, chunk);
-                    EXPECT_TRUE(got == c.content) << c.name << ", reads of " << chunk << " bytes, ZEDO_THREADS "
-                                                  << (threads ? threads : "unset") << ": " << got.size()
-                                                  << " bytes for " << c.content.size();
+                    EXPECT_TRUE(got == c.content)
+                        << c.name << ", reads of " << chunk << " bytes, ZEDO_THREADS " << (threads ? threads : "unset")
+                        << ": " << got.size() << " bytes for " << c.content.size();
                 }
             });
         }
@@ -166,8 +166,7 @@ TEST(LogSource, DamagedDataIsAReadErrorAfterTheBytesBeforeIt) {
         {"gzip, zero bytes and then garbage", gzA + std::string(3, '\0') + "x", kA,
          "damaged gzip data: trailing garbage after the last member", Out::kAll},
         {"gzip, a second member cut short", gzA + "\x1f", kA, "damaged gzip data: unexpected end of file", Out::kAll},
-        {"gzip, a wrong checksum", flip(gzA, gzA.size() - 8), kA, "damaged gzip data: incorrect data check",
-         Out::kAll},
+        {"gzip, a wrong checksum", flip(gzA, gzA.size() - 8), kA, "damaged gzip data: incorrect data check", Out::kAll},
         {"truncated zstd", cut(zstded(kNoisy)), kNoisy, "damaged zstd data: unexpected end of file",
          Out::kMuchOfTheStart},
         {"damaged zstd", flip(zstded(kA), 1000), kA, "damaged zstd data: ", Out::kAny},
@@ -394,8 +393,9 @@ TEST(LogSource, MemoryStaysSmallOnALargeCompressedLog) {
         }
         const long peak = residentKiB("VmHWM:");
         const bool ok = bytes == (std::uint64_t{256} << 20) && start > 0 && peak - start < 48 * 1024;
-        if (!ok) std::fprintf(stderr, "read %llu bytes, %ld KiB at the start, peak %ld KiB\n",
-                              static_cast<unsigned long long>(bytes), start, peak);
+        if (!ok)
+            std::fprintf(stderr, "read %llu bytes, %ld KiB at the start, peak %ld KiB\n",
+                         static_cast<unsigned long long>(bytes), start, peak);
         _exit(ok ? 0 : 1);
     }
     int status = 0;

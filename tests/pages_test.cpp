@@ -241,7 +241,8 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(PageWriters, ARunThatFailsLeavesEveryPageAsItWas) {
-    for (const std::string& page : {paths.pageFile[0], paths.pageFile[1], std::string("players/ZedoStatsPlayer12.html")})
+    for (const std::string& page :
+         {paths.pageFile[0], paths.pageFile[1], std::string("players/ZedoStatsPlayer12.html")})
         writeFile(page, "old page\n");
     writeFile(paths.pageHead[3], "<!--Zedo PlayerName-->\n");
     fs::remove(paths.pageHead[4]);  // the last page of the run fails
@@ -264,13 +265,17 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         std::string console;
     };
     const std::vector<Case> cases = {
-        {paths.pageFile[1], {"players/ZedoStatsPlayer12.html", "players/ZedoStatsPlayer5.html"},
+        {paths.pageFile[1],
+         {"players/ZedoStatsPlayer12.html", "players/ZedoStatsPlayer5.html"},
          {paths.pageFile[4], paths.pageFile[0]},
          "Can't >>open<< write your HTML file...\n  <./ZedoStatsPlayerNames.html>\n"},
-        {"./players/ZedoStatsPlayer0.html", {"players/ZedoStatsPlayer12.html"},
+        {"./players/ZedoStatsPlayer0.html",
+         {"players/ZedoStatsPlayer12.html"},
          {"players/ZedoStatsPlayer5.html", paths.pageFile[1], paths.pageFile[4], paths.pageFile[0]},
          "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer0.html>\n"},
-        {paths.pageFile[0], {"players/ZedoStatsPlayer12.html", paths.pageFile[1], paths.pageFile[4]}, {},
+        {paths.pageFile[0],
+         {"players/ZedoStatsPlayer12.html", paths.pageFile[1], paths.pageFile[4]},
+         {},
          "Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n"},
     };
     for (const Case& c : cases) {
@@ -323,7 +328,7 @@ TEST_F(PageWriters, APageKeepsItsModeItsOwnerAndItsLink) {
     runAll({StatsPage, PlayerNamesPage, PlayerNettoPage}, &status);
     EXPECT_EQ(status, 0) << errors;
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(paths.pageFile[0].c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     if (root) {
@@ -355,10 +360,10 @@ TEST_F(PageWriters, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
     };
     const std::vector<std::string> gone = {temporary(".", host, dead), temporary("players", host, dead)};
     const std::vector<std::string> stay = {
-        temporary(".", host, 1),                // a live run of this host
-        temporary(".", host + "x", dead),       // another host's run
-        "./.zedo-Ab12Cd",                       // a name that says nothing of its run
-        temporary("headers", host, dead),       // a folder that gets no page
+        temporary(".", host, 1),           // a live run of this host
+        temporary(".", host + "x", dead),  // another host's run
+        "./.zedo-Ab12Cd",                  // a name that says nothing of its run
+        temporary("headers", host, dead),  // a folder that gets no page
         "./.zedo-" + host + "-" + std::to_string(dead) + "-Ab12Cd.html",
     };
     for (bool locked : {false, true}) {
@@ -410,7 +415,7 @@ TEST_F(PageWriters, NewPagesGetTheUsualPermissions) {
         fs::remove(paths.pageFile[1]);
         run(PlayerNamesPage);
         ::umask(old);
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(paths.pageFile[1].c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     }

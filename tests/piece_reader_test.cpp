@@ -67,7 +67,8 @@ TEST(PieceReader, SplitsLikeALineReader) {
 
 TEST(PieceReader, LinesAcrossBlockBoundaries) {
     std::string bytes;
-    for (int i = 0; bytes.size() < 100000; ++i) bytes += std::string(static_cast<size_t>(i * 37 % 400), 'a' + i % 26) + "\n";
+    for (int i = 0; bytes.size() < 100000; ++i)
+        bytes += std::string(static_cast<size_t>(i * 37 % 400), 'a' + i % 26) + "\n";
     EXPECT_EQ(pieces(bytes, UINT64_MAX, 4096), referencePieces(bytes));
 }
 

@@ -25,10 +25,9 @@ struct ListFixture {
             double netto;
             int incSum;
         };
-        const Row rows[] = {{0, "Zed", 50.0, 10},        {1, "ann", -12.4, 5},
-                            {2, "<b>", 7.5, 40},         {3, "Tom", 100.0, 1},
-                            {4, "\"Q\"", -100.0, 3},     {5, "Bob", 0.0, 2},
-                            {12, "Ann & Bo", 33.3, 12},  {7, "Aaron", 90.0, 99}};
+        const Row rows[] = {{0, "Zed", 50.0, 10},       {1, "ann", -12.4, 5},    {2, "<b>", 7.5, 40},
+                            {3, "Tom", 100.0, 1},       {4, "\"Q\"", -100.0, 3}, {5, "Bob", 0.0, 2},
+                            {12, "Ann & Bo", 33.3, 12}, {7, "Aaron", 90.0, 99}};
         for (const Row& r : rows) {
             plyrInfo p;
             p.index = r.index;
@@ -51,12 +50,16 @@ const std::string kInnerHead =
     "      <td align=center><small>Sum:<br>F+D+S</small></td>\n"
     "      <td align=center><small>Player</small></td></tr>\n";
 
-std::string row(const std::string& netto, const std::string& inc, const std::string& link,
-                const std::string& name) {
+std::string row(const std::string& netto, const std::string& inc, const std::string& link, const std::string& name) {
     return "    <tr>\n"
-           "      <td align=right nowrap><small>" + netto + "%</small></td>\n"
-           "      <td align=center bgcolor=#581C3E ><small>" + inc + "</small></td>\n"
-           "      <td nowrap><small><a href=" + link + ">" + name + "</a></small></td></tr>\n";
+           "      <td align=right nowrap><small>" +
+           netto +
+           "%</small></td>\n"
+           "      <td align=center bgcolor=#581C3E ><small>" +
+           inc +
+           "</small></td>\n"
+           "      <td nowrap><small><a href=" +
+           link + ">" + name + "</a></small></td></tr>\n";
 }
 
 const std::string kFiller =
@@ -65,12 +68,12 @@ const std::string kFiller =
     "      <td align=center bgcolor=#581C3E><small>&nbsp</small></td>\n"
     "      <td nowrap><small>&nbsp</small></td></tr>\n";
 
-std::string frame(const std::string& title, const std::string& c0, const std::string& c1,
-                  const std::string& c2) {
+std::string frame(const std::string& title, const std::string& c0, const std::string& c1, const std::string& c2) {
     std::string s =
         "<table align=center border=1 cellpadding=1 cellspacing=0>\n"
         "  <tr bgcolor=#581C3E><td align=center colspan=3>\n"
-        "      <strong>Player's Statictics... <font color=#FFFF00><em>" + title +
+        "      <strong>Player's Statictics... <font color=#FFFF00><em>" +
+        title +
         "</em></font> Sorted</strong></td></tr>\n"
         "  <tr>\n";
     for (const std::string* c : {&c0, &c1, &c2}) {
@@ -83,43 +86,37 @@ std::string frame(const std::string& title, const std::string& c0, const std::st
 
 TEST(PlayerListTables, NameSortedSevenPlayersInThreeColumns) {
     ListFixture f;
-    const std::string out = captureFile(
-        [&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 1); });
+    const std::string out = captureFile([&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 1); });
 
-    const std::string expected = frame(
-        "Name",
-        row("-100.0", "3", "stats/Player4.html", "&quot;Q&quot;") +
-            row(" 7.5", "40", "stats/Player2.html", "&lt;b&gt;") +
-            row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo"),
-        row(" 0.0", "2", "stats/Player5.html", "Bob") +
-            row("100.0", "1", "stats/Player3.html", "Tom") +
-            row("50.0", "10", "stats/Player0.html", "Zed"),
-        row("-12.4", "5", "stats/Player1.html", "ann") + kFiller + kFiller);
+    const std::string expected =
+        frame("Name",
+              row("-100.0", "3", "stats/Player4.html", "&quot;Q&quot;") +
+                  row(" 7.5", "40", "stats/Player2.html", "&lt;b&gt;") +
+                  row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo"),
+              row(" 0.0", "2", "stats/Player5.html", "Bob") + row("100.0", "1", "stats/Player3.html", "Tom") +
+                  row("50.0", "10", "stats/Player0.html", "Zed"),
+              row("-12.4", "5", "stats/Player1.html", "ann") + kFiller + kFiller);
     EXPECT_EQ(out, expected);
 
     // The sort stays in effect; the player without a page keeps its place.
     std::vector<std::string> order;
     for (plyrInfo* p : f.players) order.push_back(p->name);
-    EXPECT_EQ(order, (std::vector<std::string>{"\"Q\"", "<b>", "Ann & Bo", "Bob", "Tom", "Zed",
-                                                "ann", "Aaron"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"\"Q\"", "<b>", "Ann & Bo", "Bob", "Tom", "Zed", "ann", "Aaron"}));
     EXPECT_EQ(f.records[6].plLink, "stats/Player12.html");
     EXPECT_EQ(f.records[7].plLink, "");
 }
 
 TEST(PlayerListTables, NettoSortedListLinksEvenWithoutNameList) {
     ListFixture f;  // no name-sorted list has been written: every plLink is empty
-    const std::string out = captureFile(
-        [&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 2); });
+    const std::string out = captureFile([&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 2); });
 
-    const std::string expected = frame(
-        "Netto %",
-        row("100.0", "1", "stats/Player3.html", "Tom") +
-            row("50.0", "10", "stats/Player0.html", "Zed") +
-            row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo"),
-        row(" 7.5", "40", "stats/Player2.html", "&lt;b&gt;") +
-            row(" 0.0", "2", "stats/Player5.html", "Bob") +
-            row("-12.4", "5", "stats/Player1.html", "ann"),
-        row("-100.0", "3", "stats/Player4.html", "&quot;Q&quot;") + kFiller + kFiller);
+    const std::string expected =
+        frame("Netto %",
+              row("100.0", "1", "stats/Player3.html", "Tom") + row("50.0", "10", "stats/Player0.html", "Zed") +
+                  row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo"),
+              row(" 7.5", "40", "stats/Player2.html", "&lt;b&gt;") + row(" 0.0", "2", "stats/Player5.html", "Bob") +
+                  row("-12.4", "5", "stats/Player1.html", "ann"),
+              row("-100.0", "3", "stats/Player4.html", "&quot;Q&quot;") + kFiller + kFiller);
     EXPECT_EQ(out, expected);
     EXPECT_EQ(f.players[7]->name, "Aaron");
 }
@@ -127,15 +124,14 @@ TEST(PlayerListTables, NettoSortedListLinksEvenWithoutNameList) {
 TEST(PlayerListTables, NoPlayersGivesFrameWithEmptyColumns) {
     ListFixture f;
     f.g.statPlayers = 0;
-    const std::string out = captureFile(
-        [&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 1); });
+    const std::string out = captureFile([&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 1); });
     EXPECT_EQ(out, frame("Name", "", "", ""));
 }
 
 TEST(PlayerListTables, QuickFinderFillsPastTheListedPlayers) {
     ListFixture f;
-    const std::string out = captureFile(
-        [&](std::FILE* o) { TablePlayerQuickFinder(o, 6, 3, f.paths, f.g, f.players, 1); });
-    EXPECT_EQ(out, kInnerHead + row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo") +
-                       kFiller + kFiller + "  </table>\n");
+    const std::string out =
+        captureFile([&](std::FILE* o) { TablePlayerQuickFinder(o, 6, 3, f.paths, f.g, f.players, 1); });
+    EXPECT_EQ(out, kInnerHead + row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo") + kFiller + kFiller +
+                       "  </table>\n");
 }

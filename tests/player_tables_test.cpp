@@ -13,9 +13,8 @@ namespace {
 
 const char* const kColours[10] = {"#ea0000", "#ea8100", "#d9ca00", "#58ea00", "#00d000",
                                   "#00eaa4", "#00b6ea", "#003aea", "#c700ea", "#ea0093"};
-const char* const kWeapons[10] = {"Minigun",   "DispersionPistol", "AutoMag",    "Stinger",
-                                  "ASMD",      "Eightball",        "FlakCannon", "Razorjack",
-                                  "GESBioRifle", "Rifle"};
+const char* const kWeapons[10] = {"Minigun",   "DispersionPistol", "AutoMag",   "Stinger",     "ASMD",
+                                  "Eightball", "FlakCannon",       "Razorjack", "GESBioRifle", "Rifle"};
 
 // One player at position 1 of a two-player array (the page being written).
 struct PlayerFixture {
@@ -39,10 +38,17 @@ std::string fdWeaponRow(int i, const std::string& f, const std::string& fp, cons
     const std::string c = kColours[i];
     return "    <tr>\n    <td align=center bgcolor=#581C3E><small>" + f +
            "</small></td>\n"
-           "    <td align=right  bgcolor=" + c + "><small>" + fp + "%</small></td>\n"
-           "    <td align=center bgcolor=#581C3E><small>" + d + "</small></td>\n"
-           "    <td align=right  bgcolor=" + c + "><small>" + dp + "%</small></td>\n"
-           "    <td nowrap><small>" + kWeapons[i] + "</small></td></tr>\n";
+           "    <td align=right  bgcolor=" +
+           c + "><small>" + fp +
+           "%</small></td>\n"
+           "    <td align=center bgcolor=#581C3E><small>" +
+           d +
+           "</small></td>\n"
+           "    <td align=right  bgcolor=" +
+           c + "><small>" + dp +
+           "%</small></td>\n"
+           "    <td nowrap><small>" +
+           kWeapons[i] + "</small></td></tr>\n";
 }
 
 const std::string kFDColumnHeads =
@@ -52,15 +58,21 @@ const std::string kFDColumnHeads =
     "    <td align=center><small>Deaths</small></td><td align=center><small>% D</small></td>\n"
     "    <td><small>Weapon</small></td></tr>\n";
 
-std::string fdTotals(const std::string& F, const std::string& Fp, const std::string& D,
-                     const std::string& Dp, const std::string& S, const std::string& Sp) {
+std::string fdTotals(const std::string& F, const std::string& Fp, const std::string& D, const std::string& Dp,
+                     const std::string& S, const std::string& Sp) {
     return "    <tr>\n"
-           "    <td bgcolor=#581C3E align=center><small><font color=#FF8000>" + F +
+           "    <td bgcolor=#581C3E align=center><small><font color=#FF8000>" +
+           F +
            "</font></small></td>\n"
-           "    <td bgcolor=#581C3E align=right ><small>" + Fp + "%</small></td>\n"
-           "    <td bgcolor=#581C3E align=center><small><font color=#FF8000>" + D +
+           "    <td bgcolor=#581C3E align=right ><small>" +
+           Fp +
+           "%</small></td>\n"
+           "    <td bgcolor=#581C3E align=center><small><font color=#FF8000>" +
+           D +
            "</font></small></td>\n"
-           "    <td bgcolor=#581C3E align=right ><small>" + Dp + "%</small></td>\n"
+           "    <td bgcolor=#581C3E align=right ><small>" +
+           Dp +
+           "%</small></td>\n"
            "    <td><small>&nbsp;</small></td></tr>\n"
            "    <tr bgcolor=#581C3E>\n"
            "    <td align=center><small>Suicides</small></td>\n"
@@ -68,9 +80,12 @@ std::string fdTotals(const std::string& F, const std::string& Fp, const std::str
            "    <td bgcolor=#000000 align=center colspan=2><small>&nbsp;</small></td>\n"
            "    <td align=center><small>F + D + S</small></td></tr>\n"
            "    <tr>\n"
-           "    <td bgcolor=#581C3E align=center><small><font color=#FF8000>" + S +
+           "    <td bgcolor=#581C3E align=center><small><font color=#FF8000>" +
+           S +
            "</font></small></td>\n"
-           "    <td bgcolor=#7b7c6e align=right><small>" + Sp + "%</small></td>\n"
+           "    <td bgcolor=#7b7c6e align=right><small>" +
+           Sp +
+           "%</small></td>\n"
            "    <td colspan=2 align=center><small>&nbsp;</small></td>\n";
 }
 
@@ -103,8 +118,7 @@ TEST(PlayerFragsDeathsTable, NormalTableWithNettoBlock) {
     expected += fdWeaponRow(2, "0", " 0.0", "0", " 0.0");
     expected += fdWeaponRow(3, "0", " 0.0", "6", "30.0");
     for (int i = 4; i < 10; ++i) {
-        expected += i == 6 ? fdWeaponRow(6, "3", "15.0", "0", " 0.0")
-                           : fdWeaponRow(i, "0", " 0.0", "0", " 0.0");
+        expected += i == 6 ? fdWeaponRow(6, "3", "15.0", "0", " 0.0") : fdWeaponRow(i, "0", " 0.0", "0", " 0.0");
     }
     expected += fdTotals("10", "50.0", "6", "30.0", "4", "20.0");
     expected +=
@@ -139,9 +153,7 @@ TEST(PlayerFragsDeathsTable, AlternateTableWithoutIncidents) {
         kFDColumnHeads;
     for (int i = 0; i < 10; ++i) expected += fdWeaponRow(i, "0", " 0.0", "0", " 0.0");
     expected += fdTotals("0", " 0.0", "0", " 0.0", "0", " 0.0");
-    expected +=
-        "    <td align=center><small> = <font color=#FF8000>0</font></small></td></tr>\n" +
-        kTableEnd;
+    expected += "    <td align=center><small> = <font color=#FF8000>0</font></small></td></tr>\n" + kTableEnd;
     EXPECT_EQ(fdOut(f, 1), expected);
 }
 
@@ -207,8 +219,8 @@ TEST(PlayerWeaponUsageTable, NormalChartScalesToLargestCount) {
         "       </table></td>\n";
     for (int i = 0; i < 10; ++i) {
         const std::string c = kColours[i];
-        expected += "    <td valign=bottom><table cellspacing=0 border=0 height=" +
-                    std::to_string(fh[i]) + ">\n       <tr bgcolor=" + c +
+        expected += "    <td valign=bottom><table cellspacing=0 border=0 height=" + std::to_string(fh[i]) +
+                    ">\n       <tr bgcolor=" + c +
                     "><td><small>F</small></td></tr></table></td>\n"
                     "    <td valign=bottom><table cellspacing=0 border=0 height=" +
                     std::to_string(dh[i]) + ">\n       <tr bgcolor=" + c +
@@ -220,8 +232,7 @@ TEST(PlayerWeaponUsageTable, NormalChartScalesToLargestCount) {
         "    </tr>\n    <tr bgcolor=#581C3E>\n"
         "    <td align=center><small>%</small></td>\n";
     for (const char* s : {"MG", "DP", "AM", "S", "Asmd", "EB", "FC", "RJ", "Bio", "R"}) {
-        expected += std::string("    <td colspan=2 align=center><small>") + s +
-                    "</small></td>\n";
+        expected += std::string("    <td colspan=2 align=center><small>") + s + "</small></td>\n";
     }
     expected +=
         "    <td colspan=2 align=center><small>Misc</small></td>\n"
@@ -244,8 +255,7 @@ TEST(PlayerWeaponUsageTable, AlternateChartScalesOnItsOwn) {
     EXPECT_NE(out.find("valign=top   ><small>66.7</small>"), std::string::npos);
     EXPECT_NE(out.find("valign=center><small>33.3</small>"), std::string::npos);
     // suicides outnumber every weapon count: the S bar is the full height
-    EXPECT_NE(out.find("colspan=2><table cellspacing=0 border=0 height=240>\n"),
-              std::string::npos);
+    EXPECT_NE(out.find("colspan=2><table cellspacing=0 border=0 height=240>\n"), std::string::npos);
     EXPECT_NE(out.find("height=120>\n       <tr bgcolor=#d9ca00><td><small>F"), std::string::npos);
     EXPECT_EQ(out.find("height=240>\n       <tr bgcolor=#00d000"), std::string::npos);
 }

@@ -201,7 +201,8 @@ TEST(PlayerTallies, NettoPercent) {
         int frags, deaths, suis;
         double netto;
     };
-    const Case cases[] = {{3, 1, 0, 50.0}, {1, 3, 0, -50.0}, {2, 0, 0, 100.0}, {0, 0, 2, -100.0}, {1, 1, 1, -100.0 / 3}};
+    const Case cases[] = {
+        {3, 1, 0, 50.0}, {1, 3, 0, -50.0}, {2, 0, 0, 100.0}, {0, 0, 2, -100.0}, {1, 1, 1, -100.0 / 3}};
     for (const Case& c : cases) {
         Log log;
         for (int i = 0; i < c.frags; ++i) log.add({0, 1, 0});

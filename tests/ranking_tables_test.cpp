@@ -42,9 +42,7 @@ struct Ranked {
     }
 };
 
-bool contains(const std::string& text, const std::string& piece) {
-    return text.find(piece) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // ---- matrix ----
 
@@ -52,9 +50,12 @@ std::string matrixTable(const std::string& title, const std::string& n, const st
                         const std::string& rows, const std::string& totals, const std::string& sum) {
     return "<table align=center border=1 cellpadding=1 cellspacing=0>\n"
            "  <tr bgcolor=#581C3E><td align=center><strong>\n"
-           "     <font color=#ffff00>" + title +
+           "     <font color=#ffff00>" +
+           title +
            "</font> &nbsp;&nbsp;&nbsp; Matrix for the &nbsp;&nbsp;&nbsp;\n"
-           "     Top <font color=#ff8000>" + n + "</font></strong></td></tr>\n"
+           "     Top <font color=#ff8000>" +
+           n +
+           "</font></strong></td></tr>\n"
            "  <tr><td nowrap>\n"
            "  <table cellpadding=1 cellspacing=1 border=0>\n"
            "    <tr bgcolor=#581C3E>\n"
@@ -69,7 +70,8 @@ std::string matrixTable(const std::string& title, const std::string& n, const st
            "</small></td>\n" +
            totals +
            "\n"
-           "    <td align=right><small><font color=#ff8000><b>" + sum +
+           "    <td align=right><small><font color=#ff8000><b>" +
+           sum +
            "</b></font></small></td></tr>\n"
            "  </table>\n"
            "</td></tr>\n</table>\n";
@@ -80,27 +82,24 @@ std::string headLabel(const std::string& bg, const std::string& text, const std:
            "</font></small></td>\n";
 }
 
-std::string row(const std::string& name, const std::string& bg, const std::string& text,
-                const std::string& number, const std::vector<std::string>& cells,
-                const std::string& total) {
+std::string row(const std::string& name, const std::string& bg, const std::string& text, const std::string& number,
+                const std::vector<std::string>& cells, const std::string& total) {
     std::string out = "    <tr bgcolor=#581C3E>\n    <td align=right nowrap><small>" + name +
-                      "&nbsp;&nbsp;</small></td><td align=right bgcolor=" + bg +
-                      "><small><font color=" + text + ">" + number + "</font></small></td>\n";
+                      "&nbsp;&nbsp;</small></td><td align=right bgcolor=" + bg + "><small><font color=" + text + ">" +
+                      number + "</font></small></td>\n";
     for (const std::string& cell : cells) out += "    " + cell;
     return out + "\n    <td align=right bgcolor=" + bg + "><small><font color=" + text + ">" + total +
            "</font></small></td></tr>\n";
 }
 
 std::string totalCell(const std::string& bg, const std::string& text, const std::string& value) {
-    return "    <td align=right bgcolor=" + bg + "><small><font color=" + text + ">" + value +
-           "</font></small></td>\n";
+    return "    <td align=right bgcolor=" + bg + "><small><font color=" + text + ">" + value + "</font></small></td>\n";
 }
 
 const std::string kEmpty = "<td align=right><small>&nbsp;</small></td>";
 const std::string kDarkDiag = "<td align=right bgcolor=#581C3E nowrap><small>&nbsp;</small></td>";
 std::string diagValue(const std::string& bg, const std::string& v) {
-    return "<td align=right bgcolor=" + bg + " nowrap><small><font color=#000000>" + v +
-           "</font></small></td>";
+    return "<td align=right bgcolor=" + bg + " nowrap><small><font color=#000000>" + v + "</font></small></td>";
 }
 std::string diagBlank(const std::string& bg) {
     return "<td align=right bgcolor=" + bg + " nowrap><small>&nbsp;</small></td>";
@@ -116,18 +115,15 @@ TEST(RankingTablesMatrix, OnePlayerInAllModes) {
     const std::string red = "#FF0101", black = "#000000", dark = "#581C3E", white = "#ffffff";
     const std::vector<MatrixCase> cases = {
         {0, matrixTable("Ranking", "1", headLabel(red, black, "1"),
-                        row("A&amp;B", red, black, "1", {diagValue(red, "-3")}, "0"),
-                        totalCell(red, black, "3"), "3")},
+                        row("A&amp;B", red, black, "1", {diagValue(red, "-3")}, "0"), totalCell(red, black, "3"), "3")},
         {1, matrixTable("Difference", "1", headLabel(red, black, "1"),
-                        row("A&amp;B", red, black, "1", {diagBlank(red)}, "0"), totalCell(red, black, "0"),
-                        "0")},
+                        row("A&amp;B", red, black, "1", {diagBlank(red)}, "0"), totalCell(red, black, "0"), "0")},
         // the only suicide count is the smallest: intensity 0
         {2, matrixTable("Intensity Ranking", "1", headLabel(dark, white, "1"),
                         row("A&amp;B", dark, white, "1", {diagValue("#013DFF", "-3")}, "0"),
                         totalCell(dark, white, "3"), "3")},
         {3, matrixTable("Intensity Difference", "1", headLabel(dark, white, "1"),
-                        row("A&amp;B", dark, white, "1", {kDarkDiag}, "0"), totalCell(dark, white, "0"),
-                        "0")},
+                        row("A&amp;B", dark, white, "1", {kDarkDiag}, "0"), totalCell(dark, white, "0"), "0")},
     };
     for (const MatrixCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -153,43 +149,34 @@ TEST(RankingTablesMatrix, ThreePlayersInAllModes) {
         return "<td align=right bgcolor= " + bg + "><small><font color=#000000>" + v + "</font></small></td>";
     };
     const std::string labels = headLabel(c0, black, "1") + headLabel(c1, black, "2") + headLabel(c2, black, "3");
-    const std::string darkLabels = headLabel(dark, white, "1") + headLabel(dark, white, "2") +
-                                   headLabel(dark, white, "3");
+    const std::string darkLabels =
+        headLabel(dark, white, "1") + headLabel(dark, white, "2") + headLabel(dark, white, "3");
     const std::vector<MatrixCase> cases = {
         {0, matrixTable("Ranking", "3", labels,
                         row("Zed", c0, black, "1", {diagValue(c0, "-1"), plain("5"), kEmpty}, "5") +
                             row("amy", c1, black, "2", {plain("2"), diagBlank(c1), plain("1")}, "3") +
                             row("Bob", c2, black, "3", {kEmpty, plain("11"), diagValue(c2, "-4")}, "11"),
-                        totalCell(c0, black, "3") + totalCell(c1, black, "16") + totalCell(c2, black, "5"),
-                        "24")},
+                        totalCell(c0, black, "3") + totalCell(c1, black, "16") + totalCell(c2, black, "5"), "24")},
         {1, matrixTable("Difference", "3", labels,
                         row("Zed", c0, black, "1", {diagBlank(c0), plainDiff("3"), kEmpty}, "3") +
-                            row("amy", c1, black, "2", {plainDiff("-3"), diagBlank(c1), plainDiff("-10")},
-                                "-13") +
+                            row("amy", c1, black, "2", {plainDiff("-3"), diagBlank(c1), plainDiff("-10")}, "-13") +
                             row("Bob", c2, black, "3", {kEmpty, plainDiff("10"), diagBlank(c2)}, "10"),
-                        totalCell(c0, black, "-3") + totalCell(c1, black, "13") + totalCell(c2, black, "-10"),
-                        "0")},
+                        totalCell(c0, black, "-3") + totalCell(c1, black, "13") + totalCell(c2, black, "-10"), "0")},
         // kills 0..11: scale 1.2; suicides -4..0: scale 0.5
-        {2, matrixTable("Intensity Ranking", "3", darkLabels,
-                        row("Zed", dark, white, "1",
-                            {diagValue("#FFF001", "-1"), coloured("#96FF01", "5"), kEmpty}, "5") +
-                            row("amy", dark, white, "2",
-                                {coloured("#01B4FF", "2"), kDarkDiag, coloured("#013DFF", "1")}, "3") +
-                            row("Bob", dark, white, "3",
-                                {kEmpty, coloured("#FF0101", "11"), diagValue("#013DFF", "-4")}, "11"),
-                        totalCell(dark, white, "3") + totalCell(dark, white, "16") + totalCell(dark, white, "5"),
-                        "24")},
+        {2, matrixTable(
+                "Intensity Ranking", "3", darkLabels,
+                row("Zed", dark, white, "1", {diagValue("#FFF001", "-1"), coloured("#96FF01", "5"), kEmpty}, "5") +
+                    row("amy", dark, white, "2", {coloured("#01B4FF", "2"), kDarkDiag, coloured("#013DFF", "1")}, "3") +
+                    row("Bob", dark, white, "3", {kEmpty, coloured("#FF0101", "11"), diagValue("#013DFF", "-4")}, "11"),
+                totalCell(dark, white, "3") + totalCell(dark, white, "16") + totalCell(dark, white, "5"), "24")},
         // balances -10..10: scale 2.1
-        {3, matrixTable("Intensity Difference", "3", darkLabels,
-                        row("Zed", dark, white, "1", {kDarkDiag, colouredDiff("#FFF001", "3"), kEmpty}, "3") +
-                            row("amy", dark, white, "2",
-                                {colouredDiff("#01FF5B", "-3"), kDarkDiag, colouredDiff("#013DFF", "-10")},
-                                "-13") +
-                            row("Bob", dark, white, "3", {kEmpty, colouredDiff("#FF0101", "10"), kDarkDiag},
-                                "10"),
-                        totalCell(dark, white, "-3") + totalCell(dark, white, "13") +
-                            totalCell(dark, white, "-10"),
-                        "0")},
+        {3,
+         matrixTable("Intensity Difference", "3", darkLabels,
+                     row("Zed", dark, white, "1", {kDarkDiag, colouredDiff("#FFF001", "3"), kEmpty}, "3") +
+                         row("amy", dark, white, "2",
+                             {colouredDiff("#01FF5B", "-3"), kDarkDiag, colouredDiff("#013DFF", "-10")}, "-13") +
+                         row("Bob", dark, white, "3", {kEmpty, colouredDiff("#FF0101", "10"), kDarkDiag}, "10"),
+                     totalCell(dark, white, "-3") + totalCell(dark, white, "13") + totalCell(dark, white, "-10"), "0")},
     };
     for (const MatrixCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -201,9 +188,11 @@ TEST(RankingTablesMatrix, EvenPairsAndEqualCounts) {
     // a pair that met shows its balance 0; equal kill counts give scale 0.1
     Ranked r({"a", "b", "c"}, {{0, 4, 0}, {4, 0, 0}, {0, 0, 0}});
     const std::string diff = r.matrix(1);
-    EXPECT_TRUE(contains(diff, "    <td align=right bgcolor=#FF0101 nowrap><small>&nbsp;</small></td>"
-                               "    <td align=right  ><small><font color=#ffffff>0</font></small></td>"
-                               "    " + kEmpty + "\n"));
+    EXPECT_TRUE(contains(diff,
+                         "    <td align=right bgcolor=#FF0101 nowrap><small>&nbsp;</small></td>"
+                         "    <td align=right  ><small><font color=#ffffff>0</font></small></td>"
+                         "    " +
+                             kEmpty + "\n"));
     EXPECT_TRUE(contains(diff, "    " + kEmpty + "    " + kEmpty + "    " + diagBlank("#FFB401") + "\n"));
     // kill counts 0 to 4: scale 0.5, so 4 gets intensity 8
     EXPECT_TRUE(contains(r.matrix(2), "<td align=right bgcolor=#FF7901><small><font color=#000000>4</font>"));
@@ -242,7 +231,9 @@ TEST(RankingTablesMatrix, UnknownModeWritesNothing) {
 std::string listTable(const std::string& n, const std::string& rows) {
     return "<table border=1 cellpadding=1 cellspacing=0>\n"
            "  <tr bgcolor=#581C3E><td align=center>\n      <strong>"
-           "Ranked Player List&nbsp;&nbsp;&nbsp;Top <font color=#ff8000>" + n + "</font></strong>"
+           "Ranked Player List&nbsp;&nbsp;&nbsp;Top <font color=#ff8000>" +
+           n +
+           "</font></strong>"
            "</td></tr>\n"
            "  <tr><td nowrap>\n"
            "  <table cellpadding=1 cellspacing=1 border=0>\n"
@@ -270,13 +261,11 @@ Ranked sevenPlayers() {
 TEST(RankingTablesList, SevenPlayersByNumber) {
     Ranked r = sevenPlayers();
     // byte order: < A B T Z a 0xE9; three rows, read down each column pair
-    const std::string expected = listTable(
-        "7", "    <tr>" + entry("#D2FF01", "5", "&lt;x&gt;") + entry("#FFF001", "4", "Tom") +
-                 entry("#01FF5B", "7", "\xe9mile") + "</tr>\n" +
-                 "    <tr>" + entry("#96FF01", "6", "Ann") + entry("#FF0101", "1", "Zed") + kNoEntry +
-                 "</tr>\n" +
-                 "    <tr>" + entry("#FFB401", "3", "Bob") + entry("#FF7901", "2", "amy") + kNoEntry +
-                 "</tr>\n");
+    const std::string expected =
+        listTable("7", "    <tr>" + entry("#D2FF01", "5", "&lt;x&gt;") + entry("#FFF001", "4", "Tom") +
+                           entry("#01FF5B", "7", "\xe9mile") + "</tr>\n" + "    <tr>" + entry("#96FF01", "6", "Ann") +
+                           entry("#FF0101", "1", "Zed") + kNoEntry + "</tr>\n" + "    <tr>" +
+                           entry("#FFB401", "3", "Bob") + entry("#FF7901", "2", "amy") + kNoEntry + "</tr>\n");
     EXPECT_EQ(r.list(0), expected);
     EXPECT_EQ(r.at(0).name, "Zed");  // the player array is left alone
 }
@@ -284,13 +273,11 @@ TEST(RankingTablesList, SevenPlayersByNumber) {
 TEST(RankingTablesList, SevenPlayersByPlace) {
     Ranked r = sevenPlayers();
     // place colour: (place - 1) / 0.7, truncated
-    const std::string expected = listTable(
-        "7", "    <tr>" + entry("#01FFD2", "6", "&lt;x&gt;") + entry("#FF7901", "2", "Tom") +
-                 entry("#96FF01", "5", "\xe9mile") + "</tr>\n" +
-                 "    <tr>" + entry("#FFB401", "3", "Ann") + entry("#01B4FF", "7", "Zed") + kNoEntry +
-                 "</tr>\n" +
-                 "    <tr>" + entry("#D2FF01", "4", "Bob") + entry("#FF0101", "1", "amy") + kNoEntry +
-                 "</tr>\n");
+    const std::string expected =
+        listTable("7", "    <tr>" + entry("#01FFD2", "6", "&lt;x&gt;") + entry("#FF7901", "2", "Tom") +
+                           entry("#96FF01", "5", "\xe9mile") + "</tr>\n" + "    <tr>" + entry("#FFB401", "3", "Ann") +
+                           entry("#01B4FF", "7", "Zed") + kNoEntry + "</tr>\n" + "    <tr>" +
+                           entry("#D2FF01", "4", "Bob") + entry("#FF0101", "1", "amy") + kNoEntry + "</tr>\n");
     EXPECT_EQ(r.list(1), expected);
 }
 
@@ -321,7 +308,9 @@ std::string summaryTable(const std::string& n, const std::string& rows) {
            "  <tr bgcolor=#581C3E><td align=center>\n"
            "     <strong><font color=#ff8000>Ranking</font>\n"
            "     &nbsp;&nbsp;&nbsp; for &nbsp;&nbsp;&nbsp;\n"
-           "     Top <font color=#ff8000>" + n + "</font></strong>\n"
+           "     Top <font color=#ff8000>" +
+           n +
+           "</font></strong>\n"
            "  </td></tr>\n"
            "<tr><td nowrap>\n  <table cellpadding=1 cellspacing=1 border=0>\n"
            "    <tr bgcolor=#581C3E>\n"
@@ -348,8 +337,8 @@ std::string summaryTable(const std::string& n, const std::string& rows) {
 // One player row: colour, number, name, score, contacts, incidents, then
 // frags, deaths, suicides and netto, each with its percentage.
 std::string summaryRow(const std::string& bg, const std::string& number, const std::string& name,
-                       const std::string& score, const std::string& contacts,
-                       const std::string& incidents, const std::vector<std::string>& values) {
+                       const std::string& score, const std::string& contacts, const std::string& incidents,
+                       const std::vector<std::string>& values) {
     std::string out = "<tr bgcolor=#581C3E>\n    <td align=right width=10 bgcolor=" + bg +
                       "><small><font color=#000000>" + number +
                       "</font></small></td><td align=left nowrap><small>&nbsp;&nbsp;" + name +
@@ -364,13 +353,13 @@ std::string summaryRow(const std::string& bg, const std::string& number, const s
     return out;
 }
 
-std::string averagesRow(const std::string& score, const std::string& contacts,
-                        const std::string& incidents, const std::vector<std::string>& values) {
-    std::string out = "<tr bgcolor=#581C3E>\n    <td colspan=2>&nbsp;</td>"
-                      "    <td align=right><small><font color=#ff8000><em>" + score +
-                      "</em></font></small></td><td align=right><small><em>" + contacts +
-                      "</em></small></td>\n    <td align=right><small><em>" + incidents +
-                      "</em></small></td>\n";
+std::string averagesRow(const std::string& score, const std::string& contacts, const std::string& incidents,
+                        const std::vector<std::string>& values) {
+    std::string out =
+        "<tr bgcolor=#581C3E>\n    <td colspan=2>&nbsp;</td>"
+        "    <td align=right><small><font color=#ff8000><em>" +
+        score + "</em></font></small></td><td align=right><small><em>" + contacts +
+        "</em></small></td>\n    <td align=right><small><em>" + incidents + "</em></small></td>\n";
     for (size_t q = 0; q < 8; q += 2) {
         out += "    <td align=right></td>\n    <td align=right><small><em>" + values[q] +
                "</em></small></td>\n<td align=right><small><em>" + values[q + 1] + "</em></small></td>" +
@@ -383,11 +372,10 @@ TEST(RankingTablesSummary, OnePlayerWithSuicides) {
     Ranked r({"Solo&"}, {{-2}});
     r.at(0).rankScore = 0.0;
     const std::string expected = summaryTable(
-        "1", summaryRow("#FF0101", "1", "Solo&amp;", " 0.00", "0", "2",
-                        {"0", "0", "0", "0", "2", "100", "-2", "-100"}) +
-                 averagesRow(" 0.00", " 0.0", "     2.0",
-                             {"     0.0", "  0.0", "     0.0", "  0.0", "     2.0", "100.0", "    -2.0",
-                              "-100.0"}));
+        "1",
+        summaryRow("#FF0101", "1", "Solo&amp;", " 0.00", "0", "2", {"0", "0", "0", "0", "2", "100", "-2", "-100"}) +
+            averagesRow(" 0.00", " 0.0", "     2.0",
+                        {"     0.0", "  0.0", "     0.0", "  0.0", "     2.0", "100.0", "    -2.0", "-100.0"}));
     EXPECT_EQ(r.summary(), expected);
 }
 
@@ -400,12 +388,11 @@ TEST(RankingTablesSummary, WorkedExampleInOrderOfPlace) {
     r.at(1).rankPos = 2;
     r.at(2).rankPos = 1;
     const std::string expected = summaryTable(
-        "3",
-        summaryRow("#FF0101", "1", "A", "54.52", "2", "83", {"52", "62", "30", "36", "1", "1", "21", "25"}) +
-            summaryRow("#FFF001", "2", "C", "46.69", "2", "11", {"4", "36", "5", "45", "2", "18", "-3", "-27"}) +
-            summaryRow("#01FF5B", "3", "B", "45.56", "2", "87", {"33", "37", "54", "62", "0", "0", "-21", "-24"}) +
-            averagesRow("48.92", " 2.0", "    60.3",
-                        {"    29.7", " 49.2", "    29.7", " 49.2", "     1.0", "  1.7", "    -1.0", " -1.7"}));
+        "3", summaryRow("#FF0101", "1", "A", "54.52", "2", "83", {"52", "62", "30", "36", "1", "1", "21", "25"}) +
+                 summaryRow("#FFF001", "2", "C", "46.69", "2", "11", {"4", "36", "5", "45", "2", "18", "-3", "-27"}) +
+                 summaryRow("#01FF5B", "3", "B", "45.56", "2", "87", {"33", "37", "54", "62", "0", "0", "-21", "-24"}) +
+                 averagesRow("48.92", " 2.0", "    60.3",
+                             {"    29.7", " 49.2", "    29.7", " 49.2", "     1.0", "  1.7", "    -1.0", " -1.7"}));
     EXPECT_EQ(r.summary(), expected);
 }
 
@@ -420,24 +407,21 @@ TEST(RankingTablesSummary, PlayersWithoutIncidents) {
     r.at(1).rankPos = 1;
     r.at(2).rankPos = 0;
     const std::string out = r.summary();
-    EXPECT_TRUE(contains(out, summaryRow("#FF0101", "1", "c", "51.00", "1", "3",
-                                         {"2", "66", "1", "33", "0", "0", "1", "33"}) +
-                                  summaryRow("#FFF001", "2", "b", "50.00", "0", "0",
-                                             {"0", "0", "0", "0", "0", "0", "0", "0"}) +
-                                  summaryRow("#01FF5B", "3", "a", "50.00", "1", "3",
-                                             {"1", "33", "2", "66", "0", "0", "-1", "-33"})));
+    EXPECT_TRUE(contains(
+        out, summaryRow("#FF0101", "1", "c", "51.00", "1", "3", {"2", "66", "1", "33", "0", "0", "1", "33"}) +
+                 summaryRow("#FFF001", "2", "b", "50.00", "0", "0", {"0", "0", "0", "0", "0", "0", "0", "0"}) +
+                 summaryRow("#01FF5B", "3", "a", "50.00", "1", "3", {"1", "33", "2", "66", "0", "0", "-1", "-33"})));
 
     Ranked quiet({"x", "y"}, {{0, 0}, {0, 0}});
     quiet.at(0).rankScore = quiet.at(1).rankScore = 50.0;
-    EXPECT_EQ(quiet.summary(),
-              summaryTable("2",
-                           summaryRow("#FF0101", "1", "x", "50.00", "0", "0",
-                                      {"0", "0", "0", "0", "0", "0", "0", "0"}) +
-                               summaryRow("#96FF01", "2", "y", "50.00", "0", "0",
-                                          {"0", "0", "0", "0", "0", "0", "0", "0"}) +
-                               averagesRow("50.00", " 0.0", "     0.0",
-                                           {"     0.0", "  0.0", "     0.0", "  0.0", "     0.0", "  0.0",
-                                            "     0.0", "  0.0"})));
+    EXPECT_EQ(
+        quiet.summary(),
+        summaryTable(
+            "2",
+            summaryRow("#FF0101", "1", "x", "50.00", "0", "0", {"0", "0", "0", "0", "0", "0", "0", "0"}) +
+                summaryRow("#96FF01", "2", "y", "50.00", "0", "0", {"0", "0", "0", "0", "0", "0", "0", "0"}) +
+                averagesRow("50.00", " 0.0", "     0.0",
+                            {"     0.0", "  0.0", "     0.0", "  0.0", "     0.0", "  0.0", "     0.0", "  0.0"})));
 }
 
 TEST(RankingTablesSummary, PlacesThatAreNotEachPlaceOnceFollowTheScores) {
@@ -454,8 +438,9 @@ TEST(RankingTablesSummary, PlacesThatAreNotEachPlaceOnceFollowTheScores) {
         return r;
     };
     const std::string expected = ranked({2, 1, 0, 3})->summary();
-    EXPECT_TRUE(contains(expected, "&nbsp;&nbsp;r&nbsp;&nbsp;</small></td>\n    <td align=right><small><font "
-                                   "color=#ff8000>52.50"));
+    EXPECT_TRUE(contains(expected,
+                         "&nbsp;&nbsp;r&nbsp;&nbsp;</small></td>\n    <td align=right><small><font "
+                         "color=#ff8000>52.50"));
     for (const std::vector<int>& places : {std::vector<int>{0, 0, 0, 0}, {0, 1, 1, 3}, {5, 1, 0, 3}}) {
         EXPECT_EQ(ranked(places)->summary(), expected);
     }
@@ -478,8 +463,7 @@ TEST(RankingTablesMatrix, IntensityDifferenceScaleOfBalanceSeven) {
     // a killed b 7 times; a and c killed each other twice (balance 0, but they met)
     g.rankMatrix = {{0, 7, 2}, {0, 0, 0}, {2, 0, 0}};
 
-    const std::string out =
-        test::captureFile([&](std::FILE* f) { TableRankingMatrix(f, g, table.players, 3); });
+    const std::string out = test::captureFile([&](std::FILE* f) { TableRankingMatrix(f, g, table.players, 3); });
 
     const std::string rowA =
         "    <tr bgcolor=#581C3E>\n"

@@ -22,7 +22,8 @@ struct RankRun {
         plyrInfoInit(table, count);
         g.plCount = count;
         g.statPlayers = count < kMaxStatPlayers ? count : kMaxStatPlayers;
-        for (int i = 0; i < count; ++i) table.records[static_cast<size_t>(i)].name = std::string("P").append(std::to_string(i));
+        for (int i = 0; i < count; ++i)
+            table.records[static_cast<size_t>(i)].name = std::string("P").append(std::to_string(i));
     }
     // Ranks the first n positions with the given matrix.
     void rankWith(const Matrix& m) {
@@ -89,7 +90,7 @@ TEST(Ranking, ScoresAndPlaces) {
         }
         EXPECT_EQ(run.places(), c.places);
         EXPECT_EQ(run.at(static_cast<int>(c.m.size())).rankPos, 77);  // unranked left alone
-        EXPECT_EQ(run.g.rankMatrix, c.m);                              // the matrix is only read
+        EXPECT_EQ(run.g.rankMatrix, c.m);                             // the matrix is only read
     }
 }
 
@@ -130,19 +131,18 @@ TEST(Ranking, MatrixCountsKillsSuicidesAndWeaponNone) {
     matrixInit(run.g);
     testing::internal::GetCapturedStdout();
     run.g.fragLines = {
-        line(0, 3),          // 3 kills 0: M[0][1]
-        line(0, 3),          //   twice
-        line(3, 2),          // 2 kills 3: M[2][0]
-        line(2, 2),          // suicide of 2: M[2][2]
-        line(2, 0, 0, 10),   // 0 kills 2 holding no weapon: M[1][2] and a suicide of 0
-        line(3, 0, 10, 4),   // 0 kills 3 who held no weapon: M[1][0] and a suicide of 0
-        line(3, 3, 10, 10),  // suicide of 3 with no weapon counts once
-        line(1, 3),          // unranked victim
-        line(3, 4),          // unranked killer
-        line(1, 1),          // unranked suicide
-        line(99, 3),         // numbers outside the players
-        line(0, -1),
-        line(0, 3),  // beyond fragLineCount
+        line(0, 3),                      // 3 kills 0: M[0][1]
+        line(0, 3),                      //   twice
+        line(3, 2),                      // 2 kills 3: M[2][0]
+        line(2, 2),                      // suicide of 2: M[2][2]
+        line(2, 0, 0, 10),               // 0 kills 2 holding no weapon: M[1][2] and a suicide of 0
+        line(3, 0, 10, 4),               // 0 kills 3 who held no weapon: M[1][0] and a suicide of 0
+        line(3, 3, 10, 10),              // suicide of 3 with no weapon counts once
+        line(1, 3),                      // unranked victim
+        line(3, 4),                      // unranked killer
+        line(1, 1),                      // unranked suicide
+        line(99, 3),                     // numbers outside the players
+        line(0, -1),        line(0, 3),  // beyond fragLineCount
     };
     run.g.fragLineCount = 12;
     FillMatrixWithPlayerData(run.g, pl);

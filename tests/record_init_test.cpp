@@ -47,7 +47,8 @@ TEST(RecordInit, RankingMatrixOfRankCountRows) {
         zedo::glblInfo g;
         g.rankCount = n;
         const std::string out = captureStdout([&] { zedo::matrixInit(g); });
-        EXPECT_EQ(out, "        Alloced Mem for Ranking Matrix " + std::to_string(n) + "x" + std::to_string(n) + "...\n");
+        EXPECT_EQ(out,
+                  "        Alloced Mem for Ranking Matrix " + std::to_string(n) + "x" + std::to_string(n) + "...\n");
         ASSERT_EQ(g.rankMatrix.size(), static_cast<size_t>(n));
         for (const auto& row : g.rankMatrix) EXPECT_EQ(row, std::vector<int>(static_cast<size_t>(n), 0));
     }

@@ -35,17 +35,16 @@ using zedo::test::writeFile;
 
 // How a child run is started.
 struct Start {
-    std::vector<std::string> args;       // after the program name
+    std::vector<std::string> args;        // after the program name
     std::string console = "console.txt";  // a file; "" for a pipe to the test
     std::string errors = "errors.txt";
-    std::vector<int> closed;              // descriptors closed in the child
+    std::vector<int> closed;  // descriptors closed in the child
     rlim_t fileSizeLimit = RLIM_INFINITY;
 };
 
 // A run on `log` with its console and its standard error in these files
 // (console "": a pipe to the test).
-Start on(const std::string& log, const std::string& console = "console.txt",
-         const std::string& errors = "errors.txt") {
+Start on(const std::string& log, const std::string& console = "console.txt", const std::string& errors = "errors.txt") {
     Start how;
     how.args = {log};
     how.console = console;

@@ -57,8 +57,7 @@ TEST(Strings, TextToIntIsAtoiThatSaturates) {
 }
 
 TEST(Strings, HtmlEscapeEscapesMarkupOnly) {
-    EXPECT_EQ(htmlEscape("<script>\"a\"&b</script>\xe9'"),
-              "&lt;script&gt;&quot;a&quot;&amp;b&lt;/script&gt;\xe9'");
+    EXPECT_EQ(htmlEscape("<script>\"a\"&b</script>\xe9'"), "&lt;script&gt;&quot;a&quot;&amp;b&lt;/script&gt;\xe9'");
 }
 
 TEST(Strings, TruncToIntTruncatesAndSaturates) {

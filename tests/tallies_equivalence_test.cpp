@@ -14,10 +14,10 @@
 #include <tuple>
 #include <vector>
 
+#include "test_util.h"
 #include "zedo/records.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
-#include "test_util.h"
 
 using namespace zedo;
 
@@ -67,8 +67,8 @@ void checkPerMapCounts(int players, int maps, int lines, unsigned seed, int thre
             const auto it = want.find({p.index, t.map});
             ASSERT_NE(it, want.end()) << "player " << p.index << " has an entry for map " << t.map;
             ASSERT_EQ((std::tuple<int, int, int>{t.frags, t.deaths, t.suis}), it->second)
-                << players << " players, " << maps << " maps, " << threads << " threads: player " << p.index
-                << " map " << t.map;
+                << players << " players, " << maps << " maps, " << threads << " threads: player " << p.index << " map "
+                << t.map;
         }
         entries += p.perMap.size();
     }
@@ -117,11 +117,13 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
     put(o, g.deathsPerWeap);
     for (const WeapCounts& row : g.weapFDMatrix) put(o, row);
     for (const plyrInfo& p : table.records) {
-        o << '\n' << p.index << ' ' << p.name << ' ' << p.connects << ' ' << p.incSum << ' ' << p.altIncSum << ' '
-          << p.netto << ' ';
+        o << '\n'
+          << p.index << ' ' << p.name << ' ' << p.connects << ' ' << p.incSum << ' ' << p.altIncSum << ' ' << p.netto
+          << ' ';
         for (const auto* a : {&p.frags, &p.deaths, &p.altFrags, &p.altDeaths}) put(o, *a);
         for (const auto* a : {&p.suis, &p.dmgTypes, &p.altSuis}) put(o, *a);
-        for (const MapTally& t : p.perMap) o << t.map << ':' << t.frags << '/' << t.deaths << '/' << t.suis << '/' << t.fph << ' ';
+        for (const MapTally& t : p.perMap)
+            o << t.map << ':' << t.frags << '/' << t.deaths << '/' << t.suis << '/' << t.fph << ' ';
     }
     return o.str();
 }

@@ -7,8 +7,8 @@
 
 #include "test_util.h"
 #include "zedo/parse.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureFile;
@@ -29,9 +29,8 @@ protected:
     std::string expand(const std::string& tmpl) {
         writeFile("t.html", tmpl);
         std::string page;
-        const std::string console = captureStdout([&] {
-            page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); });
-        });
+        const std::string console = captureStdout(
+            [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); }); });
         EXPECT_EQ(console, "");
         return page;
     }
@@ -114,7 +113,8 @@ TEST_F(TemplateLinks, HostileNamesAreEscapedInTheLinkData) {
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_NE(page.find("\n\"" + cases[i].json + "\":\"players/FragsPlayer" + std::to_string(i) + ".html\""),
                   std::string::npos)
-            << cases[i].json << "\n" << page;
+            << cases[i].json << "\n"
+            << page;
     // Between the element's tags: printable ASCII and line ends, no '<', '>' or '&'.
     const std::string open = "<script type=\"application/json\" id=\"zedo-players\">";
     ASSERT_EQ(page.rfind(open, 0), 0u);

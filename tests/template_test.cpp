@@ -12,8 +12,8 @@
 #include "zedo/parse.h"
 #include "zedo/stats.h"
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureFile;
@@ -47,9 +47,8 @@ protected:
         writeFile("t.html", tmpl);
         Expansion e;
         testing::internal::CaptureStderr();
-        e.console = captureStdout([&] {
-            e.page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); });
-        });
+        e.console = captureStdout(
+            [&] { e.page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); }); });
         e.errors = testing::internal::GetCapturedStderr();
         return e;
     }
@@ -64,17 +63,16 @@ protected:
 TEST_F(Template, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
     const std::string tmpl =
         "<html>\r\n"
-        "<!--zedo Players-->\n"     // letter case differs
+        "<!--zedo Players-->\n"  // letter case differs
         "<!--ZEDO Players-->\n"
-        "<!--Zedo\n"                // no space after the word
+        "<!--Zedo\n"  // no space after the word
         "<!--Zedo-Players-->\n"
-        " <!--Zedo Players-->\n"    // not at the start of the line
+        " <!--Zedo Players-->\n"  // not at the start of the line
         "<!-- Zedo Players -->\n"
         "\n"
         "short\n"
         "Latin-1 \xe9 N\xb0 \x01\x7f\xff\n" +
-        std::string(600, 'w') + "\n" +
-        "last line without an end of line";
+        std::string(600, 'w') + "\n" + "last line without an end of line";
     const Expansion e = expand(tmpl);
     EXPECT_EQ(e.page, tmpl);
     EXPECT_EQ(e.console, "");
@@ -131,8 +129,8 @@ TEST_F(Template, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
     const std::string msg = "Step 4-Err: KeyWord Unrecognised in: ";
     const std::vector<Case> cases = {
         {"<!--Zedo  Players-->\n", msg + " Players-->\n\n", "unrecognised keyword:  Players"},  // a second space
-        {"<!--Zedo players-->\n", msg + "players-->\n\n", "unrecognised keyword: players"},  // case-sensitive
-        {"<!--Zedo \n", msg + "\n\n", "unrecognised keyword"},                                // the marker alone
+        {"<!--Zedo players-->\n", msg + "players-->\n\n", "unrecognised keyword: players"},     // case-sensitive
+        {"<!--Zedo \n", msg + "\n\n", "unrecognised keyword"},                                  // the marker alone
         {"<!--Zedo Playe-->\r\n", msg + "Playe-->\r\n\n", "unrecognised keyword: Playe"},
         {"<!--Zedo Nothing-->", msg + "Nothing-->\n", "unrecognised keyword: Nothing"},  // no end of line
         {"<!--Zedo ", msg + "\n", "unrecognised keyword"},
@@ -147,8 +145,8 @@ TEST_F(Template, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
     }
     // Processing goes on after the message; lines are counted by their line
     // ends, a line longer than a piece counting once.
-    const Expansion e = expand("<!--Zedo Nope\nafter\n" + std::string(600, 'l') +
-                               "\n<!--Zedo Players\n<!--Zedo TableFoo-->\n");
+    const Expansion e =
+        expand("<!--Zedo Nope\nafter\n" + std::string(600, 'l') + "\n<!--Zedo Players\n<!--Zedo TableFoo-->\n");
     EXPECT_EQ(e.page, "after\n" + std::string(600, 'l') + "\n37\n");
     EXPECT_EQ(e.errors,
               "zedostats: t.html:1: unrecognised keyword: Nope\n"
@@ -227,9 +225,8 @@ TEST_F(Template, PlayerKeywordsWriteNothingWithoutAPlayer) {
             SCOPED_TRACE(k + " at " + std::to_string(cur));
             writeFile("t.html", "<!--Zedo " + k + "-->\n");
             std::string page;
-            const std::string console = captureStdout([&] {
-                page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, list); });
-            });
+            const std::string console = captureStdout(
+                [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, list); }); });
             EXPECT_EQ(page, "");
             EXPECT_EQ(console, "");
         }
@@ -319,9 +316,8 @@ TEST_F(TemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
         SCOPED_TRACE(keyword);
         writeFile("t.html", "<table>\n<!--Zedo " + keyword + "-->\n</table>\n");
         std::string page;
-        const std::string console = captureStdout([&] {
-            page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, pl); });
-        });
+        const std::string console = captureStdout(
+            [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, pl); }); });
         const std::string direct = captureFile(writer);
         EXPECT_EQ(page, "<table>\n" + direct + "</table>\n");
         EXPECT_EQ(console, "");

@@ -23,13 +23,22 @@ TEST(Threads, SettingOrDefault) {
     };
     const Case cases[] = {
         {nullptr, 15, 8, true},  // the default is capped at 8
-        {nullptr, 4, 4, true},   {nullptr, 1, 1, true},
-        {nullptr, 0, 1, true},   // cores unknown
-        {"", 15, 8, false},      // set, but empty
-        {"1", 15, 1, true},      {"7", 2, 7, true},    {"64", 15, 64, true},
-        {"064", 15, 64, true},   {"0", 15, 8, false},  {"65", 15, 8, false},
-        {"-3", 15, 8, false},    {"+3", 15, 8, false}, {" 3", 15, 8, false},
-        {"3 ", 15, 8, false},    {"3.0", 4, 4, false}, {"two", 4, 4, false},
+        {nullptr, 4, 4, true},
+        {nullptr, 1, 1, true},
+        {nullptr, 0, 1, true},  // cores unknown
+        {"", 15, 8, false},     // set, but empty
+        {"1", 15, 1, true},
+        {"7", 2, 7, true},
+        {"64", 15, 64, true},
+        {"064", 15, 64, true},
+        {"0", 15, 8, false},
+        {"65", 15, 8, false},
+        {"-3", 15, 8, false},
+        {"+3", 15, 8, false},
+        {" 3", 15, 8, false},
+        {"3 ", 15, 8, false},
+        {"3.0", 4, 4, false},
+        {"two", 4, 4, false},
         {"99999999999999999999", 15, 8, false},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,8 @@ TEST(WeaponCorrelationTable, CellsTotalsAndLegend) {
         "    <td align=right nowrap><small>Minigun&nbsp;&nbsp;</small></td>"
         "<td align=right bgcolor=#581C3E><small>0</small></td>\n"
         "    <td align=right bgcolor=#FF0101 nowrap><small><font color=#000000>14</font></small></td>" +
-        E + E + "    <td align=right bgcolor=#013DFF><small><font color=#000000>1</font></small></td>" + E + E +
-        E + E + E + E +
+        E + E + "    <td align=right bgcolor=#013DFF><small><font color=#000000>1</font></small></td>" + E + E + E + E +
+        E + E +
         "\n    <td align=right bgcolor=#581C3E><small>15</small></td>\n"
         "    <td align=center bgcolor=#FF0101><small><font color=#000000>13-14</font></small></td></tr>\n"
         "    <tr bgcolor=#581C3E>\n"
@@ -72,8 +72,8 @@ TEST(WeaponCorrelationTable, CellsTotalsAndLegend) {
         "    <tr bgcolor=#581C3E>\n"
         "    <td align=right nowrap><small>AutoMag&nbsp;&nbsp;</small></td>"
         "<td align=right bgcolor=#581C3E><small>2</small></td>\n" +
-        E + E + D + E + E + "    <td align=right bgcolor=#96FF01><small><font color=#000000>7</font></small></td>" +
-        E + E + E + E +
+        E + E + D + E + E + "    <td align=right bgcolor=#96FF01><small><font color=#000000>7</font></small></td>" + E +
+        E + E + E +
         "\n    <td align=right bgcolor=#581C3E><small>7</small></td>\n"
         "    <td align=center bgcolor=#FFB401><small><font color=#000000>10-11</font></small></td></tr>\n"
         "    <tr bgcolor=#581C3E>\n"
@@ -91,8 +91,8 @@ TEST(WeaponCorrelationTable, CellsTotalsAndLegend) {
         "    <tr bgcolor=#581C3E>\n"
         "    <td align=right nowrap><small>Eightball&nbsp;&nbsp;</small></td>"
         "<td align=right bgcolor=#581C3E><small>5</small></td>\n" +
-        E + E + "    <td align=right bgcolor=#01FFD2><small><font color=#000000>3</font></small></td>" + E + E +
-        D + E + E + E + E +
+        E + E + "    <td align=right bgcolor=#01FFD2><small><font color=#000000>3</font></small></td>" + E + E + D + E +
+        E + E + E +
         "\n    <td align=right bgcolor=#581C3E><small>3</small></td>\n"
         "    <td align=center bgcolor=#96FF01><small><font color=#000000>6-6</font></small></td></tr>\n"
         "    <tr bgcolor=#581C3E>\n"
@@ -146,7 +146,8 @@ TEST(WeaponCorrelationTable, EmptyMatrix) {
     EXPECT_EQ(occurrences(out, "<small><font color=#000000>0-0</font></small></td></tr>\n"), 10u);
     EXPECT_EQ(occurrences(out, D), 10u);
     EXPECT_EQ(occurrences(out, E), 91u);  // 90 cells and the blank end of the totals row
-    EXPECT_EQ(occurrences(out, "\n    <td align=right bgcolor=#581C3E><small>0</small></td>\n    <td align=center"), 10u);
+    EXPECT_EQ(occurrences(out, "\n    <td align=right bgcolor=#581C3E><small>0</small></td>\n    <td align=center"),
+              10u);
     EXPECT_EQ(occurrences(out, "    <td align=right bgcolor=#581C3E><small>0</small></td>\n"), 20u);
     EXPECT_NE(out.find("<b>0</b>"), std::string::npos);
 }

@@ -65,7 +65,7 @@ private:
 
     LogSource& source_;
     size_t chunkBytes_;
-    std::string carry_;        // bytes read after the last cut
+    std::string carry_;         // bytes read after the last cut
     std::uint64_t offset_ = 0;  // stream offset of carry_'s first byte
     size_t startsSeen_ = 0;     // entries of source_.fileStarts() given out
     bool eof_ = false;

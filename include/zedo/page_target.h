@@ -12,7 +12,7 @@ struct PageTarget {
     std::string file;    // the file to replace: the end of the page's chain of links
     std::string folder;  // the folder that holds it (where the temporary file goes)
     bool exists = false;
-    struct stat status{};  // of `file`, when it exists
+    struct stat status {};  // of `file`, when it exists
 };
 
 // 0 with `where` filled when a page named `target` can be written; otherwise

@@ -19,8 +19,7 @@ namespace zedo {
 class PieceReader {
 public:
     static constexpr size_t kPieceMax = 254;
-    explicit PieceReader(std::FILE* file, std::uint64_t limit = UINT64_MAX,
-                         size_t blockSize = size_t{1} << 20);
+    explicit PieceReader(std::FILE* file, std::uint64_t limit = UINT64_MAX, size_t blockSize = size_t{1} << 20);
     // The next piece (NUL bytes included); false at the end or on a read error.
     bool next(std::string_view& piece);
     // A read error ended the pieces.
@@ -143,7 +142,6 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
                           PlayerList& players);
 // Writes what the keyword of the marker line `line` names (a console message
 // for an unknown keyword). The player list keywords re-sort the players.
-void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,
-                           PlayerList& players);
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players);
 
 }  // namespace zedo

@@ -13,12 +13,12 @@
 
 namespace zedo {
 
-inline constexpr int kWeapSlots = 10;      // weapons 0..9 have a per-weapon slot
-inline constexpr int kWeapNone = 10;       // "None": a player held no weapon
-inline constexpr int kDmgSlots = 13;       // damage types 0..12
-inline constexpr int kMaxStatPlayers = 90; // players that get statistics pages
-inline constexpr int kMaxRanked = 24;      // players in the ranking
-inline constexpr int kPages = 8;           // entries of pagelist
+inline constexpr int kWeapSlots = 10;       // weapons 0..9 have a per-weapon slot
+inline constexpr int kWeapNone = 10;        // "None": a player held no weapon
+inline constexpr int kDmgSlots = 13;        // damage types 0..12
+inline constexpr int kMaxStatPlayers = 90;  // players that get statistics pages
+inline constexpr int kMaxRanked = 24;       // players in the ranking
+inline constexpr int kPages = 8;            // entries of pagelist
 
 // A fatal error: the message has been printed; the run ends with `status`.
 struct Fatal {
@@ -30,11 +30,11 @@ struct Fatal {
 // items of the line are read by no statistic and are not kept (the reader
 // still reports an unrecognised item).
 struct fragLine {
-    int32_t date = 0;    // year * 10000 + month * 100 + day
-    int32_t time = 0;    // hour * 10000 + minute * 100 + second
-    int32_t map = 0;     // map number (glblInfo::mapNames)
-    int32_t victim = 0;  // player number (glblInfo::plNames) of the one who died
-    int32_t killer = 0;  // player number of the one who scored; equal to victim for a suicide
+    int32_t date = 0;       // year * 10000 + month * 100 + day
+    int32_t time = 0;       // hour * 10000 + minute * 100 + second
+    int32_t map = 0;        // map number (glblInfo::mapNames)
+    int32_t victim = 0;     // player number (glblInfo::plNames) of the one who died
+    int32_t killer = 0;     // player number of the one who scored; equal to victim for a suicide
     int32_t victimAlt = 0;  // alternate-fire flags as written, non-zero = set
     int32_t killerAlt = 0;
     int16_t dmgType = 0;    // envirolist number, -1: not recognised
@@ -50,37 +50,37 @@ struct plyrInfo;
 
 // Everything global of a run.
 struct glblInfo {
-    std::string sysDateShort;  // the date of the run, short form ("Sys Date")
-    std::string sysDateLong;   // the same with the time of day (LastUpDated)
-    std::string firstFrag;     // time stamp of the first frag line, long form
-    std::string lastFrag;      // ... of the last one
-    std::string upTime;        // the duration text from the first to the last frag line
-    std::vector<std::string> plNames;   // player number -> name at first appearance
-    std::vector<std::string> mapNames;  // map number -> name
-    int totalFrags = 0;         // frag lines that are no suicide
-    int totalSuis = 0;          // suicides (victim == killer)
-    DmgCounts suisPerDmg{};     // suicides per damage type
-    DmgCounts incPerDmg{};      // every frag line (incident) per damage type
-    WeapCounts fragsPerWeap{};  // frags per killer's weapon
-    WeapCounts deathsPerWeap{}; // deaths per victim's weapon
+    std::string sysDateShort;                           // the date of the run, short form ("Sys Date")
+    std::string sysDateLong;                            // the same with the time of day (LastUpDated)
+    std::string firstFrag;                              // time stamp of the first frag line, long form
+    std::string lastFrag;                               // ... of the last one
+    std::string upTime;                                 // the duration text from the first to the last frag line
+    std::vector<std::string> plNames;                   // player number -> name at first appearance
+    std::vector<std::string> mapNames;                  // map number -> name
+    int totalFrags = 0;                                 // frag lines that are no suicide
+    int totalSuis = 0;                                  // suicides (victim == killer)
+    DmgCounts suisPerDmg{};                             // suicides per damage type
+    DmgCounts incPerDmg{};                              // every frag line (incident) per damage type
+    WeapCounts fragsPerWeap{};                          // frags per killer's weapon
+    WeapCounts deathsPerWeap{};                         // deaths per victim's weapon
     std::array<WeapCounts, kWeapSlots> weapFDMatrix{};  // [killer weapon][victim weapon]
-    int plCount = 0;   // distinct players (numbers 0 .. plCount - 1)
-    int mapCount = 0;  // distinct maps
+    int plCount = 0;                                    // distinct players (numbers 0 .. plCount - 1)
+    int mapCount = 0;                                   // distinct maps
     // The number of map periods (runs of frag lines on one map), not of the
     // changes between them: a log on one map has one period.
     int mapChangeCount = 0;
-    std::vector<int> mapChangeIdx;    // first frag line of each period; mapChangeCount + 1 entries, last = fragLineCount
+    std::vector<int> mapChangeIdx;  // first frag line of each period; mapChangeCount + 1 entries, last = fragLineCount
     std::vector<int> plPerMapChange;  // distinct players of each period; mapChangeCount entries
     std::vector<int> mapTime;         // seconds played on each map; mapCount entries
-    int plServed = 0;    // the sum of the players of every period
-    int totalLines = 0;  // every line of the log ("Lines Processed")
-    int curPlayer = 0;   // position in the player array of the player whose page is written
+    int plServed = 0;                 // the sum of the players of every period
+    int totalLines = 0;               // every line of the log ("Lines Processed")
+    int curPlayer = 0;                // position in the player array of the player whose page is written
     std::vector<fragLine> fragLines;
     std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
-    int noOfDaysRanked = 0;  // the zo.cfg setting; only echoed on the console
-    int fragLineCount = 0;   // valid frag lines kept (entries of fragLines)
-    int statPlayers = 0;     // players with a page of their own (at most kMaxStatPlayers)
-    int rankCount = 0;       // ranked players (at most kMaxRanked)
+    int noOfDaysRanked = 0;                    // the zo.cfg setting; only echoed on the console
+    int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
+    int statPlayers = 0;                       // players with a page of their own (at most kMaxStatPlayers)
+    int rankCount = 0;                         // ranked players (at most kMaxRanked)
     // The ranked players as the ranking step left them (positions 0 to
     // rankCount - 1, with their places and scores): what the ranking tables
     // show, whatever a player list re-sorts later.
@@ -104,10 +104,10 @@ struct MapTally {
 
 // One player's statistics.
 struct plyrInfo {
-    std::string name;    // as first seen in the log (or the alias's first name)
-    std::string plLink;  // the link of the player's page, set by the player lists
-    int index = 0;    // the player number; stays with the record when the array is reordered
-    int rankPos = 0;  // the ranking place, 0 = best (set by the ranking)
+    std::string name;       // as first seen in the log (or the alias's first name)
+    std::string plLink;     // the link of the player's page, set by the player lists
+    int index = 0;          // the player number; stays with the record when the array is reordered
+    int rankPos = 0;        // the ranking place, 0 = best (set by the ranking)
     WeapCounts frags{};     // frags per own weapon
     WeapCounts deaths{};    // deaths per own weapon
     DmgCounts suis{};       // suicides per damage type
@@ -124,16 +124,16 @@ struct plyrInfo {
     int altDeathSum = 0;
     int altSuiSum = 0;
     int altIncSum = 0;
-    int connects = 0;         // map periods the player played in
-    double netto = 0.0;       // net frags (frags - deaths - suicides) in per cent of the incidents
-    double rankScore = 0.0;   // the ranking score (50 = even)
+    int connects = 0;        // map periods the player played in
+    double netto = 0.0;      // net frags (frags - deaths - suicides) in per cent of the incidents
+    double rankScore = 0.0;  // the ranking score (50 = even)
 };
 
 // The player's tallies on map `map`: all 0 (with that map number) when they
 // did not play it.
 inline MapTally tallyOnMap(const plyrInfo& p, int map) {
-    const auto it = std::lower_bound(p.perMap.begin(), p.perMap.end(), map,
-                                     [](const MapTally& t, int m) { return t.map < m; });
+    const auto it =
+        std::lower_bound(p.perMap.begin(), p.perMap.end(), map, [](const MapTally& t, int m) { return t.map < m; });
     if (it != p.perMap.end() && it->map == map) return *it;
     MapTally none;
     none.map = map;

@@ -56,8 +56,7 @@ int MAX2D(const Matrix& m, int rows, int cols, int start, int mode) {
                 case 5:
                     if (r != c && m[r][c] - m[c][r] < run) run = m[r][c] - m[c][r];
                     break;
-                default:
-                    return start;
+                default: return start;
             }
         }
     }

@@ -15,9 +15,9 @@ namespace zedo {
 enum WeaponCountMode : int { kWeaponFrags = 0, kWeaponDeaths = 1 };
 // TableGlobalWeaponsFD: which two series stand side by side.
 enum TwoSidedMode : int {
-    kGlobalFragsDeaths = 0,       // frags and deaths per weapon, all players
-    kGlobalSuicidesDamage = 1,    // suicides and incidents per damage type, all players
-    kPlayerSuicidesDamage = 2,    // the same for the player at curPlayer
+    kGlobalFragsDeaths = 0,     // frags and deaths per weapon, all players
+    kGlobalSuicidesDamage = 1,  // suicides and incidents per damage type, all players
+    kPlayerSuicidesDamage = 2,  // the same for the player at curPlayer
 };
 // The player page tables, the per-map tables: the normal or the alternate view.
 enum PlayerTableMode : int {
@@ -70,8 +70,8 @@ void TablePlayerWeaponUsage(std::FILE* out, const glblInfo& g, const PlayerList&
 void TablePlayerOverview(std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int type);
 // One column of a list: positions start .. start + count - 1, filler rows past
 // statPlayers. Changes state: sets plLink of every listed player.
-void TablePlayerQuickFinder(std::FILE* out, int start, int count, pathSet& paths, glblInfo& g,
-                            PlayerList& players, int linkMode);
+void TablePlayerQuickFinder(std::FILE* out, int start, int count, pathSet& paths, glblInfo& g, PlayerList& players,
+                            int linkMode);
 
 // ---- per map ----
 // The bar chart of the players of each map period, or of the player's net

@@ -21,7 +21,7 @@ enum PageIndex : int {
     kPagePlayerNetto = 2,
     kPagePlayerStats = 3,  // the template of every player page
     kPageRanking = 4,
-    kPageBestOfs = 5,      // names derived, no page written
+    kPageBestOfs = 5,  // names derived, no page written
     kPageDiffMatrix = 6,
     kPageFragMatrix = 7,
 };

@@ -89,9 +89,9 @@ namespace {
 // no file's time can be read.
 std::string newestFile(const std::vector<std::string>& files) {
     const std::string* newest = nullptr;
-    struct timespec best{};
+    struct timespec best {};
     for (const std::string& name : files) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(name.c_str(), &st) != 0) continue;
         const struct timespec& t = st.st_mtim;
         if (!newest || t.tv_sec > best.tv_sec || (t.tv_sec == best.tv_sec && t.tv_nsec > best.tv_nsec)) {

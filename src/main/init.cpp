@@ -91,9 +91,7 @@ bool present(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-void report(bool created, const fs::path& p) {
-    std::printf("%s %s\n", created ? "created" : "kept", p.c_str());
-}
+void report(bool created, const fs::path& p) { std::printf("%s %s\n", created ? "created" : "kept", p.c_str()); }
 
 [[noreturn]] void failed(const fs::path& p, const char* what, int err) {
     diagnoseFile(p.string(), what, err);
@@ -174,13 +172,16 @@ void copyDesign(const fs::path& from, const fs::path& to) {
 
 // `text` quoted for a POSIX shell when it needs it.
 std::string shellWord(const std::string& text) {
-    const bool plain = !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                "0123456789_-./+,:@%") == std::string::npos;
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_-./+,:@%") == std::string::npos;
     if (plain) return text;
     std::string out = "'";
     for (const char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }

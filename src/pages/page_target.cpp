@@ -32,7 +32,7 @@ int readLink(const std::string& link, std::string& value) {
 // Follows `path` while it is a symbolic link. 0, or ELOOP and the like.
 int followLinks(std::string& path) {
     for (int hops = 0;; ++hops) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
         if (hops >= kMaxLinks) return ELOOP;
         std::string value;
@@ -65,12 +65,12 @@ int locatePageTarget(const std::string& target, PageTarget& where) {
 
     // The whole name, component by component: too long, missing or not a
     // folder on the way, a loop, no permission to search.
-    struct stat st{};
+    struct stat st {};
     const bool exists = ::stat(file.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return errno;
 
     const std::string folder = folderOf(file);
-    struct stat folderStatus{};
+    struct stat folderStatus {};
     if (::stat(folder.c_str(), &folderStatus) != 0) return errno;
     if (!S_ISDIR(folderStatus.st_mode)) return ENOTDIR;
     if (exists) {

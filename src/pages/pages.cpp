@@ -153,8 +153,8 @@ private:
 // Writes the page `target` from `templateName` and stages it. `beforeExpand`
 // runs after the "Writing..." line, just before the template is expanded.
 template <class Fn>
-void writePage(const std::string& target, const std::string& templateName, const char* openError,
-               PageKind kind, pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
+               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
     PageFile page;
     if (const int err = page.check(target)) pageFailed(openError, target, err);
     // The console shows the page before its file exists, so a run killed
@@ -177,13 +177,17 @@ void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
 
 void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageMain, paths, g, players); }
 
-void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPagePlayerNames, paths, g, players); }
+void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPagePlayerNames, paths, g, players);
+}
 
-void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPagePlayerNetto, paths, g, players); }
+void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPagePlayerNetto, paths, g, players);
+}
 
 void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
-    const int count = g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers
-                                                                     : static_cast<int>(players.size());
+    const int count =
+        g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
     for (int i = 0; i < count; ++i) {
         const std::string target = paths.plFileBase + std::to_string(players[i]->index) + ".html";
         writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
@@ -193,8 +197,12 @@ void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
 
 void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageRanking, paths, g, players); }
 
-void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageDiffMatrix, paths, g, players); }
+void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPageDiffMatrix, paths, g, players);
+}
 
-void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageFragMatrix, paths, g, players); }
+void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPageFragMatrix, paths, g, players);
+}
 
 }  // namespace zedo

@@ -204,7 +204,7 @@ struct HardwarePopCount {
 };
 
 __attribute__((target("avx2,popcnt"))) BlockLines linesAvx2(const char* data, size_t size, StrideMasks* masks,
-                                                             LineSpan* spans) {
+                                                            LineSpan* spans) {
     const size_t strides = stridesOf(size);
     if (strides == 0) return {};
     masksAvx2(data, strides, masks);

@@ -15,8 +15,8 @@
 
 namespace zedo {
 
-const std::array<const char*, 6> cfgKeyWords = {"set path ", "set core ", "set head ", "set dir ",
-                                                "set NoOfDaysRanked ", "set pldir "};
+const std::array<const char*, 6> cfgKeyWords = {"set path ", "set core ",           "set head ",
+                                                "set dir ",  "set NoOfDaysRanked ", "set pldir "};
 
 namespace {
 
@@ -47,9 +47,7 @@ void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblIn
 
 // Whether `text` is a keyword with nothing after it but spaces, its own
 // trailing space included or not ("set path", "set path   ").
-bool bareKeyword(std::string_view text, std::string_view keyword) {
-    return stripspaces(text) == stripspaces(keyword);
-}
+bool bareKeyword(std::string_view text, std::string_view keyword) { return stripspaces(text) == stripspaces(keyword); }
 
 // One line of the configuration file, or one piece of a longer line.
 class CfgLineReader {
@@ -136,7 +134,7 @@ FilePtr openCfgFile(const std::string& cfgFile) {
         diagnoseFile(cfgFile, "cannot open", err);
         throw Fatal{1};
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
@@ -183,8 +181,8 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
 }
 
 void setHTMLpaths(pathSet& paths, glblInfo& g) {
-    std::printf(".Cfg: Path[%s] Core[%s] Head[%s] SubDir[%s] PlDir[%s]\n", paths.path.c_str(),
-                paths.core.c_str(), paths.head.c_str(), paths.dir.c_str(), paths.plDir.c_str());
+    std::printf(".Cfg: Path[%s] Core[%s] Head[%s] SubDir[%s] PlDir[%s]\n", paths.path.c_str(), paths.core.c_str(),
+                paths.head.c_str(), paths.dir.c_str(), paths.plDir.c_str());
     std::printf(".Cfg: NoOfDaysRanked[%d] \n", g.noOfDaysRanked);
     for (const NameRules::Taken& taken : g.nameRules.taken()) {
         std::printf(".Cfg: %s[", taken.alias ? "alias" : "ignore");

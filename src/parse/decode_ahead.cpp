@@ -98,7 +98,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<char>> full_;   // blocks read, in order
+    std::deque<std::vector<char>> full_;    // blocks read, in order
     std::vector<std::vector<char>> spare_;  // blocks handed out, for reuse
     std::optional<InputError> error_;
     bool ended_ = false;

@@ -61,12 +61,10 @@ private:
                 open_ = false;
                 ++streams_;
                 return;
-            case BZ_MEM_ERROR:
-                throw InputError{"cannot read", "out of memory"};
+            case BZ_MEM_ERROR: throw InputError{"cannot read", "out of memory"};
             case BZ_DATA_ERROR_MAGIC:
                 damaged("bzip2", streams_ > 0 ? "trailing garbage after the last stream" : "not bzip2 data");
-            default:
-                damaged("bzip2", "data integrity error");
+            default: damaged("bzip2", "data integrity error");
         }
     }
 

@@ -49,15 +49,10 @@ private:
             case Z_OK:
             case Z_BUF_ERROR:  // no progress this time: more input comes next
                 return;
-            case Z_STREAM_END:
-                state_ = State::kAfterMember;
-                return;
-            case Z_MEM_ERROR:
-                throw InputError{"cannot read", "out of memory"};
-            case Z_NEED_DICT:
-                damaged("gzip", "needs a preset dictionary");
-            default:
-                damaged("gzip", z_.msg ? z_.msg : "invalid data");
+            case Z_STREAM_END: state_ = State::kAfterMember; return;
+            case Z_MEM_ERROR: throw InputError{"cannot read", "out of memory"};
+            case Z_NEED_DICT: damaged("gzip", "needs a preset dictionary");
+            default: damaged("gzip", z_.msg ? z_.msg : "invalid data");
         }
     }
 

@@ -37,23 +37,14 @@ private:
         in_.consume(in_.size() - s_.avail_in);
         produced_ = outSize_ - s_.avail_out;
         switch (rc) {
-            case LZMA_OK:
-                return;
-            case LZMA_STREAM_END:
-                done_ = true;
-                return;
-            case LZMA_BUF_ERROR:
-                damaged("xz", "unexpected end of file");
-            case LZMA_MEM_ERROR:
-                throw InputError{"cannot read", "out of memory"};
-            case LZMA_MEMLIMIT_ERROR:
-                throw InputError{"cannot read xz data", "needs more than 256 MiB of memory"};
-            case LZMA_FORMAT_ERROR:
-                damaged("xz", "trailing garbage after the last stream");
-            case LZMA_OPTIONS_ERROR:
-                damaged("xz", "unsupported options");
-            default:
-                damaged("xz", "compressed data is corrupt");
+            case LZMA_OK: return;
+            case LZMA_STREAM_END: done_ = true; return;
+            case LZMA_BUF_ERROR: damaged("xz", "unexpected end of file");
+            case LZMA_MEM_ERROR: throw InputError{"cannot read", "out of memory"};
+            case LZMA_MEMLIMIT_ERROR: throw InputError{"cannot read xz data", "needs more than 256 MiB of memory"};
+            case LZMA_FORMAT_ERROR: damaged("xz", "trailing garbage after the last stream");
+            case LZMA_OPTIONS_ERROR: damaged("xz", "unsupported options");
+            default: damaged("xz", "compressed data is corrupt");
         }
     }
 

@@ -122,7 +122,8 @@ std::int64_t eightDigits(const char* p) {
     v = digits;
     v = (v * 10) + (v >> 8);
     v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
     return static_cast<std::int64_t>(static_cast<std::uint32_t>(v));
 }
 
@@ -191,8 +192,7 @@ int FieldLookup::find(int table, std::string_view field) {
     return number;
 }
 
-void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup,
-                RipErrors* errors) {
+void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup, RipErrors* errors) {
     // Field k runs from just after slash k to the next slash (or the end).
     std::uint32_t slash[kSlashes]{};
     const int found = slashPositions(line, slash, kSlashes);

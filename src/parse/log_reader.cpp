@@ -77,9 +77,9 @@ private:
         const fragLine& first = records[from];
         if (!hasLines_ && prevFile_ >= 0 &&
             (first.date < prev_.date || (first.date == prev_.date && first.time < prev_.time))) {
-            diagnoseFile(files_[static_cast<size_t>(file_)],
-                         "its first frag line is older than the last frag line of " +
-                             files_[static_cast<size_t>(prevFile_)]);
+            diagnoseFile(
+                files_[static_cast<size_t>(file_)],
+                "its first frag line is older than the last frag line of " + files_[static_cast<size_t>(prevFile_)]);
         }
         hasLines_ = true;
         last_ = {records[to - 1].date, records[to - 1].time};
@@ -176,7 +176,7 @@ private:
     static std::uint64_t regularBytes(const std::vector<std::string>& files) {
         std::uint64_t bytes = 0;
         for (const std::string& file : files) {
-            struct stat st{};
+            struct stat st {};
             if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += static_cast<std::uint64_t>(st.st_size);
         }
         return bytes;

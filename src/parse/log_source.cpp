@@ -27,7 +27,7 @@ public:
     explicit FileInput(const std::string& name) {
         // A FIFO is opened so that the read waits for its writer; anything
         // else without blocking, and then only a regular file is read.
-        struct stat st{};
+        struct stat st {};
         const bool fifo = ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
         fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
         if (fd_ < 0) failed("cannot open", errno);
@@ -107,7 +107,9 @@ public:
         if (decoder_ && mayReadAhead()) decoder_ = readAhead(std::move(decoder_));
     }
 
-    size_t read(char* buffer, size_t size) { return decoder_ ? decoder_->read(buffer, size) : file_.read(buffer, size); }
+    size_t read(char* buffer, size_t size) {
+        return decoder_ ? decoder_->read(buffer, size) : file_.read(buffer, size);
+    }
 
 private:
     // Decompressing goes on a thread of its own unless the run works with
@@ -124,7 +126,7 @@ constexpr std::uint64_t kPieceBytes = 254;  // the longest piece of a line
 
 // Whether the file can be opened for reading; a FIFO only has to exist.
 bool canOpen(const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return true;
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -181,8 +183,8 @@ size_t LogSource::readStream(char* buffer, size_t size) {
         const size_t got = input_->read(buffer, size);
         if (got > 0) {
             const void* nl = ::memrchr(buffer, '\n', got);
-            sinceNewline_ = nl ? static_cast<std::uint64_t>(buffer + got - static_cast<const char*>(nl) - 1)
-                               : sinceNewline_ + got;
+            sinceNewline_ =
+                nl ? static_cast<std::uint64_t>(buffer + got - static_cast<const char*>(nl) - 1) : sinceNewline_ + got;
             offset_ += got;
             return got;
         }

@@ -194,7 +194,8 @@ void LogNames::mergePlayers(const ChunkPlayers::Players& players, std::vector<in
     for (size_t k = 0; k < players.names.size(); ++k) {
         const int group = players.groups[k];
         if (group >= 0) {
-            if (groupNumbers_.size() <= static_cast<size_t>(group)) groupNumbers_.resize(static_cast<size_t>(group) + 1, -1);
+            if (groupNumbers_.size() <= static_cast<size_t>(group))
+                groupNumbers_.resize(static_cast<size_t>(group) + 1, -1);
             int& number = groupNumbers_[static_cast<size_t>(group)];
             if (number < 0) {
                 number = static_cast<int>(plNames_.size());

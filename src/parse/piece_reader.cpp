@@ -24,8 +24,10 @@ bool PieceReader::refill() {
     end_ += got;
     readSoFar_ += got;
     if (got < room) {
-        if (std::ferror(file_)) error_ = true;
-        else eof_ = true;
+        if (std::ferror(file_))
+            error_ = true;
+        else
+            eof_ = true;
     }
     if (readSoFar_ >= limit_) eof_ = true;
     return got > 0;

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "zedo/diag.h"
 #include "zedo/parse.h"
@@ -70,8 +70,7 @@ constexpr Keyword kKeywords[] = {
          std::fprintf(e.out, "%s\n", htmlEscape(e.players[static_cast<size_t>(e.g.curPlayer)]->name).c_str());
      },
      true},
-    {"TablePlayerSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kPlayerSuicidesDamage); },
-     true},
+    {"TablePlayerSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kPlayerSuicidesDamage); }, true},
     {"TableFPHPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
     {"TableFPHOtherInfo", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
     {"TableRankFragMatrix",
@@ -165,12 +164,16 @@ constexpr int kNotRegular = -2;
 int openTemplate(const std::string& name, std::FILE*& in) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
-    struct stat st{};
+    struct stat st {};
     int result = 0;
-    if (::fstat(fd, &st) != 0) result = errno;
-    else if (S_ISDIR(st.st_mode)) result = kIsFolder;
-    else if (!S_ISREG(st.st_mode)) result = kNotRegular;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(in = ::fdopen(fd, "r"))) result = errno;
+    if (::fstat(fd, &st) != 0)
+        result = errno;
+    else if (S_ISDIR(st.st_mode))
+        result = kIsFolder;
+    else if (!S_ISREG(st.st_mode))
+        result = kNotRegular;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(in = ::fdopen(fd, "r")))
+        result = errno;
     if (result != 0) ::close(fd);
     return result;
 }
@@ -190,8 +193,7 @@ void warnUnrecognised(const std::string& templateName, long lineNo, std::string_
 
 }  // namespace
 
-void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,
-                           PlayerList& players) {
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
     const size_t m = markerLength();
     const std::string_view rest = asCString(line.size() > m ? line.substr(m) : std::string_view{});
     const int k = findKeyword(rest);
@@ -212,8 +214,8 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
             diagnoseFile(templateName, "cannot open", err);
         } else {
             std::printf("Error during subHead read...\n\n");
-            diagnoseFileReason(templateName, "cannot read", err == kIsFolder ? std::strerror(EISDIR)
-                                                                             : "not a regular file");
+            diagnoseFileReason(templateName, "cannot read",
+                               err == kIsFolder ? std::strerror(EISDIR) : "not a regular file");
         }
         throw Fatal{1};
     }

@@ -21,7 +21,9 @@ constexpr int kMapChangeWarn = 1022;
 bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
 bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
 
-int lineCount(const glblInfo& g) { return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size()))); }
+int lineCount(const glblInfo& g) {
+    return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+}
 
 // The counts of FragsDeathsSuis over some frag lines.
 struct IncidentCounts {
@@ -81,7 +83,8 @@ void MapChanges(glblInfo& g, const Workers& w) {
         auto [from, end] = stats::partRange(lines, parts, k);
         std::vector<int>& found = changes[static_cast<size_t>(k)];
         for (int i = std::max(from, 1); i < end; ++i) {
-            if (g.fragLines[static_cast<size_t>(i)].map != g.fragLines[static_cast<size_t>(i) - 1].map) found.push_back(i);
+            if (g.fragLines[static_cast<size_t>(i)].map != g.fragLines[static_cast<size_t>(i) - 1].map)
+                found.push_back(i);
         }
     });
     size_t total = 1;

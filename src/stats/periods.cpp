@@ -104,7 +104,8 @@ void periodPlayers(const glblInfo& g, const Workers& w, std::vector<int>* perPer
         const auto [from, end] = partRange(static_cast<int>(players), sumParts, k);
         for (const PartResult& r : results) {
             if (r.periodsOf.empty()) continue;
-            for (int p = from; p < end; ++p) (*periodsOf)[static_cast<size_t>(p)] += r.periodsOf[static_cast<size_t>(p)];
+            for (int p = from; p < end; ++p)
+                (*periodsOf)[static_cast<size_t>(p)] += r.periodsOf[static_cast<size_t>(p)];
         }
     });
 }

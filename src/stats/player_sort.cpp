@@ -84,16 +84,22 @@ size_t scanPlain(const T* a, size_t from, size_t n, T c) {
 #if defined(__x86_64__) && defined(__GNUC__)
 template <class T>
 __attribute__((target("avx2"))) inline __m256i broadcast(T c) {
-    if constexpr (sizeof(T) == 1) return _mm256_set1_epi8(c);
-    else if constexpr (sizeof(T) == 2) return _mm256_set1_epi16(c);
-    else return _mm256_set1_epi32(c);
+    if constexpr (sizeof(T) == 1)
+        return _mm256_set1_epi8(c);
+    else if constexpr (sizeof(T) == 2)
+        return _mm256_set1_epi16(c);
+    else
+        return _mm256_set1_epi32(c);
 }
 
 template <class T>
 __attribute__((target("avx2"))) inline __m256i greater(__m256i v, __m256i limit) {
-    if constexpr (sizeof(T) == 1) return _mm256_cmpgt_epi8(v, limit);
-    else if constexpr (sizeof(T) == 2) return _mm256_cmpgt_epi16(v, limit);
-    else return _mm256_cmpgt_epi32(v, limit);
+    if constexpr (sizeof(T) == 1)
+        return _mm256_cmpgt_epi8(v, limit);
+    else if constexpr (sizeof(T) == 2)
+        return _mm256_cmpgt_epi16(v, limit);
+    else
+        return _mm256_cmpgt_epi32(v, limit);
 }
 
 // The same, 64 bytes at a time, the hit located from the compare's bit mask.
@@ -210,25 +216,29 @@ void sortByKey(PlayerList& players, int count, KeyOf keyOf, Less less) {
 }
 
 void byIncidents(PlayerList& players, int count) {
-    sortByKey(players, count, [](const plyrInfo& p) { return p.incSum; }, std::less<int>());
+    sortByKey(
+        players, count, [](const plyrInfo& p) { return p.incSum; }, std::less<int>());
 }
 
 void byNetto(PlayerList& players, int count) {
     const size_t n = clampCount(players, count);
     for (size_t i = 0; i < n; ++i) {
         if (std::isnan(players[i]->netto)) {
-            plainExchangeSort(players, n, [](const plyrInfo& later, const plyrInfo& earlier) { return later.netto > earlier.netto; });
+            plainExchangeSort(
+                players, n, [](const plyrInfo& later, const plyrInfo& earlier) { return later.netto > earlier.netto; });
             return;
         }
     }
-    sortByKey(players, count, [](const plyrInfo& p) { return p.netto; }, std::less<double>());
+    sortByKey(
+        players, count, [](const plyrInfo& p) { return p.netto; }, std::less<double>());
 }
 
 // Names compare byte by byte as unsigned values, a prefix first; the smaller
 // name belongs before, so it gets the greater rank.
 void byName(PlayerList& players, int count) {
-    sortByKey(players, count, [](const plyrInfo& p) -> const std::string& { return p.name; },
-              [](const std::string& a, const std::string& b) { return a.compare(b) > 0; });
+    sortByKey(
+        players, count, [](const plyrInfo& p) -> const std::string& { return p.name; },
+        [](const std::string& a, const std::string& b) { return a.compare(b) > 0; });
 }
 
 }  // namespace
@@ -260,8 +270,7 @@ void plInfoSort(glblInfo& g, PlayerList& players, int mode) {
         case kSortStatPlayersNetto: byNetto(players, g.statPlayers); break;
         case kSortRankedActivity: byIncidents(players, g.rankCount); break;
         case kSortStatPlayersName: byName(players, g.statPlayers); break;
-        default:
-            std::printf("Step 4-Err: Player struct sorting mode is out of range: %d\n", mode);
+        default: std::printf("Step 4-Err: Player struct sorting mode is out of range: %d\n", mode);
     }
 }
 

@@ -303,9 +303,9 @@ void mergePlayers(const std::vector<plyrInfo*>& table, const Split& split, const
     std::vector<size_t> cursor(parts.size());
     for (size_t k = 0; k < parts.size(); ++k) {
         const std::vector<MapPair>& pairs = parts[k].pairs;
-        cursor[k] = static_cast<size_t>(std::lower_bound(pairs.begin(), pairs.end(), from, [](const MapPair& e, int p) {
-                                            return e.player < p;
-                                        }) - pairs.begin());
+        cursor[k] = static_cast<size_t>(
+            std::lower_bound(pairs.begin(), pairs.end(), from, [](const MapPair& e, int p) { return e.player < p; }) -
+            pairs.begin());
     }
     std::vector<MapTally> scratch;
     int slice = 0;
@@ -326,7 +326,8 @@ void mergePlayers(const std::vector<plyrInfo*>& table, const Split& split, const
         }
         if (!record) continue;
         if (sources > 1) {
-            std::sort(scratch.begin(), scratch.end(), [](const MapTally& a, const MapTally& b) { return a.map < b.map; });
+            std::sort(scratch.begin(), scratch.end(),
+                      [](const MapTally& a, const MapTally& b) { return a.map < b.map; });
             size_t out = 0;
             for (size_t i = 0; i < scratch.size(); ++i) {
                 if (out > 0 && scratch[out - 1].map == scratch[i].map) {

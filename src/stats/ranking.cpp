@@ -86,7 +86,7 @@ std::vector<int> placesByScore(const PlayerList& players, int n) {
 
 void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players) {
     g.rankedPlayers.clear();
-    plInfoSort(g, players, kSortActivity);  // the most active players first
+    plInfoSort(g, players, kSortActivity);          // the most active players first
     plInfoSort(g, players, kSortStatPlayersNetto);  // of those with statistics, the best netto first
     int count = std::min(g.statPlayers, kMaxRanked);
     count = std::min(count, static_cast<int>(players.size()));
@@ -99,8 +99,7 @@ void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players) {
     if (n == 0) return;
     const std::vector<int> positionOf = rankedPositionOf(players, n);
     auto& m = g.rankMatrix;
-    const size_t lines = std::min(g.fragLines.size(),
-                                  static_cast<size_t>(std::max(g.fragLineCount, 0)));
+    const size_t lines = std::min(g.fragLines.size(), static_cast<size_t>(std::max(g.fragLineCount, 0)));
     for (size_t l = 0; l < lines; ++l) {
         const fragLine& line = g.fragLines[l];
         const int v = lookupPosition(positionOf, line.victim);
@@ -122,8 +121,7 @@ void CalcRank(glblInfo& g, PlayerList& players) {
     const int n = rankedPositions(g, players);
     std::vector<int> opponents(static_cast<size_t>(n), 0);
     for (int j = 0; j < n; ++j) {
-        players[static_cast<size_t>(j)]->rankScore =
-            rawScore(g.rankMatrix, n, j, opponents[static_cast<size_t>(j)]);
+        players[static_cast<size_t>(j)]->rankScore = rawScore(g.rankMatrix, n, j, opponents[static_cast<size_t>(j)]);
     }
     const double half = 50.0;
     for (int j = 0; j < n; ++j) {

@@ -108,20 +108,15 @@ const std::string& stampText(int32_t date, int32_t time, int mode, std::string& 
     const char* month = monthName(s.month);
     const char* suffix = ordinalSuffix(s.day);
     switch (mode) {
-        case 0:
-            buffer = format("%s %d%s %d", month, s.day, suffix, s.year);
-            break;
+        case 0: buffer = format("%s %d%s %d", month, s.day, suffix, s.year); break;
         case 1:
             buffer = format("%s %d%s  %d:%02d:%02d  %d", month, s.day, suffix, s.hour, s.minute, s.second, s.year);
             break;
-        case 2:
-            buffer = format("%d%s  %d:%02d:%02d", s.day, suffix, s.hour, s.minute, s.second);
-            break;
+        case 2: buffer = format("%d%s  %d:%02d:%02d", s.day, suffix, s.hour, s.minute, s.second); break;
         case 3:
             buffer = format("%s %d<br>%d%s  %d:%02d:%02d  ", month, s.year, s.day, suffix, s.hour, s.minute, s.second);
             break;
-        default:
-            break;
+        default: break;
     }
     return buffer;
 }

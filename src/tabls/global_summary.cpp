@@ -62,8 +62,7 @@ void TableGlobalFragInv(std::FILE* out, const glblInfo& g) {
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center><strong>Frag Inventory</strong></td></tr>\n");
     std::fprintf(out, "  <tr><td nowrap>\n  <table cellpadding=1 border=0 align=center>\n");
-    std::fprintf(out,
-                 "    <tr><td align=right bgcolor=#581C3E nowrap>%% of <font color=#FF8000>%d</font></td>\n",
+    std::fprintf(out, "    <tr><td align=right bgcolor=#581C3E nowrap>%% of <font color=#FF8000>%d</font></td>\n",
                  total);
     std::fprintf(out, "        <td align=center bgcolor=#581C3E>N\xb0</td><td></td></tr>\n");
     std::fprintf(out, "    <tr><td align=right>%4.1f%%</td><td align=center bgcolor=#581C3E>%d</td>\n",
@@ -72,8 +71,7 @@ void TableGlobalFragInv(std::FILE* out, const glblInfo& g) {
     std::fprintf(out, "    <tr><td align=right>%4.1f%%</td><td align=center bgcolor=#581C3E>%d</td>\n",
                  percentOf(g.totalSuis, total), g.totalSuis);
     std::fprintf(out, "        <td>Suicides</td></tr>\n");
-    std::fprintf(out,
-                 "    <tr><td></td><td align=right bgcolor=#581C3E><font color=#FF8000><b>%d</b></font></td>\n",
+    std::fprintf(out, "    <tr><td></td><td align=right bgcolor=#581C3E><font color=#FF8000><b>%d</b></font></td>\n",
                  total);
     std::fprintf(out, "        <td bgcolor=#581C3E  nowrap>Total N\xb0 of Deaths</td></tr>\n");
     std::fprintf(out, "  </table>\n  </td></tr>\n</table>\n");

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -68,8 +68,7 @@ void twoSidedHead(std::FILE* out, const TwoSided& t, int mode, int leftSum, int 
                  t.leftWord);
     std::fprintf(out, "    <td align=center><small>N\xb0</small></td><td align=center>\n");
     std::fprintf(out, "       <small>%s</small></td><td align=center><small>N\xb0</small></td>\n", t.middle);
-    std::fprintf(out, "    <td align=left nowrap><small>&nbsp;<b>%s</b>&nbsp;&nbsp; %% of Total N\xb0\n",
-                 t.rightWord);
+    std::fprintf(out, "    <td align=left nowrap><small>&nbsp;<b>%s</b>&nbsp;&nbsp; %% of Total N\xb0\n", t.rightWord);
     std::fprintf(out, "       <font color=#FF8000>%d</font></small></td>\n", rightSum);
     std::fprintf(out, "  </tr>\n");
 }
@@ -78,8 +77,7 @@ void barPercent(std::FILE* out, int v, int sum) {
     std::fprintf(out, "         <td><small>%4.1f%%</small></td></tr></table></td>\n", percentOfSingle(v, sum));
 }
 
-void twoSidedRow(std::FILE* out, const TwoSided& t, int i, int leftSum, int rightSum, int leftScale,
-                 int rightScale) {
+void twoSidedRow(std::FILE* out, const TwoSided& t, int i, int leftSum, int rightSum, int leftScale, int rightScale) {
     const int l = t.left[i];
     const int r = t.right[i];
     const char* colour = spectrum[static_cast<size_t>(i % 10)];
@@ -119,23 +117,22 @@ void twoSidedFoot(std::FILE* out, int leftSum, int rightSum) {
 bool twoSidedOf(const glblInfo& g, const PlayerList& players, int mode, TwoSided& t) {
     switch (mode) {
         case 0:
-            t = {kWeapSlots, g.fragsPerWeap.data(), g.deathsPerWeap.data(), "Frags", "Deaths", "Weapon",
-                 weaplist.data()};
+            t = {kWeapSlots, g.fragsPerWeap.data(), g.deathsPerWeap.data(), "Frags", "Deaths",
+                 "Weapon",   weaplist.data()};
             return true;
         case 1:
-            t = {kDmgSlots, g.suisPerDmg.data(), g.incPerDmg.data(), "Suicides", "Damage Types", "Form of Death",
-                 envirolist.data()};
+            t = {kDmgSlots,      g.suisPerDmg.data(), g.incPerDmg.data(), "Suicides",
+                 "Damage Types", "Form of Death",     envirolist.data()};
             return true;
         case 2: {
             const plyrInfo* player = currentPlayer(g, players);
             if (!player) return false;
             const plyrInfo& p = *player;
-            t = {kDmgSlots, p.suis.data(), p.dmgTypes.data(), "Suicides", "Damage Types", "Form of Death",
-                 envirolist.data()};
+            t = {kDmgSlots,      p.suis.data(),   p.dmgTypes.data(), "Suicides",
+                 "Damage Types", "Form of Death", envirolist.data()};
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -145,8 +142,7 @@ void suicidesRows(std::FILE* out, const glblInfo& g, int sum, int scale) {
     for (size_t i = 0; i < 10; ++i) {
         const int v = g.suisPerDmg[i];
         std::fprintf(out, "    <tr><td align=right>\n");
-        std::fprintf(out,
-                     "        <table width=%d><tr bgcolor=%s><td><small>%4.1f%%</small></td></tr></table></td>\n",
+        std::fprintf(out, "        <table width=%d><tr bgcolor=%s><td><small>%4.1f%%</small></td></tr></table></td>\n",
                      barWidth(v, scale), spectrum[i], percentOf(v, sum));
         std::fprintf(out, "        <td align=center bgcolor=#581C3E><small>%d</small></td>\n", v);
         std::fprintf(out, "        <td nowrap><small>%s</small></td>\n", envirolist[i]);
@@ -166,9 +162,8 @@ void TableGlobalWeapons(std::FILE* out, const glblInfo& g, int mode) {
     std::fprintf(out, "      <strong>Global N\xb0 of <font color=#ff8000>Weapon</font>");
     std::fprintf(out, " related <font color=#ffff00>%s</font>...</strong></td></tr>\n", word);
     std::fprintf(out, "  <tr><td nowrap>\n  <table cellpadding=0 border=0 cellspacing=1>\n    <tr bgcolor=#581C3E>\n");
-    std::fprintf(out,
-                 "    <td align=center nowrap><small>%% of Total N\xb0 <font color=#FF8000>%d</font></small></td>\n",
-                 sum);
+    std::fprintf(
+        out, "    <td align=center nowrap><small>%% of Total N\xb0 <font color=#FF8000>%d</font></small></td>\n", sum);
     std::fprintf(out, "    <td align=center><small>N\xb0</td><td><small>Weapon</small></td></tr>\n");
     weaponsRows(out, a, sum, scale);
     std::fprintf(out, "    <td></td><td align=center bgcolor=#581C3E><font color=#FF8000>");
@@ -201,8 +196,8 @@ void TableGlobalSuicides(std::FILE* out, const glblInfo& g) {
     std::fprintf(out, "  <tr><td nowrap>\n");
     std::fprintf(out, "  <table cellpadding=0 border=0 cellspacing=1>\n    <tr bgcolor=#581C3E>\n");
     std::fprintf(out, "    <tr bgcolor=#581C3E>\n");
-    std::fprintf(out,
-                 "      <td align=center><small>%% of Total N\xb0 <font color=#FF8000>%d</font></small></td>\n", sum);
+    std::fprintf(out, "      <td align=center><small>%% of Total N\xb0 <font color=#FF8000>%d</font></small></td>\n",
+                 sum);
     std::fprintf(out, "      <td align=center><small>N\xb0</td><td><small>Weapon</small></td></tr>\n");
     std::fprintf(out, "    </tr>\n");
     suicidesRows(out, g, sum, scale);

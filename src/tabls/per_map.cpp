@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -54,8 +54,7 @@ ChartScale scaleOf(const std::vector<int>& values, bool player) {
     return s;
 }
 
-void writeChartHeading(std::FILE* out, const glblInfo& g, const Window& w, const ChartScale& s,
-                       bool player) {
+void writeChartHeading(std::FILE* out, const glblInfo& g, const Window& w, const ChartScale& s, bool player) {
     const double average = w.shown == 0 ? 0.0 : static_cast<double>(s.sum) / w.shown;
     std::fprintf(out, "<table align=center border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center>\n");
@@ -92,8 +91,7 @@ void writePlayersBar(std::FILE* out, int n, int v, const ChartScale& s) {
 
 void writeSpacer(std::FILE* out, int height, const char* side) {
     std::fprintf(out, "      <table cellspacing=0 border=0 height=%d valign=%s>\n", height, side);
-    std::fprintf(out,
-                 "         <tr><td align=center width=5 nowrap><small></small></td></tr></table>\n");
+    std::fprintf(out, "         <tr><td align=center width=5 nowrap><small></small></td></tr></table>\n");
 }
 
 // Positive bars stand on the zero line NA pixels above the bottom, negative
@@ -118,8 +116,7 @@ void writeNumberRow(std::FILE* out, const Window& w) {
     std::fprintf(out, "    </tr>\n");
     std::fprintf(out, "    <tr><td align=center bgcolor=#581C3E><small>N\xb0</small></td>\n");
     for (int n = w.first; n < w.first + w.shown; ++n) {
-        std::fprintf(out, "        <td bgcolor=#581C3E align=center><small>%d</small></td>\n",
-                     n + 1);
+        std::fprintf(out, "        <td bgcolor=#581C3E align=center><small>%d</small></td>\n", n + 1);
     }
     std::fprintf(out, "    </tr></table>\n");
     std::fprintf(out, "  </td></tr>\n");
@@ -144,9 +141,7 @@ std::vector<int> firstLinesOfMaps(const glblInfo& g, int first, int count) {
     return lines;
 }
 
-bool isLine(const glblInfo& g, int line) {
-    return line >= 0 && line < static_cast<int>(g.fragLines.size());
-}
+bool isLine(const glblInfo& g, int line) { return line >= 0 && line < static_cast<int>(g.fragLines.size()); }
 
 std::string mapName(const glblInfo& g, int map) {
     if (map < 0 || map >= static_cast<int>(g.mapNames.size())) return {};
@@ -205,8 +200,7 @@ void writeEntry(std::FILE* out, const glblInfo& g, const EntrySource& src, int n
     std::fprintf(out, "          <td bgcolor=#581C3E align=right><small>%d</small></td>\n", n + 1);
     std::fprintf(out, "          <td nowrap><small>%s</small></td>\n", c.name.c_str());
     std::fprintf(out, "          <td align=center><small>%s</small></td>\n", c.begin.c_str());
-    std::fprintf(out, "          <td nowrap align=right><small>%s&nbsp;&nbsp;</small></td>\n",
-                 c.duration.c_str());
+    std::fprintf(out, "          <td nowrap align=right><small>%s&nbsp;&nbsp;</small></td>\n", c.duration.c_str());
     std::fprintf(out, "          <td align=right><small>%d</small></td>\n", c.rate);
     std::fprintf(out, "          <td align=center><small>%d</small></td>\n", c.amount);
 }
@@ -221,10 +215,8 @@ void writeGroupHeadings(std::FILE* out, bool player) {
         std::fprintf(out, "%s<td><small>Map Name</small></td>\n", pad);
         std::fprintf(out, "%s<td><small>Begin</small></td>\n", pad);
         std::fprintf(out, "%s<td><small>Time Up</small></td>\n", pad);
-        std::fprintf(out, "%s<td align=center><small><font color=#ffff00>%s</font></small></td>\n",
-                     pad, rate);
-        std::fprintf(out, "%s<td><small>%s</small></td>%s\n", pad, amount,
-                     group == 1 ? "</tr>" : "");
+        std::fprintf(out, "%s<td align=center><small><font color=#ffff00>%s</font></small></td>\n", pad, rate);
+        std::fprintf(out, "%s<td><small>%s</small></td>%s\n", pad, amount, group == 1 ? "</tr>" : "");
     }
 }
 
@@ -284,8 +276,9 @@ void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& 
     const Window w = windowOf(player ? g.mapCount : g.mapChangeCount);
     std::fprintf(out, "<table align=center border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center nowrap><strong>&nbsp;&nbsp;");
-    std::fprintf(out, "%s", player ? "FPH & Times&nbsp;&nbsp;</strong></td></tr>\n"
-                                   : "Map Names & Times&nbsp;&nbsp;</strong></td></tr>\n");
+    std::fprintf(
+        out, "%s",
+        player ? "FPH & Times&nbsp;&nbsp;</strong></td></tr>\n" : "Map Names & Times&nbsp;&nbsp;</strong></td></tr>\n");
     std::fprintf(out, "  <tr><td nowrap>\n");
     std::fprintf(out, "      <table cellpadding=1 border=0 align=center>\n");
     writeGroupHeadings(out, player);

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -24,19 +24,15 @@ FDCounts countsOf(const plyrInfo& p, bool normal) {
 }
 
 // Share of the player's incidents in percent; 0 when there are none.
-double share(int count, int incidents) {
-    return incidents == 0 ? 0.0 : 100.0 * count / incidents;
-}
+double share(int count, int incidents) { return incidents == 0 ? 0.0 : 100.0 * count / incidents; }
 
 void writeHeading(std::FILE* out, const plyrInfo& p, bool normal) {
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center>\n");
-    std::fprintf(out,
-                 "      <strong><font color=#ffff00>%s</font> Frags/Deaths</strong>  <small>",
+    std::fprintf(out, "      <strong><font color=#ffff00>%s</font> Frags/Deaths</strong>  <small>",
                  normal ? "" : "Alternate");
     if (normal) {
-        std::fprintf(out, "( <font color=#FF8000>%d</font> Connect%s", p.connects,
-                     p.connects == 1 ? " " : "s");
+        std::fprintf(out, "( <font color=#FF8000>%d</font> Connect%s", p.connects, p.connects == 1 ? " " : "s");
         std::fprintf(out, " )</small>");
     }
     std::fprintf(out, "</td></tr>\n");
@@ -56,15 +52,11 @@ void writeWeaponRows(std::FILE* out, const FDCounts& c) {
         const int f = (*c.frags)[static_cast<size_t>(i)];
         const int d = (*c.deaths)[static_cast<size_t>(i)];
         const char* colour = spectrum[static_cast<size_t>(i)];
-        std::fprintf(out, "    <tr>\n    <td align=center bgcolor=#581C3E><small>%d</small></td>\n",
-                     f);
-        std::fprintf(out, "    <td align=right  bgcolor=%s><small>%4.1f%%</small></td>\n", colour,
-                     share(f, c.I));
+        std::fprintf(out, "    <tr>\n    <td align=center bgcolor=#581C3E><small>%d</small></td>\n", f);
+        std::fprintf(out, "    <td align=right  bgcolor=%s><small>%4.1f%%</small></td>\n", colour, share(f, c.I));
         std::fprintf(out, "    <td align=center bgcolor=#581C3E><small>%d</small></td>\n", d);
-        std::fprintf(out, "    <td align=right  bgcolor=%s><small>%4.1f%%</small></td>\n", colour,
-                     share(d, c.I));
-        std::fprintf(out, "    <td nowrap><small>%s</small></td></tr>\n",
-                     weaplist[static_cast<size_t>(i)]);
+        std::fprintf(out, "    <td align=right  bgcolor=%s><small>%4.1f%%</small></td>\n", colour, share(d, c.I));
+        std::fprintf(out, "    <td nowrap><small>%s</small></td></tr>\n", weaplist[static_cast<size_t>(i)]);
     }
 }
 
@@ -74,14 +66,12 @@ void writeTotals(std::FILE* out, const FDCounts& c, bool normal) {
                  "    <td bgcolor=#581C3E align=center><small><font "
                  "color=#FF8000>%d</font></small></td>\n",
                  c.F);
-    std::fprintf(out, "    <td bgcolor=#581C3E align=right ><small>%4.1f%%</small></td>\n",
-                 share(c.F, c.I));
+    std::fprintf(out, "    <td bgcolor=#581C3E align=right ><small>%4.1f%%</small></td>\n", share(c.F, c.I));
     std::fprintf(out,
                  "    <td bgcolor=#581C3E align=center><small><font "
                  "color=#FF8000>%d</font></small></td>\n",
                  c.D);
-    std::fprintf(out, "    <td bgcolor=#581C3E align=right ><small>%4.1f%%</small></td>\n",
-                 share(c.D, c.I));
+    std::fprintf(out, "    <td bgcolor=#581C3E align=right ><small>%4.1f%%</small></td>\n", share(c.D, c.I));
     std::fprintf(out, "    <td><small>&nbsp;</small></td></tr>\n");
 
     std::fprintf(out, "    <tr bgcolor=#581C3E>\n");
@@ -94,8 +84,7 @@ void writeTotals(std::FILE* out, const FDCounts& c, bool normal) {
                  "    <td bgcolor=#581C3E align=center><small><font "
                  "color=#FF8000>%d</font></small></td>\n",
                  c.S);
-    std::fprintf(out, "    <td bgcolor=#7b7c6e align=right><small>%4.1f%%</small></td>\n",
-                 share(c.S, c.I));
+    std::fprintf(out, "    <td bgcolor=#7b7c6e align=right><small>%4.1f%%</small></td>\n", share(c.S, c.I));
     std::fprintf(out, "    <td colspan=2 align=center><small>&nbsp;</small></td>\n");
     if (normal) {
         std::fprintf(out,
@@ -123,8 +112,7 @@ void writeNetto(std::FILE* out, const plyrInfo& p, const FDCounts& c) {
     std::fprintf(out, "    <td bgcolor=#581C3E align=right nowrap><small>\n");
     std::fprintf(out, "       <font color=#FFff00><b>%4.1f%%</b></font></small></td>\n", netto);
     std::fprintf(out, "    <td bgcolor=#581C3E align=center><small> = \n");
-    std::fprintf(out, "       <font color=#FF8000><b>%d</b></font></small></td></tr>\n",
-                 c.F - c.D - c.S);
+    std::fprintf(out, "       <font color=#FF8000><b>%d</b></font></small></td></tr>\n", c.F - c.D - c.S);
 }
 
 }  // namespace

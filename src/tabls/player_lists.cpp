@@ -24,8 +24,8 @@ void writePlayerRow(std::FILE* out, const pathSet& paths, plyrInfo& p) {
     // The link only depends on the link base and the player number, so it is
     // built in both link modes: a list never writes an empty link.
     p.plLink = playerLink(paths, p);
-    std::fprintf(out, "      <td nowrap><small><a href=%s>%s</a></small></td></tr>\n",
-                 p.plLink.c_str(), htmlEscape(p.name).c_str());
+    std::fprintf(out, "      <td nowrap><small><a href=%s>%s</a></small></td></tr>\n", p.plLink.c_str(),
+                 htmlEscape(p.name).c_str());
 }
 
 // Fills the last column up to the length of the others.
@@ -38,8 +38,8 @@ void writeFillerRow(std::FILE* out) {
 
 }  // namespace
 
-void TablePlayerQuickFinder(std::FILE* out, int start, int count, pathSet& paths, glblInfo& g,
-                            PlayerList& players, int /*linkMode*/) {
+void TablePlayerQuickFinder(std::FILE* out, int start, int count, pathSet& paths, glblInfo& g, PlayerList& players,
+                            int /*linkMode*/) {
     std::fprintf(out, "  <table cellpadding=2 cellspacing=1 border=0 align=center>\n");
     std::fprintf(out, "    <tr bgcolor=#581C3E nowrap>\n");
     std::fprintf(out, "      <td align=center><small>Netto:<br>%%</small></td>\n");
@@ -56,8 +56,7 @@ void TablePlayerQuickFinder(std::FILE* out, int start, int count, pathSet& paths
     std::fprintf(out, "  </table>\n");
 }
 
-void TablePlayerOverview(std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players,
-                         int type) {
+void TablePlayerOverview(std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int type) {
     const char* title = nullptr;
     int sortMode = 0;
     int linkMode = 0;

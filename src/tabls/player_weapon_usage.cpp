@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -29,24 +29,19 @@ UsageCounts countsOf(const plyrInfo& p, bool normal) {
 
 // The scale top: the largest single weapon count or the suicides, at least 1.
 int scaleTop(const UsageCounts& c) {
-    const int values[3] = {MAX(c.frags->data(), kWeapSlots, 0),
-                           MAX(c.deaths->data(), kWeapSlots, 0), SUM(c.suis->data(), kDmgSlots)};
+    const int values[3] = {MAX(c.frags->data(), kWeapSlots, 0), MAX(c.deaths->data(), kWeapSlots, 0),
+                           SUM(c.suis->data(), kDmgSlots)};
     const int top = MAX(values, 3, 0);
     return top == 0 ? 1 : top;
 }
 
-int barHeight(int count, int top) {
-    return static_cast<int>(static_cast<int64_t>(kChartHeight) * count / top);
-}
+int barHeight(int count, int top) { return static_cast<int>(static_cast<int64_t>(kChartHeight) * count / top); }
 
 // A scale label in percent of the incidents; 0 when there are none.
-double label(double factor, int top, int incidents) {
-    return incidents == 0 ? 0.0 : factor * top / incidents;
-}
+double label(double factor, int top, int incidents) { return incidents == 0 ? 0.0 : factor * top / incidents; }
 
 void writeScale(std::FILE* out, int top, int incidents) {
-    std::fprintf(out, "       <table bgcolor=#581C3E cellspacing=0 border=0 height=%d>\n",
-                 kChartHeight);
+    std::fprintf(out, "       <table bgcolor=#581C3E cellspacing=0 border=0 height=%d>\n", kChartHeight);
     std::fprintf(out, "       <tr><td align=right valign=top   ><small>%4.1f</small></td></tr>\n",
                  label(100.0, top, incidents));
     std::fprintf(out, "       <tr><td align=right valign=center><small>%4.1f</small></td></tr>\n",
@@ -60,12 +55,10 @@ void writeBars(std::FILE* out, const UsageCounts& c, int top) {
         const char* colour = spectrum[static_cast<size_t>(i)];
         std::fprintf(out, "    <td valign=bottom><table cellspacing=0 border=0 height=%d>\n",
                      barHeight((*c.frags)[static_cast<size_t>(i)], top));
-        std::fprintf(out, "       <tr bgcolor=%s><td><small>F</small></td></tr></table></td>\n",
-                     colour);
+        std::fprintf(out, "       <tr bgcolor=%s><td><small>F</small></td></tr></table></td>\n", colour);
         std::fprintf(out, "    <td valign=bottom><table cellspacing=0 border=0 height=%d>\n",
                      barHeight((*c.deaths)[static_cast<size_t>(i)], top));
-        std::fprintf(out, "       <tr bgcolor=%s><td><small>D</small></td></tr></table></td>\n",
-                     colour);
+        std::fprintf(out, "       <tr bgcolor=%s><td><small>D</small></td></tr></table></td>\n", colour);
     }
     std::fprintf(out, "    <td valign=bottom colspan=2><table cellspacing=0 border=0 height=%d>\n",
                  barHeight(c.suiTotal, top));

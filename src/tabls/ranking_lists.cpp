@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
 namespace {
 
 using Matrix = std::vector<std::vector<int>>;
-
 
 // Index on the colour scale of the r-th of n entries, the first ones red.
 const char* placeColour(int r, int n) {
@@ -56,16 +55,13 @@ const char* entryColour(int number, int n, int mode) {
 void writeListHeader(std::FILE* out, int n) {
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center>\n      <strong>");
-    std::fprintf(out,
-                 "Ranked Player List&nbsp;&nbsp;&nbsp;Top <font color=#ff8000>%d</font></strong>",
-                 n);
+    std::fprintf(out, "Ranked Player List&nbsp;&nbsp;&nbsp;Top <font color=#ff8000>%d</font></strong>", n);
     std::fprintf(out, "</td></tr>\n");
     std::fprintf(out, "  <tr><td nowrap>\n");
     std::fprintf(out, "  <table cellpadding=1 cellspacing=1 border=0>\n");
     std::fprintf(out, "    <tr bgcolor=#581C3E>\n");
     for (int c = 0; c < 3; ++c) {
-        std::fprintf(out,
-                     "    <td align=center width=15>N\xb0</td><td align=center>Player</td>\n");
+        std::fprintf(out, "    <td align=center width=15>N\xb0</td><td align=center>Player</td>\n");
     }
     std::fprintf(out, "    </tr>\n");
 }
@@ -164,17 +160,15 @@ void writeSummaryRow(std::FILE* out, const SummaryRow& row, const plyrInfo& play
                  placeColour(r, n), r + 1);
     std::fprintf(out, "<td align=left nowrap><small>&nbsp;&nbsp;%s&nbsp;&nbsp;</small></td>\n",
                  htmlEscape(player.name).c_str());
-    std::fprintf(out,
-                 "    <td align=right><small><font color=#ff8000>%5.2f&nbsp;</font></small></td>",
-                 row.score);
+    std::fprintf(out, "    <td align=right><small><font color=#ff8000>%5.2f&nbsp;</font></small></td>", row.score);
     std::fprintf(out, "<td align=right><small>%d</small></td>\n", row.contacts);
     std::fprintf(out, "    <td align=right><small>%d</small></td>\n", incidents);
     const int values[4] = {row.kills, row.deaths, row.suicides, row.netto()};
     for (int q = 0; q < 4; ++q) {
         std::fprintf(out, "    <td align=right></td>\n");
         std::fprintf(out, "    <td align=right><small>%d</small></td>\n", values[q]);
-        std::fprintf(out, "<td align=right nowrap><small>%d</small></td>%s\n",
-                     truncatedPercent(values[q], incidents), q == 3 ? "</tr>" : "");
+        std::fprintf(out, "<td align=right nowrap><small>%d</small></td>%s\n", truncatedPercent(values[q], incidents),
+                     q == 3 ? "</tr>" : "");
     }
 }
 
@@ -192,13 +186,9 @@ void writeAverages(std::FILE* out, const std::vector<SummaryRow>& rows) {
     const long long incidents = kills + deaths + suicides;
     const long long netto = kills - deaths - suicides;
     std::fprintf(out, "<tr bgcolor=#581C3E>\n    <td colspan=2>&nbsp;</td>");
-    std::fprintf(out,
-                 "    <td align=right><small><font color=#ff8000><em>%5.2f</em></font></small></td>",
-                 score / n);
-    std::fprintf(out, "<td align=right><small><em>%4.1f</em></small></td>\n",
-                 static_cast<double>(contacts) / n);
-    std::fprintf(out, "    <td align=right><small><em>%8.1f</em></small></td>\n",
-                 static_cast<double>(incidents) / n);
+    std::fprintf(out, "    <td align=right><small><font color=#ff8000><em>%5.2f</em></font></small></td>", score / n);
+    std::fprintf(out, "<td align=right><small><em>%4.1f</em></small></td>\n", static_cast<double>(contacts) / n);
+    std::fprintf(out, "    <td align=right><small><em>%8.1f</em></small></td>\n", static_cast<double>(incidents) / n);
     const long long values[4] = {kills, deaths, suicides, netto};
     for (int q = 0; q < 4; ++q) {
         std::fprintf(out, "    <td align=right></td>\n");
@@ -257,8 +247,7 @@ void TableRankingPlayerList(std::FILE* out, const glblInfo& g, const PlayerList&
                              "<td align=right width=15 bgcolor=%s>&nbsp;<font color=#000000>%d"
                              "</font>&nbsp;</td>",
                              entryColour(entry.number, n, mode), entry.number);
-                std::fprintf(out, "<td nowrap>&nbsp;&nbsp;%s&nbsp;&nbsp;</td>",
-                             htmlEscape(entry.name).c_str());
+                std::fprintf(out, "<td nowrap>&nbsp;&nbsp;%s&nbsp;&nbsp;</td>", htmlEscape(entry.name).c_str());
             } else {
                 std::fprintf(out, "<td align=right width=15>&nbsp;</td>");
                 std::fprintf(out, "<td nowrap>&nbsp;</td>");

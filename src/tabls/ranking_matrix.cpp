@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -15,8 +15,7 @@ namespace {
 
 using Matrix = std::vector<std::vector<int>>;
 
-constexpr const char* kTitles[4] = {"Ranking", "Difference", "Intensity Ranking",
-                                    "Intensity Difference"};
+constexpr const char* kTitles[4] = {"Ranking", "Difference", "Intensity Ranking", "Intensity Difference"};
 
 // Modes 1 and 3 show kill balances, modes 2 and 3 are coloured.
 bool isDifference(int mode) { return mode == 1 || mode == 3; }
@@ -87,13 +86,11 @@ void writeHeader(std::FILE* out, int n, int mode) {
     std::fprintf(out, "  <table cellpadding=1 cellspacing=1 border=0>\n");
     std::fprintf(out, "    <tr bgcolor=#581C3E>\n");
     std::fprintf(out, "      <td align=center><small>Player</small></td>\n");
-    std::fprintf(out,
-                 "      <td align=center width=15><small><font color=#ff8000>Suis</font></small></td>\n");
+    std::fprintf(out, "      <td align=center width=15><small><font color=#ff8000>Suis</font></small></td>\n");
     for (int c = 0; c < n; ++c) {
         const Label label = labelOf(c, mode);
         std::fprintf(out, "      ");
-        std::fprintf(out,
-                     "<td align=right bgcolor=%s width=15><small><font color=%s>%d</font></small></td>",
+        std::fprintf(out, "<td align=right bgcolor=%s width=15><small><font color=%s>%d</font></small></td>",
                      label.background, label.text, c + 1);
         std::fprintf(out, "\n");
     }
@@ -107,9 +104,8 @@ void writeDiagonalCell(std::FILE* out, const Matrix& m, int i, int mode, const S
     const char* label = INVintensity[static_cast<size_t>(i % 10)];
     if (v != 0 && (mode == 0 || mode == 2)) {
         const char* colour = mode == 0 ? label : intensityOf(v, s.suiLow, s.sui);
-        std::fprintf(out,
-                     "<td align=right bgcolor=%s nowrap><small><font color=#000000>%d</font></small></td>",
-                     colour, v);
+        std::fprintf(out, "<td align=right bgcolor=%s nowrap><small><font color=#000000>%d</font></small></td>", colour,
+                     v);
     } else if (isColoured(mode)) {
         std::fprintf(out, "<td align=right bgcolor=#581C3E nowrap><small>&nbsp;</small></td>");
     } else {
@@ -132,30 +128,27 @@ void writeCell(std::FILE* out, const Matrix& m, int i, int k, int mode, const Sc
     const char* colour = isColoured(mode) ? intensityOf(v, s.killLow, s.kill) : "";
     const char* text = isColoured(mode) ? "#000000" : "#ffffff";
     if (isDifference(mode)) {
-        std::fprintf(out, "<td align=right %s %s><small><font color=%s>%d</font></small></td>",
-                     attribute, colour, text, v);
+        std::fprintf(out, "<td align=right %s %s><small><font color=%s>%d</font></small></td>", attribute, colour, text,
+                     v);
     } else {
-        std::fprintf(out, "<td align=right %s%s><small><font color=%s>%d</font></small></td>",
-                     attribute, colour, text, v);
+        std::fprintf(out, "<td align=right %s%s><small><font color=%s>%d</font></small></td>", attribute, colour, text,
+                     v);
     }
 }
 
-void writeRow(std::FILE* out, const Matrix& m, const plyrInfo& player, int i, int n, int mode,
-              const Scales& s) {
+void writeRow(std::FILE* out, const Matrix& m, const plyrInfo& player, int i, int n, int mode, const Scales& s) {
     const Label label = labelOf(i, mode);
     std::fprintf(out, "    <tr bgcolor=#581C3E>\n");
-    std::fprintf(out, "    <td align=right nowrap><small>%s&nbsp;&nbsp;</small></td>",
-                 htmlEscape(player.name).c_str());
-    std::fprintf(out, "<td align=right bgcolor=%s><small><font color=%s>%d</font></small></td>\n",
-                 label.background, label.text, i + 1);
+    std::fprintf(out, "    <td align=right nowrap><small>%s&nbsp;&nbsp;</small></td>", htmlEscape(player.name).c_str());
+    std::fprintf(out, "<td align=right bgcolor=%s><small><font color=%s>%d</font></small></td>\n", label.background,
+                 label.text, i + 1);
     int total = 0;
     for (int k = 0; k < n; ++k) {
         std::fprintf(out, "    ");
         writeCell(out, m, i, k, mode, s);
         if (k != i) total += cellValue(m, i, k, mode);
     }
-    std::fprintf(out,
-                 "\n    <td align=right bgcolor=%s><small><font color=%s>%d</font></small></td></tr>\n",
+    std::fprintf(out, "\n    <td align=right bgcolor=%s><small><font color=%s>%d</font></small></td></tr>\n",
                  label.background, label.text, total);
 }
 
@@ -179,16 +172,13 @@ void writeTotals(std::FILE* out, const Matrix& m, int n, int mode) {
         const int total = columnTotal(m, c, n, mode);
         sum += total;
         std::fprintf(out, "    ");
-        std::fprintf(out, "<td align=right bgcolor=%s><small><font color=%s>%d</font></small></td>",
-                     label.background, label.text, total);
+        std::fprintf(out, "<td align=right bgcolor=%s><small><font color=%s>%d</font></small></td>", label.background,
+                     label.text, total);
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n");
-    std::fprintf(out,
-                 "    <td align=right><small><font color=#ff8000><b>%d</b></font></small></td></tr>\n",
-                 sum);
+    std::fprintf(out, "    <td align=right><small><font color=#ff8000><b>%d</b></font></small></td></tr>\n", sum);
 }
-
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 #include "zedo/table_writers.h"
+#include "zedo/vocabulary.h"
 
 namespace zedo {
 
@@ -35,13 +35,12 @@ void corrHead(std::FILE* out) {
 void corrCell(std::FILE* out, int v, bool diagonal, double scale) {
     const char* colour = intensity[static_cast<size_t>(v / scale)];
     if (diagonal && v != 0) {
-        std::fprintf(out, "<td align=right bgcolor=%s nowrap><small><font color=#000000>%d</font></small></td>",
-                     colour, v);
+        std::fprintf(out, "<td align=right bgcolor=%s nowrap><small><font color=#000000>%d</font></small></td>", colour,
+                     v);
     } else if (diagonal) {
         std::fprintf(out, "<td align=right bgcolor=%s nowrap><small>&nbsp;</small></td>", intensity[0]);
     } else if (v != 0) {
-        std::fprintf(out, "<td align=right bgcolor=%s><small><font color=#000000>%d</font></small></td>", colour,
-                     v);
+        std::fprintf(out, "<td align=right bgcolor=%s><small><font color=#000000>%d</font></small></td>", colour, v);
     } else {
         std::fprintf(out, "<td align=right><small>&nbsp;</small></td>");
     }
@@ -50,7 +49,8 @@ void corrCell(std::FILE* out, int v, bool diagonal, double scale) {
 void corrRow(std::FILE* out, const glblInfo& g, int i, double scale) {
     const WeapCounts& row = g.weapFDMatrix[static_cast<size_t>(i)];
     std::fprintf(out, "    <tr bgcolor=#581C3E>\n");
-    std::fprintf(out, "    <td align=right nowrap><small>%s&nbsp;&nbsp;</small></td>", weaplist[static_cast<size_t>(i)]);
+    std::fprintf(out, "    <td align=right nowrap><small>%s&nbsp;&nbsp;</small></td>",
+                 weaplist[static_cast<size_t>(i)]);
     std::fprintf(out, "<td align=right bgcolor=#581C3E><small>%d</small></td>\n", i);
     for (int j = 0; j < kWeapSlots; ++j) {
         std::fprintf(out, "    ");
@@ -58,8 +58,7 @@ void corrRow(std::FILE* out, const glblInfo& g, int i, double scale) {
     }
     std::fprintf(out, "\n    <td align=right bgcolor=#581C3E><small>%d</small></td>\n", SUM(row.data(), kWeapSlots));
     // The legend: the value range of the colour 9 - i.
-    std::fprintf(out,
-                 "    <td align=center bgcolor=%s><small><font color=#000000>%d-%d</font></small></td></tr>\n",
+    std::fprintf(out, "    <td align=center bgcolor=%s><small><font color=#000000>%d-%d</font></small></td></tr>\n",
                  intensity[static_cast<size_t>(9 - i)], static_cast<int>(scale * (9 - i)),
                  static_cast<int>(scale * (10 - i) - 1));
 }

@@ -34,7 +34,6 @@ namespace genlog {
 
 namespace {
 
-
 // splitmix64: small, fast and the same on every platform.
 class Random {
 public:
@@ -99,9 +98,9 @@ private:
 // ---- vocabulary ----
 
 struct Weapon {
-    const char* klass;       // class with package prefix
-    const char* damage;      // the damage type it usually deals
-    const char* altDamage;   // with alternate fire
+    const char* klass;      // class with package prefix
+    const char* damage;     // the damage type it usually deals
+    const char* altDamage;  // with alternate fire
 };
 
 const Weapon kWeapons[] = {
@@ -128,21 +127,19 @@ struct SelfDeath {
     const char* damage;
     bool withWeapon;
 };
-const SelfDeath kSelfDeaths[] = {{"Fell", false},     {"Drowned", false}, {"Burned", false},
-                                 {"Crushed", false},  {"exploded", true}, {"corroded", true},
-                                 {"Executed", false}, {"jolted", true}};
+const SelfDeath kSelfDeaths[] = {{"Fell", false},    {"Drowned", false}, {"Burned", false},   {"Crushed", false},
+                                 {"exploded", true}, {"corroded", true}, {"Executed", false}, {"jolted", true}};
 
-const char* const kMapNames[] = {"DM-Deck16",   "DM-Fractal", "DM-Morpheus", "DM-Tundra", "DM-Codex",
-                                 "DM-Curse",    "DM-Gothic",  "DM-Stomp",    "DM-Elsinore", "DM-Ariza",
-                                 "DM-Radikus",  "DM-Shrapnel", "DM-Peak",    "DM-HealPod", "DM-Cybrosis",
-                                 "DM-Conveyor"};
-const char* const kFixedNames[] = {"Zedo",        "[HoF]Orvan",   "Mr.Bean",  "Kane",     "<-=Ghost=->",
-                                   "Player",      "Sk\xe9lla",    "Tom&Jerry", "xXSniperXx", "DarkAngel",
-                                   "Bob",         "Lord Vader",   "Quake",    "Mephisto", "\"Hot\" Shot"};
-const char* const kSyllables[] = {"ra", "zor", "ki", "tan", "mor", "vel", "dra", "ko", "li", "nex",
-                                  "gar", "tho", "un", "sha", "bri", "ul", "fen", "mak", "do", "rix"};
-const char* const kChat[] = {"gg", "lag!!", "nice shot", "camper...", "who is on the rifle?",
-                             "brb", "rematch?", "this map rocks", "lol", "next map pls"};
+const char* const kMapNames[] = {"DM-Deck16", "DM-Fractal", "DM-Morpheus", "DM-Tundra",  "DM-Codex",   "DM-Curse",
+                                 "DM-Gothic", "DM-Stomp",   "DM-Elsinore", "DM-Ariza",   "DM-Radikus", "DM-Shrapnel",
+                                 "DM-Peak",   "DM-HealPod", "DM-Cybrosis", "DM-Conveyor"};
+const char* const kFixedNames[] = {"Zedo",   "[HoF]Orvan", "Mr.Bean",   "Kane",       "<-=Ghost=->",
+                                   "Player", "Sk\xe9lla",  "Tom&Jerry", "xXSniperXx", "DarkAngel",
+                                   "Bob",    "Lord Vader", "Quake",     "Mephisto",   "\"Hot\" Shot"};
+const char* const kSyllables[] = {"ra",  "zor", "ki", "tan", "mor", "vel", "dra", "ko",  "li", "nex",
+                                  "gar", "tho", "un", "sha", "bri", "ul",  "fen", "mak", "do", "rix"};
+const char* const kChat[] = {"gg",  "lag!!",    "nice shot",      "camper...", "who is on the rifle?",
+                             "brb", "rematch?", "this map rocks", "lol",       "next map pls"};
 
 // 24 bytes: eight fixed ones, the number in eight digits, eight fixed ones.
 std::string wideName(int i, bool middle) {
@@ -286,8 +283,8 @@ private:
         out_.s("Log: Collecting garbage\nLog: Purging garbage\nLog: Garbage: objects: 8917->8839; refs: 112543\n");
         // Who plays this map: a changing crowd, some regulars stay.
         active_.clear();
-        const int want = 2 + static_cast<int>(rng_.below(static_cast<std::uint32_t>(
-                                 opt_.players < 12 ? opt_.players - 1 : 11)));
+        const int want =
+            2 + static_cast<int>(rng_.below(static_cast<std::uint32_t>(opt_.players < 12 ? opt_.players - 1 : 11)));
         for (int i = 0; i < opt_.players && static_cast<int>(active_.size()) < want; ++i) {
             const int p = static_cast<int>(rng_.below(static_cast<std::uint32_t>(opt_.players)));
             bool seen = false;
@@ -312,8 +309,11 @@ private:
         const std::uint32_t r = rng_.below(1000);
         if (r < 120) {
             writeClock(out_, now_);
-            out_.s("Log: ").s(names_[static_cast<size_t>(active_[rng_.below(static_cast<std::uint32_t>(active_.size()))])])
-                .s(": ").s(kChat[rng_.below(10)]).s("\n");
+            out_.s("Log: ")
+                .s(names_[static_cast<size_t>(active_[rng_.below(static_cast<std::uint32_t>(active_.size()))])])
+                .s(": ")
+                .s(kChat[rng_.below(10)])
+                .s("\n");
         } else if (r < 200) {
             out_.s("ScriptLog: Pickup ").s(kItems[1 + rng_.below(4)]).s(" respawned\n");
         } else if (r < 230) {
@@ -337,7 +337,8 @@ private:
         const std::uint32_t kind = rng_.below(1000);
         const int count = static_cast<int>(active_.size());
         const std::uint32_t vi = rng_.below(static_cast<std::uint32_t>(count));
-        const std::uint32_t ki = (vi + 1 + rng_.below(static_cast<std::uint32_t>(count - 1))) % static_cast<std::uint32_t>(count);
+        const std::uint32_t ki =
+            (vi + 1 + rng_.below(static_cast<std::uint32_t>(count - 1))) % static_cast<std::uint32_t>(count);
         int victim = active_[vi];
         int killer = active_[ki];
         if (opt_.freshNames) {
@@ -437,21 +438,31 @@ int run(int argc, char** argv) {
         }
         if (arg == "--names" && i + 1 < argc) {
             const std::string_view style = argv[++i];
-            if (style == "plain") o.names = 0;
-            else if (style == "end") o.names = 1;
-            else if (style == "middle") o.names = 2;
-            else return usage(argv[0]);
+            if (style == "plain")
+                o.names = 0;
+            else if (style == "end")
+                o.names = 1;
+            else if (style == "middle")
+                o.names = 2;
+            else
+                return usage(argv[0]);
             continue;
         }
         std::int64_t v = 0;
         if (i + 1 >= argc || !parseInt(argv[i + 1], v)) return usage(argv[0]);
         ++i;
-        if (arg == "--players") o.players = static_cast<int>(v > 10000000 ? 10000000 : v);
-        else if (arg == "--maps") o.maps = static_cast<int>(v > 10000 ? 10000 : v);
-        else if (arg == "--frags") o.frags = v;
-        else if (arg == "--bytes") o.bytes = v;
-        else if (arg == "--seed") o.seed = static_cast<std::uint64_t>(v);
-        else if (arg == "--days") o.days = static_cast<int>(v > 100000 ? 100000 : v);
+        if (arg == "--players")
+            o.players = static_cast<int>(v > 10000000 ? 10000000 : v);
+        else if (arg == "--maps")
+            o.maps = static_cast<int>(v > 10000 ? 10000 : v);
+        else if (arg == "--frags")
+            o.frags = v;
+        else if (arg == "--bytes")
+            o.bytes = v;
+        else if (arg == "--seed")
+            o.seed = static_cast<std::uint64_t>(v);
+        else if (arg == "--days")
+            o.days = static_cast<int>(v > 100000 ? 100000 : v);
         else {
             std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i - 1]);
             return 2;
