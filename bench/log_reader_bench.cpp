@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "zedo/parse.h"
-#include "zedo/records.h"
+#include "model/records.h"
+#include "reader/log_reader.h"
 
 #include "genlog.h"
 

@@ -9,9 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "zedo/records.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
+#include "model/records.h"
+#include "stats/stats.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "config/config.h"
 #include "fuzz_util.h"
-#include "zedo/parse.h"
-#include "zedo/subs.h"
-#include "zedo/vocabulary.h"
+#include "model/records.h"
+#include "model/vocabulary.h"
 
 using namespace zedo;
 using zedo::fuzz::check;

@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/strings.h"
 #include "fuzz_util.h"
-#include "zedo/parse.h"
-#include "zedo/subs.h"
-#include "zedo/vocabulary.h"
+#include "model/records.h"
+#include "model/vocabulary.h"
+#include "reader/frag_line.h"
 
 using namespace zedo;
 using zedo::fuzz::check;

@@ -12,9 +12,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/strings.h"
 #include "fuzz_util.h"
-#include "zedo/parse.h"
-#include "zedo/subs.h"
+#include "model/records.h"
+#include "reader/log_reader.h"
 
 using namespace zedo;
 using zedo::fuzz::check;

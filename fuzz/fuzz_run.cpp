@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_util.h"
-#include "zedo/driver.h"
-#include "zedo/records.h"
+#include "main/driver.h"
+#include "model/records.h"
 
 using zedo::fuzz::check;
 namespace fs = std::filesystem;

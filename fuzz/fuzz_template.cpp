@@ -8,7 +8,7 @@
 
 #include "fuzz_util.h"
 #include "sample_records.h"
-#include "zedo/parse.h"
+#include "site/template.h"
 
 using namespace zedo;
 using zedo::fuzz::check;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "zedo/records.h"
-#include "zedo/subs.h"
-#include "zedo/vocabulary.h"
+#include "base/strings.h"
+#include "model/records.h"
+#include "model/vocabulary.h"
 
 namespace zedo::fuzz {
 

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/config.h"
 #include "fixtures.h"
+#include "model/records.h"
 #include "test_util.h"
-#include "zedo/parse.h"
-#include "zedo/records.h"
 
 namespace {
 

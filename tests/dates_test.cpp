@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "base/dates.h"
 #include "fixtures.h"
-#include "zedo/subs.h"
+#include "model/line_dates.h"
+#include "model/records.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/diag.h"
 #include "fixtures.h"
-#include "zedo/diag.h"
 
 namespace {
 

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "zedo/driver.h"
-#include "zedo/subs.h"
-#include "zedo/vocabulary.h"
+#include "main/driver.h"
+#include "model/vocabulary.h"
 
 namespace {
 

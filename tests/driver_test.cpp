@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/dates.h"
 #include "fixtures.h"
-#include "zedo/driver.h"
-#include "zedo/subs.h"
-#include "zedo/vocabulary.h"
+#include "main/driver.h"
+#include "model/vocabulary.h"
 
 namespace {
 

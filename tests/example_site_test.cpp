@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "zedo/parse.h"
+#include "site/template.h"
 
 using zedo::test::readFile;
 using zedo::test::TempDir;

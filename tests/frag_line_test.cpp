@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "reader/frag_line.h"
 #include "test_util.h"
-#include "zedo/parse.h"
 
 namespace {
 

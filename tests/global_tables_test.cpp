@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "model/records.h"
+#include "tables/table_writers.h"
 #include "test_util.h"
-#include "zedo/subs.h"
-#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::occurrences;

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "fixtures.h"
-#include "zedo/parse.h"
-#include "zedo/records.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
+#include "model/records.h"
+#include "reader/log_reader.h"
+#include "stats/stats.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "stats/stats.h"
 #include "test_util.h"
-#include "zedo/stats.h"
 
 using namespace zedo;
 using zedo::test::numbered;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "zedo/identity.h"
+#include "model/identity.h"
 
 namespace {
 

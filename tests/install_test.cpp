@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "model/vocabulary.h"
 #include "test_util.h"
-#include "zedo/vocabulary.h"
 
 namespace {
 

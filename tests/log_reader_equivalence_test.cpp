@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
+#include "input/piece_reader.h"
+#include "model/line_dates.h"
+#include "model/records.h"
+#include "model/vocabulary.h"
+#include "reader/frag_line.h"
+#include "reader/log_reader.h"
 #include "test_util.h"
-#include "zedo/parse.h"
-#include "zedo/records.h"
-#include "zedo/subs.h"
-#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "model/records.h"
+#include "reader/log_reader.h"
 #include "test_util.h"
-#include "zedo/parse.h"
-#include "zedo/records.h"
 
 namespace {
 

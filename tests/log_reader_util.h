@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/records.h"
+#include "reader/log_reader.h"
 #include "test_util.h"
-#include "zedo/parse.h"
-#include "zedo/records.h"
 
 namespace zedo::test {
 

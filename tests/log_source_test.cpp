@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "compress_util.h"
+#include "input/decoders.h"
+#include "input/log_source.h"
+#include "model/records.h"
 #include "test_util.h"
-#include "zedo/decoders.h"
-#include "zedo/log_source.h"
-#include "zedo/records.h"
 
 namespace {
 

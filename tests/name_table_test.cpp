@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zedo/name_table.h"
+#include "reader/name_table.h"
 
 namespace {
 

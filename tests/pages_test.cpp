@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "model/vocabulary.h"
+#include "site/pages.h"
+#include "site/site_files.h"
 #include "test_util.h"
-#include "zedo/pages.h"
-#include "zedo/site_files.h"
-#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "input/piece_reader.h"
 #include "test_util.h"
-#include "zedo/parse.h"
 
 namespace {
 

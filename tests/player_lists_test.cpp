@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tables/table_writers.h"
 #include "test_util.h"
-#include "zedo/table_writers.h"
 
 using namespace zedo;
 using zedo::test::captureFile;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
+#include "stats/stats.h"
 #include "test_util.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
 
 namespace zedo::detail {
 // The core of the fast sort (src/stats/player_sort.cpp): dense ranks, a

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "model/records.h"
+#include "stats/stats.h"
 #include "test_util.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
 
 using namespace zedo;
 using zedo::test::numbered;

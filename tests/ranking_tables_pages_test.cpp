@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "main/driver.h"
+#include "model/vocabulary.h"
 #include "test_util.h"
-#include "zedo/driver.h"
-#include "zedo/vocabulary.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
+#include "tables/table_writers.h"
 #include "test_util.h"
-#include "zedo/subs.h"
-#include "zedo/table_writers.h"
 
 namespace zedo {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
+#include "stats/stats.h"
 #include "test_util.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
 
 namespace zedo {
 namespace {

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
 #include "test_util.h"
-#include "zedo/records.h"
-#include "zedo/subs.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "zedo/vocabulary.h"
+#include "model/vocabulary.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "zedo/subs.h"
+#include "base/strings.h"
 
 using namespace zedo;
 

@@ -14,10 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "model/records.h"
+#include "stats/stats.h"
 #include "test_util.h"
-#include "zedo/records.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
 
 using namespace zedo;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "model/vocabulary.h"
+#include "site/template.h"
+#include "tables/table_writers.h"
 #include "test_util.h"
-#include "zedo/parse.h"
-#include "zedo/table_writers.h"
-#include "zedo/vocabulary.h"
 
 using namespace zedo;
 using zedo::test::captureFile;

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "zedo/parse.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
-#include "zedo/table_writers.h"
-#include "zedo/vocabulary.h"
+#include "model/records.h"
+#include "model/vocabulary.h"
+#include "reader/log_reader.h"
+#include "site/template.h"
+#include "stats/stats.h"
+#include "tables/table_writers.h"
 
 using namespace zedo;
 using zedo::test::captureFile;

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/threads.h"
 #include "fixtures.h"
-#include "zedo/threads.h"
 
 using namespace zedo;
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "format.sh: needs clang-format (Debian: apt-get install clang-format)" >&2; exit 2; }
-mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'include/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' \
+mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' \
   'fuzz/*.cpp' 'fuzz/*.h' 'tools/genlog/*.cpp' 'tools/genlog/*.h')
 if [ "${1:-}" = "--check" ]; then
   status=0

@@ -1,5 +1,5 @@
 // The run driver: the fixed sequence of steps of one run.
-#include "zedo/driver.h"
+#include "main/driver.h"
 
 #include <sys/stat.h>
 
@@ -7,15 +7,16 @@
 #include <ctime>
 #include <new>
 
-#include "zedo/page_target.h"
-#include "zedo/pages.h"
-#include "zedo/parse.h"
-#include "zedo/process.h"
-#include "zedo/records.h"
-#include "zedo/site_files.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
-#include "zedo/vocabulary.h"
+#include "base/dates.h"
+#include "config/config.h"
+#include "main/process.h"
+#include "model/records.h"
+#include "model/vocabulary.h"
+#include "reader/log_reader.h"
+#include "site/page_target.h"
+#include "site/pages.h"
+#include "site/site_files.h"
+#include "stats/stats.h"
 
 namespace zedo {
 

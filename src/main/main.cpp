@@ -1,6 +1,6 @@
-#include "zedo/driver.h"
-#include "zedo/process.h"
-#include "zedo/site_files.h"
+#include "main/driver.h"
+#include "main/process.h"
+#include "site/site_files.h"
 
 int main(int argc, char** argv) {
     zedo::openStandardDescriptors();  // before anything else opens a file

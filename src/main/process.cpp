@@ -1,5 +1,5 @@
 // The standard descriptors of the process and the site lock.
-#include "zedo/process.h"
+#include "main/process.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "zedo/diag.h"
+#include "base/diag.h"
 
 namespace zedo {
 

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "parallel.h"
-#include "periods.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
-#include "zedo/threads.h"
+#include "base/strings.h"
+#include "base/threads.h"
+#include "model/records.h"
+#include "stats/map_periods.h"
+#include "stats/parallel.h"
+#include "stats/stats.h"
 
 namespace zedo {
 

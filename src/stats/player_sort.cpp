@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "zedo/stats.h"
+#include "stats/stats.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>

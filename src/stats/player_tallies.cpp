@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "parallel.h"
-#include "periods.h"
-#include "zedo/stats.h"
-#include "zedo/subs.h"
+#include "base/dates.h"
+#include "base/strings.h"
+#include "model/records.h"
+#include "stats/map_periods.h"
+#include "stats/parallel.h"
+#include "stats/stats.h"
 
 namespace zedo {
 

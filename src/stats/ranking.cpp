@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "zedo/stats.h"
-#include "zedo/subs.h"
+#include "model/records.h"
+#include "stats/ranked.h"
+#include "stats/stats.h"
 
 namespace zedo {
 

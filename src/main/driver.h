@@ -1,0 +1,26 @@
+// The run driver: the fixed sequence of steps of one run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace zedo {
+
+// The whole run for the command line `args` (args[0] is the invocation name).
+// Throws Fatal after a fatal error's message has been printed.
+void zedostats(const std::vector<std::string>& args);
+
+// Every log file of the run: paths.logFiles, or paths.logFile alone when
+// that list is empty.
+std::vector<std::string> logFileList(const pathSet& paths);
+
+// `zedostats --init [DIR]` (args as given to zedostats): lays out a new site.
+// Throws Fatal{1} after its line on standard error when it cannot.
+void initSite(const std::vector<std::string>& args);
+
+// The same, returning the exit status; standard output is flushed.
+int runZedostats(int argc, char** argv);
+
+}  // namespace zedo

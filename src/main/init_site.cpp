@@ -1,0 +1,217 @@
+// `zedostats --init [DIR]`: lays out a new site folder with a commented
+// zo.cfg, the default design in headers/ and an empty players/.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "base/diag.h"
+#include "main/driver.h"
+
+namespace zedo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The zo.cfg of a new site: every setting at its default, the identity
+// settings commented out. Plain ASCII, which is also Latin-1.
+constexpr const char* kSiteCfg =
+    "// zo.cfg: the settings of this statistics site, one per line.\n"
+    "// A setting is its keyword at the start of the line, then its value (spaces\n"
+    "// around the value are dropped). A line that starts with // or # is a\n"
+    "// comment. Save this file in Latin-1 (ISO-8859-1), like the server's logs:\n"
+    "// a name written in UTF-8 matches no name of the log.\n"
+    "// The values below are the defaults.\n"
+    "\n"
+    "// Folder of the pages, put before every page and template file name\n"
+    "// (with its trailing /).\n"
+    "set path ./\n"
+    "// Base name of the pages (ZedoStats.html, ZedoStatsPlayerNames.html, ...).\n"
+    "set core ZedoStats\n"
+    "// Base name of the templates (ZedoStatsHead.html, ...).\n"
+    "set head ZedoStats\n"
+    "// Folder of the templates, inside the page folder.\n"
+    "set dir headers/\n"
+    "// Folder of the player pages, inside the page folder (it must exist).\n"
+    "set pldir players/\n"
+    "// Shown on the console only; it changes nothing else.\n"
+    "set NoOfDaysRanked 7\n"
+    "\n"
+    "// Leave out every frag line of a name; * stands for any text, ? for one\n"
+    "// character, letters a-z match either case. One name or pattern per line.\n"
+    "//set ignore Player\n"
+    "\n"
+    "// One player with several names: the first name, exactly as it is to be\n"
+    "// shown, then the other names (or patterns), separated by /.\n"
+    "// Merging names changes the player numbers: remove the old player pages.\n"
+    "//set alias Mephisto/Meph/[CZ]Meph*\n";
+
+// The folder of the running program, from /proc/self/exe; empty when unknown.
+fs::path programFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path();
+}
+
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+// The default design: the installed one beside the program, or the source
+// tree's when the program runs from its build folder. Empty when none.
+fs::path designFolder(std::vector<fs::path>& looked) {
+    const fs::path program = programFolder();
+    if (!program.empty()) {
+        const fs::path installed = (program / ".." / "share" / "zedostats" / "headers").lexically_normal();
+        looked.push_back(installed);
+        if (isFolder(installed)) return installed;
+    }
+#if defined(ZEDO_SOURCE_DIR) && defined(ZEDO_BUILD_DIR)
+    std::error_code ec;
+    if (!program.empty() && fs::equivalent(program, ZEDO_BUILD_DIR, ec)) {
+        const fs::path source = fs::path(ZEDO_SOURCE_DIR) / "headers";
+        looked.push_back(source);
+        if (isFolder(source)) return source;
+    }
+#endif
+    return {};
+}
+
+// Whether anything (a dangling link included) is at `p`.
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+void report(bool created, const fs::path& p) { std::printf("%s %s\n", created ? "created" : "kept", p.c_str()); }
+
+[[noreturn]] void failed(const fs::path& p, const char* what, int err) {
+    diagnoseFile(p.string(), what, err);
+    throw Fatal{1};
+}
+
+void makeFolder(const fs::path& p) {
+    if (present(p)) {
+        if (!isFolder(p)) failed(p, "cannot make folder", ENOTDIR);
+        report(false, p);
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    if (ec) failed(p, "cannot make folder", ec.value());
+    report(true, p);
+}
+
+// Writes `text` to a new file `p`; a file that is there already is kept.
+void writeNewFile(const fs::path& p, std::string_view text) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            report(false, p);
+            return;
+        }
+        failed(p, "cannot write", errno);
+    }
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(p.c_str());
+            failed(p, "cannot write", err);
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(p.c_str());
+        failed(p, "cannot write", err);
+    }
+    report(true, p);
+}
+
+void copyNewFile(const fs::path& from, const fs::path& to) {
+    if (present(to)) {
+        report(false, to);
+        return;
+    }
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::none, ec);
+    if (ec) failed(to, "cannot write", ec.value());
+    report(true, to);
+}
+
+// Copies every file of the design folder (sub-folders included) that is not
+// in `to` yet, in name order.
+void copyDesign(const fs::path& from, const fs::path& to) {
+    makeFolder(to);
+    std::vector<fs::directory_entry> entries;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) entries.push_back(e);
+    if (ec) failed(from, "cannot read", ec.value());
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+    for (const fs::directory_entry& e : entries) {
+        const fs::path target = to / e.path().filename();
+        if (e.is_directory(ec)) {
+            copyDesign(e.path(), target);
+        } else if (e.is_regular_file(ec)) {
+            copyNewFile(e.path(), target);
+        }
+    }
+}
+
+// `text` quoted for a POSIX shell when it needs it.
+std::string shellWord(const std::string& text) {
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_-./+,:@%") == std::string::npos;
+    if (plain) return text;
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+void initSite(const std::vector<std::string>& args) {
+    if (args.size() > 3) {
+        diagnose("--init takes one folder at most: zedostats --init [DIR]");
+        throw Fatal{1};
+    }
+    const std::string dirName = args.size() == 3 ? args[2] : ".";
+    if (dirName.empty()) {
+        diagnose("--init: the folder name is empty");
+        throw Fatal{1};
+    }
+    std::vector<fs::path> looked;
+    const fs::path design = designFolder(looked);
+    if (design.empty()) {
+        std::string where;
+        for (const fs::path& p : looked) where += (where.empty() ? "" : ", ") + p.string();
+        diagnose("no site design found" + (where.empty() ? std::string() : " (looked in " + where + ")"));
+        throw Fatal{1};
+    }
+    const fs::path dir = dirName;
+    makeFolder(dir);
+    writeNewFile(dir / "zo.cfg", kSiteCfg);
+    copyDesign(design, dir / "headers");
+    makeFolder(dir / "players");
+    std::printf("next: cd %s && zedostats LOG\n", shellWord(dirName).c_str());
+}
+
+}  // namespace zedo

@@ -1,0 +1,28 @@
+#include <cstdio>
+
+#include "model/records.h"
+
+namespace zedo {
+
+void glblInfoInit(glblInfo& g) { g = glblInfo{}; }
+
+void plyrInfoInit(PlayerTable& table, int count) {
+    table.records.clear();
+    table.players.clear();
+    if (count <= 0) return;
+    table.records.resize(static_cast<size_t>(count));
+    table.players.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        table.records[static_cast<size_t>(i)].index = i;
+        table.players.push_back(&table.records[static_cast<size_t>(i)]);
+    }
+}
+
+void matrixInit(glblInfo& g) {
+    const int n = g.rankCount > 0 ? g.rankCount : 0;
+    g.rankMatrix.assign(static_cast<size_t>(n), {});
+    std::printf("        Alloced Mem for Ranking Matrix %dx%d...\n", g.rankCount, g.rankCount);
+    for (auto& row : g.rankMatrix) row.assign(static_cast<size_t>(n), 0);
+}
+
+}  // namespace zedo

@@ -1,0 +1,177 @@
+// The records of one run: the global record, the player records, the parsed
+// frag lines and the path set. Every step receives them by reference; there is
+// no other shared state.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/identity.h"
+
+namespace zedo {
+
+inline constexpr int kWeapSlots = 10;       // weapons 0..9 have a per-weapon slot
+inline constexpr int kWeapNone = 10;        // "None": a player held no weapon
+inline constexpr int kDmgSlots = 13;        // damage types 0..12
+inline constexpr int kMaxStatPlayers = 90;  // players that get statistics pages
+inline constexpr int kMaxRanked = 24;       // players in the ranking
+inline constexpr int kPages = 8;            // entries of pagelist
+
+// A fatal error: the message has been printed; the run ends with `status`.
+struct Fatal {
+    int status = 1;
+};
+
+// One valid frag line of the log, as the statistics read it: 32 bytes, no
+// padding (records are compared byte for byte). Fields 9 and 10 and the two
+// items of the line are read by no statistic and are not kept (the reader
+// still reports an unrecognised item).
+struct fragLine {
+    int32_t date = 0;       // year * 10000 + month * 100 + day
+    int32_t time = 0;       // hour * 10000 + minute * 100 + second
+    int32_t map = 0;        // map number (glblInfo::mapNames)
+    int32_t victim = 0;     // player number (glblInfo::plNames) of the one who died
+    int32_t killer = 0;     // player number of the one who scored; equal to victim for a suicide
+    int32_t victimAlt = 0;  // alternate-fire flags as written, non-zero = set
+    int32_t killerAlt = 0;
+    int16_t dmgType = 0;    // envirolist number, -1: not recognised
+    int8_t victimWeap = 0;  // weaplist number, 10 = "None", -1: not recognised
+    int8_t killerWeap = 0;
+};
+static_assert(sizeof(fragLine) == 32, "a frag line record has no padding");
+
+using WeapCounts = std::array<int, kWeapSlots>;
+using DmgCounts = std::array<int, kDmgSlots>;
+
+struct plyrInfo;
+
+// Everything global of a run.
+struct glblInfo {
+    std::string sysDateShort;                           // the date of the run, short form ("Sys Date")
+    std::string sysDateLong;                            // the same with the time of day (LastUpDated)
+    std::string firstFrag;                              // time stamp of the first frag line, long form
+    std::string lastFrag;                               // ... of the last one
+    std::string upTime;                                 // the duration text from the first to the last frag line
+    std::vector<std::string> plNames;                   // player number -> name at first appearance
+    std::vector<std::string> mapNames;                  // map number -> name
+    int totalFrags = 0;                                 // frag lines that are no suicide
+    int totalSuis = 0;                                  // suicides (victim == killer)
+    DmgCounts suisPerDmg{};                             // suicides per damage type
+    DmgCounts incPerDmg{};                              // every frag line (incident) per damage type
+    WeapCounts fragsPerWeap{};                          // frags per killer's weapon
+    WeapCounts deathsPerWeap{};                         // deaths per victim's weapon
+    std::array<WeapCounts, kWeapSlots> weapFDMatrix{};  // [killer weapon][victim weapon]
+    int plCount = 0;                                    // distinct players (numbers 0 .. plCount - 1)
+    int mapCount = 0;                                   // distinct maps
+    // The number of map periods (runs of frag lines on one map), not of the
+    // changes between them: a log on one map has one period.
+    int mapChangeCount = 0;
+    std::vector<int> mapChangeIdx;  // first frag line of each period; mapChangeCount + 1 entries, last = fragLineCount
+    std::vector<int> plPerMapChange;  // distinct players of each period; mapChangeCount entries
+    std::vector<int> mapTime;         // seconds played on each map; mapCount entries
+    int plServed = 0;                 // the sum of the players of every period
+    int totalLines = 0;               // every line of the log ("Lines Processed")
+    int curPlayer = 0;                // position in the player array of the player whose page is written
+    std::vector<fragLine> fragLines;
+    std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
+    int noOfDaysRanked = 0;                    // the zo.cfg setting; only echoed on the console
+    int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
+    int statPlayers = 0;                       // players with a page of their own (at most kMaxStatPlayers)
+    int rankCount = 0;                         // ranked players (at most kMaxRanked)
+    // The ranked players as the ranking step left them (positions 0 to
+    // rankCount - 1, with their places and scores): what the ranking tables
+    // show, whatever a player list re-sorts later.
+    std::vector<plyrInfo*> rankedPlayers;
+    NameRules nameRules;  // the ignore and alias settings of zo.cfg
+};
+
+// One player's tallies on one map: frags, deaths, suicides and net frags per
+// hour there. A player holds one for every map they played, none for the
+// others (whose figures are all 0), so the tallies grow with the log, not
+// with players times maps.
+struct MapTally {
+    int32_t map = 0;
+    int32_t frags = 0;
+    int32_t deaths = 0;
+    int32_t suis = 0;
+    int32_t fph = 0;
+    int net() const { return frags - deaths - suis; }
+    bool operator==(const MapTally&) const = default;
+};
+
+// One player's statistics.
+struct plyrInfo {
+    std::string name;       // as first seen in the log (or the alias's first name)
+    std::string plLink;     // the link of the player's page, set by the player lists
+    int index = 0;          // the player number; stays with the record when the array is reordered
+    int rankPos = 0;        // the ranking place, 0 = best (set by the ranking)
+    WeapCounts frags{};     // frags per own weapon
+    WeapCounts deaths{};    // deaths per own weapon
+    DmgCounts suis{};       // suicides per damage type
+    DmgCounts dmgTypes{};   // the player's incidents per damage type
+    WeapCounts altFrags{};  // the same three with the alternate fire set
+    WeapCounts altDeaths{};
+    DmgCounts altSuis{};
+    std::vector<MapTally> perMap;  // the maps the player played, by map number
+    int fragSum = 0;
+    int deathSum = 0;
+    int suiSum = 0;
+    int incSum = 0;  // incidents: frags + deaths + suicides (the activity)
+    int altFragSum = 0;
+    int altDeathSum = 0;
+    int altSuiSum = 0;
+    int altIncSum = 0;
+    int connects = 0;        // map periods the player played in
+    double netto = 0.0;      // net frags (frags - deaths - suicides) in per cent of the incidents
+    double rankScore = 0.0;  // the ranking score (50 = even)
+};
+
+// The player's tallies on map `map`: all 0 (with that map number) when they
+// did not play it.
+inline MapTally tallyOnMap(const plyrInfo& p, int map) {
+    const auto it =
+        std::lower_bound(p.perMap.begin(), p.perMap.end(), map, [](const MapTally& t, int m) { return t.map < m; });
+    if (it != p.perMap.end() && it->map == map) return *it;
+    MapTally none;
+    none.map = map;
+    return none;
+}
+
+// The player array: references to the records, reordered by the sorts; the
+// records themselves never move.
+using PlayerList = std::vector<plyrInfo*>;
+
+// Owns the player records and the array that orders them.
+struct PlayerTable {
+    std::vector<plyrInfo> records;
+    PlayerList players;
+};
+
+// The configured paths and every derived file name.
+struct pathSet {
+    std::string cfgFile;
+    std::string logFile;                // the first log file
+    std::vector<std::string> logFiles;  // every log file, in the order given (empty: just logFile)
+    std::string path;
+    std::string core;
+    std::string head;
+    std::string dir;
+    std::string plDir;
+    std::string plLinkBase;
+    std::string plFileBase;
+    std::array<std::string, kPages> pageLink;
+    std::array<std::string, kPages> pageFile;
+    std::array<std::string, kPages> pageHead;
+};
+
+// ---- record initialisation ----
+void glblInfoInit(glblInfo& g);
+// Creates `count` zeroed player records, record i at position i with index i.
+void plyrInfoInit(PlayerTable& table, int count);
+// Creates the rankCount x rankCount zero matrix and prints its console line.
+void matrixInit(glblInfo& g);
+
+}  // namespace zedo

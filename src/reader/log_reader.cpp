@@ -1,0 +1,430 @@
+// The log scan: the log read once, in chunks, scanned and split on several
+// threads, and the chunks' names, messages and records merged in log order,
+// so that the console shows exactly what a counting pass and a splitting pass
+// over the log would print; then the summary of players, maps, first and last
+// frag and uptime.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/diag.h"
+#include "base/threads.h"
+#include "input/log_source.h"
+#include "model/line_dates.h"
+#include "model/records.h"
+#include "reader/chunk_split.h"
+#include "reader/log_chunks.h"
+#include "reader/log_messages.h"
+#include "reader/log_reader.h"
+#include "reader/name_table.h"
+
+namespace zedo {
+
+namespace {
+
+constexpr size_t kChunkBytes = size_t{2} << 20;
+constexpr size_t kBlockBytes = size_t{64} << 10;
+constexpr int kMaxThreads = 64;
+
+int clampToInt(std::uint64_t v) { return v < INT32_MAX ? static_cast<int>(v) : INT32_MAX; }
+
+[[noreturn]] void readError() {
+    std::printf("Error during log read...\n");
+    throw Fatal{1};
+}
+
+// ---- the order of the files ----
+
+// Warns when a file's first frag line is older than the last frag line of the
+// file before it (the last one before it with frag lines).
+class FileOrder {
+public:
+    explicit FileOrder(const std::vector<std::string>& files) : files_(files) {}
+
+    // The records of one chunk, with the places where files start.
+    void chunk(const RecordArray& records, const std::vector<std::pair<size_t, int>>& marks) {
+        size_t from = 0;
+        for (const auto& [at, file] : marks) {
+            lines(records, from, at);
+            startFile(file);
+            from = at;
+        }
+        lines(records, from, records.size());
+    }
+
+private:
+    void startFile(int file) {
+        if (hasLines_) {
+            prev_ = last_;
+            prevFile_ = file_;
+        }
+        file_ = file;
+        hasLines_ = false;
+    }
+
+    void lines(const RecordArray& records, size_t from, size_t to) {
+        if (from >= to || file_ < 0) return;
+        const fragLine& first = records[from];
+        if (!hasLines_ && prevFile_ >= 0 &&
+            (first.date < prev_.date || (first.date == prev_.date && first.time < prev_.time))) {
+            diagnoseFile(
+                files_[static_cast<size_t>(file_)],
+                "its first frag line is older than the last frag line of " + files_[static_cast<size_t>(prevFile_)]);
+        }
+        hasLines_ = true;
+        last_ = {records[to - 1].date, records[to - 1].time};
+    }
+
+    struct Stamp {
+        int date = 0;
+        int time = 0;
+    };
+    const std::vector<std::string>& files_;
+    int file_ = -1;
+    bool hasLines_ = false;
+    Stamp last_;
+    int prevFile_ = -1;
+    Stamp prev_;
+};
+
+// ---- the merge of the chunks, in log order ----
+
+class Merge {
+public:
+    Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget)
+        : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
+          messages_(messageBudget),
+          order_(files),
+          out_(g.fragLines),
+          logBytes_(regularBytes(files)),
+          slack_(files.size()) {
+        out_.clear();
+        out_.shrink_to_fit();
+    }
+
+    // Takes the next chunk's result: prints its counting-pass messages,
+    // numbers its names, appends its records with the log's numbers of their
+    // names and keeps its splitting-pass messages. The chunk's records are
+    // left empty, their memory kept for the next chunk.
+    void add(ChunkResult& r) {
+        forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
+        names_.mergePlayers(r.players, players_);
+        names_.mergeMaps(r.maps, maps_);
+        const int base = clampToInt(frags_);
+        forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
+            if (h.kind == MessageHeader::kRip) h.n += base;
+        });
+        if (!messages_.append(r.pass2)) readError();
+        order_.chunk(r.records, r.fileMarks);
+        lines_ += r.lines;
+        frags_ += r.records.size();
+        ignored_ += r.ignored;
+        makeRoom(r.records.size(), r.bytes);
+        for (const fragLine& local : r.records) {
+            fragLine& fl = out_.emplace_back(local);
+            fl.victim = players_[static_cast<size_t>(fl.victim)];
+            fl.killer = players_[static_cast<size_t>(fl.killer)];
+            fl.map = maps_[static_cast<size_t>(fl.map)];
+        }
+        r.records.clear();
+    }
+
+    std::uint64_t lines() const { return lines_; }
+    std::uint64_t frags() const { return frags_; }
+    std::uint64_t ignored() const { return ignored_; }
+    MessageLog& messages() { return messages_; }
+
+private:
+    // Makes room for `more` records after a chunk of `bytes` bytes. While the
+    // log is within the size of its regular files, the room grows at once to
+    // what the rest will likely need (the records so far per byte so far, a
+    // little more, and at least an eighth more), so a log takes its room
+    // about once. Past that size (a compressed file, a pipe, a file that
+    // grew) it grows by half again each time.
+    void makeRoom(size_t more, std::uint64_t bytes) {
+        bytesSeen_ += bytes;
+        const size_t need = out_.size() + more;
+        if (need <= out_.capacity()) return;
+        size_t room = need + need / 2;
+        if (bytesSeen_ > 0 && bytesSeen_ <= logBytes_ + slack_) {
+            const std::uint64_t rest = logBytes_ > bytesSeen_ ? logBytes_ - bytesSeen_ : 0;
+            const double perByte = static_cast<double>(need) / static_cast<double>(bytesSeen_);
+            const size_t likely = need + static_cast<size_t>(perByte * static_cast<double>(rest) * 1.02);
+            // at least an eighth more: a log whose lines thicken towards its
+            // end must not copy its records again for every chunk
+            room = std::max(likely, need + need / 8);
+        }
+        try {
+            out_.reserve(room);
+        } catch (const std::bad_alloc&) {
+            out_.reserve(need);  // what must fit; a failure here is out of memory
+        }
+        preferLargePages(out_);
+    }
+
+    // The bytes of the regular files among `files` (a pipe or a FIFO: none).
+    static std::uint64_t regularBytes(const std::vector<std::string>& files) {
+        std::uint64_t bytes = 0;
+        for (const std::string& file : files) {
+            struct stat st {};
+            if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += static_cast<std::uint64_t>(st.st_size);
+        }
+        return bytes;
+    }
+
+    // Asks for the frag line records to be backed by large pages: fewer page
+    // faults while they are filled, fewer misses while they are read.
+    static void preferLargePages(std::vector<fragLine>& lines) {
+#ifdef MADV_HUGEPAGE
+        constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
+        const auto begin = reinterpret_cast<std::uintptr_t>(lines.data());
+        const std::uintptr_t end = begin + lines.capacity() * sizeof(fragLine);
+        const std::uintptr_t from = (begin + large - 1) & ~(large - 1);
+        const std::uintptr_t to = end & ~(large - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+        (void)lines;
+#endif
+    }
+
+    LogNames names_;
+    MessageLog messages_;
+    FileOrder order_;
+    std::vector<fragLine>& out_;
+    std::uint64_t logBytes_;       // the size of the log's regular files
+    std::uint64_t slack_;          // line ends the log source may add between files
+    std::uint64_t bytesSeen_ = 0;  // bytes of the chunks merged
+    std::vector<int> players_;     // the log's numbers of the chunk's players
+    std::vector<int> maps_;        // ... and maps
+    std::uint64_t lines_ = 0;
+    std::uint64_t frags_ = 0;
+    std::uint64_t ignored_ = 0;
+};
+
+// ---- reading, scanning and merging ----
+
+// One chunk on its way: read and being split, split, merged.
+struct Job {
+    enum State { kFree, kBusy, kDone };
+    Chunk chunk;
+    ChunkResult result;
+    std::exception_ptr error;
+    State state = kFree;
+};
+
+// Reads the log in chunks, splits them and merges them in order. With
+// several threads, the scanning threads take turns at reading the next chunk
+// (sequential reads, so the log may be a pipe) and then split the chunk they
+// read, while this thread merges the chunks in order as they are done; at
+// most a few chunks are on their way at once.
+class ParallelRead {
+public:
+    ParallelRead(LogSource& source, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
+        : reader_(source, options.chunkBytes),
+          blockBytes_(options.blockBytes),
+          kinds_(kinds),
+          merge_(merge),
+          jobs_(options.threads == 1 ? 1 : static_cast<size_t>(options.threads) + 2) {
+        if (options.threads > 1) {
+            for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this] { work(); });
+        }
+    }
+    ~ParallelRead() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        readCv_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+    ParallelRead(const ParallelRead&) = delete;
+    ParallelRead& operator=(const ParallelRead&) = delete;
+
+    // Reads the whole log; false when a read error or damaged data ended it.
+    bool run() {
+        if (workers_.empty()) {
+            ChunkTools tools(blockBytes_);
+            Job& job = jobs_[0];
+            while (reader_.next(job.chunk)) {
+                splitChunk(job.chunk, tools, kinds_, job.result);
+                merge_.add(job.result);
+            }
+            return !reader_.failed();
+        }
+        const size_t slots = jobs_.size();
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (std::uint64_t mergeSeq = 0;; ++mergeSeq) {
+            Job& next = jobs_[mergeSeq % slots];
+            doneCv_.wait(lock, [&] { return next.state == Job::kDone || (readDone_ && mergeSeq == readSeq_); });
+            if (next.state != Job::kDone) break;
+            lock.unlock();
+            if (next.error) std::rethrow_exception(next.error);
+            merge_.add(next.result);
+            lock.lock();
+            next.state = Job::kFree;
+            mergeSeq_ = mergeSeq + 1;
+            readCv_.notify_all();
+        }
+        return !reader_.failed();
+    }
+
+private:
+    // A scanning thread: reads the next chunk when it is its turn and a slot
+    // is free, then splits it.
+    void work() {
+        ChunkTools tools(blockBytes_);
+        const size_t slots = jobs_.size();
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            readCv_.wait(lock, [&] { return stop_ || readDone_ || (!reading_ && readSeq_ < mergeSeq_ + slots); });
+            if (stop_ || readDone_) return;
+            reading_ = true;
+            Job& job = jobs_[readSeq_ % slots];
+            lock.unlock();
+            bool got = false;
+            try {
+                got = reader_.next(job.chunk);
+            } catch (...) {
+                job.error = std::current_exception();
+                got = true;
+            }
+            lock.lock();
+            reading_ = false;
+            if (!got) {
+                readDone_ = true;
+                readCv_.notify_all();
+                doneCv_.notify_one();
+                return;
+            }
+            job.state = Job::kBusy;
+            ++readSeq_;
+            if (job.error) readDone_ = true;
+            readCv_.notify_all();
+            lock.unlock();
+            if (!job.error) {
+                try {
+                    splitChunk(job.chunk, tools, kinds_, job.result);
+                } catch (...) {
+                    job.error = std::current_exception();
+                }
+            }
+            lock.lock();
+            job.state = Job::kDone;
+            doneCv_.notify_one();
+        }
+    }
+
+    ChunkReader reader_;
+    size_t blockBytes_;
+    NameKinds* kinds_;
+    Merge& merge_;
+    std::vector<Job> jobs_;
+    std::mutex mutex_;
+    std::condition_variable readCv_;  // a turn to read may be free
+    std::condition_variable doneCv_;  // a chunk is split, or the log is over
+    std::uint64_t readSeq_ = 0;       // chunks read
+    std::uint64_t mergeSeq_ = 0;      // chunks merged
+    bool reading_ = false;
+    bool readDone_ = false;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// ---- console ----
+
+void printSummary(glblInfo& g) {
+    std::printf("Step 3: Find unique player & map names.\n");
+    g.plCount = static_cast<int>(g.plNames.size());
+    g.mapCount = static_cast<int>(g.mapNames.size());
+    std::printf("        Number of unique Player Names %d\n", g.plCount);
+    std::printf("        Number of unique Map Names %d\n", g.mapCount);
+    std::printf("        Copying Player and Map names Into Global Struct\n");
+    const int last = g.fragLineCount - 1;
+    chardate(g, 0, 1, g.firstFrag);
+    std::printf("        First Frag at  %s\n", g.firstFrag.c_str());
+    chardate(g, last, 1, g.lastFrag);
+    std::printf("        Last  Frag at  %s\n", g.lastFrag.c_str());
+    timediff(g, 0, last, g.upTime);
+    std::printf("        Uptime  %s\n", g.upTime.c_str());
+    std::printf("        Freeing tmp Player Array Mem\n");
+}
+
+[[noreturn]] void noFragLines(const std::vector<std::string>& files) {
+    std::printf("No valid frag lines in your log file...\n");
+    for (const std::string& name : files) std::printf("  <%s>\n", name.c_str());
+    if (files.size() == 1) {
+        diagnoseFile(files.front(), "no valid frag lines");
+    } else {
+        diagnose("no valid frag lines in the " + std::to_string(files.size()) + " log files");
+    }
+    throw Fatal{1};
+}
+
+// The chunk size: ZEDO_CHUNK_BYTES (for tests: a whole number of at least
+// 512), or 2 MiB.
+size_t defaultChunkBytes() {
+    static const size_t bytes = [] {
+        const char* value = std::getenv("ZEDO_CHUNK_BYTES");
+        if (!value) return kChunkBytes;
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(value, &end, 10);
+        if (*value >= '0' && *value <= '9' && *end == '\0' && n >= ChunkReader::kMinChunk && n <= (1ULL << 30)) {
+            return static_cast<size_t>(n);
+        }
+        diagnose("ZEDO_CHUNK_BYTES=" + terminalSafe(value) + ": not a whole number from 512 to 2^30; using " +
+                 std::to_string(kChunkBytes));
+        return kChunkBytes;
+    }();
+    return bytes;
+}
+
+LogReadOptions settled(LogReadOptions o) {
+    if (o.threads <= 0) o.threads = workerThreads();
+    o.threads = std::min(o.threads, kMaxThreads);
+    if (o.chunkBytes == 0) o.chunkBytes = defaultChunkBytes();
+    if (o.blockBytes == 0) o.blockBytes = kBlockBytes;
+    if (o.messageBudget == 0) o.messageBudget = MessageLog::kDefaultBudget;
+    return o;
+}
+
+}  // namespace
+
+void readLOGparse(pathSet& paths, glblInfo& g) { readLOGparse(paths, g, LogReadOptions{}); }
+
+void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
+    const LogReadOptions options = settled(given);
+    const std::vector<std::string> files =
+        paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
+    g.plNames.clear();
+    g.mapNames.clear();
+    std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
+
+    Merge merge(g, files, options.messageBudget);
+    {
+        LogSource source(files);
+        ParallelRead read(source, options, kinds.get(), merge);
+        if (!read.run()) readError();
+    }
+    g.totalLines = clampToInt(merge.lines());
+    g.fragLineCount = clampToInt(merge.frags());
+    std::printf("Parse1: Frag Lines %d  Total lines: %d\n", g.fragLineCount, g.totalLines);
+    if (g.nameRules.hasIgnores()) std::printf("        Ignored Frag Lines %d\n", clampToInt(merge.ignored()));
+    if (g.fragLineCount == 0) noFragLines(files);
+
+    std::printf("Parse2: Ripping Frag Lines appart\n");
+    if (!merge.messages().print()) readError();
+    printSummary(g);
+}
+
+}  // namespace zedo

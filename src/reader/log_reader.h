@@ -1,0 +1,31 @@
+// The log reader: the log files read once, as one log, into the records.
+#pragma once
+
+#include <cstddef>
+
+#include "model/records.h"
+
+namespace zedo {
+
+// How the log is read; 0 takes the default.
+struct LogReadOptions {
+    // Threads that scan: workerThreads() by default.
+    int threads = 0;
+    // Bytes read at a time (at least 512; default 2 MiB).
+    size_t chunkBytes = 0;
+    // Bytes scanned at a time (at least 512; default 64 KiB).
+    size_t blockBytes = 0;
+    // Message bytes kept in memory before they go to a temporary file
+    // (default 64 MiB).
+    size_t messageBudget = 0;
+};
+
+// Reads the log files of paths (logFiles, or logFile alone) once, as one log,
+// into g (frag lines, names, counts, first and last frag, uptime), printing
+// the Parse and Step 3 lines. Fatal errors print their message and throw
+// Fatal{1}.
+void readLOGparse(pathSet& paths, glblInfo& g);
+// The same with the reading tuned (tests and benchmarks).
+void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& options);
+
+}  // namespace zedo

@@ -1,0 +1,149 @@
+// Numbering of player and map names in order of first appearance: a table
+// per chunk of the log, and the tables of the whole log into which the chunk
+// tables are merged in chunk order.
+//
+// Player names are compared in upper case (a-z only) and keep their spelling
+// at first appearance; map names are compared exactly. The hash takes every
+// byte of a name, with a seed chosen at start, so names chosen to collide
+// cannot slow the tables down.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.h"
+#include "model/identity.h"
+
+namespace zedo {
+
+// The seed of the name hash, chosen once per process.
+std::uint64_t nameHashSeed();
+
+// Texts numbered 0, 1, ... in order of first appearance, in an open-addressing
+// table that keeps texts of up to 32 bytes in its slots; `Upper` compares
+// them in upper case.
+template <bool Upper>
+class NameTable {
+public:
+    // The entry of `text`; a new text gets the next entry and sets `added`.
+    std::uint32_t find(std::string_view text, bool& added);
+    size_t size() const { return count_; }
+    // Slots looked at so far (a collision costs one more).
+    std::uint64_t probes() const { return probes_; }
+    // The hash of a text as the table computes it.
+    static std::uint64_t hashOf(std::string_view text);
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        bytes::Words key{};  // a text longer than 32 bytes: key[0] indexes longKeys_
+        std::uint32_t size = 0;
+        std::int32_t entry = -1;
+    };
+    void insert(const Slot& slot);
+    void place(const Slot& slot);
+
+    std::vector<Slot> slots_;
+    std::vector<std::string> longKeys_;
+    size_t count_ = 0;
+    std::uint64_t probes_ = 0;
+};
+
+// What each distinct player name is under the name rules (NameRules::classify),
+// matched against the patterns once per name for the whole log, however many
+// chunks and threads meet it. Safe to use from several threads at once.
+class NameKinds {
+public:
+    // `rules` must not be empty and must outlive this.
+    explicit NameKinds(const NameRules& rules) : rules_(rules) {}
+    const NameRules& rules() const { return rules_; }
+    // kIgnored, kOwn or the alias group of the name as it stands in the log.
+    int classify(std::string_view name);
+
+private:
+    const NameRules& rules_;
+    std::mutex mutex_;
+    NameTable<true> table_;  // names equal in upper case match alike
+    std::vector<int> kinds_;
+};
+
+// The players of a chunk. Without name rules every distinct name is a player,
+// numbered in order of first appearance. With them, each distinct name is
+// classified once: an ignored name makes its frag lines be left out, and the
+// names of one alias group are one player.
+class ChunkPlayers {
+public:
+    // `kinds` may be null: no rules.
+    explicit ChunkPlayers(NameKinds* kinds);
+
+    // The entry of a name (one per distinct name).
+    int entry(std::string_view name);
+    bool ignored(int entry) const { return classes_ && kinds_[static_cast<size_t>(entry)] == NameRules::kIgnored; }
+    // The chunk's player number of the entry's name, as it is spelled in
+    // `name`; a new player is numbered at its first call.
+    int player(int entry, std::string_view name);
+
+    // The chunk's players in order: the spelling at first appearance, or,
+    // for an alias group, the group number (and an empty name).
+    struct Players {
+        std::vector<std::string> names;
+        std::vector<int> groups;  // NameRules::kOwn, or the alias group
+    };
+    Players take() { return std::move(players_); }
+
+private:
+    struct Recent {
+        bytes::Words key{};
+        size_t size = SIZE_MAX;  // (no name)
+        int entry = -1;
+    };
+    static constexpr size_t kRecent = 256;
+
+    NameKinds* classes_;
+    NameTable<true> table_;
+    std::vector<int> kinds_;    // with rules: per entry, kIgnored, kOwn or the group
+    std::vector<int> numbers_;  // with rules: per entry, the player or -1
+    std::vector<int> groupPlayers_;
+    Players players_;
+    std::array<Recent, kRecent> recent_{};
+};
+
+// The maps of a chunk, numbered in order of first appearance.
+class ChunkMaps {
+public:
+    int number(std::string_view name);
+    std::vector<std::string> take() { return std::move(names_); }
+
+private:
+    NameTable<false> table_;
+    std::vector<std::string> names_;
+    int last_ = -1;
+};
+
+// The names of the whole log: the players and maps of each chunk, merged in
+// chunk order, get their numbers in `plNames` and `mapNames`.
+class LogNames {
+public:
+    LogNames(const NameRules* rules, std::vector<std::string>& plNames, std::vector<std::string>& mapNames)
+        : rules_(rules), plNames_(plNames), mapNames_(mapNames) {}
+
+    // numbers[k] = the log's number of the chunk's player k (new ones appended).
+    void mergePlayers(const ChunkPlayers::Players& players, std::vector<int>& numbers);
+    // numbers[k] = the log's number of the chunk's map k.
+    void mergeMaps(const std::vector<std::string>& maps, std::vector<int>& numbers);
+
+private:
+    const NameRules* rules_;
+    std::vector<std::string>& plNames_;
+    std::vector<std::string>& mapNames_;
+    NameTable<true> players_;
+    std::vector<int> playerNumbers_;  // per entry of players_
+    std::vector<int> groupNumbers_;   // per alias group, -1 until seen
+    NameTable<false> maps_;
+};
+
+}  // namespace zedo

@@ -1,0 +1,208 @@
+// The page writers. A page is written to a new temporary file next to the
+// file it replaces and staged; the driver puts all staged pages in place at
+// the end of the run (commitPages), so a failed run leaves the site as it was.
+#include "site/pages.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "base/diag.h"
+#include "model/vocabulary.h"
+#include "site/page_target.h"
+#include "site/site_files.h"
+#include "site/template.h"
+
+namespace zedo {
+
+namespace {
+
+// The open-error texts of the single pages and of the player pages.
+constexpr const char* kPageOpenError = "Can't >>open<< write your HTML file...\n  <%s>\n";
+constexpr const char* kPlayerOpenError = "Can't >>open<< write your subHTML file...\n  <%s>\n";
+
+constexpr size_t kPageBuffer = size_t{1} << 16;
+
+// The permissions a newly created file gets: read and write for all, less
+// the process's umask.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Gives the new file the mode of the page it replaces, and its owner and
+// group as far as the process may set them.
+void keepOwnerAndMode(int fd, const PageTarget& where) {
+    if (!where.exists || !S_ISREG(where.status.st_mode)) {
+        ::fchmod(fd, newFileMode());
+        return;
+    }
+    if (::fchown(fd, where.status.st_uid, where.status.st_gid) != 0) {
+        if (::fchown(fd, static_cast<uid_t>(-1), where.status.st_gid) != 0) {
+            // not permitted: the file stays the process's own
+        }
+    }
+    ::fchmod(fd, where.status.st_mode & 07777);
+}
+
+// The descriptor under a page's stream. It keeps the errno of the first
+// write or close that failed, so that the reason can be told.
+struct Sink {
+    int fd = -1;
+    int err = 0;
+};
+
+ssize_t sinkWrite(void* cookie, const char* data, size_t size) {
+    auto* sink = static_cast<Sink*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(sink->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (sink->err == 0) sink->err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int sinkClose(void* cookie) {
+    auto* sink = static_cast<Sink*>(cookie);
+    const int result = ::close(sink->fd);
+    if (result != 0 && sink->err == 0) sink->err = errno;
+    sink->fd = -1;
+    return result;
+}
+
+// One page in its temporary file. Unless released, the file is closed and
+// removed when the object goes away.
+class PageFile {
+public:
+    PageFile() = default;
+    ~PageFile() {
+        if (file_) std::fclose(file_);
+        if (!temporary_.empty()) removeTemporary(temporary_);
+    }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    // Checks that `target` can be written, without creating anything: 0, or
+    // the errno that opening it would meet.
+    int check(const std::string& target) { return locatePageTarget(target, where_); }
+
+    // Creates the temporary file next to the checked target: 0, or the errno
+    // of the creation that failed.
+    int open() {
+        removeStaleTemporaries(where_.folder);
+        const int fd = createTemporary(where_.folder, temporary_);
+        if (fd < 0) return errno;
+        keepOwnerAndMode(fd, where_);
+        sink_->fd = fd;
+        file_ = ::fopencookie(sink_.get(), "w", cookie_io_functions_t{nullptr, sinkWrite, nullptr, sinkClose});
+        if (!file_) {
+            const int err = errno;
+            ::close(fd);
+            return err;
+        }
+        std::setvbuf(file_, nullptr, _IOFBF, kPageBuffer);
+        return 0;
+    }
+
+    std::FILE* stream() const { return file_; }
+
+    // Writes out and closes the page; 0, or the errno of the failure.
+    int finish() {
+        bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+        int err = ok ? 0 : errno;
+        if (std::fclose(file_) != 0) {
+            ok = false;
+            err = errno;
+        }
+        file_ = nullptr;
+        if (ok) return 0;
+        if (sink_->err != 0) return sink_->err;
+        return err != 0 ? err : EIO;
+    }
+
+    // The page's entry for commitPages; the file is no longer this object's.
+    StagedPage release(const std::string& target, const char* openError, PageKind kind) {
+        StagedPage page{temporary_, where_.file, target, openError, kind};
+        temporary_.clear();
+        return page;
+    }
+
+private:
+    PageTarget where_;
+    std::string temporary_;
+    std::unique_ptr<Sink> sink_ = std::make_unique<Sink>();
+    std::FILE* file_ = nullptr;
+};
+
+[[noreturn]] void pageFailed(const char* format, const std::string& target, int err) {
+    std::printf(format, target.c_str());
+    diagnoseFile(target, "cannot write", err);
+    throw Fatal{1};
+}
+
+// Writes the page `target` from `templateName` and stages it. `beforeExpand`
+// runs after the "Writing..." line, just before the template is expanded.
+template <class Fn>
+void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
+               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+    PageFile page;
+    if (const int err = page.check(target)) pageFailed(openError, target, err);
+    // The console shows the page before its file exists, so a run killed
+    // while it writes the page shows where it was.
+    std::printf("        Writing... <%s>\n", target.c_str());
+    std::fflush(stdout);
+    if (const int err = page.open()) pageFailed(openError, target, err);
+    beforeExpand();
+    ReadHeaderInsertData(templateName, page.stream(), paths, g, players);
+    if (const int err = page.finish()) pageFailed(openError, target, err);
+    stagePage(page.release(target, openError, kind));
+}
+
+void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
+    const PageKind kind = p == 0 ? PageKind::kMain : PageKind::kOther;
+    writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, g, players, [] {});
+}
+
+}  // namespace
+
+void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageMain, paths, g, players); }
+
+void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPagePlayerNames, paths, g, players);
+}
+
+void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPagePlayerNetto, paths, g, players);
+}
+
+void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
+    const int count =
+        g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
+    for (int i = 0; i < count; ++i) {
+        const std::string target = paths.plFileBase + std::to_string(players[i]->index) + ".html";
+        writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
+                  [&] { g.curPlayer = i; });
+    }
+}
+
+void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageRanking, paths, g, players); }
+
+void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPageDiffMatrix, paths, g, players);
+}
+
+void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    singlePage(kPageFragMatrix, paths, g, players);
+}
+
+}  // namespace zedo

@@ -1,0 +1,248 @@
+// Template expansion: a template is copied to the page piece by piece; a piece
+// that starts with the marker is replaced by what its keyword names.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "base/diag.h"
+#include "base/files.h"
+#include "base/strings.h"
+#include "input/piece_reader.h"
+#include "model/records.h"
+#include "model/vocabulary.h"
+#include "site/template.h"
+#include "tables/table_writers.h"
+#include "tables/writer_checks.h"
+
+namespace zedo {
+
+namespace {
+
+// What the action of a keyword writes to and reads.
+struct Expansion {
+    std::FILE* out;
+    pathSet& paths;
+    glblInfo& g;
+    PlayerList& players;
+};
+
+// A template keyword and its action. The table's order is binding: the
+// first keyword that a marker line starts with wins, and the position of a
+// keyword is its number (keylist).
+struct Keyword {
+    const char* word;
+    void (*action)(Expansion&);
+    bool showsPlayer = false;  // shows the player at curPlayer: nothing without one
+};
+
+void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
+
+// The ranking tables have nothing to show before a ranking.
+bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
+
+constexpr Keyword kKeywords[] = {
+    {"BackGROUND", [](Expansion&) {}},  // recognised and dropped
+    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", kMaxStatPlayers); }},
+    {"Players", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.plCount); }},
+    {"MadeItPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.statPlayers); }},
+    {"LastUpDated", [](Expansion& e) { std::fprintf(e.out, "%s\n", e.g.sysDateLong.c_str()); }},
+    {"TableMiscGlobalInfo", [](Expansion& e) { TableGlobalMisc(e.out, e.g); }},
+    {"TableFragInventory", [](Expansion& e) { TableGlobalFragInv(e.out, e.g); }},
+    {"TableWeaponFrags", [](Expansion& e) { TableGlobalWeapons(e.out, e.g, kWeaponFrags); }},
+    {"TableSuicides", [](Expansion& e) { TableGlobalSuicides(e.out, e.g); }},
+    {"TableMapNamesPlPerMap", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapGlobal); }},
+    {"TablePlPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapGlobal); }},
+    {"TableWeaponDeaths", [](Expansion& e) { TableGlobalWeapons(e.out, e.g, kWeaponDeaths); }},
+    {"TableWeaponFDs", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalFragsDeaths); }},
+    {"TableCorrelationWFDs", [](Expansion& e) { TableGlobalCorrWFD(e.out, e.g); }},
+    {"TableSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalSuicidesDamage); }},
+    {"TablePlayerNames", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName); }},
+    {"TablePlayerNetto", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto); }},
+    {"TablePlWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kPrimaryFire); }, true},
+    {"TablePlFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kPrimaryFire); }, true},
+    {"TablePlAltWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kAltFire); }, true},
+    {"TablePlAltFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kAltFire); }, true},
+    {"PlayerName",
+     [](Expansion& e) {
+         std::fprintf(e.out, "%s\n", htmlEscape(e.players[static_cast<size_t>(e.g.curPlayer)]->name).c_str());
+     },
+     true},
+    {"TablePlayerSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kPlayerSuicidesDamage); }, true},
+    {"TableFPHPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
+    {"TableFPHOtherInfo", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
+    {"TableRankFragMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankFrags);
+     }},
+    {"TableRankDiffMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankDifference);
+     }},
+    {"TableRankPlayerNames", [](Expansion& e) { TableRankingPlayerList(e.out, e.g, e.players, kRankListByPosition); }},
+    {"TableRankMaxPlNumber", [](Expansion& e) { std::fprintf(e.out, "%d\n", kMaxRanked); }},
+    {"TableRankIntFragMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankIntensityFrags);
+     }},
+    {"TableRankIntDiffMatrix",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankIntensityDifference);
+     }},
+    {"TableRankSummery",
+     [](Expansion& e) {
+         if (ranked(e)) TableRankingSummery(e.out, e.g, e.players);
+     }},
+    {"TableRankMax-1PlNumber", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.rankCount - 1); }},
+    {"TableRankPlMatrixNo", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.rankCount); }},
+    {"LinkRankMatrix", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageFragMatrix]); }},
+    {"LinkDiffMatrix", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageDiffMatrix]); }},
+    {"TableRankINTPlayerNames", [](Expansion& e) { TableRankingPlayerList(e.out, e.g, e.players, kRankListByPlace); }},
+    {"LinkRanking", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageRanking]); }},
+    {"LinkPlayerNames", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNames]); }},
+    {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
+    {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
+    {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+};
+
+constexpr size_t kKeywordCount = std::size(kKeywords);
+
+constexpr std::array<const char*, kKeywordCount> wordsOf() {
+    std::array<const char*, kKeywordCount> words{};
+    for (size_t k = 0; k < kKeywordCount; ++k) words[k] = kKeywords[k].word;
+    return words;
+}
+
+}  // namespace
+
+const std::array<const char*, 1> keyline = {"<!--Zedo "};
+
+const std::array<const char*, 42> keylist = wordsOf();
+
+namespace {
+
+size_t markerLength() { return std::strlen(keyline[0]); }
+
+bool isMarkerLine(std::string_view piece) {
+    const std::string_view marker = keyline[0];
+    return piece.size() >= marker.size() && piece.substr(0, marker.size()) == marker;
+}
+
+// The keyword at the start of `rest`, or -1. The first keyword of the table
+// that `rest` starts with wins; text after the keyword does not matter.
+int findKeyword(std::string_view rest) {
+    for (size_t k = 0; k < kKeywordCount; ++k) {
+        if (rest.starts_with(kKeywords[k].word)) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+    const Keyword& keyword = kKeywords[static_cast<size_t>(k)];
+    // Without a player at curPlayer (a log without frag lines) the player
+    // keywords have nothing to show.
+    if (keyword.showsPlayer && !currentPlayer(g, players)) return;
+    Expansion e{out, paths, g, players};
+    keyword.action(e);
+}
+
+// Writes a piece the way a C string is written: up to its first NUL byte.
+void writePiece(std::FILE* out, std::string_view piece) {
+    const std::string_view text = asCString(piece);
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+// openTemplate's results other than an errno.
+constexpr int kIsFolder = -1;
+constexpr int kNotRegular = -2;
+
+// Opens a template for reading without waiting on it (a FIFO or a device
+// would block or never end): only a regular file is read. 0 with `in` set;
+// an errno when it cannot be opened; kIsFolder or kNotRegular.
+int openTemplate(const std::string& name, std::FILE*& in) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int result = 0;
+    if (::fstat(fd, &st) != 0)
+        result = errno;
+    else if (S_ISDIR(st.st_mode))
+        result = kIsFolder;
+    else if (!S_ISREG(st.st_mode))
+        result = kNotRegular;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(in = ::fdopen(fd, "r")))
+        result = errno;
+    if (result != 0) ::close(fd);
+    return result;
+}
+
+// The warning on standard error for a marker line whose keyword is unknown
+// (the console message is KeyLineInterpretation's).
+void warnUnrecognised(const std::string& templateName, long lineNo, std::string_view piece) {
+    const size_t m = markerLength();
+    std::string_view rest = asCString(piece.size() > m ? piece.substr(m) : std::string_view{});
+    if (findKeyword(rest) >= 0) return;
+    // The keyword as written: up to the comment's end and the line end.
+    rest = rest.substr(0, std::min(rest.find("-->"), rest.find_first_of("\r\n")));
+    std::string what = "unrecognised keyword";
+    if (!rest.empty()) what += ": " + terminalSafe(rest);
+    diagnoseTemplateLine(templateName, lineNo, what);
+}
+
+}  // namespace
+
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+    const size_t m = markerLength();
+    const std::string_view rest = asCString(line.size() > m ? line.substr(m) : std::string_view{});
+    const int k = findKeyword(rest);
+    if (k < 0) {
+        const std::string text(rest);
+        std::printf("Step 4-Err: KeyWord Unrecognised in: %s\n", text.c_str());
+        return;
+    }
+    performKeyword(k, out, paths, g, players);
+}
+
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
+                          PlayerList& players) {
+    std::FILE* in = nullptr;
+    if (const int err = openTemplate(templateName, in)) {
+        if (err > 0) {
+            std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
+            diagnoseFile(templateName, "cannot open", err);
+        } else {
+            std::printf("Error during subHead read...\n\n");
+            diagnoseFileReason(templateName, "cannot read",
+                               err == kIsFolder ? std::strerror(EISDIR) : "not a regular file");
+        }
+        throw Fatal{1};
+    }
+    const FilePtr file(in);
+    PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
+    std::string_view piece;
+    long lineNo = 1;  // the line the piece starts on
+    while (reader.next(piece)) {
+        if (isMarkerLine(piece)) {
+            KeyLineInterpretation(piece, out, paths, g, players);
+            warnUnrecognised(templateName, lineNo, piece);
+        } else {
+            writePiece(out, piece);
+        }
+        if (piece.back() == '\n') ++lineNo;
+    }
+    const int readErr = errno;
+    const bool failed = reader.error();
+    if (failed) {
+        std::printf("Error during subHead read...\n\n");
+        diagnoseFile(templateName, "cannot read", readErr != 0 ? readErr : EIO);
+        throw Fatal{1};
+    }
+}
+
+}  // namespace zedo

@@ -1,0 +1,25 @@
+// Template expansion: a template copied to a page, its marker lines replaced
+// by what their keywords write.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "model/records.h"
+
+namespace zedo {
+
+extern const std::array<const char*, 1> keyline;   // the marker that starts a keyword line
+extern const std::array<const char*, 42> keylist;  // the template keywords, in matching order
+// Copies the template `templateName` to `out` piece by piece, replacing each
+// marker line by what its keyword writes. A template that cannot be opened
+// or read prints its message and throws Fatal{1}.
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
+                          PlayerList& players);
+// Writes what the keyword of the marker line `line` names (a console message
+// for an unknown keyword). The player list keywords re-sort the players.
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players);
+
+}  // namespace zedo

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks the order of layers that HACKING.md gives: a file in src/LAYER/ may
+# include headers of its own layer and of the layers below it, never of a
+# layer above. Also checks that no file name repeats in src/. Exits 1 and
+# lists what breaks a rule.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+layers=(base model input reader config stats tables site main)
+rank() {
+  local i
+  for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
+  echo -1
+}
+status=0
+while IFS= read -r file; do
+  own=$(rank "$(echo "$file" | cut -d/ -f2)")
+  if [ "$own" -lt 0 ]; then
+    echo "$file: not in a layer's folder"
+    status=1
+    continue
+  fi
+  while IFS= read -r inc; do
+    layer=${inc%%/*}
+    r=$(rank "$layer")
+    if [ "$r" -lt 0 ] || [ "$r" -gt "$own" ]; then
+      echo "$file: includes $inc, of a higher layer or none"
+      status=1
+    fi
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(git ls-files 'src/*.cpp' 'src/*.h')
+dups=$(git ls-files 'src/*.cpp' 'src/*.h' | xargs -n1 basename | sort | uniq -d)
+if [ -n "$dups" ]; then
+  echo "file names used twice in src/: $dups"
+  status=1
+fi
+exit $status
