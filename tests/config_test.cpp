@@ -314,3 +314,40 @@ TEST(Config, UnreadableFileIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The number settings: a whole number in range is taken; anything else is
+// warned about with its line and gives the default. Neither is echoed.
+TEST(Config, NumberSettings) {
+    struct Case {
+        const char* cfg;
+        int multiKill, dayStart;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"", 3, 6, ""},
+        {"set MultiKillSeconds 5\nset DayStartsAt 0\n", 5, 0, ""},
+        {"set MultiKillSeconds   60  \r\nset DayStartsAt 23", 60, 23, ""},
+        {"set MultiKillSeconds 0\n", 3, 6,
+         "zedostats: zo.cfg:1: not a whole number from 1 to 60; using 3: set MultiKillSeconds 0\n"},
+        {"\nset DayStartsAt 24\nset DayStartsAt -1\nset DayStartsAt 7h\n", 3, 6,
+         "zedostats: zo.cfg:2: not a whole number from 0 to 23; using 6: set DayStartsAt 24\n"
+         "zedostats: zo.cfg:3: not a whole number from 0 to 23; using 6: set DayStartsAt -1\n"
+         "zedostats: zo.cfg:4: not a whole number from 0 to 23; using 6: set DayStartsAt 7h\n"},
+        {"set MultiKillSeconds 99999999999\n", 3, 6,
+         "zedostats: zo.cfg:1: not a whole number from 1 to 60; using 3: set MultiKillSeconds 99999999999\n"},
+    };
+    for (const Case& k : cases) {
+        const Config c = configureText(k.cfg);
+        EXPECT_EQ(c.g.multiKillSeconds, k.multiKill) << k.cfg;
+        EXPECT_EQ(c.g.dayStartsAt, k.dayStart) << k.cfg;
+        EXPECT_EQ(c.err, k.err) << k.cfg;
+        EXPECT_EQ(c.out,
+                  ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
+                  ".Cfg: NoOfDaysRanked[7] \n")
+            << k.cfg;
+    }
+}
+
+}  // namespace

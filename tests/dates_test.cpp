@@ -162,4 +162,29 @@ TEST(Dates, FiledateOfFiles) {
     EXPECT_NE(zedo::filedate("missing.log", 2).find(':'), std::string::npos);
 }
 
+// Days start at the configured hour: a night past midnight is one day; the
+// day's date, weekday and ISO texts follow the calendar.
+TEST(Dates, DaysOfStamps) {
+    struct Case {
+        int32_t date, time;
+        int startsAt;
+        const char* day;
+        int weekday;
+    };
+    const Case cases[] = {
+        {19700101, 0, 0, "1970-01-01", 4},      {19700101, 55959, 6, "1969-12-31", 3},
+        {19700101, 60000, 6, "1970-01-01", 4},  {20261224, 235959, 6, "2026-12-24", 4},
+        {20261225, 30000, 6, "2026-12-24", 4},  {20000229, 120000, 0, "2000-02-29", 2},
+        {20240301, 10000, 23, "2024-02-29", 4}, {20241332, 0, 0, "2025-02-01", 6},
+    };
+    for (const Case& c : cases) {
+        const int64_t day = zedo::dayOfStamp(c.date, c.time, c.startsAt);
+        EXPECT_EQ(zedo::dayText(day), c.day) << c.date << " " << c.time;
+        EXPECT_EQ(zedo::weekdayOfDay(day), c.weekday) << c.date;
+    }
+    EXPECT_EQ(zedo::isoStampText(20261224, 213005), "2026-12-24T21:30:05");
+    EXPECT_EQ(zedo::isoStampText(20261231, 246000), "2027-01-01T01:00:00");
+    EXPECT_EQ(zedo::stampSeconds(19700102, 0), 86400);
+}
+
 }  // namespace

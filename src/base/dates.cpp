@@ -121,6 +121,46 @@ const std::string& stampText(int32_t date, int32_t time, int mode, std::string& 
     return buffer;
 }
 
+std::int64_t stampSeconds(int32_t date, int32_t time) { return civilSeconds(splitStamp(date, time)); }
+
+std::int64_t dayOfStamp(int32_t date, int32_t time, int dayStartsAt) {
+    return floorDiv(stampSeconds(date, time) - static_cast<int64_t>(dayStartsAt) * 3600, 86400);
+}
+
+namespace {
+
+// The civil date of a day (days since 1970-01-01).
+void civilFromDays(int64_t z, int64_t& y, int& m, int& d) {
+    z += 719468;
+    const int64_t era = floorDiv(z, 146097);
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
+std::string dayText(std::int64_t day) {
+    int64_t y = 0;
+    int m = 0, d = 0;
+    civilFromDays(day, y, m, d);
+    return format("%04lld-%02d-%02d", static_cast<long long>(y), m, d);
+}
+
+int weekdayOfDay(std::int64_t day) { return static_cast<int>(floorDiv(day + 4, 7) * -7 + day + 4); }
+
+std::string isoStampText(int32_t date, int32_t time) {
+    const int64_t seconds = stampSeconds(date, time);
+    const int64_t day = floorDiv(seconds, 86400);
+    const int64_t rest = seconds - day * 86400;
+    return dayText(day) + format("T%02d:%02d:%02d", static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                                 static_cast<int>(rest % 60));
+}
+
 int stampDiff(int32_t date1, int32_t time1, int32_t date2, int32_t time2) {
     const int64_t d = civilSeconds(splitStamp(date2, time2)) - civilSeconds(splitStamp(date1, time1));
     if (d > INT32_MAX) return INT32_MAX;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "base/dates.h"
 #include "base/diag.h"
@@ -19,10 +20,37 @@
 
 namespace zedo {
 
-const std::array<const char*, 6> cfgKeyWords = {"set path ", "set core ",           "set head ",
-                                                "set dir ",  "set NoOfDaysRanked ", "set pldir "};
+const std::array<const char*, 8> cfgKeyWords = {"set path ",
+                                                "set core ",
+                                                "set head ",
+                                                "set dir ",
+                                                "set NoOfDaysRanked ",
+                                                "set pldir ",
+                                                "set MultiKillSeconds ",
+                                                "set DayStartsAt "};
 
 namespace {
+
+// A setting that takes a whole number from `low` to `high`, and its default.
+struct NumberSetting {
+    int low, high, fallback;
+};
+constexpr NumberSetting kMultiKillSeconds{1, 60, 3};
+constexpr NumberSetting kDayStartsAt{0, 23, 6};
+
+// The value of a number setting: the whole number `value` when it is one
+// from low to high; otherwise a warning for line `lineNo` and the default.
+int numberSetting(std::string_view value, const NumberSetting& range, const std::string& cfgFile, long lineNo,
+                  std::string_view line) {
+    const bool digits =
+        !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string_view::npos;
+    const int n = digits ? textToInt(value) : -1;
+    if (digits && n >= range.low && n <= range.high) return n;
+    const std::string what = "not a whole number from " + std::to_string(range.low) + " to " +
+                             std::to_string(range.high) + "; using " + std::to_string(range.fallback);
+    diagnoseCfgLine(cfgFile, lineNo, what, line);
+    return range.fallback;
+}
 
 // The player identity settings, read like the others.
 constexpr std::string_view kIgnoreKeyWord = "set ignore ";
@@ -34,6 +62,8 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     paths.head = "ZedoStats";
     paths.core = "ZedoStats";
     g.noOfDaysRanked = 7;
+    g.multiKillSeconds = kMultiKillSeconds.fallback;
+    g.dayStartsAt = kDayStartsAt.fallback;
     paths.path = "./";
 }
 
@@ -90,7 +120,13 @@ private:
         for (size_t k = 0; k < cfgKeyWords.size(); ++k) {
             const std::string_view keyword = cfgKeyWords[k];
             if (rest.size() > keyword.size() && rest.starts_with(keyword)) {
-                storeSetting(k, stripspaces(rest.substr(keyword.size())), paths_, g_);
+                const std::string_view value = stripspaces(rest.substr(keyword.size()));
+                if (k == 6)
+                    g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
+                else if (k == 7)
+                    g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
+                else
+                    storeSetting(k, value, paths_, g_);
                 return true;
             }
             if (bareKeyword(rest, keyword)) return true;

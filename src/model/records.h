@@ -78,6 +78,8 @@ struct glblInfo {
     std::vector<fragLine> fragLines;
     std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
     int noOfDaysRanked = 0;                    // the zo.cfg setting; only echoed on the console
+    int multiKillSeconds = 3;                  // most seconds between two kills of one multi-kill (zo.cfg)
+    int dayStartsAt = 6;                       // the hour at which a day of play starts (zo.cfg)
     int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
     int statPlayers = 0;                       // players with a page of their own (at most kMaxStatPlayers)
     int rankCount = 0;                         // ranked players (at most kMaxRanked)
