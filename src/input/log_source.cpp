@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "base/diag.h"
-#include "base/threads.h"
 #include "input/decoders.h"
 #include "model/records.h"
 
@@ -102,9 +101,11 @@ private:
 // One open log file, decompressed on the way when it is compressed.
 class LogSource::Input {
 public:
-    explicit Input(const std::string& name) : file_(name) {
+    // Decompressing goes on a thread of its own unless the run works with
+    // one thread.
+    Input(const std::string& name, int threads) : file_(name) {
         decoder_ = makeDecoder(detectCompression(file_.peek(kMagicBytes)), file_);
-        if (decoder_ && mayReadAhead()) decoder_ = readAhead(std::move(decoder_));
+        if (decoder_ && threads > 1) decoder_ = readAhead(std::move(decoder_));
     }
 
     size_t read(char* buffer, size_t size) {
@@ -112,10 +113,6 @@ public:
     }
 
 private:
-    // Decompressing goes on a thread of its own unless the run works with
-    // one thread.
-    static bool mayReadAhead() { return workerThreads() > 1; }
-
     FileInput file_;
     std::unique_ptr<ByteInput> decoder_;  // null for a plain file
 };
@@ -136,7 +133,7 @@ bool canOpen(const std::string& name) {
 
 }  // namespace
 
-LogSource::LogSource(std::vector<std::string> files) : files_(std::move(files)) {
+LogSource::LogSource(std::vector<std::string> files, int threads) : files_(std::move(files)), threads_(threads) {
     for (const std::string& name : files_) {
         if (canOpen(name)) continue;
         const int err = errno;
@@ -153,7 +150,7 @@ bool LogSource::openNext() {
     if (next_ >= files_.size()) return false;
     starts_.push_back(offset_);
     ++next_;
-    input_ = std::make_unique<Input>(files_[next_ - 1]);
+    input_ = std::make_unique<Input>(files_[next_ - 1], threads_);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/dates.h"
+#include "base/threads.h"
 #include "config/config.h"
 #include "main/process.h"
 #include "model/records.h"
@@ -38,16 +39,16 @@ void printUsage(const std::string& invokedAs) {
     std::printf("   e.g.:  %s u.log\n", invokedAs.c_str());
 }
 
-void globalStatistics(glblInfo& g) {
-    MapChanges(g);
-    PlayersPerMap(g);
-    FragsDeathsSuis(g);
-    FillweapFDMatrix(g);
+void globalStatistics(glblInfo& g, const Workers& w) {
+    MapChanges(g, w);
+    PlayersPerMap(g, w);
+    FragsDeathsSuis(g, w);
+    FillweapFDMatrix(g, w);
 }
 
-void playerStatistics(glblInfo& g, PlayerList& players) {
-    plSeenInMaps(g, players);
-    plFragsDeathsSuis(g, players);
+void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
+    plSeenInMaps(g, players, w);
+    plFragsDeathsSuis(g, players, w);
     plFPH(g, players);
     plNettoPercent(g, players);
 }
@@ -141,14 +142,22 @@ void zedostats(const std::vector<std::string>& args) {
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
 
-    readLOGparse(paths, g);
+    // The run's thread count, read once and handed down: to the reader and
+    // its decompressing thread, and to the tallies. It is read here, where
+    // the work that uses threads begins, so that its warning (if any) comes
+    // after the lines above.
+    const int threads = workerThreads();
+    LogReadOptions reading;
+    reading.threads = threads;
+    readLOGparse(paths, g, reading);
     std::fflush(stdout);
-    globalStatistics(g);
+    const Workers workers = Workers::forRun(threads);
+    globalStatistics(g, workers);
 
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
-    playerStatistics(g, players);
+    playerStatistics(g, players, workers);
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);

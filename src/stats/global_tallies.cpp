@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "base/strings.h"
-#include "base/threads.h"
 #include "model/records.h"
 #include "stats/map_periods.h"
 #include "stats/parallel.h"
@@ -67,7 +66,7 @@ struct IncidentCounts {
 
 }  // namespace
 
-Workers Workers::standard() { return {workerThreads(), 32768}; }
+Workers Workers::forRun(int threads) { return {threads, 32768}; }
 
 int Workers::partsFor(long long lines) const {
     const long long most = threads < 1 ? 1 : threads;
