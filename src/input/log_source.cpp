@@ -13,6 +13,7 @@
 
 #include "base/diag.h"
 #include "input/decoders.h"
+#include "model/log_format.h"
 #include "model/records.h"
 
 namespace zedo {
@@ -119,8 +120,6 @@ private:
 
 namespace {
 
-constexpr std::uint64_t kPieceBytes = 254;  // the longest piece of a line
-
 // Whether the file can be opened for reading; a FIFO only has to exist.
 bool canOpen(const std::string& name) {
     struct stat st {};
@@ -190,7 +189,7 @@ size_t LogSource::readStream(char* buffer, size_t size) {
         // the next file's first line. A line whose length is a multiple of
         // the 254-byte piece has just ended its last piece already.
         if (next_ >= files_.size()) return 0;
-        owesNewline_ = sinceNewline_ % kPieceBytes != 0;
+        owesNewline_ = sinceNewline_ % kPieceMax != 0;
         sinceNewline_ = 0;
     }
 }
