@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/diag.h"
+#include "base/files.h"
 #include "input/decoders.h"
 #include "model/log_format.h"
 #include "model/records.h"
@@ -25,20 +26,13 @@ namespace {
 class FileInput : public ByteInput {
 public:
     explicit FileInput(const std::string& name) {
-        // A FIFO is opened so that the read waits for its writer; anything
-        // else without blocking, and then only a regular file is read.
-        struct stat st {};
-        const bool fifo = ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-        fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
-        if (fd_ < 0) failed("cannot open", errno);
-        if (::fstat(fd_, &st) != 0) failed("cannot read", errno);
-        if (S_ISREG(st.st_mode)) {
+        const OpenedFile opened = openForReading(name, ReadKinds::kRegularOrFifo);
+        if (opened.error) failed(opened.atOpen ? "cannot open" : "cannot read", opened.error);
+        if (!opened.accepted()) throw InputError{"cannot read", "not a regular file, pipe or FIFO"};
+        fd_ = opened.fd;
+        if (S_ISREG(opened.status.st_mode)) {
             regular_ = true;
-            limit_ = static_cast<std::uint64_t>(st.st_size);
-        } else if (!S_ISFIFO(st.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
-            throw InputError{"cannot read", "not a regular file, pipe or FIFO"};
+            limit_ = static_cast<std::uint64_t>(opened.status.st_size);
         }
     }
     ~FileInput() override {
@@ -120,22 +114,22 @@ private:
 
 namespace {
 
-// Whether the file can be opened for reading; a FIFO only has to exist.
-bool canOpen(const std::string& name) {
+// 0 when the file can be opened for reading, else the errno of the open; a
+// FIFO only has to exist: it is opened once, when it is read.
+int openError(const std::string& name) {
     struct stat st {};
-    if (::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return true;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    if (::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return 0;
+    const OpenedFile opened = openForReading(name);
+    if (opened.accepted()) ::close(opened.fd);
+    return opened.atOpen ? opened.error : 0;
 }
 
 }  // namespace
 
 LogSource::LogSource(std::vector<std::string> files, int threads) : files_(std::move(files)), threads_(threads) {
     for (const std::string& name : files_) {
-        if (canOpen(name)) continue;
-        const int err = errno;
+        const int err = openError(name);
+        if (err == 0) continue;
         std::printf("Can't >>open<< your log file...\n  <%s>\n", name.c_str());
         diagnoseFile(name, "cannot open", err);
         throw Fatal{1};

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/dates.h"
+#include "base/files.h"
 #include "base/threads.h"
 #include "config/config.h"
 #include "main/process.h"
