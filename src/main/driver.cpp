@@ -79,15 +79,6 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
     RankingPage(paths, g, players);
 }
 
-}  // namespace
-
-std::vector<std::string> logFileList(const pathSet& paths) {
-    if (!paths.logFiles.empty()) return paths.logFiles;
-    return {paths.logFile};
-}
-
-namespace {
-
 // The file of `files` modified last (the first of equals); the first file when
 // no file's time can be read.
 std::string newestFile(const std::vector<std::string>& files) {

@@ -183,7 +183,7 @@ void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
     const int count =
         g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
     for (int i = 0; i < count; ++i) {
-        const std::string target = paths.plFileBase + std::to_string(players[i]->index) + ".html";
+        const std::string target = playerPageName(paths.plFileBase, players[i]->index);
         writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
                   [&] { g.curPlayer = i; });
     }

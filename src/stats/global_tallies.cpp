@@ -18,9 +18,6 @@ namespace {
 // From this many recorded periods on, every further map change is reported.
 constexpr int kMapChangeWarn = 1022;
 
-bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
-bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
-
 int lineCount(const glblInfo& g) {
     return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
 }
