@@ -22,8 +22,11 @@ TEST(Files, FolderOfAName) {
         const char* file;
         const char* folder;
     } cases[] = {
-        {"ZedoStats.html", "."},  {"site/ZedoStats.html", "site"}, {"/ZedoStats.html", "/"},
-        {"/srv/a/b.html", "/srv/a"}, {"a/", "a"},
+        {"ZedoStats.html", "."},
+        {"site/ZedoStats.html", "site"},
+        {"/ZedoStats.html", "/"},
+        {"/srv/a/b.html", "/srv/a"},
+        {"a/", "a"},
     };
     for (const auto& c : cases) EXPECT_EQ(folderOf(c.file), c.folder) << c.file;
 }
@@ -67,7 +70,8 @@ TEST(Files, WriteAllTellsWhyItStopped) {
     EXPECT_EQ(std::string(got, 3), "abc");
 
     ::close(pipeEnds[0]);
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &old);
     EXPECT_EQ(writeAll(pipeEnds[1], "abc", 3, &err), 0u);
