@@ -14,9 +14,7 @@ std::string_view stripspaces(std::string_view text) {
 }
 
 std::string& UPPER(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
+    for (char& c : text) c = asciiUpper(c);
     return text;
 }
 

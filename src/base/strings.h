@@ -9,6 +9,9 @@ namespace zedo {
 
 // The text without its leading and trailing space characters (only 0x20).
 std::string_view stripspaces(std::string_view text);
+// The byte in upper case when it is an ASCII letter a..z; every other byte
+// (Latin-1 letters included) as it is.
+inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // Upper-cases ASCII a..z in place; every other byte is left as it is.
 std::string& UPPER(std::string& text);
 std::string upperCopy(std::string_view text);

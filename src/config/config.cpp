@@ -166,28 +166,19 @@ private:
 // device. Null when there is none (the defaults hold); a file that exists but
 // cannot be opened, or that is not a regular file, ends the run.
 FilePtr openCfgFile(const std::string& cfgFile) {
-    const int fd = ::open(cfgFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
+    const OpenedFile opened = openForReading(cfgFile);
+    if (opened.atOpen) {
         std::printf("Can't >>open<< your .cfg file...\n  <%s>\n", cfgFile.c_str());
-        if (err == ENOENT) return nullptr;
-        diagnoseFile(cfgFile, "cannot open", err);
+        if (opened.error == ENOENT) return nullptr;
+        diagnoseFile(cfgFile, "cannot open", opened.error);
         throw Fatal{1};
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        readFailed(cfgFile, "cannot read", err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        readFailed(cfgFile, "cannot read: not a regular file", 0);
-    }
-    std::FILE* file = ::fdopen(fd, "r");
+    if (opened.error) readFailed(cfgFile, "cannot read", opened.error);
+    if (!opened.accepted()) readFailed(cfgFile, "cannot read: not a regular file", 0);
+    std::FILE* file = ::fdopen(opened.fd, "r");
     if (!file) {
         const int err = errno;
-        ::close(fd);
+        ::close(opened.fd);
         readFailed(cfgFile, "cannot read", err);
     }
     return FilePtr(file);

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "base/dates.h"
+#include "base/files.h"
+#include "base/threads.h"
 #include "config/config.h"
 #include "main/process.h"
 #include "model/records.h"
@@ -38,16 +40,16 @@ void printUsage(const std::string& invokedAs) {
     std::printf("   e.g.:  %s u.log\n", invokedAs.c_str());
 }
 
-void globalStatistics(glblInfo& g) {
-    MapChanges(g);
-    PlayersPerMap(g);
-    FragsDeathsSuis(g);
-    FillweapFDMatrix(g);
+void globalStatistics(glblInfo& g, const Workers& w) {
+    MapChanges(g, w);
+    PlayersPerMap(g, w);
+    FragsDeathsSuis(g, w);
+    FillweapFDMatrix(g, w);
 }
 
-void playerStatistics(glblInfo& g, PlayerList& players) {
-    plSeenInMaps(g, players);
-    plFragsDeathsSuis(g, players);
+void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
+    plSeenInMaps(g, players, w);
+    plFragsDeathsSuis(g, players, w);
     plFPH(g, players);
     plNettoPercent(g, players);
 }
@@ -76,15 +78,6 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
     std::printf("        Generating Ranking Table Page...\n");
     RankingPage(paths, g, players);
 }
-
-}  // namespace
-
-std::vector<std::string> logFileList(const pathSet& paths) {
-    if (!paths.logFiles.empty()) return paths.logFiles;
-    return {paths.logFile};
-}
-
-namespace {
 
 // The file of `files` modified last (the first of equals); the first file when
 // no file's time can be read.
@@ -141,14 +134,22 @@ void zedostats(const std::vector<std::string>& args) {
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
 
-    readLOGparse(paths, g);
+    // The run's thread count, read once and handed down: to the reader and
+    // its decompressing thread, and to the tallies. It is read here, where
+    // the work that uses threads begins, so that its warning (if any) comes
+    // after the lines above.
+    const int threads = workerThreads();
+    LogReadOptions reading;
+    reading.threads = threads;
+    readLOGparse(paths, g, reading);
     std::fflush(stdout);
-    globalStatistics(g);
+    const Workers workers = Workers::forRun(threads);
+    globalStatistics(g, workers);
 
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
-    playerStatistics(g, players);
+    playerStatistics(g, players, workers);
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);

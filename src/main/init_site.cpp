@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/diag.h"
+#include "base/files.h"
 #include "main/driver.h"
 
 namespace zedo {
@@ -120,16 +121,11 @@ void writeNewFile(const fs::path& p, std::string_view text) {
         }
         failed(p, "cannot write", errno);
     }
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(p.c_str());
-            failed(p, "cannot write", err);
-        }
-        text.remove_prefix(static_cast<size_t>(n));
+    int writeErr = 0;
+    if (writeAll(fd, text.data(), text.size(), &writeErr) < text.size()) {
+        ::close(fd);
+        ::unlink(p.c_str());
+        failed(p, "cannot write", writeErr);
     }
     if (::close(fd) != 0) {
         const int err = errno;

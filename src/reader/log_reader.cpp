@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "base/diag.h"
-#include "base/threads.h"
 #include "input/log_source.h"
 #include "model/line_dates.h"
 #include "model/records.h"
@@ -390,8 +389,7 @@ size_t defaultChunkBytes() {
 }
 
 LogReadOptions settled(LogReadOptions o) {
-    if (o.threads <= 0) o.threads = workerThreads();
-    o.threads = std::min(o.threads, kMaxThreads);
+    o.threads = std::clamp(o.threads, 1, kMaxThreads);
     if (o.chunkBytes == 0) o.chunkBytes = defaultChunkBytes();
     if (o.blockBytes == 0) o.blockBytes = kBlockBytes;
     if (o.messageBudget == 0) o.messageBudget = MessageLog::kDefaultBudget;
@@ -412,7 +410,7 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
 
     Merge merge(g, files, options.messageBudget);
     {
-        LogSource source(files);
+        LogSource source(files, options.threads);
         ParallelRead read(source, options, kinds.get(), merge);
         if (!read.run()) readError();
     }

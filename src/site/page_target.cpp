@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "base/files.h"
+
 namespace zedo {
 
 namespace {
@@ -47,12 +49,6 @@ int accessError(const std::string& path, int mode) {
 }
 
 }  // namespace
-
-std::string folderOf(const std::string& file) {
-    const size_t slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
-}
 
 int locatePageTarget(const std::string& target, PageTarget& where) {
     if (target.empty()) return ENOENT;

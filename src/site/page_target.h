@@ -21,7 +21,4 @@ struct PageTarget {
 // followed to the file it names (which need not exist yet).
 int locatePageTarget(const std::string& target, PageTarget& where);
 
-// The folder part of a file name: "." without a '/', "/" for a file at the root.
-std::string folderOf(const std::string& file);
-
 }  // namespace zedo

@@ -166,20 +166,14 @@ constexpr int kNotRegular = -2;
 // would block or never end): only a regular file is read. 0 with `in` set;
 // an errno when it cannot be opened; kIsFolder or kNotRegular.
 int openTemplate(const std::string& name, std::FILE*& in) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    int result = 0;
-    if (::fstat(fd, &st) != 0)
-        result = errno;
-    else if (S_ISDIR(st.st_mode))
-        result = kIsFolder;
-    else if (!S_ISREG(st.st_mode))
-        result = kNotRegular;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(in = ::fdopen(fd, "r")))
-        result = errno;
-    if (result != 0) ::close(fd);
-    return result;
+    const OpenedFile opened = openForReading(name);
+    if (opened.error) return opened.error;
+    if (!opened.accepted()) return S_ISDIR(opened.status.st_mode) ? kIsFolder : kNotRegular;
+    in = ::fdopen(opened.fd, "r");
+    if (in) return 0;
+    const int err = errno;
+    ::close(opened.fd);
+    return err;
 }
 
 // The warning on standard error for a marker line whose keyword is unknown
