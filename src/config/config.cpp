@@ -19,8 +19,9 @@
 
 namespace zedo {
 
-const std::array<const char*, 6> cfgKeyWords = {"set path ", "set core ",           "set head ",
-                                                "set dir ",  "set NoOfDaysRanked ", "set pldir "};
+const std::array<const char*, 7> cfgKeyWords = {"set path ", "set core ",           "set head ",
+                                                "set dir ",  "set NoOfDaysRanked ", "set pldir ",
+                                                "set title "};
 
 namespace {
 
@@ -35,6 +36,7 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     paths.core = "ZedoStats";
     g.noOfDaysRanked = 7;
     paths.path = "./";
+    g.siteTitle.clear();
 }
 
 void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
@@ -45,6 +47,7 @@ void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblIn
         case 3: paths.dir = value; break;
         case 4: g.noOfDaysRanked = textToInt(value); break;
         case 5: paths.plDir = value; break;
+        case 6: g.siteTitle = value; break;
         default: break;
     }
 }
@@ -90,7 +93,9 @@ private:
         for (size_t k = 0; k < cfgKeyWords.size(); ++k) {
             const std::string_view keyword = cfgKeyWords[k];
             if (rest.size() > keyword.size() && rest.starts_with(keyword)) {
-                storeSetting(k, stripspaces(rest.substr(keyword.size())), paths_, g_);
+                const std::string_view value = stripspaces(rest.substr(keyword.size()));
+                storeSetting(k, value, paths_, g_);
+                checkValue(k, value, lineNo, line);
                 return true;
             }
             if (bareKeyword(rest, keyword)) return true;
@@ -99,6 +104,7 @@ private:
             if (bareKeyword(rest, keyword)) return true;
             if (!rest.starts_with(keyword)) continue;
             const std::string_view value = stripspaces(rest.substr(keyword.size()));
+            checkText(value, lineNo, line);
             if (keyword == kIgnoreKeyWord) {
                 // Taken all the same, as written; but a list is not what it seems.
                 if (value.find('/') != std::string_view::npos)
@@ -113,8 +119,78 @@ private:
         return false;
     }
 
+public:
+    // The warnings that need the whole file: a folder setting without its
+    // trailing slash is checked against the final path.
+    void finish() {
+        checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html", "the templates are read as");
+        checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
+                    "the player pages are written as");
+    }
+
+private:
+    struct SettingLine {
+        long number = 0;  // 0: not set in the file
+        std::string text;
+    };
+
+    // The warnings about one setting's value, as far as the line alone tells.
+    void checkValue(size_t keyword, std::string_view value, long lineNo, std::string_view line) {
+        switch (keyword) {
+            case 1:
+            case 2: checkLinkName(value, lineNo, line); break;
+            case 3: dirLine_ = {lineNo, std::string(line)}; break;
+            case 5: plDirLine_ = {lineNo, std::string(line)}; break;
+            case 6: checkText(value, lineNo, line); break;
+            default: break;
+        }
+    }
+
+    // A page base name goes into links without quotes; a template base name
+    // is held to the same rule, as the two are often the same.
+    void checkLinkName(std::string_view value, long lineNo, std::string_view line) {
+        const size_t bad = value.find_first_of(" #?<>\"'");
+        if (bad == std::string_view::npos) return;
+        const char c = value[bad];
+        const std::string what = c == ' ' ? "a space" : c == '"' || c == '\'' ? "a quote" : std::string(1, c);
+        diagnoseCfgLine(paths_.cfgFile, lineNo,
+                        "the name holds " + what +
+                            ", which breaks a link to the file (links are written without quotes; a space, #, ?, "
+                            "<, > or a quote does not belong in them)",
+                        line);
+    }
+
+    // A text that is shown on the pages or matched against the names of the
+    // log: once per file, a word when it looks like UTF-8.
+    void checkText(std::string_view value, long lineNo, std::string_view line) {
+        if (utf8Seen_ || !holdsUtf8(value)) return;
+        utf8Seen_ = true;
+        diagnoseCfgLine(paths_.cfgFile, lineNo,
+                        "this looks like UTF-8, but " + paths_.cfgFile +
+                            " is read as Latin-1, like the logs (convert it with iconv -f UTF-8 -t LATIN1)",
+                        line);
+    }
+
+    // A folder value is put before the file names as it is: without its
+    // trailing slash it names a folder only by accident.
+    void checkFolder(const SettingLine& set, const std::string& value, const std::string& example,
+                     const char* effect) {
+        if (set.number == 0 || value.empty() || value.back() == '/') return;
+        struct stat st {};
+        const std::string folder = paths_.path + value;
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+        diagnoseCfgLine(paths_.cfgFile, set.number,
+                        "the folder name has no trailing slash, so " + std::string(effect) + " " +
+                            terminalSafe(example) + ", not in the folder " + terminalSafe(folder) + "/ (write " +
+                            terminalSafe(value) + "/)",
+                        set.text);
+    }
+
     pathSet& paths_;
     glblInfo& g_;
+    SettingLine dirLine_;
+    SettingLine plDirLine_;
+    bool utf8Seen_ = false;
     long lineNo_ = 1;         // line ends counted so far, plus one
     bool continues_ = false;  // the next piece continues the current line
     bool inComment_ = false;  // the current line is a comment
@@ -182,12 +258,22 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     const int err = errno;
     if (reader.error()) readFailed(paths.cfgFile, "cannot read", err);
     if (have) lines.read(current, true);  // the end of the file ends the line
+    lines.finish();
+}
+
+std::string_view siteTitle(const glblInfo& g) {
+    return g.siteTitle.empty() ? std::string_view("Zedo Stats") : std::string_view(g.siteTitle);
 }
 
 void setHTMLpaths(pathSet& paths, glblInfo& g) {
     std::printf(".Cfg: Path[%s] Core[%s] Head[%s] SubDir[%s] PlDir[%s]\n", paths.path.c_str(), paths.core.c_str(),
                 paths.head.c_str(), paths.dir.c_str(), paths.plDir.c_str());
     std::printf(".Cfg: NoOfDaysRanked[%d] \n", g.noOfDaysRanked);
+    if (!g.siteTitle.empty()) {
+        std::printf(".Cfg: Title[");
+        echoText(g.siteTitle);
+        std::printf("] \n");
+    }
     for (const NameRules::Taken& taken : g.nameRules.taken()) {
         std::printf(".Cfg: %s[", taken.alias ? "alias" : "ignore");
         echoText(taken.value);

@@ -86,6 +86,7 @@ struct glblInfo {
     // show, whatever a player list re-sorts later.
     std::vector<plyrInfo*> rankedPlayers;
     NameRules nameRules;  // the ignore and alias settings of zo.cfg
+    std::string siteTitle;  // "set title" of zo.cfg; empty when not set (siteTitle())
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

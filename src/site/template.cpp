@@ -14,6 +14,7 @@
 #include "base/diag.h"
 #include "base/files.h"
 #include "base/strings.h"
+#include "config/config.h"
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
@@ -109,6 +110,7 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+    {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.g)).c_str()); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -123,7 +125,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 42> keylist = wordsOf();
+const std::array<const char*, 43> keylist = wordsOf();
 
 namespace {
 
