@@ -79,8 +79,8 @@ TEST(Driver, HelpPrintsTheUsageAlone) {
     EXPECT_EQ(help.out.substr(0, help.out.find('\n') + 1),
               "Usage: zedostats [--init [DIR] | --version | --help] [LOG FILE]...\n");
     EXPECT_EQ(help.out.find("Sytem"), std::string::npos);
-    for (const char* topic : {"--init [DIR]", "--version", "-h, --help", "u.tst", "gzip", "oldest first",
-                              "ZEDO_THREADS", "man zedostats"})
+    for (const char* topic :
+         {"--init [DIR]", "--version", "-h, --help", "u.tst", "gzip", "oldest first", "ZEDO_THREADS", "man zedostats"})
         EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
     for (const char* argv0 : {"zedostats", "/opt/bin/zs"}) {
         const RunResult h = run({argv0, "-h"});

@@ -19,9 +19,8 @@
 
 namespace zedo {
 
-const std::array<const char*, 7> cfgKeyWords = {"set path ", "set core ",           "set head ",
-                                                "set dir ",  "set NoOfDaysRanked ", "set pldir ",
-                                                "set title "};
+const std::array<const char*, 7> cfgKeyWords = {"set path ",           "set core ",  "set head ", "set dir ",
+                                                "set NoOfDaysRanked ", "set pldir ", "set title "};
 
 namespace {
 
@@ -110,8 +109,8 @@ private:
                 if (value.find('/') != std::string_view::npos)
                     diagnoseCfgLine(paths_.cfgFile, lineNo, "a name never holds a slash, so this matches no name",
                                     line);
-                g_.nameRules.addIgnore(value);
-            } else if (std::string why; !g_.nameRules.addAlias(value, why)) {
+                g_.nameRules.addIgnore(value, lineNo);
+            } else if (std::string why; !g_.nameRules.addAlias(value, why, lineNo)) {
                 diagnoseCfgLine(paths_.cfgFile, lineNo, why, line);
             }
             return true;
@@ -123,7 +122,8 @@ public:
     // The warnings that need the whole file: a folder setting without its
     // trailing slash is checked against the final path.
     void finish() {
-        checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html", "the templates are read as");
+        checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html",
+                    "the templates are read as");
         checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
                     "the player pages are written as");
     }
@@ -173,8 +173,7 @@ private:
 
     // A folder value is put before the file names as it is: without its
     // trailing slash it names a folder only by accident.
-    void checkFolder(const SettingLine& set, const std::string& value, const std::string& example,
-                     const char* effect) {
+    void checkFolder(const SettingLine& set, const std::string& value, const std::string& example, const char* effect) {
         if (set.number == 0 || value.empty() || value.back() == '/') return;
         struct stat st {};
         const std::string folder = paths_.path + value;
@@ -259,6 +258,16 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     if (reader.error()) readFailed(paths.cfgFile, "cannot read", err);
     if (have) lines.read(current, true);  // the end of the file ends the line
     lines.finish();
+}
+
+void reportUnusedNameRules(const pathSet& paths, const glblInfo& g) {
+    const std::vector<NameRules::Taken>& taken = g.nameRules.taken();
+    for (const NameRules::Unused& unused : g.nameRules.unusedPatterns()) {
+        const NameRules::Taken& setting = taken[unused.setting];
+        const std::string line = std::string(setting.alias ? kAliasKeyWord : kIgnoreKeyWord) + setting.value;
+        diagnoseCfgLine(paths.cfgFile, setting.line, terminalSafe(unused.pattern) + " applies to no name of the log",
+                        line);
+    }
 }
 
 std::string_view siteTitle(const glblInfo& g) {

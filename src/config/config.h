@@ -14,6 +14,9 @@ extern const std::array<const char*, 7> cfgKeyWords;  // the zo.cfg keywords, wi
 // settings. A zo.cfg that exists but cannot be read prints its message and
 // throws Fatal{1}.
 void readCFGfile(pathSet& paths, glblInfo& g);
+// After the log is read: a warning on standard error for every ignore or
+// alias pattern of zo.cfg that applied to no name of the log.
+void reportUnusedNameRules(const pathSet& paths, const glblInfo& g);
 // The site's name that the SiteTitle keyword writes: "set title", or
 // "Zedo Stats".
 std::string_view siteTitle(const glblInfo& g);

@@ -165,10 +165,12 @@ void zedostats(const std::vector<std::string>& args) {
     } catch (const Fatal&) {
         struct stat st {};
         if (args.size() < 2 && ::stat(kDefaultLog, &st) != 0 && errno == ENOENT)
-            diagnose("no log file was given, and the default log file u.tst is not in the working directory "
-                     "(zedostats --help)");
+            diagnose(
+                "no log file was given, and the default log file u.tst is not in the working directory "
+                "(zedostats --help)");
         throw;
     }
+    reportUnusedNameRules(paths, g);
     std::fflush(stdout);
     globalStatistics(g);
 
