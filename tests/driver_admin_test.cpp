@@ -43,8 +43,8 @@ void plainSite() {
 }
 
 // Three frag lines of the day 1998-10-`day`.
-std::string smallLog(const std::string& a = "Alice", const std::string& b = "Bob",
-                     const std::string& map = "DM-Deck16", const std::string& day = "05") {
+std::string smallLog(const std::string& a = "Alice", const std::string& b = "Bob", const std::string& map = "DM-Deck16",
+                     const std::string& day = "05") {
     const std::string date = "199810" + day;
     return frag(date + "120010", map, a, b) + frag(date + "120120", map, b, a) + frag(date + "120230", map, "Carol", a);
 }

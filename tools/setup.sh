@@ -13,14 +13,16 @@
 # A package is asked for only when its command or header is missing. As root,
 # the missing packages are installed with apt-get (after apt-get update);
 # otherwise the one apt-get line to run is printed and the status is 1.
+#   ZEDO_SETUP_INCLUDE  the folder of the headers (default: /usr/include)
 set -euo pipefail
+include=${ZEDO_SETUP_INCLUDE:-/usr/include}
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(program)
 
 need=()
 want() { need+=("$@"); }
-header() { [ -f "/usr/include/$1" ] || want "$2"; }
+header() { [ -f "$include/$1" ] || want "$2"; }
 command_or() { command -v "$1" >/dev/null 2>&1 || want "$2"; }
 
 program_group() {
