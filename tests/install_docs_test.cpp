@@ -64,8 +64,8 @@ protected:
     }
     // The script with only `path` as PATH and `include` as the header folder.
     ChildRun setup(const std::string& groups, const std::string& path, const std::string& include) {
-        std::vector<std::string> args = {"/usr/bin/env", "-i", "PATH=" + path, "ZEDO_SETUP_INCLUDE=" + include,
-                                         "/bin/bash", "setup.sh"};
+        std::vector<std::string> args = {"/usr/bin/env", "-i",      "PATH=" + path, "ZEDO_SETUP_INCLUDE=" + include,
+                                         "/bin/bash",    "setup.sh"};
         for (const std::string& g : wordsOf(groups)) args.push_back(g);
         return runUnprivileged(args, dir_.path());
     }
@@ -160,14 +160,16 @@ TEST(InstalledDocs, ReadmeLinksWork) {
     int links = 0;
     for (auto it = std::sregex_iterator(readme.begin(), readme.end(), link); it != std::sregex_iterator(); ++it) {
         const std::smatch& found = *it;
-        const std::string target = found[1].matched ? found[1].str() : found[2].matched ? found[2].str() : found[3].str();
+        const std::string target = found[1].matched   ? found[1].str()
+                                   : found[2].matched ? found[2].str()
+                                                      : found[3].str();
         if (target.find("://") != std::string::npos) continue;
         ++links;
         EXPECT_TRUE(fs::exists(doc / target)) << target;
     }
     EXPECT_GE(links, 3);
-    for (const char* file : {"docs/setup.md", "docs/templates.md", "docs/webserver/nginx.conf",
-                             "docs/webserver/apache.conf"})
+    for (const char* file :
+         {"docs/setup.md", "docs/templates.md", "docs/webserver/nginx.conf", "docs/webserver/apache.conf"})
         EXPECT_TRUE(fs::is_regular_file(doc / file)) << file;
 }
 
@@ -203,19 +205,26 @@ std::vector<DenyRule> apacheRules() {
 
 bool denied(const std::vector<DenyRule>& rules, const std::string& request) {
     const std::string name = request.substr(request.rfind('/') + 1);
-    return std::any_of(rules.begin(), rules.end(), [&](const DenyRule& r) {
-        return std::regex_search(r.onName ? name : request, r.pattern);
-    });
+    return std::any_of(rules.begin(), rules.end(),
+                       [&](const DenyRule& r) { return std::regex_search(r.onName ? name : request, r.pattern); });
 }
 
 TEST(WebServerSnippets, DenyTheSitesOwnFilesAndServeThePages) {
-    const std::vector<std::string> private_ = {
-        "/zo.cfg",          "/.zedostats.lock",        "/.zedostats.journal", "/.zedo-host-4711-a1B2c3",
-        "/u.tst",           "/ucc.log",                "/logs/ucc.log.2.gz",  "/stats/headers/ZedoStatsHead.html",
-        "/headers/ZedoStatsPlayerStatsHead.html"};
-    const std::vector<std::string> public_ = {
-        "/ZedoStats.html",         "/stats/ZedoStatsPlayerNames.html", "/players/ZedoStatsPlayer0.html",
-        "/headers/zedostats.css", "/headers/zedostats.js",            "/catalog.html"};
+    const std::vector<std::string> private_ = {"/zo.cfg",
+                                               "/.zedostats.lock",
+                                               "/.zedostats.journal",
+                                               "/.zedo-host-4711-a1B2c3",
+                                               "/u.tst",
+                                               "/ucc.log",
+                                               "/logs/ucc.log.2.gz",
+                                               "/stats/headers/ZedoStatsHead.html",
+                                               "/headers/ZedoStatsPlayerStatsHead.html"};
+    const std::vector<std::string> public_ = {"/ZedoStats.html",
+                                              "/stats/ZedoStatsPlayerNames.html",
+                                              "/players/ZedoStatsPlayer0.html",
+                                              "/headers/zedostats.css",
+                                              "/headers/zedostats.js",
+                                              "/catalog.html"};
     for (const auto& [server, rules] : {std::pair{"nginx", nginxRules()}, std::pair{"apache", apacheRules()}}) {
         SCOPED_TRACE(server);
         EXPECT_GE(rules.size(), 3u);
