@@ -85,6 +85,15 @@ public:
         if (!setting(rest, lineNo, line)) diagnoseCfgLine(paths_.cfgFile, lineNo, "unknown setting", line);
     }
 
+    // The warnings that need the whole file: a folder setting without its
+    // trailing slash is checked against the final path.
+    void finish() {
+        checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html",
+                    "the templates are read as");
+        checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
+                    "the player pages are written as");
+    }
+
 private:
     // Takes the setting that `rest` starts with; false when it starts with
     // no keyword.
@@ -118,17 +127,6 @@ private:
         return false;
     }
 
-public:
-    // The warnings that need the whole file: a folder setting without its
-    // trailing slash is checked against the final path.
-    void finish() {
-        checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html",
-                    "the templates are read as");
-        checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
-                    "the player pages are written as");
-    }
-
-private:
     struct SettingLine {
         long number = 0;  // 0: not set in the file
         std::string text;
