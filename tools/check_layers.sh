@@ -14,7 +14,7 @@ rank() {
 # The sources: git's list in a checkout, else every file in src/.
 sources() {
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files 'src/*.cpp' 'src/*.h'
+    git ls-files 'src/*.cpp' 'src/*.h' | sort -u
   else
     find src -name '*.cpp' -o -name '*.h' | sort
   fi

@@ -67,4 +67,9 @@ int truncToInt(double value);
 // pass; every other byte, Latin-1 included, stays as it is.
 std::string htmlEscape(std::string_view text);
 
+// Whether `text` holds a well-formed UTF-8 sequence of two to four bytes (a
+// lead byte 0xC2-0xF4 and its continuation bytes): a sign that a text meant
+// as Latin-1 was saved as UTF-8.
+bool holdsUtf8(std::string_view text);
+
 }  // namespace zedo

@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <new>
 
 #include "base/dates.h"
+#include "base/diag.h"
 #include "base/files.h"
 #include "base/threads.h"
 #include "config/config.h"
@@ -24,7 +26,6 @@ namespace zedo {
 
 namespace {
 
-constexpr const char* kVersion = "1.95 05.10.98";  // shown in the usage text
 #ifdef ZEDO_VERSION
 constexpr const char* kProgramVersion = ZEDO_VERSION;  // the project's version
 #else
@@ -33,11 +34,29 @@ constexpr const char* kProgramVersion = "unknown";
 constexpr const char* kDefaultLog = "u.tst";
 constexpr const char* kCfgFile = "zo.cfg";
 
-void printUsage(const std::string& invokedAs) {
-    std::printf("->>%s<<- v%s :  [log file]\n", invokedAs.c_str(), kVersion);
-    std::printf("   Log file: has to be an OrvanDMmod modified log file from Unreal.\n");
-    std::printf("             default: u.tst\n");
-    std::printf("   e.g.:  %s u.log\n", invokedAs.c_str());
+// The usage of --help, on standard output.
+void printHelp() {
+    std::printf(
+        "Usage: zedostats [--init [DIR] | --version | --help] [LOG FILE]...\n"
+        "Writes the statistics site of an Unreal deathmatch server from its frag log.\n"
+        "\n"
+        "Run it in the site's folder: zo.cfg, the templates (headers/) and the pages\n"
+        "are read and written there.\n"
+        "\n"
+        "  LOG FILE...   the server's log files, oldest first, read as one log\n"
+        "                (default: u.tst); files compressed with gzip, zstd, bzip2\n"
+        "                or xz are decompressed as they are read\n"
+        "  --init [DIR]  lay out a new site in DIR (default: the current folder):\n"
+        "                zo.cfg, the default design in headers/ and players/\n"
+        "  --version     print the version and exit\n"
+        "  -h, --help    print this help and exit\n"
+        "\n"
+        "Environment:\n"
+        "  ZEDO_THREADS  threads that read the log, 1 to 64 (default: the number\n"
+        "                of cores, at most 8)\n"
+        "\n"
+        "Exit status: 0 after a complete run, 1 after a fatal error (standard error\n"
+        "says which file and why). Settings, templates and cron: man zedostats\n");
 }
 
 void globalStatistics(glblInfo& g, const Workers& w) {
@@ -103,6 +122,10 @@ void zedostats(const std::vector<std::string>& args) {
         std::printf("zedostats %s\n", kProgramVersion);
         return;
     }
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        printHelp();
+        return;
+    }
     if (args.size() >= 2 && args[1] == "--init") {
         initSite(args);
         return;
@@ -112,10 +135,6 @@ void zedostats(const std::vector<std::string>& args) {
     glblInfo g;
     glblInfoInit(g);
     paths.cfgFile = kCfgFile;
-    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-        printUsage(args[0]);
-        return;
-    }
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
     } else {
@@ -141,7 +160,17 @@ void zedostats(const std::vector<std::string>& args) {
     const int threads = workerThreads();
     LogReadOptions reading;
     reading.threads = threads;
-    readLOGparse(paths, g, reading);
+    try {
+        readLOGparse(paths, g, reading);
+    } catch (const Fatal&) {
+        struct stat st {};
+        if (args.size() < 2 && ::stat(kDefaultLog, &st) != 0 && errno == ENOENT)
+            diagnose(
+                "no log file was given, and the default log file u.tst is not in the working directory "
+                "(zedostats --help)");
+        throw;
+    }
+    reportUnusedNameRules(paths, g);
     std::fflush(stdout);
     const Workers workers = Workers::forRun(threads);
     globalStatistics(g, workers);

@@ -91,7 +91,8 @@ struct glblInfo {
     // rankCount - 1, with their places and scores): what the ranking tables
     // show, whatever a player list re-sorts later.
     std::vector<plyrInfo*> rankedPlayers;
-    NameRules nameRules;  // the ignore and alias settings of zo.cfg
+    NameRules nameRules;    // the ignore and alias settings of zo.cfg
+    std::string siteTitle;  // "set title" of zo.cfg; empty when not set (siteTitle())
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

@@ -21,4 +21,10 @@ struct PageTarget {
 // followed to the file it names (which need not exist yet).
 int locatePageTarget(const std::string& target, PageTarget& where);
 
+// Writes the line on standard error for the page `target` that cannot be
+// written: the errno `err` of locatePageTarget or of the creation of its
+// file. When the folder, not the page, refuses the user, the line names the
+// folder and the user; a missing player folder (`playerPage`) gets what to do.
+void reportUnwritablePage(const std::string& target, int err, bool playerPage);
+
 }  // namespace zedo

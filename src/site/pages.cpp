@@ -140,7 +140,7 @@ private:
 
 [[noreturn]] void pageFailed(const char* format, const std::string& target, int err) {
     std::printf(format, target.c_str());
-    diagnoseFile(target, "cannot write", err);
+    reportUnwritablePage(target, err, format == kPlayerOpenError);
     throw Fatal{1};
 }
 

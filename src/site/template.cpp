@@ -14,6 +14,7 @@
 #include "base/diag.h"
 #include "base/files.h"
 #include "base/strings.h"
+#include "config/config.h"
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
@@ -109,6 +110,7 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+    {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.g)).c_str()); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -123,7 +125,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 42> keylist = wordsOf();
+const std::array<const char*, 43> keylist = wordsOf();
 
 namespace {
 
@@ -189,6 +191,16 @@ void warnUnrecognised(const std::string& templateName, long lineNo, std::string_
     diagnoseTemplateLine(templateName, lineNo, what);
 }
 
+// The warning for a line that would be a marker line but for the spaces or
+// tabs before the marker: it reaches the page as it is, a comment.
+void warnIndented(const std::string& templateName, long lineNo, std::string_view piece) {
+    const size_t lead = piece.find_first_not_of(" \t");
+    if (lead == 0 || lead == std::string_view::npos || !isMarkerLine(piece.substr(lead))) return;
+    diagnoseTemplateLine(templateName, lineNo,
+                         "the marker is indented, so the line is copied as it is instead of replaced (start the "
+                         "marker in the first column)");
+}
+
 }  // namespace
 
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
@@ -209,7 +221,14 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     if (const int err = openTemplate(templateName, in)) {
         if (err > 0) {
             std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
-            diagnoseFile(templateName, "cannot open", err);
+            if (err == ENOENT) {
+                diagnoseFileReason(templateName, "cannot open",
+                                   std::string(std::strerror(err)) +
+                                       " (run zedostats in the site folder, or zedostats --init . to add the "
+                                       "default templates here)");
+            } else {
+                diagnoseFile(templateName, "cannot open", err);
+            }
         } else {
             std::printf("Error during subHead read...\n\n");
             diagnoseFileReason(templateName, "cannot read",
@@ -220,15 +239,18 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     const FilePtr file(in);
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
-    long lineNo = 1;  // the line the piece starts on
+    long lineNo = 1;          // the line the piece starts on
+    bool atLineStart = true;  // the piece starts a line
     while (reader.next(piece)) {
         if (isMarkerLine(piece)) {
             KeyLineInterpretation(piece, out, paths, g, players);
             warnUnrecognised(templateName, lineNo, piece);
         } else {
+            if (atLineStart) warnIndented(templateName, lineNo, piece);
             writePiece(out, piece);
         }
-        if (piece.back() == '\n') ++lineNo;
+        atLineStart = piece.back() == '\n';
+        if (atLineStart) ++lineNo;
     }
     const int readErr = errno;
     const bool failed = reader.error();
