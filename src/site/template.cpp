@@ -18,6 +18,7 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "site/template.h"
+#include "tables/charts.h"
 #include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
@@ -109,6 +110,10 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+    {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g); }},
+    {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g); }},
+    {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g); }},
+    {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.players); }, true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -123,7 +128,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 42> keylist = wordsOf();
+const std::array<const char*, 46> keylist = wordsOf();
 
 namespace {
 
