@@ -43,6 +43,12 @@ glblInfo runOf(const std::vector<fragLine>& lines, int dayStartsAt = 6) {
 
 int64_t dayOf(int date) { return dayOfStamp(date, 120000, 0); }
 
+std::vector<PlayerDay> daysOfPlayer(const glblInfo& g, int n) {
+    plyrInfo p;
+    p.index = n;
+    return playerDays(g, p);
+}
+
 TEST(Activity, DaysHoursAndWeekdaysByTheStampAndTheHourADayStarts) {
     // Monday 5 Oct 1998 evening into the night, Tuesday 06:00 starts a new day.
     const glblInfo g = runOf({line(19981005, 210000), line(19981005, 215959), line(19981006, 12000),
@@ -96,7 +102,7 @@ TEST(Activity, PlayerDaysCountAsThePlayersPerMapFigures) {
     const glblInfo g =
         runOf({line(19981005, 200000, 1, 1), line(19981005, 200100, 1, 0), line(19981005, 200200, 0, 1),
                line(19981005, 200300, 0, 1, kWeapNone, 3), line(19981005, 200400, 2, 0), line(19981006, 200000, 1, 2)});
-    const std::vector<PlayerDay> days = playerDays(g, 1);
+    const std::vector<PlayerDay> days = daysOfPlayer(g, 1);
     ASSERT_EQ(days.size(), 2u);
     EXPECT_EQ(days[0].day, dayOf(19981005));
     EXPECT_EQ(days[0].frags, 1);
@@ -104,7 +110,7 @@ TEST(Activity, PlayerDaysCountAsThePlayersPerMapFigures) {
     EXPECT_EQ(days[0].suis, 2);
     EXPECT_EQ(days[0].net(), -2);
     EXPECT_EQ(days[1].deaths, 1);
-    EXPECT_TRUE(playerDays(g, 7).empty());
+    EXPECT_TRUE(daysOfPlayer(g, 7).empty());
 
     // A larger run: every player's days add up to their per-map figures.
     std::mt19937 rng(7);
@@ -127,12 +133,53 @@ TEST(Activity, PlayerDaysCountAsThePlayersPerMapFigures) {
         int frags = 0, deaths = 0, suis = 0;
         for (const MapTally& t : p->perMap) frags += t.frags, deaths += t.deaths, suis += t.suis;
         int dayFrags = 0, dayDeaths = 0, daySuis = 0;
-        for (const PlayerDay& d : playerDays(big, p->index))
+        for (const PlayerDay& d : daysOfPlayer(big, p->index))
             dayFrags += d.frags, dayDeaths += d.deaths, daySuis += d.suis;
         EXPECT_EQ(dayFrags, frags) << p->index;
         EXPECT_EQ(dayDeaths, deaths) << p->index;
         EXPECT_EQ(daySuis, suis) << p->index;
     }
+}
+
+// The steps of a run count once for every chart; what they leave must be
+// what a chart counts by itself, damaged stamps and lines out of order
+// included.
+TEST(Activity, TheRunsStepsCountAsTheChartsDo) {
+    std::mt19937 rng(11);
+    std::vector<fragLine> lines;
+    for (int i = 0; i < 3000; ++i) {
+        int time =
+            static_cast<int>(rng() % 24) * 10000 + static_cast<int>(rng() % 60) * 100 + static_cast<int>(rng() % 60);
+        if (i % 97 == 0) time = static_cast<int>(rng() % 1000000);  // minutes or seconds past 59, hours past 23
+        lines.push_back(line(19981001 + static_cast<int>(rng() % 9), time, static_cast<int>(rng() % 6),
+                             static_cast<int>(rng() % 6), static_cast<int>(rng() % 12) - 1,
+                             static_cast<int>(rng() % 12) - 1));
+    }
+    glblInfo g = runOf(lines, 5);
+    const ServerActivity counted = serverActivity(g);
+    DaysAndHours(g);
+    const ServerActivity stored = serverActivity(g);
+    EXPECT_EQ(stored.days, counted.days);
+    EXPECT_EQ(stored.hours, counted.hours);
+    EXPECT_EQ(stored.weekdays, counted.weekdays);
+    EXPECT_EQ(stored.incidents, 3000);
+
+    PlayerTable table;
+    plyrInfoInit(table, g.plCount);
+    std::reverse(table.players.begin(), table.players.end());  // not in player-number order
+    plDaysPlayed(g, table.players, 4);
+    for (size_t i = 0; i < table.players.size(); ++i) {
+        const plyrInfo& p = *table.players[i];
+        EXPECT_EQ(p.perDay.empty(), i >= 4) << i;
+        if (i < 4) {
+            EXPECT_EQ(p.perDay, daysOfPlayer(g, p.index)) << p.index;
+        }
+    }
+
+    // lines that change after the count are counted again
+    g.fragLines.resize(10);
+    g.fragLineCount = 10;
+    EXPECT_EQ(serverActivity(g).incidents, 10);
 }
 
 TEST(Activity, NoFragLinesNoActivity) {

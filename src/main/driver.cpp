@@ -16,6 +16,7 @@
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/site_files.h"
+#include "stats/activity.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -43,6 +44,7 @@ void globalStatistics(glblInfo& g) {
     PlayersPerMap(g);
     FragsDeathsSuis(g);
     FillweapFDMatrix(g);
+    DaysAndHours(g);
 }
 
 void playerStatistics(glblInfo& g, PlayerList& players) {
@@ -156,6 +158,7 @@ void zedostats(const std::vector<std::string>& args) {
     StatsPage(paths, g, players);
 
     plInfoSort(g, players, kSortActivity);
+    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
     playerPages(paths, g, players);
     ranking(paths, g, players);
     commitPages();  // the whole site at once

@@ -1,7 +1,6 @@
 // When the server is played: the incidents by day of play, by the hour of the
-// clock and by day of the week; and one player's frags, deaths and suicides
-// on each day they played. Computed from the frag lines when a page asks for
-// them, so that they always follow the lines of the run.
+// clock and by day of the week; and a player's frags, deaths and suicides on
+// each day they played. A day of play starts at g.dayStartsAt o'clock.
 #pragma once
 
 #include <array>
@@ -12,13 +11,6 @@
 
 namespace zedo {
 
-// The incidents (frag lines) of one day of play (days since 1970-01-01, as
-// dayOfStamp gives them).
-struct DayIncidents {
-    int64_t day = 0;
-    int incidents = 0;
-};
-
 struct ServerActivity {
     std::vector<DayIncidents> days;  // the days with play, earliest first
     std::array<int, 24> hours{};     // by the clock hour of the stamp, 0 .. 23
@@ -26,24 +18,18 @@ struct ServerActivity {
     int incidents = 0;               // every frag line counted
 };
 
-// The server's activity from g.fragLines, with the days of play starting at
-// g.dayStartsAt. One pass; memory grows with the days of play only.
+// Counts the incidents per day of play and per clock hour into g.playDays
+// and g.playHours. One pass; memory grows with the days of play only.
+void DaysAndHours(glblInfo& g);
+// Counts the days played (perDay) of the first `count` players of the array
+// in one pass; memory grows with their days of play only.
+void plDaysPlayed(const glblInfo& g, PlayerList& players, int count);
+
+// The server's activity: from what DaysAndHours counted when it counted the
+// present frag lines, otherwise counted now.
 ServerActivity serverActivity(const glblInfo& g);
-
-// A player's figures on one day of play: frags (no suicides, no kill in which
-// a player held no weapon), deaths, and suicides (with those kills), counted
-// as the player's per-map figures are.
-struct PlayerDay {
-    int64_t day = 0;
-    int frags = 0;
-    int deaths = 0;
-    int suis = 0;
-    int net() const { return frags - deaths - suis; }
-    int incidents() const { return frags + deaths + suis; }
-};
-
-// The days on which player number `player` had an incident, earliest first.
-// One pass; memory grows with the player's days of play only.
-std::vector<PlayerDay> playerDays(const glblInfo& g, int player);
+// The days on which player `p` had an incident, earliest first: p.perDay
+// when plDaysPlayed filled it, otherwise counted now.
+std::vector<PlayerDay> playerDays(const glblInfo& g, const plyrInfo& p);
 
 }  // namespace zedo

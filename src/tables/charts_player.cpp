@@ -57,7 +57,7 @@ void writeLegend(std::FILE* out, const Plot& plot) {
 void PlayerChartDays(std::FILE* out, const glblInfo& g, const PlayerList& players) {
     const plyrInfo* player = currentPlayer(g, players);
     if (!player) return;
-    std::vector<PlayerDay> days = playerDays(g, player->index);
+    std::vector<PlayerDay> days = playerDays(g, *player);
     if (days.empty()) return;
     const size_t played = days.size();
     if (days.size() > kDaysShown) days.erase(days.begin(), days.end() - static_cast<long>(kDaysShown));
