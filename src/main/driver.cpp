@@ -20,6 +20,7 @@
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/site_files.h"
+#include "stats/activity.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -64,6 +65,7 @@ void globalStatistics(glblInfo& g, const Workers& w) {
     PlayersPerMap(g, w);
     FragsDeathsSuis(g, w);
     FillweapFDMatrix(g, w);
+    DaysAndHours(g);
 }
 
 void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
@@ -186,6 +188,7 @@ void zedostats(const std::vector<std::string>& args) {
     StatsPage(paths, g, players);
 
     plInfoSort(g, players, kSortActivity);
+    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
     playerPages(paths, g, players);
     ranking(paths, g, players);
     commitPages();  // the whole site at once

@@ -19,6 +19,7 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "site/template.h"
+#include "tables/charts.h"
 #include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
@@ -110,6 +111,10 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+    {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g); }},
+    {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g); }},
+    {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g); }},
+    {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.players); }, true},
     {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.g)).c_str()); }},
 };
 
@@ -125,7 +130,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 43> keylist = wordsOf();
+const std::array<const char*, 47> keylist = wordsOf();
 
 namespace {
 
