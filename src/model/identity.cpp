@@ -12,6 +12,13 @@ unsigned char folded(char c) {
 
 bool isPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+// The name with a-z as A-Z: names that compare equal have the same one.
+std::string foldedCopy(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(folded(c));
+    return out;
+}
+
 }  // namespace
 
 // The usual greedy match: on a mismatch, go back to the last '*' and let it
@@ -39,21 +46,36 @@ bool nameMatches(std::string_view pattern, std::string_view name) {
 }
 
 int NameRules::group(std::string_view name) const {
-    for (const AliasName& a : aliasNames_) {
+    size_t before = aliasCount_;  // only patterns before the plain name found
+    int found = kOwn;
+    if (!aliasNames_.empty()) {
+        const auto plain = aliasNames_.find(foldedCopy(name));
+        if (plain != aliasNames_.end()) {
+            before = plain->second.order;
+            found = plain->second.group;
+        }
+    }
+    for (const AliasPattern& a : aliasPatterns_) {
+        if (a.order > before) break;
         if (nameMatches(a.pattern, name)) return a.group;
     }
-    return kOwn;
+    return found;
 }
 
 int NameRules::classify(std::string_view name) const {
-    for (const std::string& pattern : ignores_) {
+    if (!ignoredNames_.empty() && ignoredNames_.count(foldedCopy(name)) > 0) return kIgnored;
+    for (const std::string& pattern : ignorePatterns_) {
         if (nameMatches(pattern, name)) return kIgnored;
     }
     return group(name);
 }
 
 void NameRules::addIgnore(std::string_view pattern) {
-    ignores_.emplace_back(pattern);
+    if (!isPattern(pattern)) {
+        ignoredNames_.insert(foldedCopy(pattern));
+    } else if (ignorePatternSet_.insert(foldedCopy(pattern)).second) {
+        ignorePatterns_.emplace_back(pattern);
+    }
     taken_.push_back({false, std::string(pattern)});
 }
 
@@ -86,7 +108,14 @@ bool NameRules::addAlias(std::string_view value, std::string& why) {
         k = static_cast<int>(groups_.size());
         groups_.push_back({std::string(names[0])});
     }
-    for (const std::string_view name : names) aliasNames_.push_back({std::string(name), k});
+    for (const std::string_view name : names) {
+        const size_t order = aliasCount_++;
+        if (!isPattern(name)) {
+            aliasNames_.try_emplace(foldedCopy(name), AliasName{order, k});
+        } else if (aliasPatternSet_.insert(foldedCopy(name)).second) {
+            aliasPatterns_.push_back({std::string(name), order, k});
+        }
+    }
     taken_.push_back({true, std::string(value)});
     return true;
 }

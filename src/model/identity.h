@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zedo {
@@ -16,13 +18,14 @@ public:
     static constexpr int kOwn = -1;      // a player of its own
 
     // No ignore and no alias setting: every name is its own player.
-    bool empty() const { return ignores_.empty() && groups_.empty(); }
+    bool empty() const { return !hasIgnores() && groups_.empty(); }
     // At least one ignore setting.
-    bool hasIgnores() const { return !ignores_.empty(); }
+    bool hasIgnores() const { return !ignoredNames_.empty() || !ignorePatterns_.empty(); }
 
     // What a name, as it stands in the log, is: kIgnored, kOwn, or the number
-    // of the alias group (the player) it belongs to. The cost grows with the
-    // number of patterns, so callers ask once per distinct name.
+    // of the alias group (the player) it belongs to. A plain name costs one
+    // look-up; every distinct pattern is tried once, so callers ask once per
+    // distinct name.
     int classify(std::string_view name) const;
     // The name shown for alias group `group`, as written in zo.cfg.
     const std::string& groupName(int group) const { return groups_[static_cast<size_t>(group)].name; }
@@ -34,6 +37,8 @@ public:
     // belongs to an earlier line's player adds the other names to that
     // player. False, with the reason in `why`, when the line is skipped
     // (fewer than two names, an empty name, a pattern as the first name).
+    // A line costs one look-up per name and one try per distinct pattern
+    // of the earlier lines.
     bool addAlias(std::string_view value, std::string& why);
 
     // A setting that was taken, in the order of the file: an alias line
@@ -51,15 +56,29 @@ private:
     struct Group {
         std::string name;  // the first name, as written
     };
-    // Every name of every alias line, in the order of the file, with the
-    // group it makes part of: the first match in this order decides.
+    // The names of the alias lines. The first name in the order of the file
+    // that matches decides; a name that compares equal to an earlier one (or
+    // a pattern equal to an earlier pattern) can never decide, so only the
+    // first of each is kept. A plain name is found by its upper-cased form;
+    // the patterns are tried in the order of the file, and only those that
+    // come before the plain name found.
     struct AliasName {
-        std::string pattern;
+        size_t order;  // its place among the alias names of the file
         int group;
     };
-    std::vector<std::string> ignores_;
+    struct AliasPattern {
+        std::string pattern;
+        size_t order;
+        int group;
+    };
+    std::unordered_set<std::string> ignoredNames_;  // plain, upper-cased
+    std::vector<std::string> ignorePatterns_;       // distinct, in file order
+    std::unordered_set<std::string> ignorePatternSet_;
     std::vector<Group> groups_;
-    std::vector<AliasName> aliasNames_;
+    std::unordered_map<std::string, AliasName> aliasNames_;  // by upper-cased name
+    std::vector<AliasPattern> aliasPatterns_;
+    std::unordered_set<std::string> aliasPatternSet_;  // upper-cased
+    size_t aliasCount_ = 0;                            // alias names seen
     std::vector<Taken> taken_;
 };
 
