@@ -161,6 +161,7 @@ FilePtr openCfgFile(const std::string& cfgFile) {
 
 void readCFGfile(pathSet& paths, glblInfo& g) {
     setDefaults(paths, g);
+    forgetWarnings(paths.cfgFile);  // its warnings are counted from here
     FilePtr file = openCfgFile(paths.cfgFile);
     if (!file) {
         std::printf("Using default '.' pathes!\n");
@@ -182,6 +183,7 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     const int err = errno;
     if (reader.error()) readFailed(paths.cfgFile, "cannot read", err);
     if (have) lines.read(current, true);  // the end of the file ends the line
+    reportHiddenWarnings();               // the count of the warnings past the cap
 }
 
 void setHTMLpaths(pathSet& paths, glblInfo& g) {
