@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -110,11 +109,6 @@ std::string newestFile(const std::vector<std::string>& files) {
 }  // namespace
 
 namespace {
-
-// Thrown in place of std::bad_alloc once the run's records are gone.
-struct OutOfMemory {
-    std::uint64_t fragLines;  // the frag lines read by then
-};
 
 // The run from the command line on, into the records made for it.
 void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g) {
