@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -290,24 +291,46 @@ TEST(Config, IdentitySettingsAndTheirEcho) {
     EXPECT_EQ(rules.groupName(1), "<b>\xe9l\xe8ve&amp;");
 }
 
-// Each alias line costs about the same however many came before: 100,000
-// lines (a bound far above what linear work takes and far below what checking
-// each line against every earlier name took) keep their meaning.
-TEST(Config, ManyAliasLinesAreReadInLinearTime) {
-    constexpr int kLines = 100'000;
+// `lines` alias lines of three plain names each.
+std::string aliasLines(int lines) {
     std::string cfg;
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < lines; ++i)
         cfg += "set alias " + zedo::test::numbered("Name", i) + "/" + zedo::test::numbered("Other", i) + "/" +
                zedo::test::numbered("x", i) + "y\n";
-    cfg += "set alias NAME77/Later\n";  // adds to player 77
-    cfg += "set alias Pat/Other1*\n";   // "Other1" is player 1's already
-    cfg += "set alias other5/Name6\n";  // adds to player 5; "Name6" stays player 6's
+    return cfg;
+}
+
+// Seconds that readCFGfile takes on zo.cfg, the best of three.
+double secondsToRead() {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        zedo::pathSet paths;
+        paths.cfgFile = "zo.cfg";
+        zedo::glblInfo g;
+        const auto start = std::chrono::steady_clock::now();
+        zedo::readCFGfile(paths, g);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Each alias line costs about the same however many came before, and 100,000
+// lines keep their meaning. Five times the lines take about five times as
+// long; checking each line against every earlier name took 25 times as long
+// (and 44 s for 100,000 lines). The bound between, on the best of three
+// reads, holds on a slow or a loaded machine.
+TEST(Config, ManyAliasLinesAreReadInLinearTime) {
+    constexpr int kLines = 100'000;
     TempDir dir;
-    writeFile("zo.cfg", cfg);
-    const auto start = std::chrono::steady_clock::now();
+    writeFile("zo.cfg", aliasLines(kLines / 5));
+    const double fifth = secondsToRead();
+    writeFile("zo.cfg", aliasLines(kLines) +
+                            "set alias NAME77/Later\n"    // adds to player 77
+                            "set alias Pat/Other1*\n"     // "Other1" is player 1's already
+                            "set alias other5/Name6\n");  // adds to player 5; "Name6" stays player 6's
+    const double all = secondsToRead();
+    EXPECT_LT(all, 15 * fifth + 0.1) << all << " s for " << kLines << " lines, " << fifth << " s for a fifth";
     const Config c = configureHere();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0);
     EXPECT_EQ(c.err, "");
     const zedo::NameRules& rules = c.g.nameRules;
     EXPECT_EQ(rules.groupCount(), kLines + 1);
