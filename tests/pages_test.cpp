@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,7 +61,7 @@ protected:
         int st = 0;
         testing::internal::CaptureStderr();
         const std::string out = captureStdout([&] {
-            PageRun site(siteLocked);
+            PageRun site("", siteLocked);
             try {
                 for (Writer writer : writers) writer(paths, g, players);
                 commitPages();
@@ -197,20 +198,38 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
              paths.pageFile[4] = "./file/ZedoStatsRanking.html";
          },
          openError("./file/ZedoStatsRanking.html"), cannotWrite("./file/ZedoStatsRanking.html", "Not a directory")},
+        // A folder below the site is never entered through a link.
+        {"the player folder is a link", PlayerStatsPages, playerPage,
+         [] {
+             fs::create_directory("elsewhere");
+             fs::remove_all("players");
+             fs::create_symlink("elsewhere", "players");
+         },
+         "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer12.html>\n",
+         cannotWrite(playerPage, "./players is a symbolic link, which the run does not follow")},
         {"a folder that is a loop of links", RankingPage, "./loop/ZedoStatsRanking.html",
          [&] {
              fs::create_symlink("loop", "loop");
              paths.pageFile[4] = "./loop/ZedoStatsRanking.html";
          },
          openError("./loop/ZedoStatsRanking.html"),
-         cannotWrite("./loop/ZedoStatsRanking.html", "Too many levels of symbolic links")},
-        {"a page that is a loop of links", StatsPage, mainPage,
+         cannotWrite("./loop/ZedoStatsRanking.html", "./loop is a symbolic link, which the run does not follow")},
+        {"a FIFO in place of the page", StatsPage, mainPage,
          [&] {
              fs::remove(mainPage);
-             fs::create_symlink("ZedoStats.html", mainPage);
+             ASSERT_EQ(::mkfifo(mainPage.c_str(), 0644), 0);
          },
-         openError(mainPage), cannotWrite(mainPage, "Too many levels of symbolic links")},
+         openError(mainPage),
+         cannotWrite(mainPage, "not a regular file")},
     };
+    if (::geteuid() == 0) {  // only root may make a device node
+        cases.push_back({"a device in place of the page", StatsPage, mainPage,
+                         [&] {
+                             fs::remove(mainPage);
+                             ASSERT_EQ(::mknod(mainPage.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+                         },
+                         openError(mainPage), cannotWrite(mainPage, "not a regular file")});
+    }
     if (::geteuid() != 0) {  // permissions do not hold back the superuser
         cases.push_back({"a folder without write permission", PlayerStatsPages, playerPage,
                          [] { fs::permissions("players", fs::perms::owner_read | fs::perms::owner_exec); },
@@ -225,7 +244,8 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         TempDir fresh;
         SetUp();
         std::error_code ec;
-        if (fs::is_directory(fs::path(c.page).parent_path(), ec)) writeFile(c.page, "old page\n");
+        if (fs::is_directory(fs::symlink_status(fs::path(c.page).parent_path(), ec)))
+            writeFile(c.page, "old page\n");
         c.breakIt();
         const std::set<std::string> before = tree();
         int status = 0;
@@ -258,7 +278,8 @@ TEST_F(PageWriters, ARunThatFailsLeavesEveryPageAsItWas) {
 }
 
 TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
-    // A page that cannot be put in place stops the others after it.
+    // A page that cannot be put in place stops the others after it; they
+    // wait in the journal, and finishing it puts them in place.
     struct Case {
         std::string blocked;
         std::vector<std::string> replaced, kept;
@@ -288,7 +309,7 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         int status = 0;
         testing::internal::CaptureStderr();
         console = captureStdout([&] {
-            PageRun site(false);
+            PageRun site;
             try {
                 StatsPage(paths, g, players);
                 PlayerNamesPage(paths, g, players);
@@ -304,30 +325,42 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(console.ends_with("\n" + c.console)) << console;
         EXPECT_TRUE(errors.starts_with("zedostats: " + c.blocked + ": cannot write: ")) << errors;
+        EXPECT_NE(errors.find("zedostats: ./.zedostats.journal: " + std::to_string(c.kept.size() + 1) +
+                              " new pages are not in place yet; the next run, or zedostats --recover, puts them in "
+                              "place\n"),
+                  std::string::npos)
+            << errors;
         for (const std::string& page : c.replaced) EXPECT_NE(readFile(page), "old page\n") << page;
         for (const std::string& page : c.kept) EXPECT_EQ(readFile(page), "old page\n") << page;
+        EXPECT_EQ(strayTemporaries().size(), c.kept.size() + 1);
+        ASSERT_TRUE(fs::exists(".zedostats.journal"));
+
+        fs::remove_all(c.blocked);
+        testing::internal::CaptureStderr();
+        {
+            PageRun again;
+            EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), c.kept.size() + 1);
+        }
+        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, "zedostats: ./.zedostats.journal: finished the site of an interrupted run: " +
+                              std::to_string(c.kept.size() + 1) + " pages put in place\n");
+        for (const std::string& page : c.kept) EXPECT_NE(readFile(page), "old page\n") << page;
+        EXPECT_TRUE(fs::is_regular_file(c.blocked));
         EXPECT_TRUE(strayTemporaries().empty());
+        EXPECT_FALSE(fs::exists(".zedostats.journal"));
     }
 }
 
-TEST_F(PageWriters, APageKeepsItsModeItsOwnerAndItsLink) {
-    // A page with its own mode (and owner), a page that is a link to a page
-    // kept elsewhere, a link to a page that does not exist yet.
+TEST_F(PageWriters, APageKeepsItsModeAndItsOwner) {
     writeFile(paths.pageFile[0], "old page\n");
     fs::permissions(paths.pageFile[0], fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown(paths.pageFile[0].c_str(), 33, 34), 0);
     }
-    writeFile("published/names.html", "old names\n");
-    ::chmod("published/names.html", 0600);
-    fs::create_symlink("published/names.html", "ZedoStatsPlayerNames.html");
-    fs::create_symlink("../published/netto.html", "players/netto-link");
-    fs::create_symlink("players/netto-link", "ZedoStatsPlayerNetto.html");  // a chain of two links
     int status = -1;
-    runAll({StatsPage, PlayerNamesPage, PlayerNettoPage}, &status);
+    runAll({StatsPage}, &status);
     EXPECT_EQ(status, 0) << errors;
-
     struct stat st {};
     ASSERT_EQ(::stat(paths.pageFile[0].c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -336,16 +369,49 @@ TEST_F(PageWriters, APageKeepsItsModeItsOwnerAndItsLink) {
         EXPECT_EQ(st.st_gid, 34u);
     }
     EXPECT_EQ(readFile(paths.pageFile[0]), "<p>page 0</p>\n4\n");
+}
 
-    EXPECT_TRUE(fs::is_symlink("ZedoStatsPlayerNames.html"));
-    EXPECT_EQ(fs::read_symlink("ZedoStatsPlayerNames.html"), "published/names.html");
-    EXPECT_EQ(readFile("published/names.html"), "<p>page 1</p>\n4\n");
-    ASSERT_EQ(::stat("published/names.html", &st), 0);
+TEST_F(PageWriters, ALinkAtAPagesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
+    // Links to a file outside, to a FIFO and (as root) to a device node, a
+    // chain of two links, a loop and a link to nothing; each becomes the page.
+    writeFile("outside/names.html", "old names\n");
+    ::chmod("outside/names.html", 0600);
+    fs::create_symlink("outside/names.html", paths.pageFile[1]);
+    ASSERT_EQ(::mkfifo("outside/fifo", 0644), 0);
+    fs::create_symlink("outside/fifo", paths.pageFile[2]);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod("outside/null", S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        fs::create_symlink("../outside/null", "players/null-link");
+        fs::create_symlink("players/null-link", paths.pageFile[4]);  // a chain of two links
+    }
+    fs::create_symlink("ZedoStatsDiffMatrix.html", paths.pageFile[6]);  // a loop
+    fs::create_symlink("outside/nothing.html", paths.pageFile[7]);
+    int status = -1;
+    const std::vector<Writer> writers = {PlayerNamesPage, PlayerNettoPage, RankingPage, RankingDiffMatrixPage,
+                                         RankingFragMatrixPage};
+    runAll(writers, &status);
+    EXPECT_EQ(status, 0) << errors;
+    for (int p : {1, 2, 4, 6, 7}) {
+        SCOPED_TRACE(paths.pageFile[p]);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(paths.pageFile[p])));
+        EXPECT_EQ(readFile(paths.pageFile[p]), "<p>page " + std::to_string(p) + "</p>\n4\n");
+        const std::string warning =
+            "zedostats: " + paths.pageFile[p] + ": a symbolic link; replaced by the page, what it points to is left alone\n";
+        EXPECT_NE(errors.find(warning), std::string::npos) << errors;
+    }
+    EXPECT_EQ(readFile("outside/names.html"), "old names\n");
+    struct stat st {};
+    ASSERT_EQ(::stat("outside/names.html", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-
-    EXPECT_TRUE(fs::is_symlink("ZedoStatsPlayerNetto.html"));
-    EXPECT_TRUE(fs::is_symlink("players/netto-link"));
-    EXPECT_EQ(readFile("published/netto.html"), "<p>page 2</p>\n4\n");
+    ASSERT_EQ(::lstat("outside/fifo", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (root) {
+        ASSERT_EQ(::lstat("outside/null", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_TRUE(fs::is_symlink("players/null-link"));
+    }
+    EXPECT_FALSE(fs::exists("outside/nothing.html"));
     EXPECT_TRUE(strayTemporaries().empty());
 }
 

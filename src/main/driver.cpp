@@ -5,17 +5,18 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <new>
 
 #include "base/dates.h"
 #include "config/config.h"
-#include "main/process.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "reader/log_reader.h"
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/site_files.h"
+#include "site/site_lock.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -103,11 +104,40 @@ std::string newestFile(const std::vector<std::string>& files) {
     return newest ? *newest : files.front();
 }
 
+// Opens the site's folders (refusing what a run must not write through),
+// takes the site lock into `lock` and finishes what an interrupted run left;
+// returns the number of pages that put in place.
+int takeSite(const pathSet& paths, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
+    const std::vector<std::string> site = sitePageNames(paths);
+    openSiteFolders(site);
+    lock = std::make_unique<SiteLock>(folderOf(site.front()));
+    pages.siteLocked(lock->held());
+    return recoverPages(site, lock->held());
+}
+
+// `zedostats --recover`: finishes the pages of an interrupted run and
+// nothing more.
+void recoverSite() {
+    pathSet paths;
+    glblInfo g;
+    glblInfoInit(g);
+    paths.cfgFile = kCfgFile;
+    readCFGfile(paths, g);
+    setHTMLpaths(paths, g);
+    PageRun pages(paths.path);
+    std::unique_ptr<SiteLock> lock;
+    if (takeSite(paths, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+}
+
 }  // namespace
 
 void zedostats(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[1] == "--version") {
         std::printf("zedostats %s\n", kProgramVersion);
+        return;
+    }
+    if (args.size() == 2 && args[1] == "--recover") {
+        recoverSite();
         return;
     }
     if (args.size() >= 2 && args[1] == "--init") {
@@ -132,10 +162,6 @@ void zedostats(const std::vector<std::string>& args) {
     for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
     readCFGfile(paths, g);
-    // One run per site at a time: a later run waits here, before it takes its
-    // dates and reads the log.
-    const SiteLock lock(folderOf(paths.path + paths.core + pagelist[0] + ".html"));
-    PageRun pages(lock.held());
     setHTMLpaths(paths, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
@@ -152,6 +178,11 @@ void zedostats(const std::vector<std::string>& args) {
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    // One run per site at a time: a later run waits here, with its logs read,
+    // so a run held up by a slow log keeps no other run waiting.
+    PageRun pages(paths.path);
+    std::unique_ptr<SiteLock> lock;
+    takeSite(paths, pages, lock);
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 

@@ -36,7 +36,8 @@ mode_t newFileMode() {
 }
 
 // Gives the new file the mode of the page it replaces, and its owner and
-// group as far as the process may set them.
+// group as far as the process may set them. A page that replaces a link or
+// no file gets the mode of a new file.
 void keepOwnerAndMode(int fd, const PageTarget& where) {
     if (!where.exists || !S_ISREG(where.status.st_mode)) {
         ::fchmod(fd, newFileMode());
@@ -87,7 +88,7 @@ public:
     PageFile() = default;
     ~PageFile() {
         if (file_) std::fclose(file_);
-        if (!temporary_.empty()) removeTemporary(temporary_);
+        if (!temporary_.empty()) removeTemporary(where_.folder, temporary_);
     }
     PageFile(const PageFile&) = delete;
     PageFile& operator=(const PageFile&) = delete;
@@ -95,6 +96,12 @@ public:
     // Checks that `target` can be written, without creating anything: 0, or
     // the errno that opening it would meet.
     int check(const std::string& target) { return locatePageTarget(target, where_); }
+
+    // Why the check failed, when the errno does not say it all.
+    const std::string& why() const { return where_.why; }
+
+    // Whether a symbolic link stands at the page's place.
+    bool replacesLink() const { return where_.link; }
 
     // Creates the temporary file next to the checked target: 0, or the errno
     // of the creation that failed.
@@ -116,10 +123,15 @@ public:
 
     std::FILE* stream() const { return file_; }
 
-    // Writes out and closes the page; 0, or the errno of the failure.
+    // Writes out, forces to disk and closes the page; 0, or the errno of the
+    // failure.
     int finish() {
         bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
         int err = ok ? 0 : errno;
+        if (ok && ::fsync(sink_->fd) != 0) {
+            ok = false;
+            err = errno;
+        }
         if (std::fclose(file_) != 0) {
             ok = false;
             err = errno;
@@ -132,7 +144,7 @@ public:
 
     // The page's entry for commitPages; the file is no longer this object's.
     StagedPage release(const std::string& target, const char* openError, PageKind kind) {
-        StagedPage page{temporary_, where_.file, target, openError, kind};
+        StagedPage page{where_.folder, where_.folderKey, temporary_, where_.name, target, openError, kind};
         temporary_.clear();
         return page;
     }
@@ -144,9 +156,12 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-[[noreturn]] void pageFailed(const char* format, const std::string& target, int err) {
+[[noreturn]] void pageFailed(const char* format, const std::string& target, int err, const std::string& why = "") {
     std::printf(format, target.c_str());
-    diagnoseFile(target, "cannot write", err);
+    if (why.empty())
+        diagnoseFile(target, "cannot write", err);
+    else
+        diagnoseFileReason(target, "cannot write", why);
     throw Fatal{1};
 }
 
@@ -156,7 +171,9 @@ template <class Fn>
 void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
                pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
     PageFile page;
-    if (const int err = page.check(target)) pageFailed(openError, target, err);
+    if (const int err = page.check(target)) pageFailed(openError, target, err, page.why());
+    if (page.replacesLink())
+        diagnoseFile(target, "a symbolic link; replaced by the page, what it points to is left alone");
     // The console shows the page before its file exists, so a run killed
     // while it writes the page shows where it was.
     std::printf("        Writing... <%s>\n", target.c_str());
