@@ -25,6 +25,7 @@
 
 #include "fixtures.h"
 #include "model/vocabulary.h"
+#include "site/site_files.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct Start {
     std::string errors = "errors.txt";
     std::vector<int> closed;  // descriptors closed in the child
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::vector<std::string> env;  // "NAME=VALUE" set in the child
 };
 
 // A run on `log` with its console and its standard error in these files
@@ -82,6 +84,7 @@ Child start(const Start& how) {
         ::dup2(err, STDERR_FILENO);
         ::close(err);
         for (int fd : how.closed) ::close(fd);
+        for (const std::string& e : how.env) ::putenv(const_cast<char*>(e.c_str()));
         if (how.fileSizeLimit != RLIM_INFINITY) {
             rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -263,28 +266,84 @@ TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
 }
 
 TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
-    TempDir dir;
-    makeSite(chattyTemplate(4000));
-    writeFile("a.log", logOf("A", 4));
-    writeFile("b.log", logOf("B", 9));
-    Child first = start(on("a.log", "", "errors-a.txt"));
-    ASSERT_TRUE(readUntil(first, "Writing... <./players/")) << first.seen;
-    Child second = start(on("b.log", "console-b.txt", "errors-b.txt"));
-    EXPECT_TRUE(waitFor([] { return readFile("errors-b.txt").find("waiting for another run") != std::string::npos; }))
-        << readFile("errors-b.txt");
-    EXPECT_EQ(readFile("console-b.txt").find("Sys Date"), std::string::npos) << "the later run did not wait";
-    drain(first);
-    EXPECT_EQ(finish(first), 0);
-    EXPECT_EQ(finish(second), 0);
-    const std::string waited = readFile("errors-b.txt");
-    EXPECT_TRUE(waited.starts_with("zedostats: .: waiting for another run on this folder\n")) << waited.substr(0, 200);
-    EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
-    const auto site = pages();
-    EXPECT_EQ(site.size(), 9u + 6u);  // b's nine players (and a's four pages, replaced or not)
-    EXPECT_EQ(site.at("ZedoStats.html"), "<p>players:\n9\n</p>\n");
-    EXPECT_NE(site.at("ZedoStatsPlayerNames.html").find(">B8</a>"), std::string::npos);
-    EXPECT_EQ(site.at("players/ZedoStatsPlayer3.html").substr(0, 12), "<h1>\nB3\n</h1");
-    EXPECT_TRUE(fs::exists(".zedostats.lock"));
+    // With flock, and with the lock file that stands in where flock is refused.
+    for (const bool flockRefused : {false, true}) {
+        SCOPED_TRACE(flockRefused);
+        TempDir dir;
+        makeSite(chattyTemplate(4000));
+        writeFile("a.log", logOf("A", 4));
+        writeFile("b.log", logOf("B", 9));
+        Start a = on("a.log", "", "errors-a.txt");
+        Start b = on("b.log", "console-b.txt", "errors-b.txt");
+        if (flockRefused) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        Child first = start(a);
+        ASSERT_TRUE(readUntil(first, "Writing... <./players/")) << first.seen;
+        if (flockRefused) {
+            EXPECT_TRUE(fs::exists(".zedostats.running"));
+        }
+        Child second = start(b);
+        EXPECT_TRUE(waitFor([] { return readFile("errors-b.txt").find("waiting for another run") != std::string::npos; }))
+            << readFile("errors-b.txt");
+        // the later run has read its log, and waits before its first page
+        EXPECT_NE(readFile("console-b.txt").find("Step 4:"), std::string::npos);
+        EXPECT_EQ(readFile("console-b.txt").find("Writing..."), std::string::npos) << "the later run did not wait";
+        drain(first);
+        EXPECT_EQ(finish(first), 0) << readFile("errors-a.txt");
+        EXPECT_EQ(finish(second), 0);
+        const std::string waited = readFile("errors-b.txt");
+        const std::string who = "zedostats: .: waiting for another run on this folder (pid " + std::to_string(first.pid) +
+                                " on " + zedo::hostTag() + ", since ";
+        EXPECT_TRUE(waited.starts_with(who)) << waited.substr(0, 200);
+        EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
+        const auto site = pages();
+        EXPECT_EQ(site.size(), 9u + 6u);  // b's nine players (and a's four pages, replaced or not)
+        EXPECT_EQ(site.at("ZedoStats.html"), "<p>players:\n9\n</p>\n");
+        EXPECT_NE(site.at("ZedoStatsPlayerNames.html").find(">B8</a>"), std::string::npos);
+        EXPECT_EQ(site.at("players/ZedoStatsPlayer3.html").substr(0, 12), "<h1>\nB3\n</h1");
+        EXPECT_TRUE(fs::exists(".zedostats.lock"));
+        EXPECT_FALSE(fs::exists(".zedostats.running"));
+    }
+}
+
+TEST(SiteFilesRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    struct Case {
+        std::string holder;  // what .zedostats.running holds
+        bool waits;
+    };
+    const std::string host = zedo::hostTag();
+    const std::vector<Case> cases = {
+        {host + " " + std::to_string(dead) + " 1700000000\n", false},
+        {host + " " + std::to_string(::getpid()) + " 1700000000\n", true},  // this test is alive
+        {host + "x " + std::to_string(dead) + " 1700000000\n", true},       // another host's: cannot be judged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        TempDir dir;
+        makeSite();
+        writeFile("a.log", logOf("A", 3));
+        writeFile(".zedostats.running", c.holder);
+        Start how = on("a.log");
+        how.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        Child run = start(how);
+        if (c.waits) {
+            ASSERT_TRUE(waitFor([] { return readFile("errors.txt").find("waiting") != std::string::npos; }));
+            EXPECT_TRUE(pages().empty());
+            EXPECT_EQ(readFile(".zedostats.running"), c.holder);
+            fs::remove(".zedostats.running");  // as its run ends
+        }
+        EXPECT_EQ(finish(run), 0);
+        EXPECT_EQ(pages().size(), 3u + 6u);
+        EXPECT_FALSE(fs::exists(".zedostats.running"));
+        const std::string errors = readFile("errors.txt");
+        EXPECT_EQ(errors.find("waiting") != std::string::npos, c.waits) << errors;
+        if (c.holder.starts_with(host + "x")) {
+            EXPECT_NE(errors.find("; if that run is gone, remove .zedostats.running"), std::string::npos) << errors;
+        }
+    }
 }
 
 TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
