@@ -346,6 +346,165 @@ TEST(SiteFilesRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
     }
 }
 
+bool journalLeft() { return fs::exists(".zedostats.journal"); }
+
+const char* signalName(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP"; }
+
+// The site of a good run on b.log (nine players) and then the site of a
+// good run on a.log over it (four players), which the test starts from.
+struct TwoSites {
+    std::map<std::string, std::string> b, a;
+};
+
+TwoSites twoSites() {
+    makeSite();
+    writeFile("a.log", logOf("A", 4));
+    writeFile("b.log", logOf("B", 9));
+    TwoSites sites;
+    sites.b = goodRun("b.log");
+    sites.a = goodRun("a.log");
+    EXPECT_TRUE(sites.a != sites.b);
+    return sites;
+}
+
+TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        const TwoSites sites = twoSites();
+        Start how = on("b.log");
+        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=20"};
+        Child c = start(how);
+        ASSERT_TRUE(waitFor(journalLeft));
+        ::kill(c.pid, sig);
+        EXPECT_EQ(finish(c), 128 + sig);
+        const std::string errors = readFile("errors.txt");
+        EXPECT_TRUE(errors.ends_with(std::string("zedostats: stopped by ") + signalName(sig) +
+                                     " after the new site was in place\n"))
+            << errors;
+        EXPECT_TRUE(pages() == sites.b) << "the site is not the new one";
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_FALSE(journalLeft());
+    }
+}
+
+TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
+    // The next run is `zedostats --recover`, or a run that then makes its own site.
+    for (const bool recoverOnly : {true, false}) {
+        SCOPED_TRACE(recoverOnly);
+        TempDir dir;
+        const TwoSites sites = twoSites();
+        Start how = on("b.log");
+        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=30"};
+        Child c = start(how);
+        ASSERT_TRUE(waitFor([&] { return journalLeft() && pages() != sites.a; }));
+        ::kill(c.pid, SIGKILL);
+        EXPECT_EQ(finish(c), 128 + SIGKILL);
+        ASSERT_TRUE(journalLeft());
+        EXPECT_TRUE(pages() != sites.a && pages() != sites.b) << "the kill came too late to leave a mixed site";
+
+        Start next = recoverOnly ? Start{} : on("a.log");
+        if (recoverOnly) next.args = {"--recover"};
+        Child again = start(next);
+        EXPECT_EQ(finish(again), 0) << readFile("errors.txt");
+        const std::string errors = readFile("errors.txt");
+        EXPECT_TRUE(errors.starts_with("zedostats: ./.zedostats.journal: finished the site of an interrupted run: "))
+            << errors;
+        EXPECT_TRUE(pages() == (recoverOnly ? sites.b : sites.a));
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_FALSE(journalLeft());
+    }
+}
+
+TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
+    TempDir dir;
+    const TwoSites sites = twoSites();
+    Start how = on("b.log");
+    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};  // a player page: 9 player pages and 6 others
+    Child c = start(how);
+    EXPECT_EQ(finish(c), 1);
+    EXPECT_NE(readFile("console.txt").find("Can't >>open<< write your subHTML file...\n  <./players/"),
+              std::string::npos);
+    const std::string errors = readFile("errors.txt");
+    EXPECT_NE(errors.find(": cannot write: Input/output error\n"), std::string::npos) << errors;
+    EXPECT_TRUE(errors.ends_with("zedostats: ./.zedostats.journal: 11 new pages are not in place yet; the next run, or "
+                                 "zedostats --recover, puts them in place\n"))
+        << errors;
+    ASSERT_TRUE(journalLeft());
+
+    Start recover;
+    recover.args = {"--recover"};
+    Child again = start(recover);
+    EXPECT_EQ(finish(again), 0);
+    EXPECT_EQ(readFile("errors.txt"),
+              "zedostats: ./.zedostats.journal: finished the site of an interrupted run: 11 pages put in place\n");
+    EXPECT_TRUE(pages() == sites.b);
+    EXPECT_FALSE(journalLeft());
+    Child nothingLeft = start(recover);
+    EXPECT_EQ(finish(nothingLeft), 0);
+    EXPECT_NE(readFile("console.txt").find("Recover: no interrupted run to finish\n"), std::string::npos);
+}
+
+TEST(SiteFilesRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
+    TempDir dir;
+    makeSite();
+    writeFile("a.log", logOf("A", 3));
+    fs::remove("players");
+    fs::create_directory("outside");
+    fs::create_symlink("outside", "players");
+    Child c = start(on("a.log"));
+    EXPECT_EQ(finish(c), 1);
+    EXPECT_EQ(readFile("errors.txt"), "zedostats: ./players is a symbolic link, which the run does not follow\n");
+    EXPECT_TRUE(fs::is_empty("outside"));
+    EXPECT_FALSE(fs::exists("ZedoStats.html"));
+    EXPECT_EQ(readFile("console.txt").find("Writing..."), std::string::npos);
+}
+
+TEST(SiteFilesRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the rule holds only for root";
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        std::string errors;  // "" for a good run
+    };
+    const std::string advice = ", so a run as root could be led to write elsewhere; run it as the site's owner (sudo -u ";
+    const std::vector<Case> cases = {
+        {"player folder writable by all", [] { ::chmod("players", 0777); },
+         "zedostats: ./players: writable by other users" + advice + "OWNER zedostats ...)\n"},
+        {"site folder writable by its group", [] { ::chmod(".", 0775); },
+         "zedostats: .: writable by other users" + advice + "OWNER zedostats ...)\n"},
+        {"player folder of another user", [] { ASSERT_EQ(::chown("players", 65534, 65534), 0); },
+         "zedostats: ./players: owned by another user" + advice + "nobody zedostats ...)\n"},
+        {"a sticky folder writable by all", [] { ::chmod("players", 01777); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        makeSite();
+        writeFile("a.log", logOf("A", 3));
+        c.make();
+        Child run = start(on("a.log"));
+        EXPECT_EQ(finish(run), c.errors.empty() ? 0 : 1);
+        EXPECT_EQ(readFile("errors.txt"), c.errors);
+        EXPECT_EQ(pages().size(), c.errors.empty() ? 3u + 6u : 0u);
+        EXPECT_EQ(fs::exists(".zedostats.lock"), c.errors.empty());
+    }
+}
+
+TEST(SiteFilesRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the test needs root to become another user";
+    TempDir dir;
+    makeSite();
+    writeFile("a.log", logOf("A", 3));
+    ::chmod("players", 0777);
+    for (const auto& e : fs::recursive_directory_iterator(".")) ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(".", 65534, 65534), 0);
+    const zedo::test::ChildRun run = zedo::test::runChild({ZEDO_BINARY, "a.log"}, dir.path(), 65534);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(pages().size(), 3u + 6u);
+}
+
 TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     const std::vector<std::vector<int>> cases = {{STDOUT_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
     for (const auto& closed : cases) {
