@@ -430,10 +430,14 @@ TEST_F(PageWriters, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
         temporary(".", host + "x", dead),  // another host's run
         "./.zedo-Ab12Cd",                  // a name that says nothing of its run
         temporary("headers", host, dead),  // a folder that gets no page
+        temporary("outside", host, dead),  // the folder a page's link points into
         "./.zedo-" + host + "-" + std::to_string(dead) + "-Ab12Cd.html",
     };
+    fs::create_directory("outside");
     for (bool locked : {false, true}) {
         SCOPED_TRACE(locked);
+        fs::remove(paths.pageFile[0]);
+        fs::create_symlink("outside/page.html", paths.pageFile[0]);
         for (const std::string& f : gone) writeFile(f, "left\n");
         for (const std::string& f : stay) writeFile(f, "left\n");
         int status = -1;
