@@ -219,8 +219,7 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
              fs::remove(mainPage);
              ASSERT_EQ(::mkfifo(mainPage.c_str(), 0644), 0);
          },
-         openError(mainPage),
-         cannotWrite(mainPage, "not a regular file")},
+         openError(mainPage), cannotWrite(mainPage, "not a regular file")},
     };
     if (::geteuid() == 0) {  // only root may make a device node
         cases.push_back({"a device in place of the page", StatsPage, mainPage,
@@ -244,8 +243,7 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         TempDir fresh;
         SetUp();
         std::error_code ec;
-        if (fs::is_directory(fs::symlink_status(fs::path(c.page).parent_path(), ec)))
-            writeFile(c.page, "old page\n");
+        if (fs::is_directory(fs::symlink_status(fs::path(c.page).parent_path(), ec))) writeFile(c.page, "old page\n");
         c.breakIt();
         const std::set<std::string> before = tree();
         int status = 0;
@@ -396,8 +394,8 @@ TEST_F(PageWriters, ALinkAtAPagesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
         SCOPED_TRACE(paths.pageFile[p]);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(paths.pageFile[p])));
         EXPECT_EQ(readFile(paths.pageFile[p]), "<p>page " + std::to_string(p) + "</p>\n4\n");
-        const std::string warning =
-            "zedostats: " + paths.pageFile[p] + ": a symbolic link; replaced by the page, what it points to is left alone\n";
+        const std::string warning = "zedostats: " + paths.pageFile[p] +
+                                    ": a symbolic link; replaced by the page, what it points to is left alone\n";
         EXPECT_NE(errors.find(warning), std::string::npos) << errors;
     }
     EXPECT_EQ(readFile("outside/names.html"), "old names\n");

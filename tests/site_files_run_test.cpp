@@ -282,8 +282,9 @@ TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
             EXPECT_TRUE(fs::exists(".zedostats.running"));
         }
         Child second = start(b);
-        EXPECT_TRUE(waitFor([] { return readFile("errors-b.txt").find("waiting for another run") != std::string::npos; }))
-            << readFile("errors-b.txt");
+        EXPECT_TRUE(waitFor([] {
+            return readFile("errors-b.txt").find("waiting for another run") != std::string::npos;
+        })) << readFile("errors-b.txt");
         // the later run has read its log, and waits before its first page
         EXPECT_NE(readFile("console-b.txt").find("Step 4:"), std::string::npos);
         EXPECT_EQ(readFile("console-b.txt").find("Writing..."), std::string::npos) << "the later run did not wait";
@@ -291,8 +292,8 @@ TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
         EXPECT_EQ(finish(first), 0) << readFile("errors-a.txt");
         EXPECT_EQ(finish(second), 0);
         const std::string waited = readFile("errors-b.txt");
-        const std::string who = "zedostats: .: waiting for another run on this folder (pid " + std::to_string(first.pid) +
-                                " on " + zedo::hostTag() + ", since ";
+        const std::string who = "zedostats: .: waiting for another run on this folder (pid " +
+                                std::to_string(first.pid) + " on " + zedo::hostTag() + ", since ";
         EXPECT_TRUE(waited.starts_with(who)) << waited.substr(0, 200);
         EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
         const auto site = pages();
@@ -427,8 +428,9 @@ TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
               std::string::npos);
     const std::string errors = readFile("errors.txt");
     EXPECT_NE(errors.find(": cannot write: Input/output error\n"), std::string::npos) << errors;
-    EXPECT_TRUE(errors.ends_with("zedostats: ./.zedostats.journal: 11 new pages are not in place yet; the next run, or "
-                                 "zedostats --recover, puts them in place\n"))
+    EXPECT_TRUE(
+        errors.ends_with("zedostats: ./.zedostats.journal: 11 new pages are not in place yet; the next run, or "
+                         "zedostats --recover, puts them in place\n"))
         << errors;
     ASSERT_TRUE(journalLeft());
 
@@ -467,7 +469,8 @@ TEST(SiteFilesRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
         std::function<void()> make;
         std::string errors;  // "" for a good run
     };
-    const std::string advice = ", so a run as root could be led to write elsewhere; run it as the site's owner (sudo -u ";
+    const std::string advice =
+        ", so a run as root could be led to write elsewhere; run it as the site's owner (sudo -u ";
     const std::vector<Case> cases = {
         {"player folder writable by all", [] { ::chmod("players", 0777); },
          "zedostats: ./players: writable by other users" + advice + "OWNER zedostats ...)\n"},

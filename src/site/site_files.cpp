@@ -100,8 +100,8 @@ private:
 // whether it was noted. The file stays.
 bool forget(RunFiles& files, int folder, const std::string& name) {
     auto& list = files.temporaries;
-    const auto it =
-        std::find_if(list.begin(), list.end(), [&](const Temporary& t) { return t.folder == folder && name == t.name; });
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const Temporary& t) { return t.folder == folder && name == t.name; });
     if (it == list.end()) return false;
     char* gone = it->name;
     list.erase(it);
@@ -375,8 +375,7 @@ int createTemporary(int folder, std::string& name) {
             errno = ENOMEM;
             return -1;
         }
-        const int fd =
-            ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int err = errno;
             std::free(copy);

@@ -64,9 +64,8 @@ bool oneName(std::string_view name) {
 }
 
 bool isNumber(std::string_view text) {
-    return !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -128,7 +127,8 @@ bool parseJournal(std::string_view text, const std::vector<std::string>& folders
         if (!decode(line.substr(0, sep), r.temporary) || !decode(line.substr(sep + 1), r.page)) return false;
         if (!known) continue;
         if (!isTemporaryName(r.temporary) || !isPageName(r.page)) {
-            problems.push_back("a rename that is not one of a run's pages: " + encode(r.temporary) + " " + encode(r.page));
+            problems.push_back("a rename that is not one of a run's pages: " + encode(r.temporary) + " " +
+                               encode(r.page));
             continue;
         }
         r.folder = folder;

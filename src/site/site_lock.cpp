@@ -115,8 +115,8 @@ void sayWaiting(const std::string& folder, const std::string& stamp, const char*
 }  // namespace
 
 std::string lockStamp() {
-    return hostTag() + " " + std::to_string(::getpid()) + " " + std::to_string(static_cast<long long>(::time(nullptr))) +
-           "\n";
+    return hostTag() + " " + std::to_string(::getpid()) + " " +
+           std::to_string(static_cast<long long>(::time(nullptr))) + "\n";
 }
 
 std::string describeHolder(const std::string& stamp) {
