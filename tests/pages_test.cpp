@@ -413,6 +413,51 @@ TEST_F(PageWriters, ALinkAtAPagesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
+TEST_F(PageWriters, AJournalLeadsNoRenameOutOfTheSite) {
+    // A journal planted by someone who may write the site: renames out of
+    // its folders, temporary files that are links or hard links to files
+    // elsewhere; only the one true rename is done.
+    writeFile("outside/secret", "secret\n");
+    writeFile("outside/.zedo-h-1-aaaaaa", "planted\n");
+    fs::create_symlink("../outside/secret", ".zedo-h-1-linked");
+    fs::create_hard_link("outside/secret", ".zedo-h-1-hardln");
+    writeFile(".zedo-h-1-goodpg", "new main page\n");
+    writeFile(".zedostats.journal",
+              "zedostats journal 1\nby h 1\n"
+              "in ./outside/\n.zedo-h-1-aaaaaa secret\n"
+              "in ./\n"
+              ".zedo-h-1-linked ZedoStatsPlayerNames.html\n"
+              ".zedo-h-1-hardln ZedoStatsPlayerNetto.html\n"
+              ".zedo-h-1-aaaaaa ..%2Foutside%2Fsecret\n"
+              ".zedo-h-1-goodpg ZedoStats.html\n"
+              "end\n");
+    testing::internal::CaptureStderr();
+    {
+        PageRun site("./", true);
+        EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), 1);
+    }
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile("ZedoStats.html"), "new main page\n");
+    EXPECT_EQ(readFile("outside/secret"), "secret\n");
+    EXPECT_EQ(readFile("outside/.zedo-h-1-aaaaaa"), "planted\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(paths.pageFile[1])));
+    EXPECT_FALSE(fs::exists(paths.pageFile[2]));
+    EXPECT_FALSE(fs::exists(".zedostats.journal"));
+    EXPECT_EQ(occurrences(errors, "left out"), 4u) << errors;
+
+    // A link where the journal goes is no journal: removed, not followed.
+    fs::create_symlink("outside/secret", ".zedostats.journal");
+    testing::internal::CaptureStderr();
+    {
+        PageRun site("./", true);
+        EXPECT_EQ(recoverPages({paths.pageFile[0]}, true), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zedostats: ./.zedostats.journal: not a journal of this program; removed\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(".zedostats.journal")));
+    EXPECT_EQ(readFile("outside/secret"), "secret\n");
+}
+
 TEST_F(PageWriters, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
     const pid_t dead = ::fork();
     if (dead == 0) ::_exit(0);

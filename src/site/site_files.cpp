@@ -491,6 +491,11 @@ int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
     const int fd = ::openat(site, kJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return 0;
+        if (errno == ELOOP) {  // a link where the journal goes: no journal of a run
+            diagnoseFile(shown, "not a journal of this program; removed");
+            ::unlinkat(site, kJournalName, 0);
+            return 0;
+        }
         diagnoseFile(shown, "cannot read", errno);
         throw Fatal{1};
     }
@@ -531,8 +536,8 @@ int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
         int folderFd = -1;
         std::string key, why;
         const int err = openPageFolder(r.folder + r.page, folderFd, key, why);
-        const std::string page = r.folder + r.page;
-        if (err == ENOENT) continue;  // the folder is gone, and its pages with it
+        const std::string page = terminalSafe(r.folder + r.page);  // names from the journal are outside input
+        if (err == ENOENT) continue;                               // the folder is gone, and its pages with it
         if (err != 0) {
             if (why.empty())
                 diagnoseFile(page, "cannot put the new page in place", err);
@@ -543,7 +548,7 @@ int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
         struct stat temp {};
         if (::fstatat(folderFd, r.temporary.c_str(), &temp, AT_SYMLINK_NOFOLLOW) != 0) continue;  // in place before
         if (!S_ISREG(temp.st_mode) || temp.st_nlink != 1 || temp.st_uid != ::geteuid()) {
-            diagnoseFile(page, "left out: " + r.temporary + " is not a page of this user's runs");
+            diagnoseFile(page, "left out: its temporary file is no page of this user's runs");
             continue;
         }
         struct stat old {};

@@ -143,18 +143,25 @@ SiteLock::SiteLock(const std::string& folder) : folder_(folder) {
 // True when the flock is held. False with errno when the lock file cannot be
 // opened or locked; with a refused flock the caller falls back to the file.
 bool SiteLock::takeFlock(int folderFd) {
-    int fd = ::openat(folderFd, kFlockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::openat(folderFd, kFlockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     bool writable = fd >= 0;
     if (fd < 0) {
         const int err = errno;
         // a read-only folder can still hold a lock file made before
-        fd = ::openat(folderFd, kFlockFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::openat(folderFd, kFlockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             errno = err;
             diagnoseFile(folder_ + "/" + kFlockFile, "cannot lock, going on without it", err);
             errno = 0;
             return false;
         }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        diagnoseFileReason(folder_ + "/" + kFlockFile, "cannot lock, going on without it", "not a regular file");
+        errno = 0;
+        return false;
     }
     if (lockExclusive(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
