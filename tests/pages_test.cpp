@@ -323,9 +323,9 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(console.ends_with("\n" + c.console)) << console;
         EXPECT_TRUE(errors.starts_with("zedostats: " + c.blocked + ": cannot write: ")) << errors;
-        EXPECT_NE(errors.find("zedostats: ./.zedostats.journal: " + std::to_string(c.kept.size() + 1) +
-                              " new pages are not in place yet; the next run, or zedostats --recover, puts them in "
-                              "place\n"),
+        EXPECT_NE(errors.find("zedostats: ./.zedostats.journal: new pages not in place yet: " +
+                              std::to_string(c.kept.size() + 1) +
+                              "; the next run, or zedostats --recover, puts them in place\n"),
                   std::string::npos)
             << errors;
         for (const std::string& page : c.replaced) EXPECT_NE(readFile(page), "old page\n") << page;
@@ -340,8 +340,9 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
             EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), c.kept.size() + 1);
         }
         errors = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(errors, "zedostats: ./.zedostats.journal: finished the site of an interrupted run: " +
-                              std::to_string(c.kept.size() + 1) + " pages put in place\n");
+        EXPECT_EQ(errors,
+                  "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: " +
+                      std::to_string(c.kept.size() + 1) + "\n");
         for (const std::string& page : c.kept) EXPECT_NE(readFile(page), "old page\n") << page;
         EXPECT_TRUE(fs::is_regular_file(c.blocked));
         EXPECT_TRUE(strayTemporaries().empty());

@@ -409,7 +409,8 @@ TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
         Child again = start(next);
         EXPECT_EQ(finish(again), 0) << readFile("errors.txt");
         const std::string errors = readFile("errors.txt");
-        EXPECT_TRUE(errors.starts_with("zedostats: ./.zedostats.journal: finished the site of an interrupted run: "))
+        EXPECT_TRUE(errors.starts_with(
+            "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: "))
             << errors;
         EXPECT_TRUE(pages() == (recoverOnly ? sites.b : sites.a));
         EXPECT_EQ(temporaries(), std::vector<std::string>{});
@@ -429,17 +430,28 @@ TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
     const std::string errors = readFile("errors.txt");
     EXPECT_NE(errors.find(": cannot write: Input/output error\n"), std::string::npos) << errors;
     EXPECT_TRUE(
-        errors.ends_with("zedostats: ./.zedostats.journal: 11 new pages are not in place yet; the next run, or "
+        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 11; the next run, or "
                          "zedostats --recover, puts them in place\n"))
         << errors;
     ASSERT_TRUE(journalLeft());
+
+    // While a page of the journal cannot be put in place, no run goes on.
+    fs::remove("ZedoStats.html");
+    fs::create_directory("ZedoStats.html");
+    Child blocked = start(on("a.log"));
+    EXPECT_EQ(finish(blocked), 1);
+    EXPECT_EQ(readFile("errors.txt"),
+              "zedostats: ./ZedoStats.html: cannot put the new page in place: Is a directory\n");
+    EXPECT_EQ(readFile("console.txt").find("Writing..."), std::string::npos);
+    ASSERT_TRUE(journalLeft());
+    fs::remove("ZedoStats.html");
 
     Start recover;
     recover.args = {"--recover"};
     Child again = start(recover);
     EXPECT_EQ(finish(again), 0);
     EXPECT_EQ(readFile("errors.txt"),
-              "zedostats: ./.zedostats.journal: finished the site of an interrupted run: 11 pages put in place\n");
+              "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 1\n");
     EXPECT_TRUE(pages() == sites.b);
     EXPECT_FALSE(journalLeft());
     Child nothingLeft = start(recover);

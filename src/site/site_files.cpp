@@ -467,9 +467,8 @@ void commitPages() {
             for (size_t k = i; k < pages.size(); ++k) forget(files, pages[k].folder, pages[k].temporary);
             removeAll(files);
             for (const int fd : used) syncFolder(fd);
-            diagnoseFile(shownJournal(siteKey), std::to_string(pages.size() - i) +
-                                                    " new pages are not in place yet; the next run, or zedostats "
-                                                    "--recover, puts them in place");
+            diagnoseFile(shownJournal(siteKey), "new pages not in place yet: " + std::to_string(pages.size() - i) +
+                                                    "; the next run, or zedostats --recover, puts them in place");
             throw Fatal{1};
         }
         forget(files, page.folder, page.temporary);
@@ -568,7 +567,7 @@ int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
     for (const int folderFd : used) syncFolder(folderFd);
     ::unlinkat(site, kJournalName, 0);
     syncFolder(site);
-    diagnoseFile(shown, "finished the site of an interrupted run: " + std::to_string(placed) + " pages put in place");
+    diagnoseFile(shown, "finished the site of an interrupted run; pages put in place: " + std::to_string(placed));
     return placed;
 }
 
