@@ -18,6 +18,7 @@
 #include "model/vocabulary.h"
 #include "site/pages.h"
 #include "site/site_files.h"
+#include "site/site_recovery.h"
 #include "test_util.h"
 
 using namespace zedo;

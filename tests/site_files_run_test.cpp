@@ -396,7 +396,7 @@ TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
         TempDir dir;
         const TwoSites sites = twoSites();
         Start how = on("b.log");
-        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=30"};
+        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=50"};
         Child c = start(how);
         ASSERT_TRUE(waitFor([&] { return journalLeft() && pages() != sites.a; }));
         ::kill(c.pid, SIGKILL);

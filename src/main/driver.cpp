@@ -17,6 +17,7 @@
 #include "site/pages.h"
 #include "site/site_files.h"
 #include "site/site_lock.h"
+#include "site/site_recovery.h"
 #include "stats/stats.h"
 
 namespace zedo {

@@ -174,13 +174,6 @@ long temporaryPid(const std::string& name) {
 // The folder a key names, as messages show it: "./players/" -> "./players".
 std::string shownFolder(const std::string& key) { return folderOf(key + "x"); }
 
-// The folder part of `page` as the page names begin: "./players/x.html" ->
-// "./players/"; "" for a name without a folder.
-std::string folderKeyOf(const std::string& page) {
-    const size_t slash = page.rfind('/');
-    return slash == std::string::npos ? "" : page.substr(0, slash + 1);
-}
-
 // With root's rights: "" when only root may write the folder `fd`, else the
 // line that refuses it.
 std::string rootRefusal(int fd, const std::string& key) {
@@ -270,10 +263,6 @@ void closeFolders(RunFiles& files) {
     files.folders.clear();
 }
 
-// Forces the folder to disk (a descriptor opened only as a path cannot be:
-// nothing then).
-void syncFolder(int fd) { ::fsync(fd); }
-
 // Six letters and digits for a temporary file name.
 std::string randomTag() {
     static std::mt19937_64 generator(std::random_device{}() ^ static_cast<unsigned long long>(::getpid()));
@@ -310,11 +299,6 @@ int writeDurably(int folder, const std::string& text, std::string& name) {
     return err;
 }
 
-// The journal file's name as messages show it.
-std::string shownJournal(const std::string& siteKey) {
-    return siteKey.empty() ? kJournalName : shownFolder(siteKey) + "/" + kJournalName;
-}
-
 }  // namespace
 
 const std::string& hostTag() {
@@ -334,8 +318,19 @@ const std::string& hostTag() {
     return tag;
 }
 
+std::string journalShownName(const std::string& siteKey) {
+    return siteKey.empty() ? kJournalName : shownFolder(siteKey) + "/" + kJournalName;
+}
+
+void syncFolder(int fd) { ::fsync(fd); }
+
+std::string pageFolderKey(const std::string& page) {
+    const size_t slash = page.rfind('/');
+    return slash == std::string::npos ? "" : page.substr(0, slash + 1);
+}
+
 int openPageFolder(const std::string& page, int& fd, std::string& key, std::string& why) {
-    key = folderKeyOf(page);
+    key = pageFolderKey(page);
     const Folder& folder = folderFor(key);
     fd = folder.fd;
     why = folder.why;
@@ -344,9 +339,9 @@ int openPageFolder(const std::string& page, int& fd, std::string& key, std::stri
 
 void openSiteFolders(const std::vector<std::string>& pages) {
     RunFiles& files = runFiles();
-    if (!pages.empty()) files.siteKey = folderKeyOf(pages.front());
+    if (!pages.empty()) files.siteKey = pageFolderKey(pages.front());
     for (const std::string& page : pages) {
-        const Folder& folder = folderFor(folderKeyOf(page));
+        const Folder& folder = folderFor(pageFolderKey(page));
         if (folder.fd < 0 && !folder.why.empty()) {
             diagnose(folder.why);
             throw Fatal{1};
@@ -435,14 +430,14 @@ void commitPages() {
     }
     std::string journalTemporary;
     if (const int err = writeDurably(site, journalText(journal), journalTemporary)) {
-        diagnoseFile(shownJournal(siteKey), "cannot write", err);
+        diagnoseFile(journalShownName(siteKey), "cannot write", err);
         discardPages();
         throw Fatal{1};
     }
 
     SignalsHeld held;  // from here on the renames are finished before a stop signal is heeded
     if (::renameat(site, journalTemporary.c_str(), site, kJournalName) != 0) {
-        diagnoseFile(shownJournal(siteKey), "cannot write", errno);
+        diagnoseFile(journalShownName(siteKey), "cannot write", errno);
         removeAll(files);
         throw Fatal{1};
     }
@@ -467,8 +462,8 @@ void commitPages() {
             for (size_t k = i; k < pages.size(); ++k) forget(files, pages[k].folder, pages[k].temporary);
             removeAll(files);
             for (const int fd : used) syncFolder(fd);
-            diagnoseFile(shownJournal(siteKey), "new pages not in place yet: " + std::to_string(pages.size() - i) +
-                                                    "; the next run, or zedostats --recover, puts them in place");
+            diagnoseFile(journalShownName(siteKey), "new pages not in place yet: " + std::to_string(pages.size() - i) +
+                                                        "; the next run, or zedostats --recover, puts them in place");
             throw Fatal{1};
         }
         forget(files, page.folder, page.temporary);
@@ -477,98 +472,6 @@ void commitPages() {
     ::unlinkat(site, kJournalName, 0);
     syncFolder(site);
     sitePlaced = 1;
-}
-
-int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
-    if (pages.empty()) return 0;
-    const std::string siteKey = folderKeyOf(pages.front());
-    const Folder& siteFolder = folderFor(siteKey);
-    if (siteFolder.fd < 0) return 0;
-    const int site = siteFolder.fd;
-    const std::string shown = shownJournal(siteKey);
-
-    const int fd = ::openat(site, kJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return 0;
-        if (errno == ELOOP) {  // a link where the journal goes: no journal of a run
-            diagnoseFile(shown, "not a journal of this program; removed");
-            ::unlinkat(site, kJournalName, 0);
-            return 0;
-        }
-        diagnoseFile(shown, "cannot read", errno);
-        throw Fatal{1};
-    }
-    constexpr off_t kMostJournal = off_t{16} << 20;
-    struct stat st {};
-    std::string text;
-    bool readable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMostJournal;
-    if (readable) {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        text.resize(done);
-    }
-    ::close(fd);
-
-    std::vector<std::string> keys;
-    for (const std::string& page : pages) keys.push_back(folderKeyOf(page));
-    Journal journal;
-    std::vector<std::string> problems;
-    if (!readable || !parseJournal(text, keys, journal, problems)) {
-        diagnoseFile(shown, "not a journal of this program; removed");
-        ::unlinkat(site, kJournalName, 0);
-        return 0;
-    }
-    if (!siteLocked && journal.host == hostTag() && journal.pid != ::getpid() &&
-        (::kill(static_cast<pid_t>(journal.pid), 0) == 0 || errno != ESRCH))
-        return 0;  // its run is still at work
-    for (const std::string& problem : problems) diagnoseFile(shown, "left out " + problem);
-
-    int placed = 0;
-    std::vector<int> used;
-    for (const JournalRename& r : journal.renames) {
-        int folderFd = -1;
-        std::string key, why;
-        const int err = openPageFolder(r.folder + r.page, folderFd, key, why);
-        const std::string page = terminalSafe(r.folder + r.page);  // names from the journal are outside input
-        if (err == ENOENT) continue;                               // the folder is gone, and its pages with it
-        if (err != 0) {
-            if (why.empty())
-                diagnoseFile(page, "cannot put the new page in place", err);
-            else
-                diagnoseFileReason(page, "cannot put the new page in place", why);
-            throw Fatal{1};
-        }
-        struct stat temp {};
-        if (::fstatat(folderFd, r.temporary.c_str(), &temp, AT_SYMLINK_NOFOLLOW) != 0) continue;  // in place before
-        if (!S_ISREG(temp.st_mode) || temp.st_nlink != 1 || temp.st_uid != ::geteuid()) {
-            diagnoseFile(page, "left out: its temporary file is no page of this user's runs");
-            continue;
-        }
-        struct stat old {};
-        if (::fstatat(folderFd, r.page.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(old.st_mode) &&
-            !S_ISLNK(old.st_mode)) {
-            diagnoseFileReason(page, "cannot put the new page in place",
-                               S_ISDIR(old.st_mode) ? "Is a directory" : "not a regular file");
-            throw Fatal{1};
-        }
-        if (::renameat(folderFd, r.temporary.c_str(), folderFd, r.page.c_str()) != 0) {
-            diagnoseFile(page, "cannot put the new page in place", errno);
-            throw Fatal{1};
-        }
-        ++placed;
-        if (std::find(used.begin(), used.end(), folderFd) == used.end()) used.push_back(folderFd);
-    }
-    for (const int folderFd : used) syncFolder(folderFd);
-    ::unlinkat(site, kJournalName, 0);
-    syncFolder(site);
-    diagnoseFile(shown, "finished the site of an interrupted run; pages put in place: " + std::to_string(placed));
-    return placed;
 }
 
 void discardPages() {

@@ -15,7 +15,7 @@
 // finished; then a journal of the renames (site_journal.h) is written into
 // the site folder and forced to disk, the renames are done, the folders are
 // forced to disk and the journal is removed. A run that finds a journal
-// finishes its renames first (recoverPages).
+// finishes its renames first (site_recovery.h).
 //
 // For the tests, in the environment: ZEDO_TEST_RENAME_PAUSE_MS=N waits N
 // milliseconds before each rename of a commit; ZEDO_TEST_RENAME_FAIL=N makes
@@ -51,6 +51,17 @@ struct StagedPage {
 // write is refused the same way (EPERM and `why`).
 int openPageFolder(const std::string& page, int& fd, std::string& key, std::string& why);
 
+// The folder part of `page` as the page names begin: "./players/x.html" ->
+// "./players/"; "" for a name without a folder.
+std::string pageFolderKey(const std::string& page);
+
+// The journal's name as messages show it, for the site folder `siteKey`.
+std::string journalShownName(const std::string& siteKey);
+
+// Forces the open folder `fd` to disk (nothing for a folder opened only as a
+// path, which cannot be).
+void syncFolder(int fd);
+
 // Opens, before anything is written, the folder of every page of `pages`
 // that exists, so that a folder refused by openPageFolder for a link or for
 // root's rights ends the run with its line on standard error and Fatal{1}
@@ -84,16 +95,6 @@ void stagePage(StagedPage page);
 // line on standard error, keeps the journal and the temporary files not yet
 // in place for the next run, says so on standard error and throws Fatal{1}.
 void commitPages();
-
-// Finishes the journal that an interrupted run left in the site folder (the
-// folder of the first of `pages`, whose folders are the ones it may name):
-// renames each temporary file that still exists over its page, then forces
-// the folders to disk and removes the journal. Leaves alone a journal whose
-// run is still alive on this host unless `siteLocked`. Says on standard
-// error what it did. Returns the number of pages put in place. A rename that
-// fails keeps the journal and throws Fatal{1} after a line on standard
-// error; a damaged journal is removed after a line on standard error.
-int recoverPages(const std::vector<std::string>& pages, bool siteLocked);
 
 // Removes every temporary file of the run and forgets the staged pages.
 void discardPages();
