@@ -369,23 +369,34 @@ TwoSites twoSites() {
 }
 
 TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(sig);
+    struct Case {
+        int sig;
+        int failAt;  // a rename that fails (0: none)
+    };
+    for (const Case& c : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGTERM, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.sig << " " << c.failAt);
         TempDir dir;
         const TwoSites sites = twoSites();
         Start how = on("b.log");
-        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=20"};
-        Child c = start(how);
+        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=20", "ZEDO_TEST_RENAME_FAIL=" + std::to_string(c.failAt)};
+        Child run = start(how);
         ASSERT_TRUE(waitFor(journalLeft));
-        ::kill(c.pid, sig);
-        EXPECT_EQ(finish(c), 128 + sig);
+        ::kill(run.pid, c.sig);
+        EXPECT_EQ(finish(run), 128 + c.sig);
         const std::string errors = readFile("errors.txt");
-        EXPECT_TRUE(errors.ends_with(std::string("zedostats: stopped by ") + signalName(sig) +
-                                     " after the new site was in place\n"))
-            << errors;
-        EXPECT_TRUE(pages() == sites.b) << "the site is not the new one";
-        EXPECT_EQ(temporaries(), std::vector<std::string>{});
-        EXPECT_FALSE(journalLeft());
+        const std::string said =
+            std::string("zedostats: stopped by ") + signalName(c.sig) +
+            (c.failAt == 0 ? " after the new site was in place\n"
+                           : " with new pages not in place yet; the next run puts them in place\n");
+        EXPECT_TRUE(errors.ends_with(said)) << errors;
+        if (c.failAt == 0) {
+            EXPECT_TRUE(pages() == sites.b) << "the site is not the new one";
+            EXPECT_EQ(temporaries(), std::vector<std::string>{});
+            EXPECT_FALSE(journalLeft());
+        } else {
+            EXPECT_EQ(temporaries().size(), 11u);  // kept for the next run
+            EXPECT_TRUE(journalLeft());
+        }
     }
 }
 

@@ -42,7 +42,9 @@ struct Temporary {
 // What the signal handler reads.
 const Temporary* volatile handlerFiles = nullptr;
 volatile sig_atomic_t handlerCount = 0;
-volatile sig_atomic_t sitePlaced = 0;  // the new pages are in place
+// Where the new pages are, for the handler's last words.
+constexpr sig_atomic_t kNotPlaced = 0, kPlaced = 1, kPartly = 2;
+volatile sig_atomic_t sitePlaced = kNotPlaced;
 
 // A folder of the run, opened once.
 struct Folder {
@@ -150,7 +152,9 @@ extern "C" void onStopSignal(int sig) {
     for (sig_atomic_t i = 0; i < count; ++i) ::unlinkat(files[i].folder, files[i].name, 0);
     writeAll(STDERR_FILENO, "zedostats: stopped by ");
     writeAll(STDERR_FILENO, signalName(sig));
-    if (sitePlaced) writeAll(STDERR_FILENO, " after the new site was in place");
+    if (sitePlaced == kPlaced) writeAll(STDERR_FILENO, " after the new site was in place");
+    if (sitePlaced == kPartly)
+        writeAll(STDERR_FILENO, " with new pages not in place yet; the next run puts them in place");
     writeAll(STDERR_FILENO, "\n");
     ::_exit(128 + sig);
 }
@@ -400,22 +404,29 @@ void stagePage(StagedPage page) {
     files.staged.push_back(std::move(page));
 }
 
-void commitPages() {
-    RunFiles& files = runFiles();
+namespace {
+
+// The staged pages in the order they are put in place.
+std::vector<StagedPage> takeStaged(RunFiles& files) {
     std::vector<StagedPage> pages;
     {
         SignalsHeld held;
         pages = std::move(files.staged);
         files.staged.clear();
     }
-    if (pages.empty()) return;
     std::stable_sort(pages.begin(), pages.end(),
                      [](const StagedPage& a, const StagedPage& b) { return a.kind < b.kind; });
+    return pages;
+}
 
-    // The journal goes into the site folder; without one named, into the
-    // main page's (the last page's) folder.
-    std::string siteKey = files.siteKey;
-    int site = -1;
+// Writes the journal of `pages` and puts it in place in the site folder
+// (without one named, the main page's, which is the last page's), with the
+// stop signals held by the caller. Sets `site` and `siteKey`. On failure,
+// removes the run's temporary files and throws Fatal{1} after a line on
+// standard error.
+void writeJournal(RunFiles& files, const std::vector<StagedPage>& pages, int& site, std::string& siteKey) {
+    siteKey = files.siteKey;
+    site = -1;
     for (const Folder& f : files.folders)
         if (f.key == siteKey && f.fd >= 0) site = f.fd;
     if (site < 0) {
@@ -423,55 +434,62 @@ void commitPages() {
         site = pages.back().folder;
     }
     Journal journal{hostTag(), static_cast<long>(::getpid()), {}};
-    std::vector<int> used;
-    for (const StagedPage& page : pages) {
-        journal.renames.push_back({page.folderKey, page.temporary, page.destination});
-        if (std::find(used.begin(), used.end(), page.folder) == used.end()) used.push_back(page.folder);
-    }
-    std::string journalTemporary;
-    if (const int err = writeDurably(site, journalText(journal), journalTemporary)) {
+    for (const StagedPage& page : pages) journal.renames.push_back({page.folderKey, page.temporary, page.destination});
+    std::string temporary;
+    int err = writeDurably(site, journalText(journal), temporary);
+    if (err == 0 && ::renameat(site, temporary.c_str(), site, kJournalName) != 0) err = errno;
+    if (err != 0) {
         diagnoseFile(journalShownName(siteKey), "cannot write", err);
-        discardPages();
-        throw Fatal{1};
-    }
-
-    SignalsHeld held;  // from here on the renames are finished before a stop signal is heeded
-    if (::renameat(site, journalTemporary.c_str(), site, kJournalName) != 0) {
-        diagnoseFile(journalShownName(siteKey), "cannot write", errno);
         removeAll(files);
         throw Fatal{1};
     }
-    forget(files, site, journalTemporary);
+    forget(files, site, temporary);
     syncFolder(site);
+}
 
+// The rename of pages[i] failed with `err`: says so, keeps the pages not
+// yet in place for the next run and throws Fatal{1}.
+[[noreturn]] void renameFailed(RunFiles& files, const std::vector<StagedPage>& pages, size_t i, int err,
+                               const std::vector<int>& folders, const std::string& siteKey) {
+    std::printf(pages[i].openError, pages[i].shownName.c_str());
+    diagnoseFile(pages[i].shownName, "cannot write", err);
+    for (size_t k = i; k < pages.size(); ++k) forget(files, pages[k].folder, pages[k].temporary);
+    removeAll(files);
+    sitePlaced = kPartly;
+    for (const int fd : folders) syncFolder(fd);
+    diagnoseFile(journalShownName(siteKey), "new pages not in place yet: " + std::to_string(pages.size() - i) +
+                                                "; the next run, or zedostats --recover, puts them in place");
+    throw Fatal{1};
+}
+
+}  // namespace
+
+void commitPages() {
+    RunFiles& files = runFiles();
+    const std::vector<StagedPage> pages = takeStaged(files);
+    if (pages.empty()) return;
+    std::vector<int> folders;
+    for (const StagedPage& page : pages)
+        if (std::find(folders.begin(), folders.end(), page.folder) == folders.end()) folders.push_back(page.folder);
+
+    SignalsHeld held;  // from here on the renames are finished before a stop signal is heeded
+    int site = -1;
+    std::string siteKey;
+    writeJournal(files, pages, site, siteKey);
     const long pause = testHook("ZEDO_TEST_RENAME_PAUSE_MS");
     const long failAt = testHook("ZEDO_TEST_RENAME_FAIL");
     for (size_t i = 0; i < pages.size(); ++i) {
         const StagedPage& page = pages[i];
         if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-        int failed = 0;
-        if (failAt > 0 && static_cast<long>(i + 1) == failAt) {
-            failed = EIO;
-        } else if (::renameat(page.folder, page.temporary.c_str(), page.folder, page.destination.c_str()) != 0) {
-            failed = errno;
-        }
-        if (failed != 0) {
-            std::printf(page.openError, page.shownName.c_str());
-            diagnoseFile(page.shownName, "cannot write", failed);
-            // The pages not yet in place stay for the next run.
-            for (size_t k = i; k < pages.size(); ++k) forget(files, pages[k].folder, pages[k].temporary);
-            removeAll(files);
-            for (const int fd : used) syncFolder(fd);
-            diagnoseFile(journalShownName(siteKey), "new pages not in place yet: " + std::to_string(pages.size() - i) +
-                                                        "; the next run, or zedostats --recover, puts them in place");
-            throw Fatal{1};
-        }
+        if (failAt > 0 && static_cast<long>(i + 1) == failAt) renameFailed(files, pages, i, EIO, folders, siteKey);
+        if (::renameat(page.folder, page.temporary.c_str(), page.folder, page.destination.c_str()) != 0)
+            renameFailed(files, pages, i, errno, folders, siteKey);
         forget(files, page.folder, page.temporary);
     }
-    for (const int fd : used) syncFolder(fd);
+    for (const int fd : folders) syncFolder(fd);
     ::unlinkat(site, kJournalName, 0);
     syncFolder(site);
-    sitePlaced = 1;
+    sitePlaced = kPlaced;
 }
 
 void discardPages() {
@@ -513,7 +531,7 @@ PageRun::PageRun(std::string root, bool siteLocked) {
     files.root = std::move(root);
     files.siteKey.clear();
     files.siteLocked = siteLocked;
-    sitePlaced = 0;
+    sitePlaced = kNotPlaced;
 }
 
 PageRun::~PageRun() {

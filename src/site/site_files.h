@@ -122,7 +122,8 @@ public:
 
 // SIGTERM, SIGINT and SIGHUP remove the run's temporary files, write
 // "zedostats: stopped by SIGNAME" on standard error (with " after the new
-// site was in place" once the pages are in place) and end the process with
+// site was in place" once the pages are in place, or with the news that some
+// are not yet after a rename failed) and end the process with
 // status 128 + the signal number; SIGPIPE and SIGXFSZ are ignored, so that a
 // closed pipe or a file size limit becomes a write error.
 void installSignalHandlers();
