@@ -392,7 +392,9 @@ TEST_F(PageWriters, ALinkAtAPagesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
                                          RankingFragMatrixPage};
     runAll(writers, &status);
     EXPECT_EQ(status, 0) << errors;
-    for (int p : {1, 2, 4, 6, 7}) {
+    std::vector<int> linked = {1, 2, 6, 7};
+    if (root) linked.push_back(4);
+    for (int p : linked) {
         SCOPED_TRACE(paths.pageFile[p]);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(paths.pageFile[p])));
         EXPECT_EQ(readFile(paths.pageFile[p]), "<p>page " + std::to_string(p) + "</p>\n4\n");

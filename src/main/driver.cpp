@@ -107,7 +107,7 @@ std::string newestFile(const std::vector<std::string>& files) {
 
 // Opens the site's folders (refusing what a run must not write through),
 // takes the site lock into `lock` and finishes what an interrupted run left;
-// returns the number of pages that put in place.
+// returns how many pages that put in place.
 int takeSite(const pathSet& paths, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
     const std::vector<std::string> site = sitePageNames(paths);
     openSiteFolders(site);
