@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -15,13 +16,14 @@
 #include "base/files.h"
 #include "base/threads.h"
 #include "config/config.h"
-#include "main/process.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "reader/log_reader.h"
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/site_files.h"
+#include "site/site_lock.h"
+#include "site/site_recovery.h"
 #include "stats/activity.h"
 #include "stats/stats.h"
 
@@ -119,6 +121,31 @@ std::string newestFile(const std::vector<std::string>& files) {
     return newest ? *newest : files.front();
 }
 
+// Opens the site's folders (refusing what a run must not write through),
+// takes the site lock into `lock` and finishes what an interrupted run left;
+// returns how many pages that put in place.
+int takeSite(const pathSet& paths, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
+    const std::vector<std::string> site = sitePageNames(paths);
+    openSiteFolders(site);
+    lock = std::make_unique<SiteLock>(folderOf(site.front()));
+    pages.siteLocked(lock->held());
+    return recoverPages(site, lock->held());
+}
+
+// `zedostats --recover`: finishes the pages of an interrupted run and
+// nothing more.
+void recoverSite() {
+    pathSet paths;
+    glblInfo g;
+    glblInfoInit(g);
+    paths.cfgFile = kCfgFile;
+    readCFGfile(paths, g);
+    setHTMLpaths(paths, g);
+    PageRun pages(paths.path);
+    std::unique_ptr<SiteLock> lock;
+    if (takeSite(paths, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+}
+
 }  // namespace
 
 namespace {
@@ -135,10 +162,6 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
     readCFGfile(paths, g);
-    // One run per site at a time: a later run waits here, before it takes its
-    // dates and reads the log.
-    const SiteLock lock(folderOf(paths.path + paths.core + pagelist[0] + ".html"));
-    PageRun pages(lock.held());
     setHTMLpaths(paths, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
@@ -173,6 +196,11 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    // One run per site at a time: a later run waits here, with its logs read,
+    // so a run held up by a slow log keeps no other run waiting.
+    PageRun pages(paths.path);
+    std::unique_ptr<SiteLock> lock;
+    takeSite(paths, pages, lock);
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 
@@ -192,6 +220,10 @@ void zedostats(const std::vector<std::string>& args) {
     }
     if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
         printHelp();
+        return;
+    }
+    if (args.size() == 2 && args[1] == "--recover") {
+        recoverSite();
         return;
     }
     if (args.size() >= 2 && args[1] == "--init") {
