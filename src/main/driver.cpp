@@ -53,6 +53,8 @@ void printHelp() {
         "                or xz are decompressed as they are read\n"
         "  --init [DIR]  lay out a new site in DIR (default: the current folder):\n"
         "                zo.cfg, the default design in headers/ and players/\n"
+        "  --recover     only put in place the new pages of a run that was killed\n"
+        "                or failed while it put them in place, then exit\n"
         "  --version     print the version and exit\n"
         "  -h, --help    print this help and exit\n"
         "\n"
@@ -61,7 +63,8 @@ void printHelp() {
         "                of cores, at most 8)\n"
         "\n"
         "Exit status: 0 after a complete run, 1 after a fatal error (standard error\n"
-        "says which file and why). Settings, templates and cron: man zedostats\n");
+        "says which file and why), 128 + N when stopped by signal N. Settings,\n"
+        "templates, cron and what each status means for the site: man zedostats\n");
 }
 
 void globalStatistics(glblInfo& g, const Workers& w) {
