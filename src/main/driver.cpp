@@ -16,6 +16,7 @@
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/site_files.h"
+#include "stats/feats.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -152,12 +153,14 @@ void zedostats(const std::vector<std::string>& args) {
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    g.feats = computeFeats(g, players);
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 
     plInfoSort(g, players, kSortActivity);
     playerPages(paths, g, players);
     ranking(paths, g, players);
+    StatsDataFiles(paths, g, players);
     commitPages();  // the whole site at once
 }
 

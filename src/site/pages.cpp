@@ -15,6 +15,7 @@
 #include "model/vocabulary.h"
 #include "site/page_target.h"
 #include "site/site_files.h"
+#include "site/stats_json.h"
 #include "site/template.h"
 
 namespace zedo {
@@ -173,6 +174,21 @@ void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
     writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, g, players, [] {});
 }
 
+// Writes the data file `target` with `text` and stages it, without a line on
+// the console (the data files are no pages).
+void writeDataFile(const std::string& target, const std::string& text) {
+    PageFile file;
+    auto failed = [&](int err) {
+        diagnoseFile(target, "cannot write", err);
+        throw Fatal{1};
+    };
+    if (const int err = file.check(target)) failed(err);
+    if (const int err = file.open()) failed(err);
+    std::fwrite(text.data(), 1, text.size(), file.stream());
+    if (const int err = file.finish()) failed(err);
+    stagePage(file.release(target, "", PageKind::kOther));
+}
+
 }  // namespace
 
 void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageMain, paths, g, players); }
@@ -203,6 +219,12 @@ void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
 
 void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
     singlePage(kPageFragMatrix, paths, g, players);
+}
+
+void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players) {
+    const std::string json = statsJson(paths, g, players);
+    writeDataFile(paths.path + "stats.json", json);
+    writeDataFile(paths.path + "stats.js", statsScript(json));
 }
 
 }  // namespace zedo

@@ -18,6 +18,7 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "site/template.h"
+#include "tables/feat_tables.h"
 #include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
@@ -109,6 +110,9 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+    {"PlayerCard", [](Expansion& e) { PlayerCard(e.out, e.paths, e.g, e.players); }, true},
+    {"TableRecords", [](Expansion& e) { TableRecords(e.out, e.paths, e.g); }},
+    {"TableAwards", [](Expansion& e) { TableAwards(e.out, e.paths, e.g); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -123,7 +127,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 42> keylist = wordsOf();
+const std::array<const char*, 45> keylist = wordsOf();
 
 namespace {
 
