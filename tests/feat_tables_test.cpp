@@ -77,10 +77,8 @@ TEST(FeatTables, AwardsLinkOnlyPlayersWithAPage) {
 
 TEST(FeatTables, EmptyTablesSaySo) {
     glblInfo g;
-    EXPECT_NE(written([&](std::FILE* f) { TableRecords(f, sitePaths(), g); }).find("No kills yet"),
-              std::string::npos);
-    EXPECT_NE(written([&](std::FILE* f) { TableAwards(f, sitePaths(), g); }).find("No awards yet"),
-              std::string::npos);
+    EXPECT_NE(written([&](std::FILE* f) { TableRecords(f, sitePaths(), g); }).find("No kills yet"), std::string::npos);
+    EXPECT_NE(written([&](std::FILE* f) { TableAwards(f, sitePaths(), g); }).find("No awards yet"), std::string::npos);
     PlayerList none;
     EXPECT_EQ(written([&](std::FILE* f) { PlayerCard(f, sitePaths(), g, none); }), "");
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "feat_fixtures.h"
 #include "model/records.h"
 #include "stats/stats.h"
-#include "feat_fixtures.h"
 #include "test_util.h"
 
 using namespace zedo;
@@ -56,8 +56,13 @@ TEST(Feats, EachDefinitionByItsCases) {
          {{0, &PF::kills, 2}, {0, &PF::bestSpree, 2}, {0, &PF::bestMulti, 2}, {2, &PF::deaths, 2}}},
         {"a player with only frags without a weapon",
          {{0, 0, 1, 10, kNone, 0}, {0, 0, 1, 11, 0, kNone}},
-         {{0, &PF::kills, 0}, {0, &PF::bestSpree, 0}, {0, &PF::firstBloods, 0}, {0, &PF::victim, -1},
-          {1, &PF::nemesis, -1}, {1, &PF::deaths, 2}, {0, &PF::days, 1}}},
+         {{0, &PF::kills, 0},
+          {0, &PF::bestSpree, 0},
+          {0, &PF::firstBloods, 0},
+          {0, &PF::victim, -1},
+          {1, &PF::nemesis, -1},
+          {1, &PF::deaths, 2},
+          {0, &PF::days, 1}}},
         {"a multi-kill: 3 seconds apart at most",
          {{0, 0, 1, 10}, {0, 0, 2, 13}, {0, 0, 1, 16}, {0, 0, 2, 20}, {0, 0, 1, 23}},
          {{0, &PF::bestMulti, 3}, {0, &PF::bestSpree, 5}}},
@@ -70,9 +75,7 @@ TEST(Feats, EachDefinitionByItsCases) {
         {"a clock that steps back breaks a multi-kill; kills in the same second make one",
          {{0, 0, 1, 20}, {0, 0, 2, 19}, {0, 0, 1, 19}, {0, 0, 2, 19}},
          {{0, &PF::bestMulti, 3}, {0, &PF::bestSpree, 4}}},
-        {"a map change breaks a multi-kill",
-         {{0, 0, 1, 10}, {1, 0, 1, 11}},
-         {{0, &PF::bestMulti, 0}}},
+        {"a map change breaks a multi-kill", {{0, 0, 1, 10}, {1, 0, 1, 11}}, {{0, &PF::bestMulti, 0}}},
         {"MultiKillSeconds 5 lets a 4-second gap pass",
          {{0, 0, 1, 10}, {0, 0, 2, 14}, {0, 0, 1, 20}},
          {{0, &PF::bestMulti, 2}},
@@ -82,8 +85,12 @@ TEST(Feats, EachDefinitionByItsCases) {
          {{1, &PF::firstBloods, 1}, {0, &PF::firstBloods, 1}, {2, &PF::firstBloods, 1}}},
         {"nemesis and favourite victim: the most kills, ties to the one seen first",
          {{0, 2, 0, 10}, {0, 1, 0, 20}, {0, 2, 0, 30}, {0, 1, 0, 40}, {0, 0, 2, 50}, {0, 0, 1, 60}, {0, 3, 0, 70}},
-         {{0, &PF::nemesis, 1}, {0, &PF::nemesisKills, 2}, {0, &PF::victim, 1}, {0, &PF::victimKills, 1},
-          {1, &PF::victim, 0}, {3, &PF::victimKills, 1}}},
+         {{0, &PF::nemesis, 1},
+          {0, &PF::nemesisKills, 2},
+          {0, &PF::victim, 1},
+          {0, &PF::victimKills, 1},
+          {1, &PF::victim, 0},
+          {3, &PF::victimKills, 1}}},
         {"days start at 6: a night past midnight is one day",
          {{0, 0, 1, 22 * 3600}, {0, 0, 1, 86400 + 5 * 3600 + 3599}, {0, 0, 1, 86400 + 6 * 3600}},
          {{0, &PF::days, 2}, {1, &PF::days, 2}}},
@@ -101,6 +108,33 @@ TEST(Feats, EachDefinitionByItsCases) {
     }
 }
 
+TEST(Feats, EverySplitOverThreadsGivesTheSameFeats) {
+    std::vector<Line> lines;
+    unsigned x = 7;
+    auto next = [&](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return static_cast<int>((x >> 16) % n);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int k = next(300);
+        const int v = next(8) == 0 ? k : next(300);
+        lines.push_back({i / 97 % 5, k, v, i * 2 - next(3), next(11), next(11)});
+    }
+    const glblInfo g = logOf(lines);
+    Feats one;
+    tallyFeats(g, one, Workers{1, 1});
+    for (const int threads : {2, 5, 16}) {
+        SCOPED_TRACE(threads);
+        Feats split;
+        tallyFeats(g, split, Workers{threads, 1});
+        EXPECT_TRUE(split.players == one.players);
+        EXPECT_EQ(split.bestSpree, one.bestSpree);
+        EXPECT_EQ(split.bestMulti, one.bestMulti);
+        EXPECT_EQ(split.periodKills, one.periodKills);
+        EXPECT_EQ(split.dayKills, one.dayKills);
+    }
+}
+
 TEST(Feats, FirstAndLastSeenAreTheStampsOfTheFirstAndLastLineInLogOrder) {
     const glblInfo g = logOf({{0, 0, 1, 100}, {0, 2, 0, 200}, {0, 1, 2, 50}});
     const Feats f = tallied(g);
@@ -115,13 +149,8 @@ TEST(Feats, FirstAndLastSeenAreTheStampsOfTheFirstAndLastLineInLogOrder) {
 TEST(Feats, RecordsHoldTheFirstBestAndGoToThePlayerSeenFirstAmongEquals) {
     // Everyone reaches a spree of 2 and kills 2 on one map; P1 (at 10, 11)
     // and P2 (at 50, 52) make a multi-kill of 2; P0 has 3 kills on the day.
-    const glblInfo g = logOf({{0, 1, 2, 10},
-                              {0, 1, 2, 11},
-                              {0, 0, 2, 30},
-                              {0, 0, 2, 40},
-                              {1, 2, 1, 50},
-                              {1, 2, 0, 52},
-                              {1, 0, 2, 60}});
+    const glblInfo g = logOf(
+        {{0, 1, 2, 10}, {0, 1, 2, 11}, {0, 0, 2, 30}, {0, 0, 2, 40}, {1, 2, 1, 50}, {1, 2, 0, 52}, {1, 0, 2, 60}});
     const Feats f = tallied(g);
     auto check = [](const FeatRecord& r, int player, int figure, int map, int32_t time) {
         EXPECT_EQ(r.player, player);
@@ -198,12 +227,9 @@ TEST(Feats, BestNettoNeedsTwentyIncidents) {
 TEST(Feats, FavouriteWeaponPlacesAndPages) {
     // P0: 2 frags with weapon 3, 2 with weapon 5 (the lower number wins);
     // P1 and P2 only die; P3 kills without a weapon only.
-    const TalliedRun r({{0, 0, 1, 10, 5, 0},
-                 {0, 0, 1, 20, 3, 0},
-                 {0, 0, 2, 30, 5, 0},
-                 {0, 0, 2, 40, 3, 0},
-                 {0, 3, 1, 50, kNone, 0}},
-                2);
+    const TalliedRun r(
+        {{0, 0, 1, 10, 5, 0}, {0, 0, 1, 20, 3, 0}, {0, 0, 2, 30, 5, 0}, {0, 0, 2, 40, 3, 0}, {0, 3, 1, 50, kNone, 0}},
+        2);
     const auto& p = r.g.feats.players;
     EXPECT_EQ(p[0].favouriteWeapon, 3);
     EXPECT_EQ(p[1].favouriteWeapon, -1);
@@ -235,8 +261,8 @@ TEST(Feats, ForeseenRankingPlacesAreTheRankingsOwn) {
         for (int i = 0; i < 1500; ++i) {
             const int k = static_cast<int>(next(static_cast<unsigned>(players)));
             const int v = next(9) == 0 ? k : static_cast<int>(next(static_cast<unsigned>(players)));
-            lines.push_back({static_cast<int>(i / 300), k, v, i * 3, static_cast<int>(next(11)),
-                             static_cast<int>(next(11))});
+            lines.push_back(
+                {static_cast<int>(i / 300), k, v, i * 3, static_cast<int>(next(11)), static_cast<int>(next(11))});
         }
         TalliedRun r(lines, std::min(players, 30));
         PlayerList& list = r.table.players;

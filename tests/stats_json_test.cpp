@@ -288,9 +288,8 @@ TEST(StatsJson, FiguresMatchAnIndependentCountOverGeneratedLogs) {
             if (page == site.playerPages.end()) continue;
             ++pages;
             EXPECT_EQ(j["page"], "players/ZedoStatsPlayer" + std::to_string(p) + ".html");
-            const std::string shown = j["rank"].is_null()
-                                          ? "not ranked"
-                                          : std::to_string(j["rank"]["place"].get<int>()) + " of ";
+            const std::string shown =
+                j["rank"].is_null() ? "not ranked" : std::to_string(j["rank"]["place"].get<int>()) + " of ";
             EXPECT_NE(page->second.find("<small>Ranking</small></td><td nowrap><small>" + shown), std::string::npos);
         }
         EXPECT_EQ(pages, std::min(s.players, kMaxStatPlayers));
@@ -335,8 +334,12 @@ TEST(StatsJson, EveryByteOfANameReachesAStrictParserIntact) {
     paths.plLinkBase = "players/Zedo";
 
     const std::string text = statsJson(paths, g, table.players);
-    for (const char ch : text.substr(0, text.size() - 1)) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {  // between the players only
+            EXPECT_TRUE(text[i + 1] == '{' || text[i + 1] == ']') << "a line end inside at " << i;
+            continue;
+        }
         EXPECT_FALSE(c < 0x20 || c == '<' || c == '>' || c == '&') << "raw byte " << static_cast<int>(c);
     }
     Json data;
@@ -351,8 +354,7 @@ TEST(StatsJson, EveryByteOfANameReachesAStrictParserIntact) {
             decoded += c < 0x80 ? c : static_cast<char32_t>(((c & 0x1f) << 6) | (name[++i] & 0x3f));
         }
         ASSERT_EQ(decoded.size(), g.plNames[p].size());
-        for (size_t i = 0; i < decoded.size(); ++i)
-            EXPECT_EQ(decoded[i], static_cast<unsigned char>(g.plNames[p][i]));
+        for (size_t i = 0; i < decoded.size(); ++i) EXPECT_EQ(decoded[i], static_cast<unsigned char>(g.plNames[p][i]));
     }
     EXPECT_EQ(data["log"]["files"], Json::array({"\x7f\x1f\xc3\xbf.log"}));  // without its folder
     EXPECT_EQ(data["records"][0]["map"], "DM-\x01\xc3\xa9");

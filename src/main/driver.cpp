@@ -157,7 +157,8 @@ void zedostats(const std::vector<std::string>& args) {
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 
-    plInfoSort(g, players, kSortActivity);
+    // the feats sorted the players by activity already, from the same order
+    if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     playerPages(paths, g, players);
     ranking(paths, g, players);
     StatsDataFiles(paths, g, players);

@@ -56,6 +56,7 @@ struct FeatRecord {
     int map = -1;
     int32_t date = 0;
     int32_t time = 0;
+    bool operator==(const FeatRecord&) const = default;
 };
 
 // What one player did beyond the tallies: kills (frags of another player with
@@ -81,6 +82,7 @@ struct PlayerFeats {
     int rankPlace = 0;         // the ranking place (1 = best), 0: not ranked
     double rankScore = 0.0;
     bool hasPage = false;  // one of the players with a page of their own
+    bool operator==(const PlayerFeats&) const = default;
 };
 
 // The awards, in the order the awards table shows them.
@@ -110,7 +112,8 @@ struct Feats {
     FeatRecord periodKills;  // the most kills in one map period
     FeatRecord dayKills;     // the most kills in one day of play
     std::vector<Award> awards;
-    int rankCount = 0;  // players in the ranking the places come from
+    int rankCount = 0;               // players in the ranking the places come from
+    std::vector<int> activityOrder;  // player numbers, the most active first
 };
 
 // Everything global of a run.

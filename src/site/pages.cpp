@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/diag.h"
 #include "model/vocabulary.h"
@@ -174,20 +176,28 @@ void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
     writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, g, players, [] {});
 }
 
-// Writes the data file `target` with `text` and stages it, without a line on
-// the console (the data files are no pages).
-void writeDataFile(const std::string& target, const std::string& text) {
-    PageFile file;
-    auto failed = [&](int err) {
-        diagnoseFile(target, "cannot write", err);
+// A data file: written and staged like a page, without a line on the
+// console (the data files are no pages).
+class DataFile {
+public:
+    explicit DataFile(std::string target) : target_(std::move(target)) {
+        if (const int err = file_.check(target_)) failed(err);
+        if (const int err = file_.open()) failed(err);
+    }
+    void write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), file_.stream()); }
+    void stage() {
+        if (const int err = file_.finish()) failed(err);
+        stagePage(file_.release(target_, "", PageKind::kOther));
+    }
+
+private:
+    [[noreturn]] void failed(int err) {
+        diagnoseFile(target_, "cannot write", err);
         throw Fatal{1};
-    };
-    if (const int err = file.check(target)) failed(err);
-    if (const int err = file.open()) failed(err);
-    std::fwrite(text.data(), 1, text.size(), file.stream());
-    if (const int err = file.finish()) failed(err);
-    stagePage(file.release(target, "", PageKind::kOther));
-}
+    }
+    std::string target_;
+    PageFile file_;
+};
 
 }  // namespace
 
@@ -222,9 +232,17 @@ void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
 }
 
 void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players) {
-    const std::string json = statsJson(paths, g, players);
-    writeDataFile(paths.path + "stats.json", json);
-    writeDataFile(paths.path + "stats.js", statsScript(json));
+    DataFile json(paths.path + "stats.json");
+    DataFile script(paths.path + "stats.js");
+    script.write(kStatsScriptHead);
+    writeStatsJson(paths, g, players, [&](std::string_view piece) {
+        json.write(piece);
+        script.write(piece);
+    });
+    json.write("\n");
+    script.write(";\n");
+    json.stage();
+    script.stage();
 }
 
 }  // namespace zedo

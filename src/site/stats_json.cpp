@@ -1,10 +1,14 @@
-// The statistics data. The object is built with nlohmann::ordered_json, which
-// keeps the fields in the order they are set and escapes quotes, backslashes
-// and control characters when it writes the text; the names are made UTF-8
-// first, byte by byte.
+// The statistics data. The log, the totals, the records and the awards are
+// built with nlohmann::ordered_json, which keeps the fields in the order they
+// are set and escapes quotes, backslashes and control characters when it
+// writes the text (the names are made UTF-8 first, byte by byte). The
+// players, one line each and as many as the log has names, are written by a
+// small writer of the same text, which is many times faster.
 #include "site/stats_json.h"
 
+#include <charconv>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -28,10 +32,6 @@ double rounded(double value, int decimals) {
 
 Json text(std::string_view s) { return Json(latin1ToUtf8(s)); }
 
-Json stampOrNull(bool known, int32_t date, int32_t time) {
-    return known ? Json(isoStampText(date, time)) : Json(nullptr);
-}
-
 Json linkOrNull(const pathSet& paths, const glblInfo& g, int player) {
     const std::string link = featPlayerLink(paths, g, player);
     return link.empty() ? Json(nullptr) : text(link);
@@ -40,14 +40,6 @@ Json linkOrNull(const pathSet& paths, const glblInfo& g, int player) {
 std::string nameOf(const glblInfo& g, int player) {
     return player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)]
                                                                          : std::string();
-}
-
-Json rival(const glblInfo& g, int player, int kills) {
-    if (player < 0) return nullptr;
-    Json r;
-    r["name"] = text(nameOf(g, player));
-    r["kills"] = kills;
-    return r;
 }
 
 std::string_view baseName(std::string_view path) {
@@ -105,50 +97,173 @@ std::vector<Rank> ranks(const glblInfo& g) {
     return out;
 }
 
-Json playerPart(const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf, const Rank& r) {
-    Json j;
-    j["name"] = text(p.name);
-    j["page"] = linkOrNull(paths, g, p.index);
-    j["frags"] = p.fragSum;
-    j["deaths"] = p.deathSum;
-    j["suicides"] = p.suiSum;
-    j["netto"] = p.incSum > 0 ? Json(rounded(p.netto, 1)) : Json(nullptr);
-    j["kills"] = pf.kills;
-    j["best_spree"] = pf.bestSpree;
-    j["best_multi"] = pf.bestMulti;
-    j["first_bloods"] = pf.firstBloods;
-    j["nemesis"] = rival(g, pf.nemesis, pf.nemesisKills);
-    j["favourite_victim"] = rival(g, pf.victim, pf.victimKills);
-    const bool seen = pf.days > 0;
-    j["first_seen"] = stampOrNull(seen, pf.firstDate, pf.firstTime);
-    j["last_seen"] = stampOrNull(seen, pf.lastDate, pf.lastTime);
-    j["days"] = pf.days;
-    if (r.place > 0) {
-        Json rank;
-        rank["place"] = r.place;
-        rank["score"] = rounded(r.score, 2);
-        j["rank"] = rank;
-    } else {
-        j["rank"] = nullptr;
+// The players' lines are many (one for every name of the log), so they are
+// written by hand rather than built as objects: strings as the library
+// writes them (UTF-8, the same escapes) with the escapes of scriptSafe.
+class JsonLine {
+public:
+    explicit JsonLine(std::string& out) : out_(out) {}
+
+    void begin() {
+        out_ += '{';
+        first_.push_back(true);
     }
-    j["activity_place"] = pf.activityPlace;
-    j["favourite_weapon"] =
-        pf.favouriteWeapon >= 0 ? Json(weaplist[static_cast<size_t>(pf.favouriteWeapon)]) : Json(nullptr);
-    return j;
+    void end() {
+        out_ += '}';
+        first_.pop_back();
+    }
+    void key(const char* name) {
+        if (!first_.back()) out_ += ',';
+        first_.back() = false;
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+    }
+    void string(std::string_view latin1) {
+        static const char digits[] = "0123456789abcdef";
+        out_ += '"';
+        for (const char ch : latin1) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x80) {
+                out_ += static_cast<char>(0xc0 | (c >> 6));
+                out_ += static_cast<char>(0x80 | (c & 0x3f));
+            } else if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += ch;
+            } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+                out_ += "\\u00";
+                out_ += digits[c >> 4];
+                out_ += digits[c & 0x0f];
+            } else {
+                out_ += ch;
+            }
+        }
+        out_ += '"';
+    }
+    void number(long long n) { out_ += std::to_string(n); }
+    // A figure with `decimals` places, as the pages show it.
+    void fixed(double value, int decimals) {
+        // the widest double in fixed notation has 309 digits before the point
+        std::string text(320 + static_cast<size_t>(decimals), '\0');
+        const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+        out_.append(text.data(), r.ptr);
+    }
+    void null() { out_ += "null"; }
+    void stampOrNull(bool known, int32_t date, int32_t time) {
+        if (known) {
+            string(isoStampText(date, time));
+        } else {
+            null();
+        }
+    }
+
+private:
+    std::string& out_;
+    std::vector<bool> first_;
+};
+
+void rival(JsonLine& j, const glblInfo& g, int player, int kills) {
+    if (player < 0) {
+        j.null();
+        return;
+    }
+    j.begin();
+    j.key("name");
+    j.string(nameOf(g, player));
+    j.key("kills");
+    j.number(kills);
+    j.end();
 }
 
-Json playersPart(const pathSet& paths, const glblInfo& g, const PlayerList& players) {
+// One player's object.
+void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
+                const Rank& r) {
+    JsonLine j(out);
+    j.begin();
+    j.key("name");
+    j.string(p.name);
+    j.key("page");
+    const std::string link = featPlayerLink(paths, g, p.index);
+    if (link.empty()) {
+        j.null();
+    } else {
+        j.string(link);
+    }
+    j.key("frags");
+    j.number(p.fragSum);
+    j.key("deaths");
+    j.number(p.deathSum);
+    j.key("suicides");
+    j.number(p.suiSum);
+    j.key("netto");
+    if (p.incSum > 0) {
+        j.fixed(p.netto, 1);
+    } else {
+        j.null();
+    }
+    j.key("kills");
+    j.number(pf.kills);
+    j.key("best_spree");
+    j.number(pf.bestSpree);
+    j.key("best_multi");
+    j.number(pf.bestMulti);
+    j.key("first_bloods");
+    j.number(pf.firstBloods);
+    j.key("nemesis");
+    rival(j, g, pf.nemesis, pf.nemesisKills);
+    j.key("favourite_victim");
+    rival(j, g, pf.victim, pf.victimKills);
+    const bool seen = pf.days > 0;
+    j.key("first_seen");
+    j.stampOrNull(seen, pf.firstDate, pf.firstTime);
+    j.key("last_seen");
+    j.stampOrNull(seen, pf.lastDate, pf.lastTime);
+    j.key("days");
+    j.number(pf.days);
+    j.key("rank");
+    if (r.place > 0) {
+        j.begin();
+        j.key("place");
+        j.number(r.place);
+        j.key("score");
+        j.fixed(r.score, 2);
+        j.end();
+    } else {
+        j.null();
+    }
+    j.key("activity_place");
+    j.number(pf.activityPlace);
+    j.key("favourite_weapon");
+    if (pf.favouriteWeapon >= 0) {
+        j.string(weaplist[static_cast<size_t>(pf.favouriteWeapon)]);
+    } else {
+        j.null();
+    }
+    j.end();
+}
+
+// Writes every player's line to `emit`, in player-number order, in batches.
+template <class Emit>
+void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, Emit&& emit) {
     const size_t n = g.feats.players.size();
     std::vector<const plyrInfo*> numbered(n, nullptr);
     for (const plyrInfo* p : players) {
         if (p && p->index >= 0 && static_cast<size_t>(p->index) < n) numbered[static_cast<size_t>(p->index)] = p;
     }
     const std::vector<Rank> r = ranks(g);
-    Json list = Json::array();
+    std::string batch;
+    bool first = true;
     for (size_t i = 0; i < n; ++i) {
-        if (numbered[i]) list.push_back(playerPart(paths, g, *numbered[i], g.feats.players[i], r[i]));
+        if (!numbered[i]) continue;
+        batch += first ? "\n" : ",\n";
+        first = false;
+        playerLine(batch, paths, g, *numbered[i], g.feats.players[i], r[i]);
+        if (batch.size() >= (size_t{1} << 16)) {
+            emit(batch);
+            batch.clear();
+        }
     }
-    return list;
+    emit(batch);
 }
 
 Json recordsPart(const pathSet& paths, const glblInfo& g) {
@@ -227,26 +342,31 @@ std::string latin1ToUtf8(std::string_view text) {
     return out;
 }
 
-std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players) {
-    Json root;
-    root["schema"] = "zedostats/stats";
-    root["schema_version"] = kSchemaVersion;
-    root["log"] = logPart(paths, g);
-    root["totals"] = totalsPart(g);
+void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,
+                    const std::function<void(std::string_view)>& emit) {
+    // The players are written one at a time, one to a line, so that a log of
+    // many players never holds them all as objects.
     Json settings;
     settings["multi_kill_seconds"] = g.multiKillSeconds;
     settings["day_starts_at"] = g.dayStartsAt;
-    root["settings"] = settings;
-    root["players"] = playersPart(paths, g, players);
-    root["records"] = recordsPart(paths, g);
-    root["awards"] = awardsPart(paths, g);
-    return scriptSafe(root.dump()) + "\n";
+    emit(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
+                    ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
+                    ",\"settings\":" + settings.dump() + ",\"players\":["));
+    writePlayers(paths, g, players, emit);
+    emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
+                    "}"));
+}
+
+std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players) {
+    std::string text;
+    writeStatsJson(paths, g, players, [&](std::string_view piece) { text += piece; });
+    return text + "\n";
 }
 
 std::string statsScript(const std::string& json) {
     std::string body = json;
     while (!body.empty() && body.back() == '\n') body.pop_back();
-    return "window.zedoStats = " + body + ";\n";
+    return std::string(kStatsScriptHead) + body + ";\n";
 }
 
 }  // namespace zedo

@@ -3,6 +3,7 @@
 // the pages themselves when they are opened from disk.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,18 @@ namespace zedo {
 // Latin-1 bytes as UTF-8: each byte is the character of the same number.
 std::string latin1ToUtf8(std::string_view text);
 
-// The JSON text of the run's records (one line and its end): the log, the
-// totals, the settings, every player in order of appearance, the records and
-// the awards. Needs the feats (g.feats); the ranking places are the
-// ranking's when it has run, else those the feats foresaw.
+// Writes the JSON text of the run's records, piece by piece, to `emit`: the
+// log, the totals, the settings, every player in order of appearance (one to
+// a line), the records and the awards (no line end after them). Needs the feats
+// (g.feats); the ranking places are the ranking's when it has run, else
+// those the feats foresaw. No byte of the text is a control byte, < > or &.
+void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,
+                    const std::function<void(std::string_view)>& emit);
+// The same text as one string, with a line end.
 std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players);
 
-// The same object as a script: "window.zedoStats = {...};".
+// The same object as a script: "window.zedoStats = {...};" and a line end.
 std::string statsScript(const std::string& json);
+inline constexpr std::string_view kStatsScriptHead = "window.zedoStats = ";
 
 }  // namespace zedo

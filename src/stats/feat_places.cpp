@@ -1,8 +1,8 @@
 // The places of the players: by activity, who has a page of their own, and
 // the ranking places. The player pages are written before the ranking, so
-// the ranking is worked out here beforehand on copies of the players, by the
-// ranking's own steps and in the order of sorts of a standard run (the
-// activity order, then the player lists by name and by netto).
+// the ranking is worked out here beforehand, by the ranking's own steps on a
+// list of its own and in the order of sorts of a standard run (the activity
+// order, then the player lists by name and by netto).
 #include <algorithm>
 #include <vector>
 
@@ -56,25 +56,23 @@ void fillRankMatrix(const glblInfo& g, const PlayerList& list, int n, std::vecto
 
 void placeFeats(const glblInfo& g, const PlayerList& players, Feats& f) {
     const size_t n = f.players.size();
-    std::vector<plyrInfo> copies(n);
-    for (size_t i = 0; i < n; ++i) copies[i].index = static_cast<int>(i);
-    for (const plyrInfo* p : players) {
+    // The records in player-number order; the sorts reorder this list, never
+    // the records.
+    PlayerList list(n, nullptr);
+    for (plyrInfo* p : players) {
         if (!p || p->index < 0 || static_cast<size_t>(p->index) >= n) continue;
-        plyrInfo& c = copies[static_cast<size_t>(p->index)];
-        c.name = p->name;
-        c.incSum = p->incSum;
-        c.netto = p->netto;
+        list[static_cast<size_t>(p->index)] = p;
         f.players[static_cast<size_t>(p->index)].favouriteWeapon = favouriteWeapon(*p);
     }
-    PlayerList list;
-    list.reserve(n);
-    for (plyrInfo& c : copies) list.push_back(&c);
+    if (std::find(list.begin(), list.end(), nullptr) != list.end()) return;  // not every player has a record
 
     glblInfo scratch;
     scratch.plCount = static_cast<int>(n);
     scratch.statPlayers = std::clamp(g.statPlayers, 0, static_cast<int>(n));
     plInfoSort(scratch, list, kSortActivity);
+    f.activityOrder.resize(n);
     for (size_t pos = 0; pos < n; ++pos) {
+        f.activityOrder[pos] = list[pos]->index;
         PlayerFeats& pf = f.players[static_cast<size_t>(list[pos]->index)];
         pf.activityPlace = static_cast<int>(pos) + 1;
         pf.hasPage = pos < static_cast<size_t>(scratch.statPlayers);
@@ -83,15 +81,42 @@ void placeFeats(const glblInfo& g, const PlayerList& players, Feats& f) {
     plInfoSort(scratch, list, kSortStatPlayersName);
     plInfoSort(scratch, list, kSortStatPlayersNetto);
     DetermineRealRankingPlayers(scratch, list);
-    fillRankMatrix(g, list, scratch.rankCount, scratch.rankMatrix);
-    CalcRank(scratch, list);
-    f.rankCount = scratch.rankCount;
-    for (int j = 0; j < scratch.rankCount; ++j) {
-        const plyrInfo& c = *list[static_cast<size_t>(j)];
+    // The scores are set on copies of the ranked players, so the records
+    // stay as they are.
+    const int ranked = scratch.rankCount;
+    std::vector<plyrInfo> copies(static_cast<size_t>(ranked));
+    PlayerList rankedList;
+    for (int j = 0; j < ranked; ++j) {
+        const plyrInfo& p = *list[static_cast<size_t>(j)];
+        plyrInfo& c = copies[static_cast<size_t>(j)];
+        c.index = p.index;
+        c.incSum = p.incSum;
+        c.netto = p.netto;
+        rankedList.push_back(&c);
+    }
+    fillRankMatrix(g, rankedList, ranked, scratch.rankMatrix);
+    CalcRank(scratch, rankedList);
+    f.rankCount = ranked;
+    for (const plyrInfo& c : copies) {
         PlayerFeats& pf = f.players[static_cast<size_t>(c.index)];
         pf.rankPlace = c.rankPos + 1;
         pf.rankScore = c.rankScore;
     }
+}
+
+}  // namespace zedo
+
+namespace zedo {
+
+bool adoptActivityOrder(const glblInfo& g, PlayerList& players) {
+    const std::vector<int>& order = g.feats.activityOrder;
+    if (order.size() != players.size() || static_cast<int>(players.size()) != g.plCount) return false;
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (!players[i] || players[i]->index != static_cast<int>(i)) return false;
+    }
+    const PlayerList byNumber = players;
+    for (size_t i = 0; i < order.size(); ++i) players[i] = byNumber[static_cast<size_t>(order[i])];
+    return true;
 }
 
 }  // namespace zedo

@@ -1,18 +1,27 @@
 // The feats of every player from one pass over the frag lines. Each player
 // carries the state of their current life (its kills, the multi-kill run
-// under way), of their current map period and day; the counts of kills of one
-// player by another and of kills on each day of play are kept in hash maps,
-// one entry for each pair or day that occurs, so memory grows with the log
-// and not with players times players.
+// under way), of their current map period and day. The kills on each day of
+// play are kept in a hash map, one entry for each player's day; every kill
+// leaves its (killer, victim) pair in a list that is sorted and counted at
+// the end, for nemesis and favourite victim: 8 bytes a kill, so memory grows
+// with the log and not with players times players.
+//
+// The work is split over threads by player: every part reads all the lines
+// in log order but keeps the state of its own players only (blocks of player
+// numbers in turn), so each player's lines are still seen in order and the
+// results are the same for every split.
 #include "stats/feats.h"
+
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/dates.h"
+#include "stats/parallel.h"
 
 namespace zedo {
 
@@ -29,6 +38,7 @@ struct Standing {
     int periodKills = 0;
     std::int64_t day = kNoDay;  // the day of dayKills
     int dayKills = 0;
+    bool seen = false;
 };
 
 // A player's best of each record, for the records of all players.
@@ -39,13 +49,13 @@ struct Bests {
     FeatRecord day;
 };
 
-std::uint64_t pairKey(int a, int b) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
-}
+// Counts by a pair of numbers (a player and a day): a flat table of 17
+// bytes an entry that stays at least 7/16 full.
+using Counts = absl::flat_hash_map<std::uint64_t, std::int32_t>;
 
-std::uint64_t dayKey(int player, std::int64_t day) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(player)) << 32) |
-           static_cast<std::uint32_t>(static_cast<std::int32_t>(day));
+std::uint64_t twoKey(int a, std::int64_t b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+           static_cast<std::uint32_t>(static_cast<std::int32_t>(b));
 }
 
 // Raises `best` to `figure` when it is higher, with the line's map and stamp.
@@ -65,56 +75,74 @@ FeatRecord bestOf(const std::vector<Bests>& bests, FeatRecord Bests::*which) {
     return best;
 }
 
-class FeatPass {
+// What the parts share: the per-player vectors, each element written by the
+// part that owns the player only.
+struct Shared {
+    const glblInfo& g;
+    Feats& f;
+    size_t n;
+    size_t lines;
+    std::vector<Standing> standing;
+    std::vector<Bests> bests;
+    std::vector<std::uint8_t> owner;  // the part of each player
+};
+
+// One part: the players that `owner` gives to part `part`.
+class alignas(64) FeatPart {
 public:
-    FeatPass(const glblInfo& g, Feats& f)
-        : g_(g),
-          f_(f),
-          n_(static_cast<size_t>(g.plCount > 0 ? g.plCount : 0)),
-          standing_(n_),
-          bests_(n_),
-          seen_(n_, false) {
-        f_.players.assign(n_, PlayerFeats{});
-    }
+    FeatPart(Shared& s, int part) : s_(s), part_(part) {}
 
     void run() {
-        const size_t lines = std::min(g_.fragLines.size(), static_cast<size_t>(std::max(g_.fragLineCount, 0)));
-        for (size_t i = 0; i < lines; ++i) {
-            const fragLine& line = g_.fragLines[i];
-            if (i == 0 || line.map != g_.fragLines[i - 1].map) {
+        const std::vector<fragLine>& lines = s_.g.fragLines;
+        size_t kills = 0;
+        for (size_t i = 0; i < s_.lines; ++i) {
+            const fragLine& line = lines[i];
+            if (mine(line.killer) && line.victim >= 0 && static_cast<size_t>(line.victim) < s_.n && isKill(line))
+                ++kills;
+        }
+        killPairs_.reserve(kills);
+        for (size_t i = 0; i < s_.lines; ++i) {
+            const fragLine& line = lines[i];
+            if (i == 0 || line.map != lines[i - 1].map) {
                 ++period_;
                 bloodDrawn_ = false;
             }
             take(line);
         }
-        finish();
+        std::sort(killPairs_.begin(), killPairs_.end());
     }
 
+    // The (killer, victim) pair of every kill of the part's players, sorted.
+    const std::vector<std::uint64_t>& killPairs() const { return killPairs_; }
+
 private:
-    bool known(int p) const { return p >= 0 && static_cast<size_t>(p) < n_; }
+    bool mine(int p) const {
+        return p >= 0 && static_cast<size_t>(p) < s_.n && s_.owner[static_cast<size_t>(p)] == part_;
+    }
 
     // The seconds and the day of the line's stamp; neighbouring lines mostly
-    // share their date, whose day number is then reused.
+    // share their date, whose seconds at midnight are then reused.
     void stampOf(const fragLine& line) {
-        if (line.date != cachedDate_ || line.time != cachedTime_) {
+        if (line.date != cachedDate_) {
             cachedDate_ = line.date;
-            cachedTime_ = line.time;
-            seconds_ = stampSeconds(line.date, line.time);
-            day_ = dayOfStamp(line.date, line.time, g_.dayStartsAt);
+            midnight_ = stampSeconds(line.date, 0);
         }
+        seconds_ = midnight_ + stampSeconds(19700101, line.time);
+        const std::int64_t shifted = seconds_ - static_cast<std::int64_t>(s_.g.dayStartsAt) * 3600;
+        day_ = shifted >= 0 ? shifted / 86400 : -((-shifted + 86399) / 86400);
     }
 
     // The player takes part in the line: seen, and in this period and day.
     Standing& appear(int p, const fragLine& line) {
-        PlayerFeats& pf = f_.players[static_cast<size_t>(p)];
-        if (!seen_[static_cast<size_t>(p)]) {
-            seen_[static_cast<size_t>(p)] = true;
+        PlayerFeats& pf = s_.f.players[static_cast<size_t>(p)];
+        Standing& s = s_.standing[static_cast<size_t>(p)];
+        if (!s.seen) {
+            s.seen = true;
             pf.firstDate = line.date;
             pf.firstTime = line.time;
         }
         pf.lastDate = line.date;
         pf.lastTime = line.time;
-        Standing& s = standing_[static_cast<size_t>(p)];
         if (s.period != period_) {  // a new map period starts a new life
             s.period = period_;
             s.spree = 0;
@@ -122,8 +150,8 @@ private:
             s.periodKills = 0;
         }
         if (s.day != day_) {
-            if (s.day != kNoDay) dayKills_[dayKey(p, s.day)] = s.dayKills;
-            const auto [it, fresh] = dayKills_.try_emplace(dayKey(p, day_), 0);
+            if (s.day != kNoDay) dayKills_[twoKey(p, s.day)] = s.dayKills;
+            const auto [it, fresh] = dayKills_.try_emplace(twoKey(p, day_), 0);
             if (fresh) ++pf.days;
             s.day = day_;
             s.dayKills = it->second;
@@ -132,98 +160,122 @@ private:
     }
 
     void kill(int k, int v, Standing& s, const fragLine& line) {
-        PlayerFeats& pf = f_.players[static_cast<size_t>(k)];
-        Bests& b = bests_[static_cast<size_t>(k)];
+        PlayerFeats& pf = s_.f.players[static_cast<size_t>(k)];
+        Bests& b = s_.bests[static_cast<size_t>(k)];
         ++pf.kills;
         ++s.spree;
         raise(b.spree, k, s.spree, line);
         const std::int64_t gap = seconds_ - s.lastKill;
-        s.run = s.run > 0 && gap >= 0 && gap <= g_.multiKillSeconds ? s.run + 1 : 1;
+        s.run = s.run > 0 && gap >= 0 && gap <= s_.g.multiKillSeconds ? s.run + 1 : 1;
         s.lastKill = seconds_;
         if (s.run >= 2) raise(b.multi, k, s.run, line);
         ++s.periodKills;
         raise(b.period, k, s.periodKills, line);
         ++s.dayKills;
         raise(b.day, k, s.dayKills, line);
-        if (!bloodDrawn_) {
-            bloodDrawn_ = true;
-            ++pf.firstBloods;
-        }
-        ++pairKills_[pairKey(k, v)];
-    }
-
-    void death(int v, Standing& s) {
-        ++f_.players[static_cast<size_t>(v)].deaths;
-        s.spree = 0;
-        s.run = 0;
+        killPairs_.push_back(twoKey(k, v));
     }
 
     void take(const fragLine& line) {
         const int k = line.killer;
         const int v = line.victim;
+        const bool killerKnown = k >= 0 && static_cast<size_t>(k) < s_.n;
+        const bool victimKnown = v >= 0 && static_cast<size_t>(v) < s_.n;
+        const bool kill = killerKnown && victimKnown && isKill(line);
+        const bool firstBlood = kill && !bloodDrawn_;
+        if (kill) bloodDrawn_ = true;
+        const bool ownKiller = mine(k);
+        const bool ownVictim = mine(v);
+        if (!ownKiller && !ownVictim) return;
         stampOf(line);
-        const bool killerKnown = known(k);
-        const bool victimKnown = known(v);
-        if (killerKnown) {
+        if (ownKiller) {
             Standing& ks = appear(k, line);
-            if (victimKnown && isKill(line)) kill(k, v, ks, line);
+            if (kill) this->kill(k, v, ks, line);
+            if (firstBlood) ++s_.f.players[static_cast<size_t>(k)].firstBloods;
         }
-        if (victimKnown) {
-            Standing& vs = k == v && killerKnown ? standing_[static_cast<size_t>(v)] : appear(v, line);
-            death(v, vs);
+        if (ownVictim) {
+            Standing& vs = k == v ? s_.standing[static_cast<size_t>(v)] : appear(v, line);
+            ++s_.f.players[static_cast<size_t>(v)].deaths;  // every death ends a life
+            vs.spree = 0;
+            vs.run = 0;
         }
     }
 
-    // Nemesis and favourite victim from the pair counts, the records from
-    // every player's best.
-    void finish() {
-        for (const auto& [key, count] : pairKills_) {
-            const int k = static_cast<int>(key >> 32);
-            const int v = static_cast<int>(key & 0xffffffffu);
-            PlayerFeats& victim = f_.players[static_cast<size_t>(v)];
+    Shared& s_;
+    int part_;
+    std::vector<std::uint64_t> killPairs_;
+    Counts dayKills_;
+    int period_ = -1;
+    bool bloodDrawn_ = false;
+    std::int32_t cachedDate_ = std::numeric_limits<std::int32_t>::min();
+    std::int64_t midnight_ = 0;
+    std::int64_t seconds_ = 0;
+    std::int64_t day_ = 0;
+};
+
+// Nemesis and favourite victim from the sorted kill pairs of every part (a
+// run of equal pairs is their count), the records from every player's best.
+void finish(Shared& s, const std::vector<FeatPart>& parts) {
+    std::vector<PlayerFeats>& players = s.f.players;
+    for (const FeatPart& part : parts) {
+        const std::vector<std::uint64_t>& keys = part.killPairs();
+        for (size_t i = 0; i < keys.size();) {
+            size_t j = i + 1;
+            while (j < keys.size() && keys[j] == keys[i]) ++j;
+            const int count = static_cast<int>(j - i);
+            const int k = static_cast<int>(keys[i] >> 32);
+            const int v = static_cast<int>(keys[i] & 0xffffffffu);
+            i = j;
+            PlayerFeats& victim = players[static_cast<size_t>(v)];
             if (count > victim.nemesisKills || (count == victim.nemesisKills && k < victim.nemesis)) {
                 victim.nemesis = k;
                 victim.nemesisKills = count;
             }
-            PlayerFeats& killer = f_.players[static_cast<size_t>(k)];
+            PlayerFeats& killer = players[static_cast<size_t>(k)];
             if (count > killer.victimKills || (count == killer.victimKills && v < killer.victim)) {
                 killer.victim = v;
                 killer.victimKills = count;
             }
         }
-        f_.bestSpree = bestOf(bests_, &Bests::spree);
-        f_.bestMulti = bestOf(bests_, &Bests::multi);
-        f_.periodKills = bestOf(bests_, &Bests::period);
-        f_.dayKills = bestOf(bests_, &Bests::day);
-        for (size_t p = 0; p < n_; ++p) {
-            f_.players[p].bestSpree = bests_[p].spree.figure;
-            f_.players[p].bestMulti = bests_[p].multi.figure;
-        }
     }
-
-    const glblInfo& g_;
-    Feats& f_;
-    size_t n_;
-    std::vector<Standing> standing_;
-    std::vector<Bests> bests_;
-    std::vector<bool> seen_;
-    std::unordered_map<std::uint64_t, int> pairKills_;
-    std::unordered_map<std::uint64_t, int> dayKills_;
-    int period_ = -1;
-    bool bloodDrawn_ = false;
-    std::int32_t cachedDate_ = -1;
-    std::int32_t cachedTime_ = -1;
-    std::int64_t seconds_ = 0;
-    std::int64_t day_ = 0;
-};
+    s.f.bestSpree = bestOf(s.bests, &Bests::spree);
+    s.f.bestMulti = bestOf(s.bests, &Bests::multi);
+    s.f.periodKills = bestOf(s.bests, &Bests::period);
+    s.f.dayKills = bestOf(s.bests, &Bests::day);
+    for (size_t p = 0; p < s.n; ++p) {
+        players[p].bestSpree = s.bests[p].spree.figure;
+        players[p].bestMulti = s.bests[p].multi.figure;
+    }
+}
 
 }  // namespace
 
-void tallyFeats(const glblInfo& g, Feats& f) { FeatPass(g, f).run(); }
+void tallyFeats(const glblInfo& g, Feats& f, const Workers& w) {
+    const size_t n = static_cast<size_t>(std::max(g.plCount, 0));
+    f.players.assign(n, PlayerFeats{});
+    Shared shared{g,
+                  f,
+                  n,
+                  std::min(g.fragLines.size(), static_cast<size_t>(std::max(g.fragLineCount, 0))),
+                  std::vector<Standing>(n),
+                  std::vector<Bests>(n),
+                  {}};
+    const int count =
+        std::clamp(std::min(w.partsFor(static_cast<long long>(shared.lines)), std::max(1, g.plCount)), 1, 255);
+    shared.owner.resize(n);
+    // Players go to the parts in blocks of 64 numbers, so that the records of
+    // two parts' players seldom share a cache line.
+    for (size_t p = 0; p < n; ++p) shared.owner[p] = static_cast<std::uint8_t>(p / 64 % static_cast<size_t>(count));
+    std::vector<FeatPart> parts;
+    parts.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) parts.emplace_back(shared, k);
+    stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].run(); });
+    finish(shared, parts);
+}
 
-Feats computeFeats(const glblInfo& g, const PlayerList& players) {
+Feats computeFeats(const glblInfo& g, const PlayerList& players, const Workers& w) {
     Feats f;
-    tallyFeats(g, f);
+    tallyFeats(g, f, w);
     placeFeats(g, players, f);
     chooseAwards(players, f);
     return f;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/records.h"
+#include "stats/stats.h"
 
 namespace zedo {
 
@@ -16,13 +17,20 @@ inline bool isKill(const fragLine& line) {
 
 // Every player's feats, the records and the awards of `g`'s frag lines, for
 // the players of `players` (any order; the tallies and statPlayers set).
-// Reads only; one pass over the frag lines.
-Feats computeFeats(const glblInfo& g, const PlayerList& players);
+// Reads only; one pass over the frag lines, its work split as `w` says (the
+// results are the same for every split).
+Feats computeFeats(const glblInfo& g, const PlayerList& players, const Workers& w = Workers::standard());
+
+// Puts `players` in the order of activity that g.feats found (the order
+// plInfoSort by activity gives from player-number order) when the array is
+// still in player-number order, and returns true; otherwise changes nothing
+// and returns false.
+bool adoptActivityOrder(const glblInfo& g, PlayerList& players);
 
 // ---- the parts of computeFeats ----
 // The per-player feats and the four records from one pass over the frag
 // lines: `f.players` gets plCount entries.
-void tallyFeats(const glblInfo& g, Feats& f);
+void tallyFeats(const glblInfo& g, Feats& f, const Workers& w = Workers::standard());
 // Favourite weapons, activity places, who has a page and the ranking places
 // the run's ranking will give (for the pages written before it).
 void placeFeats(const glblInfo& g, const PlayerList& players, Feats& f);
