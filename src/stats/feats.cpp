@@ -29,19 +29,29 @@ namespace {
 
 constexpr std::int64_t kNoDay = std::numeric_limits<std::int64_t>::min();
 
-// Where one player stands while the lines go by.
-struct Standing {
-    int period = -1;            // the map period of the player's current life
-    int spree = 0;              // kills in the current life
-    int run = 0;                // kills in the current multi-kill run
-    std::int64_t lastKill = 0;  // seconds of the run's last kill
-    int periodKills = 0;
+// Where one player stands while the lines go by, and the figures that every
+// line of theirs can change: one cache line a player.
+struct alignas(64) Standing {
+    std::int64_t lastKill = 0;  // seconds of the multi-kill run's last kill
     std::int64_t day = kNoDay;  // the day of dayKills
-    int dayKills = 0;
-    bool seen = false;
+    std::int32_t period = -1;   // the map period of the player's current life
+    std::int32_t spree = 0;     // kills in the current life
+    std::int32_t run = 0;       // kills in the current multi-kill run
+    std::int32_t periodKills = 0;
+    std::int32_t dayKills = 0;
+    std::int32_t kills = 0;
+    std::int32_t deaths = 0;
+    std::int32_t lastLine = -1;  // the player's last frag line so far, -1: none
+    // the best figures so far (their feats are kept in Bests)
+    std::int32_t bestSpree = 0;
+    std::int32_t bestMulti = 0;
+    std::int32_t bestPeriod = 0;
+    std::int32_t bestDay = 0;
 };
+static_assert(sizeof(Standing) == 64, "one cache line a player");
 
-// A player's best of each record, for the records of all players.
+// A player's best of each record, for the records of all players; written
+// only when a best is raised.
 struct Bests {
     FeatRecord spree;
     FeatRecord multi;
@@ -58,10 +68,12 @@ std::uint64_t twoKey(int a, std::int64_t b) {
            static_cast<std::uint32_t>(static_cast<std::int32_t>(b));
 }
 
-// Raises `best` to `figure` when it is higher, with the line's map and stamp.
-void raise(FeatRecord& best, int player, int figure, const fragLine& line) {
-    if (figure <= best.figure) return;
-    best = FeatRecord{player, figure, line.map, line.date, line.time};
+// Raises the best figure `best` (and its feat) to `figure` when that is
+// higher, with the line's map and stamp.
+void raise(std::int32_t& best, FeatRecord& feat, int player, int figure, const fragLine& line) {
+    if (figure <= best) return;
+    best = figure;
+    feat = FeatRecord{player, figure, line.map, line.date, line.time};
 }
 
 // The record of all players: the highest figure, the lowest player number
@@ -107,7 +119,7 @@ public:
                 ++period_;
                 bloodDrawn_ = false;
             }
-            take(line);
+            take(line, static_cast<std::int32_t>(i));
         }
         std::sort(killPairs_.begin(), killPairs_.end());
     }
@@ -127,22 +139,24 @@ private:
             cachedDate_ = line.date;
             midnight_ = stampSeconds(line.date, 0);
         }
-        seconds_ = midnight_ + stampSeconds(19700101, line.time);
+        // the time's fields split by truncating division, as stampSeconds does
+        const std::int64_t hour = line.time / 10000;
+        const std::int64_t minute = (line.time - hour * 10000) / 100;
+        const std::int64_t second = line.time - hour * 10000 - minute * 100;
+        seconds_ = midnight_ + hour * 3600 + minute * 60 + second;
         const std::int64_t shifted = seconds_ - static_cast<std::int64_t>(s_.g.dayStartsAt) * 3600;
         day_ = shifted >= 0 ? shifted / 86400 : -((-shifted + 86399) / 86400);
     }
 
-    // The player takes part in the line: seen, and in this period and day.
-    Standing& appear(int p, const fragLine& line) {
-        PlayerFeats& pf = s_.f.players[static_cast<size_t>(p)];
+    // The player takes part in line `at`: seen, and in this period and day.
+    Standing& appear(int p, const fragLine& line, std::int32_t at) {
         Standing& s = s_.standing[static_cast<size_t>(p)];
-        if (!s.seen) {
-            s.seen = true;
+        if (s.lastLine < 0) {
+            PlayerFeats& pf = s_.f.players[static_cast<size_t>(p)];
             pf.firstDate = line.date;
             pf.firstTime = line.time;
         }
-        pf.lastDate = line.date;
-        pf.lastTime = line.time;
+        s.lastLine = at;
         if (s.period != period_) {  // a new map period starts a new life
             s.period = period_;
             s.spree = 0;
@@ -152,7 +166,7 @@ private:
         if (s.day != day_) {
             if (s.day != kNoDay) dayKills_[twoKey(p, s.day)] = s.dayKills;
             const auto [it, fresh] = dayKills_.try_emplace(twoKey(p, day_), 0);
-            if (fresh) ++pf.days;
+            if (fresh) ++s_.f.players[static_cast<size_t>(p)].days;
             s.day = day_;
             s.dayKills = it->second;
         }
@@ -160,42 +174,40 @@ private:
     }
 
     void kill(int k, int v, Standing& s, const fragLine& line) {
-        PlayerFeats& pf = s_.f.players[static_cast<size_t>(k)];
         Bests& b = s_.bests[static_cast<size_t>(k)];
-        ++pf.kills;
+        ++s.kills;
         ++s.spree;
-        raise(b.spree, k, s.spree, line);
+        raise(s.bestSpree, b.spree, k, s.spree, line);
         const std::int64_t gap = seconds_ - s.lastKill;
         s.run = s.run > 0 && gap >= 0 && gap <= s_.g.multiKillSeconds ? s.run + 1 : 1;
         s.lastKill = seconds_;
-        if (s.run >= 2) raise(b.multi, k, s.run, line);
+        if (s.run >= 2) raise(s.bestMulti, b.multi, k, s.run, line);
         ++s.periodKills;
-        raise(b.period, k, s.periodKills, line);
+        raise(s.bestPeriod, b.period, k, s.periodKills, line);
         ++s.dayKills;
-        raise(b.day, k, s.dayKills, line);
+        raise(s.bestDay, b.day, k, s.dayKills, line);
         killPairs_.push_back(twoKey(k, v));
     }
 
-    void take(const fragLine& line) {
+    void take(const fragLine& line, std::int32_t at) {
         const int k = line.killer;
         const int v = line.victim;
-        const bool killerKnown = k >= 0 && static_cast<size_t>(k) < s_.n;
-        const bool victimKnown = v >= 0 && static_cast<size_t>(v) < s_.n;
-        const bool kill = killerKnown && victimKnown && isKill(line);
-        const bool firstBlood = kill && !bloodDrawn_;
-        if (kill) bloodDrawn_ = true;
         const bool ownKiller = mine(k);
         const bool ownVictim = mine(v);
+        const bool kill =
+            isKill(line) && k >= 0 && v >= 0 && static_cast<size_t>(k) < s_.n && static_cast<size_t>(v) < s_.n;
+        const bool firstBlood = kill && !bloodDrawn_;
+        if (kill) bloodDrawn_ = true;
         if (!ownKiller && !ownVictim) return;
         stampOf(line);
         if (ownKiller) {
-            Standing& ks = appear(k, line);
+            Standing& ks = appear(k, line, at);
             if (kill) this->kill(k, v, ks, line);
             if (firstBlood) ++s_.f.players[static_cast<size_t>(k)].firstBloods;
         }
         if (ownVictim) {
-            Standing& vs = k == v ? s_.standing[static_cast<size_t>(v)] : appear(v, line);
-            ++s_.f.players[static_cast<size_t>(v)].deaths;  // every death ends a life
+            Standing& vs = k == v ? s_.standing[static_cast<size_t>(v)] : appear(v, line, at);
+            ++vs.deaths;  // every death ends a life
             vs.spree = 0;
             vs.run = 0;
         }
@@ -242,9 +254,18 @@ void finish(Shared& s, const std::vector<FeatPart>& parts) {
     s.f.bestMulti = bestOf(s.bests, &Bests::multi);
     s.f.periodKills = bestOf(s.bests, &Bests::period);
     s.f.dayKills = bestOf(s.bests, &Bests::day);
+    const std::vector<fragLine>& lines = s.g.fragLines;
     for (size_t p = 0; p < s.n; ++p) {
-        players[p].bestSpree = s.bests[p].spree.figure;
-        players[p].bestMulti = s.bests[p].multi.figure;
+        const Standing& st = s.standing[p];
+        PlayerFeats& pf = players[p];
+        pf.kills = st.kills;
+        pf.deaths = st.deaths;
+        pf.bestSpree = st.bestSpree;
+        pf.bestMulti = st.bestMulti;
+        if (st.lastLine >= 0) {
+            pf.lastDate = lines[static_cast<size_t>(st.lastLine)].date;
+            pf.lastTime = lines[static_cast<size_t>(st.lastLine)].time;
+        }
     }
 }
 
