@@ -87,7 +87,7 @@ TEST(FeatTables, TheCardShowsPlacesRivalsAndFeats) {
     Site s;
     const std::string p0 = s.card(0);  // the array is in player-number order
     auto row = [](const std::string& label, const std::string& value) {
-        return "<small>" + label + "</small></td><td nowrap><small>" + value + "</small></td></tr>";
+        return "<small>" + label + "</small></td><td><small>" + value + "</small></td></tr>";
     };
     EXPECT_NE(p0.find(row("Activity", "1 of 3")), std::string::npos) << p0;
     EXPECT_NE(p0.find(row("Frags", "3")), std::string::npos);
@@ -102,7 +102,7 @@ TEST(FeatTables, TheCardShowsPlacesRivalsAndFeats) {
     EXPECT_NE(p0.find(row("First bloods", "1")), std::string::npos);
     EXPECT_NE(p0.find(row("First seen", "1998-07-05 00:00:10")), std::string::npos);
     EXPECT_NE(p0.find(row("Days played", "1")), std::string::npos);
-    EXPECT_NE(p0.find("<small>Ranking</small></td><td nowrap><small>"), std::string::npos);
+    EXPECT_NE(p0.find("<small>Ranking</small></td><td><small>"), std::string::npos);
 
     const std::string p1 = s.card(1);
     EXPECT_NE(p1.find(row("Favourite victim", "-")), std::string::npos) << p1;

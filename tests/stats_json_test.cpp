@@ -290,7 +290,7 @@ TEST(StatsJson, FiguresMatchAnIndependentCountOverGeneratedLogs) {
             EXPECT_EQ(j["page"], "players/ZedoStatsPlayer" + std::to_string(p) + ".html");
             const std::string shown =
                 j["rank"].is_null() ? "not ranked" : std::to_string(j["rank"]["place"].get<int>()) + " of ";
-            EXPECT_NE(page->second.find("<small>Ranking</small></td><td nowrap><small>" + shown), std::string::npos);
+            EXPECT_NE(page->second.find("<small>Ranking</small></td><td><small>" + shown), std::string::npos);
         }
         EXPECT_EQ(pages, std::min(s.players, kMaxStatPlayers));
         for (const Json& r : data["records"]) EXPECT_EQ(r["figure"], records[r["record"]]) << r["record"];

@@ -13,8 +13,8 @@ namespace zedo {
 namespace {
 
 void row(std::FILE* out, const char* label, const std::string& value) {
-    std::fprintf(out, "  <tr><td nowrap bgcolor=#581C3E><small>%s</small></td><td nowrap><small>%s</small></td></tr>\n",
-                 label, value.c_str());
+    std::fprintf(out, "  <tr><td nowrap bgcolor=#581C3E><small>%s</small></td><td><small>%s</small></td></tr>\n", label,
+                 value.c_str());
 }
 
 // A player's name, escaped, as a link to their page where they have one.
