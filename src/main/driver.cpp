@@ -160,6 +160,7 @@ void zedostats(const std::vector<std::string>& args) {
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     playerPages(paths, g, players);
+    markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(paths, g, players);
     StatsDataFiles(paths, g, players);
     commitPages();  // the whole site at once

@@ -119,4 +119,15 @@ bool adoptActivityOrder(const glblInfo& g, PlayerList& players) {
     return true;
 }
 
+void markPlayerPages(glblInfo& g, const PlayerList& players) {
+    std::vector<PlayerFeats>& feats = g.feats.players;
+    for (PlayerFeats& pf : feats) pf.hasPage = false;
+    const size_t pages = std::min(players.size(), static_cast<size_t>(std::max(g.statPlayers, 0)));
+    for (size_t i = 0; i < pages; ++i) {
+        const plyrInfo* p = players[i];
+        if (p && p->index >= 0 && static_cast<size_t>(p->index) < feats.size())
+            feats[static_cast<size_t>(p->index)].hasPage = true;
+    }
+}
+
 }  // namespace zedo

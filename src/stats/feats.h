@@ -27,6 +27,12 @@ Feats computeFeats(const glblInfo& g, const PlayerList& players, const Workers& 
 // and returns false.
 bool adoptActivityOrder(const glblInfo& g, PlayerList& players);
 
+// Marks, in g.feats, the players with a page of their own as the run wrote
+// them: the first statPlayers of `players` (the array as the player pages
+// took it). The same as foreseen unless a template re-sorted the players
+// before the activity order was taken.
+void markPlayerPages(glblInfo& g, const PlayerList& players);
+
 // ---- the parts of computeFeats ----
 // The per-player feats and the four records from one pass over the frag
 // lines: `f.players` gets plCount entries.
