@@ -25,6 +25,7 @@
 #include "site/site_lock.h"
 #include "site/site_recovery.h"
 #include "stats/activity.h"
+#include "stats/feats.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -199,6 +200,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    g.feats = computeFeats(g, players, workers);
     // One run per site at a time: a later run waits here, with its logs read,
     // so a run held up by a slow log keeps no other run waiting.
     PageRun pages(paths.path);
@@ -207,10 +209,13 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 
-    plInfoSort(g, players, kSortActivity);
+    // the feats sorted the players by activity already, from the same order
+    if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, players, g.statPlayers);  // the players with a page
     playerPages(paths, g, players);
+    markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(paths, g, players);
+    StatsDataFiles(paths, g, players);
     commitPages();  // the whole site at once
 }
 
