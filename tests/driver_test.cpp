@@ -166,6 +166,56 @@ TEST(Driver, PlayersWithStatisticsAreCappedAt90) {
     }
 }
 
+// The players' pages in players/.
+size_t playerPages() {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator("players")) n += e.path().extension() == ".html";
+    return n;
+}
+
+TEST(Driver, MaxPlayersSetsHowManyPlayersGetPages) {
+    const std::string refused = "zedostats: zo.cfg:1: MaxPlayers must be a whole number from 1 to 100000; using 90: ";
+    const struct {
+        const char* cfg;  // the zo.cfg line, or none
+        int players;      // in the log
+        int max;          // what the MaxPlayers keyword writes
+        int stats;        // players with pages
+        bool echoed;      // the setting is on the console
+        std::string err;  // standard error
+    } cases[] = {
+        {nullptr, 120, 90, 90, false, ""},
+        {"set MaxPlayers 100", 120, 100, 100, true, ""},
+        {"  set MaxPlayers 5  ", 120, 5, 5, true, ""},
+        {"set MaxPlayers 1", 3, 1, 1, true, ""},
+        {"set MaxPlayers 00200", 120, 200, 120, true, ""},
+        {"set MaxPlayers 100000", 4, 100000, 4, true, ""},
+        {"set MaxPlayers 0", 120, 90, 90, false, refused + "set MaxPlayers 0\n"},
+        {"set MaxPlayers 100001", 120, 90, 90, false, refused + "set MaxPlayers 100001\n"},
+        {"set MaxPlayers -5", 120, 90, 90, false, refused + "set MaxPlayers -5\n"},
+        {"set MaxPlayers 12x", 120, 90, 90, false, refused + "set MaxPlayers 12x\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.cfg ? c.cfg : "(no setting)";
+        TempDir dir;
+        writeSite();
+        writeFile("headers/ZedoStatsHead.html", "<!--Zedo MaxPlayers-->\n<!--Zedo MadeItPlayers-->\n");
+        if (c.cfg) writeFile("zo.cfg", std::string(c.cfg) + "\n");
+        writeFile("game.log", logWithPlayers(c.players));
+        const zedo::test::ChildRun r = zedo::test::runZedostats({"game.log"});
+        EXPECT_EQ(r.status, 0) << label;
+        EXPECT_EQ(r.err, c.err) << label;
+        const std::string echo = c.echoed ? ".Cfg: MaxPlayers[" + std::to_string(c.max) + "] \n" : "";
+        EXPECT_TRUE(inOrder(r.out, {".Cfg: NoOfDaysRanked[7] \n" + echo + "Sys Date: ",
+                                    "        Number of unique Player Names " + std::to_string(c.players) + "\n",
+                                    "Step 4: Max No. of Players with Stats " + std::to_string(c.stats) + "\n"}))
+            << label << "\n"
+            << r.out;
+        EXPECT_EQ(zedo::test::readFile("ZedoStats.html"), std::to_string(c.max) + "\n" + std::to_string(c.stats) + "\n")
+            << label;
+        EXPECT_EQ(playerPages(), static_cast<size_t>(c.stats)) << label;
+    }
+}
+
 TEST(Driver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {
     TempDir dir;
     writeSite();

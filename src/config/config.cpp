@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "base/dates.h"
 #include "base/diag.h"
@@ -19,8 +21,8 @@
 
 namespace zedo {
 
-const std::array<const char*, 6> cfgKeyWords = {"set path ", "set core ",           "set head ",
-                                                "set dir ",  "set NoOfDaysRanked ", "set pldir "};
+const std::array<const char*, 7> cfgKeyWords = {"set path ",           "set core ",  "set head ",      "set dir ",
+                                                "set NoOfDaysRanked ", "set pldir ", "set MaxPlayers "};
 
 namespace {
 
@@ -37,7 +39,21 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     paths.path = "./";
 }
 
-void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
+// The MaxPlayers value: a whole number from 1 to kStatPlayersLimit, digits
+// only; anything else is refused (false) and the value before holds.
+bool storeMaxPlayers(std::string_view value, glblInfo& g) {
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    value.remove_prefix(std::min(value.find_first_not_of('0'), value.size()));
+    if (value.size() > 6) return false;
+    const int n = textToInt(value);
+    if (n < 1 || n > kStatPlayersLimit) return false;
+    g.maxStatPlayers = n;
+    g.maxStatPlayersSet = true;
+    return true;
+}
+
+// Stores the value of setting `keyword`; false when the value is refused.
+bool storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
     switch (keyword) {
         case 0: paths.path = value; break;
         case 1: paths.core = value; break;
@@ -45,8 +61,18 @@ void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblIn
         case 3: paths.dir = value; break;
         case 4: g.noOfDaysRanked = textToInt(value); break;
         case 5: paths.plDir = value; break;
+        case 6: return storeMaxPlayers(value, g);
         default: break;
     }
+    return true;
+}
+
+// Why the value of setting `keyword` was refused, and what holds instead.
+std::string refusal(size_t keyword, const glblInfo& g) {
+    if (keyword == 6)
+        return "MaxPlayers must be a whole number from 1 to " + std::to_string(kStatPlayersLimit) + "; using " +
+               std::to_string(g.maxStatPlayers);
+    return "value refused";
 }
 
 // Whether `text` is a keyword with nothing after it but spaces, its own
@@ -90,7 +116,8 @@ private:
         for (size_t k = 0; k < cfgKeyWords.size(); ++k) {
             const std::string_view keyword = cfgKeyWords[k];
             if (rest.size() > keyword.size() && rest.starts_with(keyword)) {
-                storeSetting(k, stripspaces(rest.substr(keyword.size())), paths_, g_);
+                if (!storeSetting(k, stripspaces(rest.substr(keyword.size())), paths_, g_))
+                    diagnoseCfgLine(paths_.cfgFile, lineNo, refusal(k, g_), line);
                 return true;
             }
             if (bareKeyword(rest, keyword)) return true;
@@ -188,6 +215,7 @@ void setHTMLpaths(pathSet& paths, glblInfo& g) {
     std::printf(".Cfg: Path[%s] Core[%s] Head[%s] SubDir[%s] PlDir[%s]\n", paths.path.c_str(), paths.core.c_str(),
                 paths.head.c_str(), paths.dir.c_str(), paths.plDir.c_str());
     std::printf(".Cfg: NoOfDaysRanked[%d] \n", g.noOfDaysRanked);
+    if (g.maxStatPlayersSet) std::printf(".Cfg: MaxPlayers[%d] \n", g.maxStatPlayers);
     for (const NameRules::Taken& taken : g.nameRules.taken()) {
         std::printf(".Cfg: %s[", taken.alias ? "alias" : "ignore");
         echoText(taken.value);

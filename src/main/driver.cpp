@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -150,7 +151,7 @@ void zedostats(const std::vector<std::string>& args) {
     PlayerList& players = table.players;
     playerStatistics(g, players);
 
-    g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
+    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);

@@ -20,6 +20,10 @@ inline constexpr int kMaxStatPlayers = 90;  // players that get statistics pages
 inline constexpr int kMaxRanked = 24;       // players in the ranking
 inline constexpr int kPages = 8;            // entries of pagelist
 
+// The most players with statistics pages that zo.cfg may ask for (MaxPlayers;
+// kMaxStatPlayers when it does not).
+inline constexpr int kStatPlayersLimit = 100000;
+
 // A fatal error: the message has been printed; the run ends with `status`.
 struct Fatal {
     int status = 1;
@@ -79,7 +83,9 @@ struct glblInfo {
     std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
     int noOfDaysRanked = 0;                    // the zo.cfg setting; only echoed on the console
     int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
-    int statPlayers = 0;                       // players with a page of their own (at most kMaxStatPlayers)
+    int statPlayers = 0;                       // players with a page of their own (at most maxStatPlayers)
+    int maxStatPlayers = kMaxStatPlayers;      // the most players with a page (zo.cfg: MaxPlayers)
+    bool maxStatPlayersSet = false;            // MaxPlayers was set in zo.cfg (and is echoed)
     int rankCount = 0;                         // ranked players (at most kMaxRanked)
     // The ranked players as the ranking step left them (positions 0 to
     // rankCount - 1, with their places and scores): what the ranking tables

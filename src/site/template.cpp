@@ -49,7 +49,7 @@ bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
 
 constexpr Keyword kKeywords[] = {
     {"BackGROUND", [](Expansion&) {}},  // recognised and dropped
-    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", kMaxStatPlayers); }},
+    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.maxStatPlayers); }},
     {"Players", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.plCount); }},
     {"MadeItPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.statPlayers); }},
     {"LastUpDated", [](Expansion& e) { std::fprintf(e.out, "%s\n", e.g.sysDateLong.c_str()); }},
