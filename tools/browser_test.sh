@@ -23,7 +23,7 @@ command -v node >/dev/null && command -v npm >/dev/null || {
   echo "browser_test.sh: needs Node.js and npm" >&2
   exit 1
 }
-if [ ! -d tools/browser/node_modules/playwright-core ]; then
+if [ ! -d tools/browser/node_modules/playwright-core ] || [ ! -d tools/browser/node_modules/axe-core ]; then
   (cd tools/browser && npm ci --no-audit --no-fund)
 fi
 
