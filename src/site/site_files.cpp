@@ -12,13 +12,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
 
 #include "base/diag.h"
+#include "base/threads.h"
 #include "model/records.h"
 
 namespace zedo {
@@ -196,6 +201,57 @@ void stagePage(StagedPage page) {
     files.staged.push_back(std::move(page));
 }
 
+namespace {
+
+// Forgets the temporary files of pages[first, last), which are in place now,
+// in one pass over the list.
+void forgetPlaced(RunFiles& files, const std::vector<StagedPage>& pages, size_t first, size_t last) {
+    std::unordered_set<std::string_view> placed;
+    for (size_t i = first; i < last; ++i) placed.insert(pages[i].temporary);
+    auto& list = files.temporaries;
+    std::vector<char*> gone;
+    const auto keep = std::stable_partition(list.begin(), list.end(), [&](const char* n) { return !placed.count(n); });
+    gone.assign(keep, list.end());
+    list.erase(keep, list.end());
+    publish(files);
+    for (char* name : gone) std::free(name);
+}
+
+[[noreturn]] void placeFailed(RunFiles& files, const StagedPage& page, int err) {
+    std::printf(page.openError, page.shownName.c_str());
+    diagnoseFile(page.shownName, "cannot write", err);
+    removeAll(files);
+    throw Fatal{1};
+}
+
+// Renames pages[first, last) in place on `threads` threads (the stop signals
+// stay held: new threads take the caller's signal mask). A rename over an
+// old file waits for the file system to let the old one go, which threads do
+// side by side. Returns the first page (in order) that failed, or `last`,
+// and its errno.
+size_t placeSideBySide(const std::vector<StagedPage>& pages, size_t first, size_t last, int threads, int& err) {
+    std::atomic<size_t> next{first};
+    std::vector<int> errors(last - first, 0);
+    auto work = [&] {
+        for (size_t i = next++; i < last; i = next++) {
+            if (std::rename(pages[i].temporary.c_str(), pages[i].destination.c_str()) != 0) errors[i - first] = errno;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers) h.join();
+    for (size_t i = first; i < last; ++i) {
+        if (errors[i - first] != 0) {
+            err = errors[i - first];
+            return i;
+        }
+    }
+    return last;
+}
+
+}  // namespace
+
 void commitPages() {
     RunFiles& files = runFiles();
     SignalsHeld held;
@@ -203,14 +259,22 @@ void commitPages() {
     files.staged.clear();
     std::stable_sort(pages.begin(), pages.end(),
                      [](const StagedPage& a, const StagedPage& b) { return a.kind < b.kind; });
-    for (const StagedPage& page : pages) {
-        if (std::rename(page.temporary.c_str(), page.destination.c_str()) != 0) {
-            const int err = errno;
-            std::printf(page.openError, page.shownName.c_str());
-            diagnoseFile(page.shownName, "cannot write", err);
-            removeAll(files);
-            throw Fatal{1};
-        }
+    // The player pages, many on a large site, side by side; the others, and
+    // the main page last, one after the other.
+    size_t players = 0;
+    while (players < pages.size() && pages[players].kind == PageKind::kPlayer) ++players;
+    const int threads = players >= 64 ? workerThreads() : 1;
+    if (threads > 1) {
+        int err = 0;
+        const size_t failed = placeSideBySide(pages, 0, players, threads, err);
+        if (failed < players) placeFailed(files, pages[failed], err);
+        forgetPlaced(files, pages, 0, players);
+    } else {
+        players = 0;
+    }
+    for (size_t i = players; i < pages.size(); ++i) {
+        const StagedPage& page = pages[i];
+        if (std::rename(page.temporary.c_str(), page.destination.c_str()) != 0) placeFailed(files, page, errno);
         forget(files, page.temporary);
     }
 }

@@ -36,8 +36,9 @@ void removeTemporary(const std::string& name);
 void stagePage(StagedPage page);
 
 // Puts every staged page in place (rename over its destination) in the order
-// of PageKind, keeping the order of writing within a kind, with the stop
-// signals held off meanwhile. A rename that fails prints the page's open
+// of PageKind, keeping the order of writing within a kind (many player pages
+// are put in place on several threads at once), with the stop signals held
+// off meanwhile. A rename that fails prints the page's open
 // error and its line on standard error, removes the temporary files not yet
 // in place (the pages put in place before stay) and throws Fatal{1}.
 void commitPages();
