@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,44 @@ TEST(Driver, MaxPlayersSetsHowManyPlayersGetPages) {
             << label;
         EXPECT_EQ(playerPages(), static_cast<size_t>(c.stats)) << label;
     }
+}
+
+// Every file of the site and what it holds.
+std::map<std::string, std::string> siteFiles() {
+    std::map<std::string, std::string> site;
+    for (const char* folder : {".", "players"})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".html") site[e.path().string()] = zedo::test::readFile(e.path());
+    return site;
+}
+
+TEST(Driver, PlayerPagesWrittenOnSeveralThreadsAreThoseOfOne) {
+    // 100 player pages from the shipped player template, on one thread and
+    // on four: the same console, the same pages.
+    std::map<std::string, std::string> sites[2];
+    std::string consoles[2];
+    const char* threads[2] = {"ZEDO_THREADS=1", "ZEDO_THREADS=4"};
+    std::string log;
+    for (int i = 0; i < 150; ++i)
+        log += frag(zedo::test::numbered("P", i % 120), zedo::test::numbered("P", (i * 7 + 3) % 120),
+                    i % 3 ? "DM-Deck16" : "DM-Fractal", zedo::test::numbered("1998100512", 10 + i % 50) + "00");
+    for (int run = 0; run < 2; ++run) {
+        TempDir dir;
+        writeSite();
+        writeFile("headers/ZedoStatsPlayerStatsHead.html",
+                  zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html") +
+                      "<!--Zedo TableRankSummery-->\n<!--Zedo MadeItPlayers-->\n");
+        writeFile("zo.cfg", "set MaxPlayers 100\n");
+        writeFile("game.log", log);
+        const zedo::test::ChildRun r = zedo::test::runZedostats({"game.log"}, fs::current_path(), {threads[run]});
+        ASSERT_EQ(r.status, 0) << r.err;
+        consoles[run] = r.out.substr(r.out.find("Parse1:"));
+        sites[run] = siteFiles();
+    }
+    EXPECT_EQ(consoles[0], consoles[1]);
+    ASSERT_EQ(sites[0].size(), 106u);
+    EXPECT_TRUE(sites[0] == sites[1]);
+    EXPECT_NE(sites[1]["players/ZedoStatsPlayer0.html"].find("<h1>\nP0\n</h1>"), std::string::npos);
 }
 
 TEST(Driver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {

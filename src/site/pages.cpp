@@ -7,15 +7,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/diag.h"
+#include "base/threads.h"
 #include "model/vocabulary.h"
 #include "site/page_target.h"
 #include "site/site_files.h"
 #include "site/template.h"
+#include "tables/writer_checks.h"
 
 namespace zedo {
 
@@ -150,11 +157,10 @@ private:
     throw Fatal{1};
 }
 
-// Writes the page `target` from `templateName` and stages it. `beforeExpand`
-// runs after the "Writing..." line, just before the template is expanded.
-template <class Fn>
-void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
-               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+// Writes the page `target` and stages it: `fill` writes its text into the
+// stream it gets, after the "Writing..." line and `beforeFill`.
+template <class Before, class Fill>
+void writePageWith(const std::string& target, const char* openError, PageKind kind, Before&& beforeFill, Fill&& fill) {
     PageFile page;
     if (const int err = page.check(target)) pageFailed(openError, target, err);
     // The console shows the page before its file exists, so a run killed
@@ -162,10 +168,119 @@ void writePage(const std::string& target, const std::string& templateName, const
     std::printf("        Writing... <%s>\n", target.c_str());
     std::fflush(stdout);
     if (const int err = page.open()) pageFailed(openError, target, err);
-    beforeExpand();
-    ReadHeaderInsertData(templateName, page.stream(), paths, g, players);
+    beforeFill();
+    fill(page.stream());
     if (const int err = page.finish()) pageFailed(openError, target, err);
     stagePage(page.release(target, openError, kind));
+}
+
+// Writes the page `target` from `templateName` and stages it. `beforeExpand`
+// runs after the "Writing..." line, just before the template is expanded.
+template <class Fn>
+void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
+               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+    writePageWith(target, openError, kind, beforeExpand,
+                  [&](std::FILE* out) { ReadHeaderInsertData(templateName, out, paths, g, players); });
+}
+
+// From this many player pages on, and with more than one thread, the pages
+// are expanded on several threads at once.
+constexpr int kSideBySidePages = 64;
+
+// The player page of position `i` expanded into memory; false when the
+// expansion failed (it is then done again the ordinary way, which reports).
+bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glblInfo& g, PlayerList& players,
+                    std::string& text) {
+    const PagePlayer player(i);
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* out = ::open_memstream(&data, &size);
+    if (!out) return false;
+    bool ok = true;
+    try {
+        ReadHeaderInsertData(templateName, out, paths, g, players);
+    } catch (...) {
+        ok = false;
+    }
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) text.assign(data, size);
+    std::free(data);
+    return ok;
+}
+
+// The player pages [0, count): their templates expanded on `threads` - 1
+// threads, a few pages ahead, while this thread writes them in order, with
+// the console lines, the files and curPlayer exactly as one after the other.
+void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, PlayerList& players) {
+    struct Expanded {
+        std::string text;
+        bool ready = false;
+        bool ok = false;
+    };
+    const std::string& templateName = paths.pageHead[kPagePlayerStats];
+    std::vector<Expanded> pages(static_cast<size_t>(count));
+    std::mutex lock;
+    std::condition_variable changed;
+    int next = 0;     // the next page to expand
+    int written = 0;  // the pages written so far
+    bool stop = false;
+    const int ahead = 4 * threads;
+    auto work = [&] {
+        for (;;) {
+            int i;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return stop || next >= count || next < written + ahead; });
+                if (stop || next >= count) return;
+                i = next++;
+            }
+            std::string text;
+            const bool ok = expandInMemory(i, templateName, paths, g, players, text);
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                pages[static_cast<size_t>(i)].text = std::move(text);
+                pages[static_cast<size_t>(i)].ok = ok;
+                pages[static_cast<size_t>(i)].ready = true;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    // Stops and joins the helpers however this function ends.
+    struct Joiner {
+        std::vector<std::thread>& helpers;
+        std::mutex& lock;
+        std::condition_variable& changed;
+        bool& stop;
+        ~Joiner() {
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                stop = true;
+            }
+            changed.notify_all();
+            for (std::thread& h : helpers) h.join();
+        }
+    } joiner{helpers, lock, changed, stop};
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);  // this thread writes
+    for (int i = 0; i < count; ++i) {
+        Expanded page;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return pages[static_cast<size_t>(i)].ready; });
+            page = std::move(pages[static_cast<size_t>(i)]);
+            written = i + 1;
+        }
+        changed.notify_all();
+        const std::string target = paths.plFileBase + std::to_string(players[static_cast<size_t>(i)]->index) + ".html";
+        if (!page.ok) {
+            writePage(target, templateName, kPlayerOpenError, PageKind::kPlayer, paths, g, players,
+                      [&] { g.curPlayer = i; });
+            continue;
+        }
+        writePageWith(
+            target, kPlayerOpenError, PageKind::kPlayer, [&] { g.curPlayer = i; },
+            [&](std::FILE* out) { std::fwrite(page.text.data(), 1, page.text.size(), out); });
+    }
 }
 
 void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
@@ -188,6 +303,11 @@ void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) {
 void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
     const int count =
         g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
+    const int threads = count >= kSideBySidePages ? workerThreads() : 1;
+    if (threads > 1 && expandsSideBySide(paths.pageHead[kPagePlayerStats])) {
+        playerPagesSideBySide(count, threads, paths, g, players);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const std::string target = paths.plFileBase + std::to_string(players[i]->index) + ".html";
         writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
