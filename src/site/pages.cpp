@@ -208,45 +208,78 @@ bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glbl
     return ok;
 }
 
-// The player pages [0, count): their templates expanded on `threads` - 1
-// threads, a few pages ahead, while this thread writes them in order, with
-// the console lines, the files and curPlayer exactly as one after the other.
+// The player pages [0, count) on `threads` threads: helpers expand the
+// template a few pages ahead, this thread takes the pages in order, checks
+// each, shows its Writing line, creates its temporary file and sets
+// curPlayer, and a helper writes the text into the file. So the console, the
+// files and curPlayer are as one after the other, the console line before the
+// file exists; only a failure to write a file (a full disk) is told a few
+// Writing lines later, but before the run ends. The pages are staged in order.
 void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, PlayerList& players) {
     struct Expanded {
         std::string text;
         bool ready = false;
         bool ok = false;
     };
+    struct Written {
+        std::unique_ptr<PageFile> file;
+        std::string target;
+        std::string text;
+        bool done = false;
+        int err = 0;
+    };
     const std::string& templateName = paths.pageHead[kPagePlayerStats];
-    std::vector<Expanded> pages(static_cast<size_t>(count));
+    std::vector<Expanded> expanded(static_cast<size_t>(count));
+    std::vector<Written> files(static_cast<size_t>(count));
     std::mutex lock;
     std::condition_variable changed;
-    int next = 0;     // the next page to expand
-    int written = 0;  // the pages written so far
+    int next = 0;              // the next page to expand
+    int taken = 0;             // the pages this thread has taken
+    std::vector<int> toWrite;  // pages whose text waits for a helper
+    int writing = 0;           // pages handed to the helpers, not yet written
     bool stop = false;
+    bool writeFailed = false;  // a helper could not write a page
     const int ahead = 4 * threads;
     auto work = [&] {
         for (;;) {
-            int i;
+            int i = -1;
+            bool write = false;
             {
                 std::unique_lock<std::mutex> held(lock);
-                changed.wait(held, [&] { return stop || next >= count || next < written + ahead; });
-                if (stop || next >= count) return;
-                i = next++;
+                changed.wait(held, [&] { return stop || !toWrite.empty() || (next < count && next < taken + ahead); });
+                if (stop) return;
+                if (!toWrite.empty()) {
+                    i = toWrite.back();
+                    toWrite.pop_back();
+                    write = true;
+                } else {
+                    i = next++;
+                }
             }
-            std::string text;
-            const bool ok = expandInMemory(i, templateName, paths, g, players, text);
-            {
+            if (write) {
+                Written& w = files[static_cast<size_t>(i)];
+                std::fwrite(w.text.data(), 1, w.text.size(), w.file->stream());
+                const int err = w.file->finish();
                 const std::lock_guard<std::mutex> held(lock);
-                pages[static_cast<size_t>(i)].text = std::move(text);
-                pages[static_cast<size_t>(i)].ok = ok;
-                pages[static_cast<size_t>(i)].ready = true;
+                w.err = err;
+                w.done = true;
+                if (err != 0) writeFailed = true;
+                std::string().swap(w.text);
+                --writing;
+            } else {
+                std::string text;
+                const bool ok = expandInMemory(i, templateName, paths, g, players, text);
+                const std::lock_guard<std::mutex> held(lock);
+                expanded[static_cast<size_t>(i)].text = std::move(text);
+                expanded[static_cast<size_t>(i)].ok = ok;
+                expanded[static_cast<size_t>(i)].ready = true;
             }
             changed.notify_all();
         }
     };
     std::vector<std::thread> helpers;
-    // Stops and joins the helpers however this function ends.
+    // Stops and joins the helpers however this function ends, before the
+    // files that they write go.
     struct Joiner {
         std::vector<std::thread>& helpers;
         std::mutex& lock;
@@ -262,25 +295,63 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, 
         }
     } joiner{helpers, lock, changed, stop};
     for (int t = 1; t < threads; ++t) helpers.emplace_back(work);  // this thread writes
-    for (int i = 0; i < count; ++i) {
-        Expanded page;
+
+    int staged = 0;  // pages staged so far
+    // Waits for every handed page, then stages them in order; the first that
+    // could not be written ends the run.
+    auto stageWritten = [&](int upTo) {
         {
             std::unique_lock<std::mutex> held(lock);
-            changed.wait(held, [&] { return pages[static_cast<size_t>(i)].ready; });
-            page = std::move(pages[static_cast<size_t>(i)]);
-            written = i + 1;
+            changed.wait(held, [&] { return writing == 0; });
+        }
+        for (; staged < upTo; ++staged) {
+            Written& w = files[static_cast<size_t>(staged)];
+            if (!w.file) continue;  // written the ordinary way
+            if (w.err != 0) pageFailed(kPlayerOpenError, w.target, w.err);
+            stagePage(w.file->release(w.target, kPlayerOpenError, PageKind::kPlayer));
+            w.file.reset();
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        Expanded page;
+        bool failed = false;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return expanded[static_cast<size_t>(i)].ready; });
+            page = std::move(expanded[static_cast<size_t>(i)]);
+            taken = i + 1;
+            failed = writeFailed;
         }
         changed.notify_all();
+        if (failed) stageWritten(i);
         const std::string target = paths.plFileBase + std::to_string(players[static_cast<size_t>(i)]->index) + ".html";
         if (!page.ok) {
+            stageWritten(i);
             writePage(target, templateName, kPlayerOpenError, PageKind::kPlayer, paths, g, players,
                       [&] { g.curPlayer = i; });
+            staged = i + 1;
             continue;
         }
-        writePageWith(
-            target, kPlayerOpenError, PageKind::kPlayer, [&] { g.curPlayer = i; },
-            [&](std::FILE* out) { std::fwrite(page.text.data(), 1, page.text.size(), out); });
+        auto file = std::make_unique<PageFile>();
+        if (const int err = file->check(target)) pageFailed(kPlayerOpenError, target, err);
+        std::printf("        Writing... <%s>\n", target.c_str());
+        std::fflush(stdout);
+        if (const int err = file->open()) pageFailed(kPlayerOpenError, target, err);
+        g.curPlayer = i;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            Written& w = files[static_cast<size_t>(i)];
+            w.file = std::move(file);
+            w.target = target;
+            w.text = std::move(page.text);
+            toWrite.push_back(i);
+            ++writing;
+            changed.notify_all();
+            // no more texts waiting than the helpers can take
+            changed.wait(held, [&] { return static_cast<int>(toWrite.size()) <= threads; });
+        }
     }
+    stageWritten(count);
 }
 
 void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
