@@ -3,6 +3,7 @@
 // the end of the run (commitPages), so a failed run leaves the site as it was.
 #include "site/pages.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,13 @@ public:
 
     std::FILE* stream() const { return file_; }
 
+    // Starts writing the page's text to the disk without waiting for it, so
+    // that putting the page in place over an old one finds its blocks
+    // allocated and need not write it then.
+    void startWriteback() {
+        if (std::fflush(file_) == 0 && sink_->fd >= 0) ::sync_file_range(sink_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
     // Writes out and closes the page; 0, or the errno of the failure.
     int finish() {
         bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
@@ -210,11 +218,12 @@ bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glbl
 
 // The player pages [0, count) on `threads` threads: helpers expand the
 // template a few pages ahead, this thread takes the pages in order, checks
-// each, shows its Writing line, creates its temporary file and sets
-// curPlayer, and a helper writes the text into the file. So the console, the
+// each, shows its Writing line and sets curPlayer, and then a helper creates
+// the page's temporary file and writes the text into it. So the console, the
 // files and curPlayer are as one after the other, the console line before the
-// file exists; only a failure to write a file (a full disk) is told a few
-// Writing lines later, but before the run ends. The pages are staged in order.
+// file exists; only a failure to create or write a file that passed its check
+// (a full disk) is told a few Writing lines later, but before the run ends.
+// The pages are staged in order.
 void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, PlayerList& players) {
     struct Expanded {
         std::string text;
@@ -228,6 +237,10 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, 
         bool done = false;
         int err = 0;
     };
+    // The helpers create temporary files: no stop signal may come while one
+    // of them changes the list of those files (a stop meanwhile waits until
+    // the player pages are written).
+    const StopSignalsHeld signalsHeld;
     const std::string& templateName = paths.pageHead[kPagePlayerStats];
     std::vector<Expanded> expanded(static_cast<size_t>(count));
     std::vector<Written> files(static_cast<size_t>(count));
@@ -258,8 +271,12 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, 
             }
             if (write) {
                 Written& w = files[static_cast<size_t>(i)];
-                std::fwrite(w.text.data(), 1, w.text.size(), w.file->stream());
-                const int err = w.file->finish();
+                int err = w.file->open();
+                if (err == 0) {
+                    std::fwrite(w.text.data(), 1, w.text.size(), w.file->stream());
+                    w.file->startWriteback();
+                    err = w.file->finish();
+                }
                 const std::lock_guard<std::mutex> held(lock);
                 w.err = err;
                 w.done = true;
@@ -336,8 +353,7 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, 
         if (const int err = file->check(target)) pageFailed(kPlayerOpenError, target, err);
         std::printf("        Writing... <%s>\n", target.c_str());
         std::fflush(stdout);
-        if (const int err = file->open()) pageFailed(kPlayerOpenError, target, err);
-        g.curPlayer = i;
+        g.curPlayer = i;  // a helper creates the file, after the line above
         {
             std::unique_lock<std::mutex> held(lock);
             Written& w = files[static_cast<size_t>(i)];

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -60,10 +61,15 @@ sigset_t stopSignals() {
     return set;
 }
 
-// Holds the stop signals off while it lives.
+// The lock of the run's files: the player pages may be created on several
+// threads at once.
+std::mutex filesLock;
+
+// Holds the stop signals off, and the other threads out of the run's files,
+// while it lives.
 class SignalsHeld {
 public:
-    SignalsHeld() {
+    SignalsHeld() : held_(filesLock) {
         const sigset_t set = stopSignals();
         pthread_sigmask(SIG_BLOCK, &set, &old_);
     }
@@ -72,6 +78,7 @@ public:
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
+    std::lock_guard<std::mutex> held_;
     sigset_t old_;
 };
 
@@ -287,6 +294,7 @@ void discardPages() {
 
 void removeStaleTemporaries(const std::string& folder) {
     RunFiles& files = runFiles();
+    const std::lock_guard<std::mutex> held(filesLock);
     if (!files.siteLocked || !files.cleanedFolders.insert(folder).second) return;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
@@ -300,6 +308,13 @@ void removeStaleTemporaries(const std::string& folder) {
     }
     ::closedir(dir);
 }
+
+StopSignalsHeld::StopSignalsHeld() {
+    const sigset_t set = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 PageRun::PageRun(bool siteLocked) {
     RunFiles& files = runFiles();

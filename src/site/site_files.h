@@ -6,6 +6,8 @@
 // those that runs killed outright left behind.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,21 @@ void discardPages();
 // process no longer exists. Only while a PageRun that holds the site lock
 // lives, and once per folder per run; never touches a live run's files.
 void removeStaleTemporaries(const std::string& folder);
+
+// Holds the stop signals off on the calling thread, and on the threads it
+// starts meanwhile, while it lives: a stop signal that comes meanwhile takes
+// effect when it ends. The functions above may then be called on several
+// threads at once.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 // The pages of one run: on destruction, whatever was not committed is removed.
 class PageRun {
