@@ -399,11 +399,16 @@
   function playerIndex() {
     var data = window.zedoStats;
     if (!data || !Array.isArray(data.players)) return null;
+    // the names as the page shows them and as the search compares them,
+    // worked out once
     var players = data.players.filter(function (p) {
       return p && typeof p.name === "string";
+    }).map(function (p) {
+      var name = shown(p.name);
+      return { player: p, name: name, folded: folded(name), lower: name.toLowerCase() };
     });
     var withPage = players.filter(function (p) {
-      return p.page;
+      return p.player.page;
     }).length;
     return { players: players, withPage: withPage };
   }
@@ -493,7 +498,10 @@
     var without = [];
     if (index && q !== "") {
       without = index.players.filter(function (p) {
-        return !p.page && matches(shown(p.name), q, fq);
+        if (p.player.page) return false;
+        return fq !== "" ? p.folded.indexOf(fq) >= 0 : p.lower.indexOf(q.toLowerCase()) >= 0;
+      }).map(function (p) {
+        return p.player;
       });
     }
     showUnlisted(without);
