@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -198,7 +199,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     PlayerList& players = table.players;
     playerStatistics(g, players, workers);
 
-    g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
+    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, players, workers);
     // One run per site at a time: a later run waits here, with its logs read,
