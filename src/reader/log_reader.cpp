@@ -3,7 +3,6 @@
 // so that the console shows exactly what a counting pass and a splitting pass
 // over the log would print; then the summary of players, maps, first and last
 // frag and uptime.
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -169,7 +168,6 @@ private:
         } catch (const std::bad_alloc&) {
             out_.reserve(need);  // what must fit; a failure here is out of memory
         }
-        preferLargePages(out_);
     }
 
     // The bytes of the regular files among `files` (a pipe or a FIFO: none).
@@ -180,21 +178,6 @@ private:
             if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += static_cast<std::uint64_t>(st.st_size);
         }
         return bytes;
-    }
-
-    // Asks for the frag line records to be backed by large pages: fewer page
-    // faults while they are filled, fewer misses while they are read.
-    static void preferLargePages(std::vector<fragLine>& lines) {
-#ifdef MADV_HUGEPAGE
-        constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
-        const auto begin = reinterpret_cast<std::uintptr_t>(lines.data());
-        const std::uintptr_t end = begin + lines.capacity() * sizeof(fragLine);
-        const std::uintptr_t from = (begin + large - 1) & ~(large - 1);
-        const std::uintptr_t to = end & ~(large - 1);
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-        (void)lines;
-#endif
     }
 
     LogNames names_;
