@@ -13,12 +13,14 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/diag.h"
 #include "input/log_source.h"
+#include "input/positional_log.h"
 #include "model/line_dates.h"
 #include "model/records.h"
 #include "reader/chunk_split.h"
@@ -196,28 +198,36 @@ private:
 
 // ---- reading, scanning and merging ----
 
-// One chunk on its way: read and being split, split, merged.
+// One chunk on its way: being split, split, merged. The chunk's bytes are
+// the splitting thread's own; only its result waits here for the merge.
 struct Job {
     enum State { kFree, kBusy, kDone };
-    Chunk chunk;
     ChunkResult result;
     std::exception_ptr error;
+    bool last = false;  // the log ends with this chunk (a file that shrank)
     State state = kFree;
 };
 
+// Chunks on their way at once with several threads: enough that a slow chunk
+// does not keep the other threads waiting for its merge.
+constexpr size_t kWindow = 32;
+
 // Reads the log in chunks, splits them and merges them in order. With
-// several threads, the scanning threads take turns at reading the next chunk
-// (sequential reads, so the log may be a pipe) and then split the chunk they
-// read, while this thread merges the chunks in order as they are done; at
-// most a few chunks are on their way at once.
+// several threads, the scanning threads take turns at finding the next chunk
+// and then read and split it on their own, while this thread merges the
+// chunks in order as they are done. A log that is one regular file is read
+// side by side: the turn only finds where the chunk ends. Any other log (a
+// pipe, a FIFO, compressed data, several files) is read in order during the
+// turn.
 class ParallelRead {
 public:
-    ParallelRead(LogSource& source, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
+    ParallelRead(LogSource& source, PositionalLog* whole, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
         : reader_(source, options.chunkBytes),
           blockBytes_(options.blockBytes),
           kinds_(kinds),
           merge_(merge),
-          jobs_(options.threads == 1 ? 1 : static_cast<size_t>(options.threads) + 2) {
+          jobs_(options.threads == 1 ? 1 : std::max(kWindow, static_cast<size_t>(options.threads) + 2)) {
+        if (whole && options.threads > 1) ranges_.emplace(*whole, options.chunkBytes);
         if (options.threads > 1) {
             for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this] { work(); });
         }
@@ -237,9 +247,10 @@ public:
     bool run() {
         if (workers_.empty()) {
             ChunkTools tools(blockBytes_);
+            Chunk chunk;
             Job& job = jobs_[0];
-            while (reader_.next(job.chunk)) {
-                splitChunk(job.chunk, tools, kinds_, job.result);
+            while (reader_.next(chunk)) {
+                splitChunk(chunk, tools, kinds_, job.result);
                 merge_.add(job.result);
             }
             return !reader_.failed();
@@ -251,8 +262,15 @@ public:
             doneCv_.wait(lock, [&] { return next.state == Job::kDone || (readDone_ && mergeSeq == readSeq_); });
             if (next.state != Job::kDone) break;
             lock.unlock();
-            if (next.error) std::rethrow_exception(next.error);
+            if (next.error) {
+                try {
+                    std::rethrow_exception(next.error);
+                } catch (const LogReadError&) {
+                    return false;  // its line is written; the chunks after it are dropped
+                }
+            }
             merge_.add(next.result);
+            if (next.last) break;
             lock.lock();
             next.state = Job::kFree;
             mergeSeq_ = mergeSeq + 1;
@@ -262,10 +280,13 @@ public:
     }
 
 private:
-    // A scanning thread: reads the next chunk when it is its turn and a slot
-    // is free, then splits it.
+    // A scanning thread: finds the next chunk (or reads it, in order) when
+    // it is its turn and a slot is free, then reads it if it is not read yet
+    // and splits it.
     void work() {
         ChunkTools tools(blockBytes_);
+        Chunk chunk;
+        PositionalChunks::Range range;
         const size_t slots = jobs_.size();
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -276,11 +297,12 @@ private:
             lock.unlock();
             bool got = false;
             try {
-                got = reader_.next(job.chunk);
+                got = ranges_ ? ranges_->next(range) : reader_.next(chunk);
             } catch (...) {
                 job.error = std::current_exception();
                 got = true;
             }
+            job.last = ranges_ && range.last;
             lock.lock();
             reading_ = false;
             if (!got) {
@@ -291,23 +313,26 @@ private:
             }
             job.state = Job::kBusy;
             ++readSeq_;
-            if (job.error) readDone_ = true;
+            if (job.error || job.last) readDone_ = true;
             readCv_.notify_all();
             lock.unlock();
             if (!job.error) {
                 try {
-                    splitChunk(job.chunk, tools, kinds_, job.result);
+                    if (ranges_ && !ranges_->read(range, chunk)) job.last = true;
+                    splitChunk(chunk, tools, kinds_, job.result);
                 } catch (...) {
                     job.error = std::current_exception();
                 }
             }
             lock.lock();
+            if (job.last || job.error) readDone_ = true;
             job.state = Job::kDone;
             doneCv_.notify_one();
         }
     }
 
     ChunkReader reader_;
+    std::optional<PositionalChunks> ranges_;  // a log that is one regular file
     size_t blockBytes_;
     NameKinds* kinds_;
     Merge& merge_;
@@ -394,7 +419,10 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     Merge merge(g, files, options.messageBudget);
     {
         LogSource source(files, options.threads);
-        ParallelRead read(source, options, kinds.get(), merge);
+        // One regular file is read side by side; anything else in order.
+        std::unique_ptr<PositionalLog> whole =
+            files.size() == 1 && options.threads > 1 ? PositionalLog::open(files.front()) : nullptr;
+        ParallelRead read(source, whole.get(), options, kinds.get(), merge);
         if (!read.run()) readError();
     }
     g.totalLines = clampToInt(merge.lines());
