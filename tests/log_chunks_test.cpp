@@ -85,7 +85,8 @@ TEST(PositionalChunks, NotForCompressedData) {
 
 TEST(PositionalChunks, AFileThatShrinksEndsTheLogWhereItEndsNow) {
     TempDir dir;
-    const std::string bytes = std::string(999, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(999, 'c') + "\n";
+    const std::string bytes =
+        std::string(999, 'a') + "\n" + std::string(999, 'b') + "\n" + std::string(999, 'c') + "\n";
     writeFile("game.log", bytes);
     std::unique_ptr<PositionalLog> log = PositionalLog::open("game.log");
     ASSERT_TRUE(log);
