@@ -63,11 +63,11 @@ void playerPages(pathSet& paths, glblInfo& g, PlayerList& players) {
     PlayerStatsPages(paths, g, players);
 }
 
-void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
+void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& workers) {
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
-    FillMatrixWithPlayerData(g, players);
+    FillMatrixWithPlayerData(g, players, workers);
     std::printf("        Calculating Ranking...\n");
     std::fflush(stdout);
     CalcRank(g, players);
@@ -158,7 +158,7 @@ void zedostats(const std::vector<std::string>& args) {
 
     plInfoSort(g, players, kSortActivity);
     playerPages(paths, g, players);
-    ranking(paths, g, players);
+    ranking(paths, g, players, workers);
     commitPages();  // the whole site at once
 }
 
