@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -102,21 +103,29 @@ private:
 
 class Merge {
 public:
-    Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget)
+    // With more than one thread, the records get the log's numbers of their
+    // names only after the log is read (finish), on all threads: the merge,
+    // which keeps the splitting threads waiting when it falls behind, then
+    // only numbers a chunk's names and copies its records.
+    Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget, int threads)
         : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
           messages_(messageBudget),
           order_(files),
           out_(g.fragLines),
           logBytes_(regularBytes(files)),
-          slack_(files.size()) {
+          slack_(files.size()),
+          threads_(threads) {
         out_.clear();
         out_.shrink_to_fit();
     }
+    Merge(const Merge&) = delete;
+    Merge& operator=(const Merge&) = delete;
 
     // Takes the next chunk's result: prints its counting-pass messages,
-    // numbers its names, appends its records with the log's numbers of their
-    // names and keeps its splitting-pass messages. The chunk's records are
-    // left empty, their memory kept for the next chunk.
+    // numbers its names, appends its records (with the log's numbers of their
+    // names, or with the chunk's and the numbers kept for finish) and keeps
+    // its splitting-pass messages. The chunk's records are left empty, their
+    // memory kept for the next chunk.
     void add(ChunkResult& r) {
         forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
         names_.mergePlayers(r.players, players_);
@@ -131,13 +140,50 @@ public:
         frags_ += r.records.size();
         ignored_ += r.ignored;
         makeRoom(r.records.size(), r.bytes);
-        for (const fragLine& local : r.records) {
-            fragLine& fl = out_.emplace_back(local);
-            fl.victim = players_[static_cast<size_t>(fl.victim)];
-            fl.killer = players_[static_cast<size_t>(fl.killer)];
-            fl.map = maps_[static_cast<size_t>(fl.map)];
+        if (threads_ > 1) {
+            if (r.records.size() > 0) {
+                later_.push_back({out_.size(), r.records.size(), std::move(players_), std::move(maps_)});
+                players_ = {};
+                maps_ = {};
+                out_.insert(out_.end(), r.records.begin(), r.records.end());
+            }
+        } else {
+            for (const fragLine& local : r.records) {
+                fragLine& fl = out_.emplace_back(local);
+                fl.victim = players_[static_cast<size_t>(fl.victim)];
+                fl.killer = players_[static_cast<size_t>(fl.killer)];
+                fl.map = maps_[static_cast<size_t>(fl.map)];
+            }
         }
         r.records.clear();
+    }
+
+    // Gives every record still holding its chunk's numbers the log's numbers
+    // of its names, the chunks shared out over the run's threads.
+    void finish() {
+        if (later_.empty()) return;
+        const size_t parts = std::min(static_cast<size_t>(threads_), later_.size());
+        auto renumber = [this, parts](size_t part) {
+            for (size_t c = part; c < later_.size(); c += parts) {
+                const Numbers& n = later_[c];
+                for (size_t i = n.first; i < n.first + n.count; ++i) {
+                    fragLine& fl = out_[i];
+                    fl.victim = n.players[static_cast<size_t>(fl.victim)];
+                    fl.killer = n.players[static_cast<size_t>(fl.killer)];
+                    fl.map = n.maps[static_cast<size_t>(fl.map)];
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        try {
+            for (size_t part = 1; part < parts; ++part) helpers.emplace_back(renumber, part);
+        } catch (const std::system_error&) {
+            // no more threads to be had: the rest is done here
+            for (size_t part = helpers.size() + 1; part < parts; ++part) renumber(part);
+        }
+        renumber(0);
+        for (std::thread& t : helpers) t.join();
+        std::vector<Numbers>().swap(later_);
     }
 
     std::uint64_t lines() const { return lines_; }
@@ -191,6 +237,16 @@ private:
     std::uint64_t bytesSeen_ = 0;  // bytes of the chunks merged
     std::vector<int> players_;     // the log's numbers of the chunk's players
     std::vector<int> maps_;        // ... and maps
+    int threads_;
+    // the records still holding their chunk's numbers: the records
+    // [first, first + count) and the log's numbers of the chunk's names
+    struct Numbers {
+        size_t first = 0;
+        size_t count = 0;
+        std::vector<int> players;
+        std::vector<int> maps;
+    };
+    std::vector<Numbers> later_;
     std::uint64_t lines_ = 0;
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
@@ -416,7 +472,7 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     g.mapNames.clear();
     std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
 
-    Merge merge(g, files, options.messageBudget);
+    Merge merge(g, files, options.messageBudget, options.threads);
     {
         LogSource source(files, options.threads);
         // One regular file is read side by side; anything else in order.
@@ -425,6 +481,7 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
         ParallelRead read(source, whole.get(), options, kinds.get(), merge);
         if (!read.run()) readError();
     }
+    merge.finish();
     g.totalLines = clampToInt(merge.lines());
     g.fragLineCount = clampToInt(merge.frags());
     std::printf("Parse1: Frag Lines %d  Total lines: %d\n", g.fragLineCount, g.totalLines);
