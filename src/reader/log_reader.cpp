@@ -139,28 +139,38 @@ public:
         lines_ += r.lines;
         frags_ += r.records.size();
         ignored_ += r.ignored;
-        makeRoom(r.records.size(), r.bytes);
+        std::vector<fragLine>& to = roomFor(r.records.size(), r.bytes);
         if (threads_ > 1) {
             if (r.records.size() > 0) {
-                later_.push_back({out_.size(), r.records.size(), std::move(players_), std::move(maps_)});
+                later_.push_back({kept_, r.records.size(), std::move(players_), std::move(maps_)});
                 players_ = {};
                 maps_ = {};
-                out_.insert(out_.end(), r.records.begin(), r.records.end());
+                to.insert(to.end(), r.records.begin(), r.records.end());
             }
         } else {
             for (const fragLine& local : r.records) {
-                fragLine& fl = out_.emplace_back(local);
+                fragLine& fl = to.emplace_back(local);
                 fl.victim = players_[static_cast<size_t>(fl.victim)];
                 fl.killer = players_[static_cast<size_t>(fl.killer)];
                 fl.map = maps_[static_cast<size_t>(fl.map)];
             }
         }
+        kept_ += r.records.size();
         r.records.clear();
     }
 
-    // Gives every record still holding its chunk's numbers the log's numbers
-    // of its names, the chunks shared out over the run's threads.
+    // Puts the records kept apart after the others, then gives every record
+    // still holding its chunk's numbers the log's numbers of its names, the
+    // chunks shared out over the run's threads.
     void finish() {
+        if (!apart_.empty()) {
+            out_.reserve(kept_);
+            for (std::vector<fragLine>& block : apart_) {
+                out_.insert(out_.end(), block.begin(), block.end());
+                std::vector<fragLine>().swap(block);  // its memory goes at once
+            }
+            std::vector<std::vector<fragLine>>().swap(apart_);
+        }
         if (later_.empty()) return;
         const size_t parts = std::min(static_cast<size_t>(threads_), later_.size());
         auto renumber = [this, parts](size_t part) {
@@ -192,30 +202,35 @@ public:
     MessageLog& messages() { return messages_; }
 
 private:
-    // Makes room for `more` records after a chunk of `bytes` bytes. While the
-    // log is within the size of its regular files, the room grows at once to
-    // what the rest will likely need (the records so far per byte so far, a
-    // little more, and at least an eighth more), so a log takes its room
-    // about once. Past that size (a compressed file, a pipe, a file that
-    // grew) it grows by half again each time.
-    void makeRoom(size_t more, std::uint64_t bytes) {
+    // Room for `more` records after a chunk of `bytes` bytes: in the records
+    // themselves while the log is within the size of its regular files (the
+    // room grows there at once to what the rest will likely need: the records
+    // so far per byte so far, a little more, and at least an eighth more), so
+    // a log takes its room about once. Past that size (a compressed file, a
+    // pipe, a file that grew) the records go to blocks of their own, put after
+    // the others by finish: growing one array would hold it twice while it is
+    // copied.
+    std::vector<fragLine>& roomFor(size_t more, std::uint64_t bytes) {
         bytesSeen_ += bytes;
         const size_t need = out_.size() + more;
-        if (need <= out_.capacity()) return;
-        size_t room = need + need / 2;
-        if (bytesSeen_ > 0 && bytesSeen_ <= logBytes_ + slack_) {
+        if (apart_.empty() && need <= out_.capacity()) return out_;
+        if (apart_.empty() && bytesSeen_ > 0 && bytesSeen_ <= logBytes_ + slack_) {
             const std::uint64_t rest = logBytes_ > bytesSeen_ ? logBytes_ - bytesSeen_ : 0;
             const double perByte = static_cast<double>(need) / static_cast<double>(bytesSeen_);
             const size_t likely = need + static_cast<size_t>(perByte * static_cast<double>(rest) * 1.02);
             // at least an eighth more: a log whose lines thicken towards its
             // end must not copy its records again for every chunk
-            room = std::max(likely, need + need / 8);
+            try {
+                out_.reserve(std::max(likely, need + need / 8));
+            } catch (const std::bad_alloc&) {
+                out_.reserve(need);  // what must fit; a failure here is out of memory
+            }
+            return out_;
         }
-        try {
-            out_.reserve(room);
-        } catch (const std::bad_alloc&) {
-            out_.reserve(need);  // what must fit; a failure here is out of memory
+        if (apart_.empty() || apart_.back().size() + more > apart_.back().capacity()) {
+            apart_.emplace_back().reserve(std::max(more, kBlockRecords));
         }
+        return apart_.back();
     }
 
     // The bytes of the regular files among `files` (a pipe or a FIFO: none).
@@ -247,6 +262,10 @@ private:
         std::vector<int> maps;
     };
     std::vector<Numbers> later_;
+    // records past the room of the regular files, in blocks of this many
+    static constexpr size_t kBlockRecords = size_t{1} << 16;
+    std::vector<std::vector<fragLine>> apart_;
+    size_t kept_ = 0;  // records kept, in out_ and apart_
     std::uint64_t lines_ = 0;
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
