@@ -128,7 +128,9 @@ public:
     // memory kept for the next chunk.
     void add(ChunkResult& r) {
         forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
-        names_.mergePlayers(r.players, players_);
+        std::shared_ptr<std::vector<int>>& players = threadPlayers(r.worker);
+        if (!players || r.players.restart) players = std::make_shared<std::vector<int>>();
+        names_.mergePlayers(r.players, *players);
         names_.mergeMaps(r.maps, maps_);
         const int base = clampToInt(frags_);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
@@ -142,16 +144,16 @@ public:
         std::vector<fragLine>& to = roomFor(r.records.size(), r.bytes);
         if (threads_ > 1) {
             if (r.records.size() > 0) {
-                later_.push_back({kept_, r.records.size(), std::move(players_), std::move(maps_)});
-                players_ = {};
+                later_.push_back({kept_, r.records.size(), players, std::move(maps_)});
                 maps_ = {};
                 to.insert(to.end(), r.records.begin(), r.records.end());
             }
         } else {
+            const std::vector<int>& numbers = *players;
             for (const fragLine& local : r.records) {
                 fragLine& fl = to.emplace_back(local);
-                fl.victim = players_[static_cast<size_t>(fl.victim)];
-                fl.killer = players_[static_cast<size_t>(fl.killer)];
+                fl.victim = numbers[static_cast<size_t>(fl.victim)];
+                fl.killer = numbers[static_cast<size_t>(fl.killer)];
                 fl.map = maps_[static_cast<size_t>(fl.map)];
             }
         }
@@ -176,10 +178,11 @@ public:
         auto renumber = [this, parts](size_t part) {
             for (size_t c = part; c < later_.size(); c += parts) {
                 const Numbers& n = later_[c];
+                const std::vector<int>& players = *n.players;
                 for (size_t i = n.first; i < n.first + n.count; ++i) {
                     fragLine& fl = out_[i];
-                    fl.victim = n.players[static_cast<size_t>(fl.victim)];
-                    fl.killer = n.players[static_cast<size_t>(fl.killer)];
+                    fl.victim = players[static_cast<size_t>(fl.victim)];
+                    fl.killer = players[static_cast<size_t>(fl.killer)];
                     fl.map = n.maps[static_cast<size_t>(fl.map)];
                 }
             }
@@ -250,15 +253,23 @@ private:
     std::uint64_t logBytes_;       // the size of the log's regular files
     std::uint64_t slack_;          // line ends the log source may add between files
     std::uint64_t bytesSeen_ = 0;  // bytes of the chunks merged
-    std::vector<int> players_;     // the log's numbers of the chunk's players
-    std::vector<int> maps_;        // ... and maps
+    // The log's numbers of the players of each splitting thread, for as long
+    // as the thread's numbering lasts.
+    std::shared_ptr<std::vector<int>>& threadPlayers(int worker) {
+        const auto w = static_cast<size_t>(worker);
+        if (threadPlayers_.size() <= w) threadPlayers_.resize(w + 1);
+        return threadPlayers_[w];
+    }
+    std::vector<std::shared_ptr<std::vector<int>>> threadPlayers_;
+    std::vector<int> maps_;  // the log's numbers of the chunk's maps
     int threads_;
-    // the records still holding their chunk's numbers: the records
-    // [first, first + count) and the log's numbers of the chunk's names
+    // the records still holding their thread's and chunk's numbers: the
+    // records [first, first + count), the log's numbers of the thread's
+    // players and of the chunk's maps
     struct Numbers {
         size_t first = 0;
         size_t count = 0;
-        std::vector<int> players;
+        std::shared_ptr<const std::vector<int>> players;
         std::vector<int> maps;
     };
     std::vector<Numbers> later_;
@@ -304,7 +315,7 @@ public:
           jobs_(options.threads == 1 ? 1 : std::max(kWindow, static_cast<size_t>(options.threads) + 2)) {
         if (whole && options.threads > 1) ranges_.emplace(*whole, options.chunkBytes);
         if (options.threads > 1) {
-            for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this] { work(); });
+            for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this, i] { work(i); });
         }
     }
     ~ParallelRead() {
@@ -321,11 +332,11 @@ public:
     // Reads the whole log; false when a read error or damaged data ended it.
     bool run() {
         if (workers_.empty()) {
-            ChunkTools tools(blockBytes_);
+            ChunkTools tools(blockBytes_, kinds_, 0);
             Chunk chunk;
             Job& job = jobs_[0];
             while (reader_.next(chunk)) {
-                splitChunk(chunk, tools, kinds_, job.result);
+                splitChunk(chunk, tools, job.result);
                 merge_.add(job.result);
             }
             return !reader_.failed();
@@ -358,8 +369,8 @@ private:
     // A scanning thread: finds the next chunk (or reads it, in order) when
     // it is its turn and a slot is free, then reads it if it is not read yet
     // and splits it.
-    void work() {
-        ChunkTools tools(blockBytes_);
+    void work(int worker) {
+        ChunkTools tools(blockBytes_, kinds_, worker);
         Chunk chunk;
         PositionalChunks::Range range;
         const size_t slots = jobs_.size();
@@ -394,7 +405,7 @@ private:
             if (!job.error) {
                 try {
                     if (ranges_ && !ranges_->read(range, chunk)) job.last = true;
-                    splitChunk(chunk, tools, kinds_, job.result);
+                    splitChunk(chunk, tools, job.result);
                 } catch (...) {
                     job.error = std::current_exception();
                 }
