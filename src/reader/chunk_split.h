@@ -1,7 +1,7 @@
 // The work of the log reader on one chunk, done on any thread: its pieces
 // counted, its malformed frag lines and unrecognised names kept as messages,
 // its valid frag lines split into records whose names are numbered in the
-// chunk's own tables.
+// thread's own table of players and the chunk's own table of maps.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// Numbering of player and map names in order of first appearance: a table
-// per chunk of the log, and the tables of the whole log into which the chunk
-// tables are merged in chunk order.
+// Numbering of player and map names in order of first appearance: the
+// players of each splitting thread and the maps of each chunk, and the tables
+// of the whole log into which they are merged in chunk order.
 //
 // Player names are compared in upper case (a-z only) and keep their spelling
 // at first appearance; map names are compared exactly. The hash takes every
