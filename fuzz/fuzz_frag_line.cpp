@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(fl.dmgType == plainLookup(0, f[4]), "damage type lookup");
     check(fl.victimWeap == plainLookup(1, f[5]), "victim weapon lookup");
     check(fl.killerWeap == plainLookup(1, f[6]), "killer weapon lookup");
-    check(fl.victimAlt == textToInt(f[7]), "victim alt flag");
-    check(fl.killerAlt == textToInt(f[8]), "killer alt flag");
+    check(fl.victimAlt == (textToInt(f[7]) != 0), "victim alt flag");
+    check(fl.killerAlt == (textToInt(f[8]) != 0), "killer alt flag");
     for (int table = 0; table < 3; ++table)
         for (int k : {4, 5, 11, 12}) check(lookupName(table, f[k]) == plainLookup(table, f[k]), "lookupName");
     return 0;

@@ -101,8 +101,9 @@ TEST(FragLine, OddNumbersAndStamps) {
     Ripped r = rip("ScriptLog: F/1998/M/A/A/Fell/None/None/x/ 7y/99999999999/-99999999999/None/None/\n");
     EXPECT_EQ(r.fl.date, 1998);
     EXPECT_EQ(r.fl.time, 0);
+    // a flag is kept as set or not: " 7y" reads as 7, which is set
     EXPECT_EQ(r.fl.victimAlt, 0);
-    EXPECT_EQ(r.fl.killerAlt, 7);
+    EXPECT_EQ(r.fl.killerAlt, 1);
     EXPECT_EQ(r.names.victim, r.names.killer);
     EXPECT_EQ(r.fl.victimWeap, 10);
     EXPECT_EQ(r.fl.killerWeap, 10);

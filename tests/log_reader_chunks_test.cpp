@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "compress_util.h"
 #include "log_reader_util.h"
+#include "model/identity.h"
 #include "reader/byte_scan.h"
 
 namespace {
@@ -90,6 +92,61 @@ TEST(LogReaderChunks, EveryThreadCountGivesTheSameRead) {
         for (const size_t chunk : {512u, 777u, 4096u}) {
             expectSameRead(readLog(log, options(threads, chunk, 600)), whole,
                            std::to_string(threads) + " threads, chunk " + std::to_string(chunk));
+        }
+    }
+}
+
+TEST(LogReaderChunks, ACompressedLogGivesTheReadOfTheSameLogPlain) {
+    // Decompressed data is read in order and its records are kept in blocks
+    // past the room the file's size gave: more records than a block holds.
+    std::string log;
+    auto numbered = [](const char* head, int n) {
+        std::string text = head;
+        text += std::to_string(n);
+        return text;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        log += fragText(numbered("19981005", 100000 + i % 80000), i % 700 < 350 ? "DM-Deck16" : "DM-Morpheus",
+                        numbered("P", i % 97), numbered("P", i * 7 % 89));
+    }
+    const LogRun plain = readLog(log, options(1, 1 << 20));
+    ASSERT_EQ(plain.g.fragLineCount, 100000);
+    for (const int threads : {1, 3}) {
+        for (const size_t chunk : {size_t{65536}, size_t{1} << 20}) {
+            const LogRun packed =
+                zedo::test::readLogFiles({{"game.log.gz", zedo::test::gzipped(log)}}, options(threads, chunk));
+            expectSameRead(packed, plain, std::to_string(threads) + " threads, chunk " + std::to_string(chunk));
+        }
+    }
+}
+
+TEST(LogReaderChunks, MoreNamesThanAThreadKeepsGiveTheSameRead) {
+    // A thread numbers its players from chunk to chunk until it has met too
+    // many names, then starts over: 40,000 names, each back a few lines
+    // later in another spelling, with and without alias and ignore rules.
+    auto numbered = [](const char* head, int n) {
+        std::string text = head;
+        text += std::to_string(n);
+        return text;
+    };
+    std::string log;
+    for (int i = 0; i < 60000; ++i) {
+        const int a = i < 40000 ? i : (i * 7919) % 40000;
+        log += fragText("19981005120000", i % 500 < 250 ? "DM-Deck16" : "DM-Morpheus",
+                        numbered(i % 3 ? "name" : "NAME", a), numbered("name", (a + 3) % 40000));
+    }
+    zedo::NameRules rules;
+    rules.addIgnore("name7*");
+    std::string why;
+    ASSERT_TRUE(rules.addAlias("Group/name1*", why)) << why;
+    for (const bool withRules : {false, true}) {
+        const zedo::NameRules none;
+        const zedo::NameRules& used = withRules ? rules : none;
+        const LogRun whole = readLog(log, options(1, 1 << 30), used);
+        ASSERT_EQ(whole.status, -1);
+        for (const int threads : {1, 4}) {
+            expectSameRead(readLog(log, options(threads, 1 << 16), used), whole,
+                           std::to_string(threads) + " threads" + (withRules ? ", rules" : ""));
         }
     }
 }

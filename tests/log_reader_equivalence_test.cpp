@@ -71,8 +71,8 @@ void plainRip(const std::string& line, fragLine& fl, std::string names[3], int n
     fl.dmgType = look(0, 4);
     fl.victimWeap = look(1, 5);
     fl.killerWeap = look(1, 6);
-    fl.victimAlt = textToInt(field(7));
-    fl.killerAlt = textToInt(field(8));
+    fl.victimAlt = textToInt(field(7)) != 0;
+    fl.killerAlt = textToInt(field(8)) != 0;
     look(2, 11);  // the items only for their messages
     look(2, 12);
 }

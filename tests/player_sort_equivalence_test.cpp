@@ -17,8 +17,8 @@
 
 namespace zedo::detail {
 // The core of the fast sort (src/stats/player_sort.cpp): dense ranks, a
-// greater rank first; `width` forces the key size in bytes.
-void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo*>& items, int distinct, int width);
+// greater rank first.
+void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo*>& items, int distinct);
 }  // namespace zedo::detail
 
 using namespace zedo;
@@ -152,29 +152,46 @@ TEST(PlayerSortEquivalence, NettoThatIsNotANumber) {
     }
 }
 
-TEST(PlayerSortEquivalence, EveryKeyWidthMatchesTheProcedure) {
-    // The ranks are scanned as 1-, 2- or 4-byte keys; each width on its own,
-    // with ranks at both ends of its range.
+TEST(PlayerSortEquivalence, DenseRanksMatchTheProcedure) {
+    // The ranks on their own, with ranks at both ends of their range and
+    // counts of ranks from one to more than the entries.
     std::mt19937 rng(99);
-    for (const int width : {1, 2, 4}) {
-        for (const int n : {2, 33, 64, 65, 127, 129, 700}) {
-            for (const int distinct : {1, 2, 5, 256}) {
-                std::vector<std::int32_t> ranks(static_cast<size_t>(n));
-                for (auto& r : ranks) r = static_cast<std::int32_t>(rng() % static_cast<unsigned>(distinct));
-                ranks[rng() % ranks.size()] = distinct - 1;
-                ranks[rng() % ranks.size()] = 0;
-                std::vector<plyrInfo> records(static_cast<size_t>(n));
-                std::vector<plyrInfo*> items;
-                for (size_t i = 0; i < records.size(); ++i) {
-                    records[i].index = static_cast<int>(i);
-                    records[i].incSum = ranks[i];
-                    items.push_back(&records[i]);
+    for (const int n : {2, 33, 64, 65, 127, 129, 700, 5000}) {
+        for (const int distinct : {1, 2, 5, 256, 257, 70000}) {
+            std::vector<std::int32_t> ranks(static_cast<size_t>(n));
+            for (auto& r : ranks) r = static_cast<std::int32_t>(rng() % static_cast<unsigned>(distinct));
+            ranks[rng() % ranks.size()] = distinct - 1;
+            ranks[rng() % ranks.size()] = 0;
+            std::vector<plyrInfo> records(static_cast<size_t>(n));
+            std::vector<plyrInfo*> items;
+            for (size_t i = 0; i < records.size(); ++i) {
+                records[i].index = static_cast<int>(i);
+                records[i].incSum = ranks[i];
+                items.push_back(&records[i]);
+            }
+            PlayerList expected = items;
+            referenceSort(expected, n, [](const plyrInfo& j, const plyrInfo& i) { return j.incSum > i.incSum; });
+            detail::exchangeSortRanks(ranks, items, distinct);
+            ASSERT_EQ(numbers(items), numbers(expected)) << n << " entries, " << distinct << " ranks";
+        }
+    }
+}
+
+TEST(PlayerSortEquivalence, LargeCrowdsFullOfTies) {
+    // Tens of thousands of players, as a large log has them: keys from a
+    // handful of values to thousands, drawn evenly or with most players on
+    // the few smallest values; then the run's chained sorts.
+    std::mt19937 rng(4242);
+    for (const int n : {10000, 20000}) {
+        for (const int pool : {3, 40, 2500}) {
+            Crowd c(rng, n, pool, pool, 6);
+            if (pool > 3) {
+                for (plyrInfo& p : c.table.records) {
+                    if (rng() % 4 != 0) p.incSum = static_cast<int>(rng() % 4);
                 }
-                PlayerList expected = items;
-                referenceSort(expected, n, [](const plyrInfo& j, const plyrInfo& i) { return j.incSum > i.incSum; });
-                detail::exchangeSortRanks(ranks, items, distinct, width);
-                ASSERT_EQ(numbers(items), numbers(expected))
-                    << "width " << width << ", " << n << " entries, " << distinct << " ranks";
+            }
+            for (const int mode : {0, 3, 4}) {
+                expectSameAsReference(c, mode, std::to_string(n) + " players, pool " + std::to_string(pool));
             }
         }
     }

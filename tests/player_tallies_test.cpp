@@ -43,8 +43,8 @@ struct Log {
         f.dmgType = l.dmg;
         f.victimWeap = l.vw;
         f.killerWeap = l.kw;
-        f.victimAlt = l.valt;
-        f.killerAlt = l.kalt;
+        f.victimAlt = l.valt != 0;
+        f.killerAlt = l.kalt != 0;
         g.fragLines.push_back(f);
         g.fragLineCount = static_cast<int>(g.fragLines.size());
         for (int p : {l.victim, l.killer}) {

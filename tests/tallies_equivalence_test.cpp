@@ -104,6 +104,11 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
     plFragsDeathsSuis(g, table.players, w);
     plFPH(g, table.players);
     plNettoPercent(g, table.players);
+    // the ranking's matrix of kills among the ranked players
+    g.statPlayers = std::min(g.plCount, kMaxStatPlayers);
+    DetermineRealRankingPlayers(g, table.players);
+    matrixInit(g);
+    FillMatrixWithPlayerData(g, table.players, w);
     std::ostringstream o;
     o << testing::internal::GetCapturedStdout();
     o << g.mapChangeCount << ' ' << g.plServed << ' ' << g.totalFrags << ' ' << g.totalSuis << '\n';
@@ -115,6 +120,7 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
     put(o, g.fragsPerWeap);
     put(o, g.deathsPerWeap);
     for (const WeapCounts& row : g.weapFDMatrix) put(o, row);
+    for (const std::vector<int>& row : g.rankMatrix) put(o, row);
     for (const plyrInfo& p : table.records) {
         o << '\n'
           << p.index << ' ' << p.name << ' ' << p.connects << ' ' << p.incSum << ' ' << p.altIncSum << ' ' << p.netto

@@ -93,11 +93,11 @@ void playerPages(pathSet& paths, glblInfo& g, PlayerList& players) {
     PlayerStatsPages(paths, g, players);
 }
 
-void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
+void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& workers) {
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
-    FillMatrixWithPlayerData(g, players);
+    FillMatrixWithPlayerData(g, players, workers);
     std::printf("        Calculating Ranking...\n");
     std::fflush(stdout);
     CalcRank(g, players);
@@ -215,7 +215,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     plDaysPlayed(g, players, g.statPlayers);  // the players with a page
     playerPages(paths, g, players);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
-    ranking(paths, g, players);
+    ranking(paths, g, players, workers);
     StatsDataFiles(paths, g, players);
     commitPages();  // the whole site at once
 }
@@ -246,7 +246,9 @@ void zedostats(const std::vector<std::string>& args) {
     try {
         makeSite(args, paths, g);
     } catch (const std::bad_alloc&) {
-        throw OutOfMemory{g.fragLines.size()};  // the records go as it leaves
+        // the records go as it leaves; the reader counts what it merged
+        throw OutOfMemory{
+            std::max<std::uint64_t>(g.fragLines.size(), static_cast<std::uint64_t>(std::max(g.fragLineCount, 0)))};
     }
 }
 

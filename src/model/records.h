@@ -32,23 +32,25 @@ struct Fatal {
     int status = 1;
 };
 
-// One valid frag line of the log, as the statistics read it: 32 bytes, no
-// padding (records are compared byte for byte). Fields 9 and 10 and the two
-// items of the line are read by no statistic and are not kept (the reader
-// still reports an unrecognised item).
+// One valid frag line of the log, as the statistics read it: 24 bytes, every
+// bit of them named (records are compared byte for byte). Fields 9 and 10 and
+// the two items of the line are read by no statistic and are not kept (the
+// reader still reports an unrecognised item). The alternate-fire flags are
+// kept as set (the field's number is not 0) or not: no statistic reads more.
 struct fragLine {
     int32_t date = 0;       // year * 10000 + month * 100 + day
     int32_t time = 0;       // hour * 10000 + minute * 100 + second
     int32_t map = 0;        // map number (glblInfo::mapNames)
     int32_t victim = 0;     // player number (glblInfo::plNames) of the one who died
     int32_t killer = 0;     // player number of the one who scored; equal to victim for a suicide
-    int32_t victimAlt = 0;  // alternate-fire flags as written, non-zero = set
-    int32_t killerAlt = 0;
-    int16_t dmgType = 0;    // envirolist number, -1: not recognised
+    int8_t dmgType = 0;     // envirolist number, -1: not recognised
     int8_t victimWeap = 0;  // weaplist number, 10 = "None", -1: not recognised
     int8_t killerWeap = 0;
+    uint8_t victimAlt : 1 = 0;  // the alternate-fire flags: 1 = set
+    uint8_t killerAlt : 1 = 0;
+    uint8_t unused : 6 = 0;  // always 0
 };
-static_assert(sizeof(fragLine) == 32, "a frag line record has no padding");
+static_assert(sizeof(fragLine) == 24, "a frag line record has no padding");
 
 using WeapCounts = std::array<int, kWeapSlots>;
 using DmgCounts = std::array<int, kDmgSlots>;

@@ -48,7 +48,7 @@ RecordArray::~RecordArray() {
     }
 }
 
-void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkResult& out) {
+void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
     // The records' memory of the chunk before is used again when it is large
     // enough: its pages are in place already.
     RecordArray records = std::move(out.records);
@@ -58,7 +58,9 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkRe
     if (records.capacity() < most) records = RecordArray(most);
     out.records = std::move(records);
     out.bytes = chunk.size();
-    ChunkPlayers players(kinds);
+    ChunkPlayers& players = tools.players;
+    players.startChunk();
+    out.worker = tools.worker;
     ChunkMaps maps;
     RipNames names;
     RipErrors errors;

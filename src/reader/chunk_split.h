@@ -1,7 +1,7 @@
 // The work of the log reader on one chunk, done on any thread: its pieces
 // counted, its malformed frag lines and unrecognised names kept as messages,
 // its valid frag lines split into records whose names are numbered in the
-// chunk's own tables.
+// thread's own table of players and the chunk's own table of maps.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +57,12 @@ private:
 
 // What one chunk gave.
 struct ChunkResult {
-    std::uint64_t bytes = 0;    // the chunk's size
-    std::uint64_t lines = 0;    // pieces, as "Total lines" counts them
-    std::uint64_t ignored = 0;  // frag lines left out by the name rules
-    RecordArray records;        // victim, killer and map: the chunk's numbers
-    ChunkPlayers::Players players;
+    std::uint64_t bytes = 0;        // the chunk's size
+    std::uint64_t lines = 0;        // pieces, as "Total lines" counts them
+    std::uint64_t ignored = 0;      // frag lines left out by the name rules
+    RecordArray records;            // victim and killer: the thread's player numbers; map: the chunk's
+    int worker = 0;                 // the thread that split it (ChunkTools::worker)
+    ChunkPlayers::Players players;  // the players new to that thread
     std::vector<std::string> maps;
     std::string pass1;  // messages of the counting pass
     std::string pass2;  // of the splitting pass, frag line numbers within the chunk
@@ -69,14 +70,18 @@ struct ChunkResult {
     std::vector<std::pair<size_t, int>> fileMarks;
 };
 
-// The tools of one thread.
+// The tools of one thread, kept from chunk to chunk. `kinds` may be null (no
+// name rules); `worker` tells the thread's results apart.
 struct ChunkTools {
-    explicit ChunkTools(size_t blockBytes) : scanner(blockBytes) {}
+    ChunkTools(size_t blockBytes, NameKinds* kinds, int thread) : scanner(blockBytes), players(kinds), worker(thread) {}
     PieceScanner scanner;
     FieldLookup lookup;
+    ChunkPlayers players;
+    int worker;
 };
 
-// Splits `chunk` into `out`. `kinds` may be null (no name rules).
-void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkResult& out);
+// Splits `chunk` into `out`; the chunks of one thread go through one `tools`
+// in log order.
+void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out);
 
 }  // namespace zedo

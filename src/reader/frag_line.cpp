@@ -146,11 +146,11 @@ void ripFields(const std::array<std::string_view, kFragFields>& field, fragLine&
     names.map = field[1];
     names.victim = field[2];
     names.killer = field[3];
-    fl.dmgType = static_cast<int16_t>(resolveField(0, field[4], n, lookup, errors));
+    fl.dmgType = static_cast<int8_t>(resolveField(0, field[4], n, lookup, errors));
     fl.victimWeap = static_cast<int8_t>(resolveField(1, field[5], n, lookup, errors));
     fl.killerWeap = static_cast<int8_t>(resolveField(1, field[6], n, lookup, errors));
-    fl.victimAlt = number(field[7]);
-    fl.killerAlt = number(field[8]);
+    fl.victimAlt = number(field[7]) != 0;
+    fl.killerAlt = number(field[8]) != 0;
     // Fields 9 and 10 are read by nothing; the items only for their messages.
     resolveField(2, field[11], n, lookup, errors);
     resolveField(2, field[12], n, lookup, errors);

@@ -1,6 +1,7 @@
 // Reading the log in chunks cut where pieces end, and the pieces of a chunk.
 #include "reader/log_chunks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -88,6 +89,61 @@ bool ChunkReader::next(Chunk& chunk) {
     }
     offset_ += cut;
     return cut > 0;
+}
+
+PositionalChunks::PositionalChunks(PositionalLog& log, size_t chunkBytes)
+    : log_(log), chunkBytes_(chunkBytes < ChunkReader::kMinChunk ? ChunkReader::kMinChunk : chunkBytes) {}
+
+bool PositionalChunks::next(Range& range) {
+    constexpr size_t kBack = 4096;  // bytes read backwards at a time
+    const std::uint64_t size = log_.size();
+    if (over_ || offset_ >= size) return false;
+    range = Range{offset_, static_cast<size_t>(std::min<std::uint64_t>(chunkBytes_, size - offset_)), false};
+    if (offset_ + range.size < size) {
+        // As ChunkReader cuts: after the chunk's last line end, or at the
+        // last multiple of 254 bytes when it has none.
+        std::uint64_t end = offset_ + range.size;
+        size_t cut = range.size / kPieceMax * kPieceMax;
+        while (end > offset_) {
+            const size_t n = static_cast<size_t>(std::min<std::uint64_t>(kBack, end - offset_));
+            const std::uint64_t from = end - n;
+            tail_.resize(n);
+            const size_t got = log_.readAt(tail_.data(), n, from);
+            if (got < n) {  // the file has shrunk: the log ends where it ends now
+                cut = static_cast<size_t>(from + got - offset_);
+                range.last = true;
+                break;
+            }
+            if (const void* nl = ::memrchr(tail_.data(), '\n', n)) {
+                cut = static_cast<size_t>(from - offset_) +
+                      static_cast<size_t>(static_cast<const char*>(nl) - tail_.data()) + 1;
+                break;
+            }
+            end = from;
+        }
+        range.size = cut;
+    }
+    offset_ += range.size;
+    over_ = range.last;
+    return range.size > 0;
+}
+
+bool PositionalChunks::read(const Range& range, Chunk& chunk) const {
+    const size_t capacity = chunkBytes_ + 2 * kAlign;
+    if (chunk.capacity_ < capacity) {
+        chunk.storage_ = std::make_unique_for_overwrite<char[]>(capacity);
+        chunk.capacity_ = capacity;
+    }
+    char* data = chunk.storage_.get();
+    data += (kAlign - reinterpret_cast<std::uintptr_t>(data) % kAlign) % kAlign;
+    const size_t got = log_.readAt(data, range.size, range.offset);
+    std::memset(data + got, 0, kAlign);
+    chunk.data_ = data;
+    chunk.size_ = got;
+    chunk.offset = range.offset;
+    chunk.fileStarts.clear();
+    if (range.offset == 0) chunk.fileStarts.emplace_back(0, 0);
+    return got == range.size;
 }
 
 Piece inspectPiece(std::string_view piece, size_t at) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "input/log_source.h"
+#include "input/positional_log.h"
 #include "model/log_format.h"
 #include "model/vocabulary.h"
 #include "reader/byte_scan.h"
@@ -37,6 +38,7 @@ struct Chunk {
 
 private:
     friend class ChunkReader;
+    friend class PositionalChunks;
     std::unique_ptr<char[]> storage_;
     size_t capacity_ = 0;
     char* data_ = nullptr;
@@ -71,6 +73,39 @@ private:
     size_t startsSeen_ = 0;     // entries of source_.fileStarts() given out
     bool eof_ = false;
     bool failed_ = false;
+};
+
+// Cuts a log that is one regular file into the same chunks as ChunkReader,
+// without reading them in order: the place of the next chunk is found by
+// reading a few KiB backwards from where it must end at the latest, and the
+// chunk itself is then read by any thread, beside the others.
+class PositionalChunks {
+public:
+    PositionalChunks(PositionalLog& log, size_t chunkBytes);
+
+    // Where a chunk lies in the file. `last`: the file has shrunk, so the log
+    // ends with this chunk.
+    struct Range {
+        std::uint64_t offset = 0;
+        size_t size = 0;
+        bool last = false;
+    };
+
+    // The place of the next chunk; false when the log is over. One call at
+    // a time, in log order. Throws LogReadError (its line written).
+    bool next(Range& range);
+
+    // Reads the chunk at `range` into `chunk`; false when the file has
+    // shrunk since (the chunk holds the bytes still there and ends the log).
+    // Safe on any thread. Throws LogReadError (its line written).
+    bool read(const Range& range, Chunk& chunk) const;
+
+private:
+    PositionalLog& log_;
+    size_t chunkBytes_;
+    std::uint64_t offset_ = 0;  // where the next chunk starts
+    bool over_ = false;
+    std::string tail_;  // the bytes read backwards
 };
 
 // One piece as the scan sees it: its text up to its first NUL byte, whether

@@ -3,7 +3,6 @@
 // so that the console shows exactly what a counting pass and a splitting pass
 // over the log would print; then the summary of players, maps, first and last
 // frag and uptime.
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,6 +22,7 @@
 #include "base/diag.h"
 #include "base/strings.h"
 #include "input/log_source.h"
+#include "input/positional_log.h"
 #include "model/line_dates.h"
 #include "model/records.h"
 #include "reader/chunk_split.h"
@@ -110,12 +111,15 @@ public:
     // The chunk `r` after its names were merged: `numbers` are the log's
     // numbers of its players (or maps), of which those from `before` on are
     // new. `file` is the file the chunk starts in.
+    // `numbers`: the thread's player numbers, those of the chunk's new
+    // players from r.players.first on.
     void players(const ChunkResult& r, const std::vector<int>& numbers, size_t before, int file) {
         if (found()) return;
-        for (size_t k = 0; k < numbers.size(); ++k) {
-            if (r.players.groups[k] != NameRules::kOwn || static_cast<size_t>(numbers[k]) < before) continue;
+        for (size_t k = 0; k < r.players.names.size(); ++k) {
+            const size_t own = static_cast<size_t>(r.players.first) + k;
+            if (r.players.groups[k] != NameRules::kOwn || static_cast<size_t>(numbers[own]) < before) continue;
             if (!holdsUtf8(r.players.names[k])) continue;
-            const int at = static_cast<int>(k);
+            const int at = static_cast<int>(own);
             take(r, r.players.names[k], "player", file,
                  [at](const fragLine& fl) { return fl.victim == at || fl.killer == at; });
             return;
@@ -163,7 +167,11 @@ private:
 
 class Merge {
 public:
-    Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget)
+    // With more than one thread, the records get the log's numbers of their
+    // names only after the log is read (finish), on all threads: the merge,
+    // which keeps the splitting threads waiting when it falls behind, then
+    // only numbers a chunk's names and copies its records.
+    Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget, int threads)
         : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
           plNames_(g.plNames),
           mapNames_(g.mapNames),
@@ -171,21 +179,27 @@ public:
           order_(files),
           out_(g.fragLines),
           logBytes_(regularBytes(files)),
-          slack_(files.size()) {
+          slack_(files.size()),
+          threads_(threads) {
         out_.clear();
         out_.shrink_to_fit();
     }
+    Merge(const Merge&) = delete;
+    Merge& operator=(const Merge&) = delete;
 
     // Takes the next chunk's result: prints its counting-pass messages,
-    // numbers its names, appends its records with the log's numbers of their
-    // names and keeps its splitting-pass messages. The chunk's records are
-    // left empty, their memory kept for the next chunk.
+    // numbers its names, appends its records (with the log's numbers of their
+    // names, or with the chunk's and the numbers kept for finish) and keeps
+    // its splitting-pass messages. The chunk's records are left empty, their
+    // memory kept for the next chunk.
     void add(ChunkResult& r) {
         forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
         const size_t playersBefore = plNames_.size(), mapsBefore = mapNames_.size();
-        names_.mergePlayers(r.players, players_);
+        std::shared_ptr<std::vector<int>>& players = threadPlayers(r.worker);
+        if (!players || r.players.restart) players = std::make_shared<std::vector<int>>();
+        names_.mergePlayers(r.players, *players);
         names_.mergeMaps(r.maps, maps_);
-        utf8_.players(r, players_, playersBefore, order_.file());
+        utf8_.players(r, *players, playersBefore, order_.file());
         utf8_.maps(r, maps_, mapsBefore, order_.file());
         const int base = clampToInt(frags_);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
@@ -196,14 +210,62 @@ public:
         lines_ += r.lines;
         frags_ += r.records.size();
         ignored_ += r.ignored;
-        makeRoom(r.records.size(), r.bytes);
-        for (const fragLine& local : r.records) {
-            fragLine& fl = out_.emplace_back(local);
-            fl.victim = players_[static_cast<size_t>(fl.victim)];
-            fl.killer = players_[static_cast<size_t>(fl.killer)];
-            fl.map = maps_[static_cast<size_t>(fl.map)];
+        std::vector<fragLine>& to = roomFor(r.records.size(), r.bytes);
+        if (threads_ > 1) {
+            if (r.records.size() > 0) {
+                later_.push_back({kept_, r.records.size(), players, std::move(maps_)});
+                maps_ = {};
+                to.insert(to.end(), r.records.begin(), r.records.end());
+            }
+        } else {
+            const std::vector<int>& numbers = *players;
+            for (const fragLine& local : r.records) {
+                fragLine& fl = to.emplace_back(local);
+                fl.victim = numbers[static_cast<size_t>(fl.victim)];
+                fl.killer = numbers[static_cast<size_t>(fl.killer)];
+                fl.map = maps_[static_cast<size_t>(fl.map)];
+            }
         }
+        kept_ += r.records.size();
         r.records.clear();
+    }
+
+    // Puts the records kept apart after the others, then gives every record
+    // still holding its chunk's numbers the log's numbers of its names, the
+    // chunks shared out over the run's threads.
+    void finish() {
+        if (!apart_.empty()) {
+            out_.reserve(kept_);
+            for (std::vector<fragLine>& block : apart_) {
+                out_.insert(out_.end(), block.begin(), block.end());
+                std::vector<fragLine>().swap(block);  // its memory goes at once
+            }
+            std::vector<std::vector<fragLine>>().swap(apart_);
+        }
+        if (later_.empty()) return;
+        const size_t parts = std::min(static_cast<size_t>(threads_), later_.size());
+        auto renumber = [this, parts](size_t part) {
+            for (size_t c = part; c < later_.size(); c += parts) {
+                const Numbers& n = later_[c];
+                const std::vector<int>& players = *n.players;
+                for (size_t i = n.first; i < n.first + n.count; ++i) {
+                    fragLine& fl = out_[i];
+                    fl.victim = players[static_cast<size_t>(fl.victim)];
+                    fl.killer = players[static_cast<size_t>(fl.killer)];
+                    fl.map = n.maps[static_cast<size_t>(fl.map)];
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        try {
+            for (size_t part = 1; part < parts; ++part) helpers.emplace_back(renumber, part);
+        } catch (const std::system_error&) {
+            // no more threads to be had: the rest is done here
+            for (size_t part = helpers.size() + 1; part < parts; ++part) renumber(part);
+        }
+        renumber(0);
+        for (std::thread& t : helpers) t.join();
+        std::vector<Numbers>().swap(later_);
     }
 
     std::uint64_t lines() const { return lines_; }
@@ -213,31 +275,35 @@ public:
     const Utf8Names& utf8() const { return utf8_; }
 
 private:
-    // Makes room for `more` records after a chunk of `bytes` bytes. While the
-    // log is within the size of its regular files, the room grows at once to
-    // what the rest will likely need (the records so far per byte so far, a
-    // little more, and at least an eighth more), so a log takes its room
-    // about once. Past that size (a compressed file, a pipe, a file that
-    // grew) it grows by half again each time.
-    void makeRoom(size_t more, std::uint64_t bytes) {
+    // Room for `more` records after a chunk of `bytes` bytes: in the records
+    // themselves while the log is within the size of its regular files (the
+    // room grows there at once to what the rest will likely need: the records
+    // so far per byte so far, a little more, and at least an eighth more), so
+    // a log takes its room about once. Past that size (a compressed file, a
+    // pipe, a file that grew) the records go to blocks of their own, put after
+    // the others by finish: growing one array would hold it twice while it is
+    // copied.
+    std::vector<fragLine>& roomFor(size_t more, std::uint64_t bytes) {
         bytesSeen_ += bytes;
         const size_t need = out_.size() + more;
-        if (need <= out_.capacity()) return;
-        size_t room = need + need / 2;
-        if (bytesSeen_ > 0 && bytesSeen_ <= logBytes_ + slack_) {
+        if (apart_.empty() && need <= out_.capacity()) return out_;
+        if (apart_.empty() && bytesSeen_ > 0 && bytesSeen_ <= logBytes_ + slack_) {
             const std::uint64_t rest = logBytes_ > bytesSeen_ ? logBytes_ - bytesSeen_ : 0;
             const double perByte = static_cast<double>(need) / static_cast<double>(bytesSeen_);
             const size_t likely = need + static_cast<size_t>(perByte * static_cast<double>(rest) * 1.02);
             // at least an eighth more: a log whose lines thicken towards its
             // end must not copy its records again for every chunk
-            room = std::max(likely, need + need / 8);
+            try {
+                out_.reserve(std::max(likely, need + need / 8));
+            } catch (const std::bad_alloc&) {
+                out_.reserve(need);  // what must fit; a failure here is out of memory
+            }
+            return out_;
         }
-        try {
-            out_.reserve(room);
-        } catch (const std::bad_alloc&) {
-            out_.reserve(need);  // what must fit; a failure here is out of memory
+        if (apart_.empty() || apart_.back().size() + more > apart_.back().capacity()) {
+            apart_.emplace_back().reserve(std::max(more, kBlockRecords));
         }
-        preferLargePages(out_);
+        return apart_.back();
     }
 
     // The bytes of the regular files among `files` (a pipe or a FIFO: none).
@@ -250,21 +316,6 @@ private:
         return bytes;
     }
 
-    // Asks for the frag line records to be backed by large pages: fewer page
-    // faults while they are filled, fewer misses while they are read.
-    static void preferLargePages(std::vector<fragLine>& lines) {
-#ifdef MADV_HUGEPAGE
-        constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
-        const auto begin = reinterpret_cast<std::uintptr_t>(lines.data());
-        const std::uintptr_t end = begin + lines.capacity() * sizeof(fragLine);
-        const std::uintptr_t from = (begin + large - 1) & ~(large - 1);
-        const std::uintptr_t to = end & ~(large - 1);
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-        (void)lines;
-#endif
-    }
-
     LogNames names_;
     const std::vector<std::string>& plNames_;  // the log's names so far
     const std::vector<std::string>& mapNames_;
@@ -274,8 +325,30 @@ private:
     std::uint64_t logBytes_;       // the size of the log's regular files
     std::uint64_t slack_;          // line ends the log source may add between files
     std::uint64_t bytesSeen_ = 0;  // bytes of the chunks merged
-    std::vector<int> players_;     // the log's numbers of the chunk's players
-    std::vector<int> maps_;        // ... and maps
+    // The log's numbers of the players of each splitting thread, for as long
+    // as the thread's numbering lasts.
+    std::shared_ptr<std::vector<int>>& threadPlayers(int worker) {
+        const auto w = static_cast<size_t>(worker);
+        if (threadPlayers_.size() <= w) threadPlayers_.resize(w + 1);
+        return threadPlayers_[w];
+    }
+    std::vector<std::shared_ptr<std::vector<int>>> threadPlayers_;
+    std::vector<int> maps_;  // the log's numbers of the chunk's maps
+    int threads_;
+    // the records still holding their thread's and chunk's numbers: the
+    // records [first, first + count), the log's numbers of the thread's
+    // players and of the chunk's maps
+    struct Numbers {
+        size_t first = 0;
+        size_t count = 0;
+        std::shared_ptr<const std::vector<int>> players;
+        std::vector<int> maps;
+    };
+    std::vector<Numbers> later_;
+    // records past the room of the regular files, in blocks of this many
+    static constexpr size_t kBlockRecords = size_t{1} << 16;
+    std::vector<std::vector<fragLine>> apart_;
+    size_t kept_ = 0;  // records kept, in out_ and apart_
     std::uint64_t lines_ = 0;
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
@@ -284,32 +357,41 @@ private:
 
 // ---- reading, scanning and merging ----
 
-// One chunk on its way: read and being split, split, merged.
+// One chunk on its way: being split, split, merged. The chunk's bytes are
+// the splitting thread's own; only its result waits here for the merge.
 struct Job {
     enum State { kFree, kBusy, kDone };
-    Chunk chunk;
     ChunkResult result;
     std::exception_ptr error;
+    bool last = false;  // the log ends with this chunk (a file that shrank)
     State state = kFree;
 };
 
+// Chunks on their way at once with several threads: enough that a slow chunk
+// does not keep the other threads waiting for its merge.
+constexpr size_t kWindow = 32;
+
 // Reads the log in chunks, splits them and merges them in order. With
-// several threads, the scanning threads take turns at reading the next chunk
-// (sequential reads, so the log may be a pipe) and then split the chunk they
-// read, while this thread merges the chunks in order as they are done; at
-// most a few chunks are on their way at once.
+// several threads, the scanning threads take turns at finding the next chunk
+// and then read and split it on their own, while this thread merges the
+// chunks in order as they are done. A log that is one regular file is read
+// side by side: the turn only finds where the chunk ends. Any other log (a
+// pipe, a FIFO, compressed data, several files) is read in order during the
+// turn.
 class ParallelRead {
 public:
-    ParallelRead(LogSource& source, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
+    ParallelRead(LogSource& source, PositionalLog* whole, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
         : reader_(source, options.chunkBytes),
           blockBytes_(options.blockBytes),
           kinds_(kinds),
           merge_(merge),
-          jobs_(options.threads == 1 ? 1 : static_cast<size_t>(options.threads) + 2) {
+          jobs_(options.threads == 1 ? 1 : std::max(kWindow, static_cast<size_t>(options.threads) + 2)) {
+        if (whole && options.threads > 1) ranges_.emplace(*whole, options.chunkBytes);
         if (options.threads > 1) {
             // Each thread's tools first: running out of memory here stops
             // the read before any thread has started.
-            for (int i = 0; i < options.threads; ++i) tools_.push_back(std::make_unique<ChunkTools>(blockBytes_));
+            for (int i = 0; i < options.threads; ++i)
+                tools_.push_back(std::make_unique<ChunkTools>(blockBytes_, kinds_, i));
             try {
                 for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this, i] { work(*tools_[i]); });
             } catch (const std::system_error&) {
@@ -332,10 +414,11 @@ public:
     // Reads the whole log; false when a read error or damaged data ended it.
     bool run() {
         if (workers_.empty()) {
-            ChunkTools tools(blockBytes_);
+            ChunkTools tools(blockBytes_, kinds_, 0);
+            Chunk chunk;
             Job& job = jobs_[0];
-            while (reader_.next(job.chunk)) {
-                splitChunk(job.chunk, tools, kinds_, job.result);
+            while (reader_.next(chunk)) {
+                splitChunk(chunk, tools, job.result);
                 merge_.add(job.result);
             }
             return !reader_.failed();
@@ -347,8 +430,15 @@ public:
             doneCv_.wait(lock, [&] { return next.state == Job::kDone || (readDone_ && mergeSeq == readSeq_); });
             if (next.state != Job::kDone) break;
             lock.unlock();
-            if (next.error) std::rethrow_exception(next.error);
+            if (next.error) {
+                try {
+                    std::rethrow_exception(next.error);
+                } catch (const LogReadError&) {
+                    return false;  // its line is written; the chunks after it are dropped
+                }
+            }
             merge_.add(next.result);
+            if (next.last) break;
             lock.lock();
             next.state = Job::kFree;
             mergeSeq_ = mergeSeq + 1;
@@ -358,9 +448,12 @@ public:
     }
 
 private:
-    // A scanning thread: reads the next chunk when it is its turn and a slot
-    // is free, then splits it.
+    // A scanning thread: finds the next chunk (or reads it, in order) when
+    // it is its turn and a slot is free, then reads it if it is not read yet
+    // and splits it.
     void work(ChunkTools& tools) {
+        Chunk chunk;
+        PositionalChunks::Range range;
         const size_t slots = jobs_.size();
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -371,11 +464,12 @@ private:
             lock.unlock();
             bool got = false;
             try {
-                got = reader_.next(job.chunk);
+                got = ranges_ ? ranges_->next(range) : reader_.next(chunk);
             } catch (...) {
                 job.error = std::current_exception();
                 got = true;
             }
+            job.last = ranges_ && range.last;
             lock.lock();
             reading_ = false;
             if (!got) {
@@ -386,23 +480,26 @@ private:
             }
             job.state = Job::kBusy;
             ++readSeq_;
-            if (job.error) readDone_ = true;
+            if (job.error || job.last) readDone_ = true;
             readCv_.notify_all();
             lock.unlock();
             if (!job.error) {
                 try {
-                    splitChunk(job.chunk, tools, kinds_, job.result);
+                    if (ranges_ && !ranges_->read(range, chunk)) job.last = true;
+                    splitChunk(chunk, tools, job.result);
                 } catch (...) {
                     job.error = std::current_exception();
                 }
             }
             lock.lock();
+            if (job.last || job.error) readDone_ = true;
             job.state = Job::kDone;
             doneCv_.notify_one();
         }
     }
 
     ChunkReader reader_;
+    std::optional<PositionalChunks> ranges_;  // a log that is one regular file
     size_t blockBytes_;
     NameKinds* kinds_;
     Merge& merge_;
@@ -487,11 +584,19 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     g.mapNames.clear();
     std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
 
-    Merge merge(g, files, options.messageBudget);
-    {
+    Merge merge(g, files, options.messageBudget, options.threads);
+    try {
         LogSource source(files, options.threads);
-        ParallelRead read(source, options, kinds.get(), merge);
+        // One regular file is read side by side; anything else in order.
+        std::unique_ptr<PositionalLog> whole =
+            files.size() == 1 && options.threads > 1 ? PositionalLog::open(files.front()) : nullptr;
+        ParallelRead read(source, whole.get(), options, kinds.get(), merge);
         if (!read.run()) readError();
+        if (whole) whole->checkEnd();
+        merge.finish();
+    } catch (const std::bad_alloc&) {
+        g.fragLineCount = clampToInt(merge.frags());  // how far the read came, for the message
+        throw;
     }
     g.totalLines = clampToInt(merge.lines());
     g.fragLineCount = clampToInt(merge.frags());

@@ -1,6 +1,7 @@
 // The name tables of the log reader.
 #include "reader/name_table.h"
 
+#include <algorithm>
 #include <random>
 
 #define XXH_INLINE_ALL
@@ -125,6 +126,27 @@ ChunkPlayers::ChunkPlayers(NameKinds* kinds) : classes_(kinds) {
     if (classes_) groupPlayers_.assign(static_cast<size_t>(classes_->rules().groupCount()), -1);
 }
 
+void ChunkPlayers::startChunk() {
+    if (table_.size() <= kMaxNames) return;
+    // Too many names met: the numbering starts over, and the memory with it.
+    table_ = NameTable<true>();
+    std::vector<int>().swap(kinds_);
+    std::vector<int>().swap(numbers_);
+    std::fill(groupPlayers_.begin(), groupPlayers_.end(), -1);
+    recent_.fill(Recent{});
+    count_ = 0;
+    restart_ = true;
+}
+
+ChunkPlayers::Players ChunkPlayers::take() {
+    Players out = std::move(players_);
+    out.restart = restart_;
+    out.first = count_ - static_cast<int>(out.names.size());
+    players_ = Players{};
+    restart_ = false;
+    return out;
+}
+
 int ChunkPlayers::entry(std::string_view name) {
     // The players of one map mostly come back within a few lines: a small
     // table of names as written goes first.
@@ -145,6 +167,7 @@ int ChunkPlayers::entry(std::string_view name) {
         } else {
             players_.names.emplace_back(name);
             players_.groups.push_back(NameRules::kOwn);
+            ++count_;
         }
     }
     if (r) *r = {key, name.size(), e};
@@ -159,13 +182,13 @@ int ChunkPlayers::player(int entry, std::string_view name) {
     if (kind >= 0) {
         int& group = groupPlayers_[static_cast<size_t>(kind)];
         if (group < 0) {
-            group = static_cast<int>(players_.names.size());
+            group = count_++;
             players_.names.emplace_back();
             players_.groups.push_back(kind);
         }
         number = group;
     } else {
-        number = static_cast<int>(players_.names.size());
+        number = count_++;
         players_.names.emplace_back(name);
         players_.groups.push_back(NameRules::kOwn);
     }
@@ -189,7 +212,9 @@ int ChunkMaps::number(std::string_view name) {
 // ---- LogNames ----
 
 void LogNames::mergePlayers(const ChunkPlayers::Players& players, std::vector<int>& numbers) {
-    numbers.resize(players.names.size());
+    if (players.restart) numbers.clear();
+    const auto first = static_cast<size_t>(players.first);
+    numbers.resize(first + players.names.size());
     for (size_t k = 0; k < players.names.size(); ++k) {
         const int group = players.groups[k];
         if (group >= 0) {
@@ -200,7 +225,7 @@ void LogNames::mergePlayers(const ChunkPlayers::Players& players, std::vector<in
                 number = static_cast<int>(plNames_.size());
                 plNames_.push_back(rules_ ? rules_->groupName(group) : std::string());
             }
-            numbers[k] = number;
+            numbers[first + k] = number;
             continue;
         }
         bool added = false;
@@ -209,7 +234,7 @@ void LogNames::mergePlayers(const ChunkPlayers::Players& players, std::vector<in
             playerNumbers_.push_back(static_cast<int>(plNames_.size()));
             plNames_.push_back(players.names[k]);
         }
-        numbers[k] = playerNumbers_[e];
+        numbers[first + k] = playerNumbers_[e];
     }
 }
 

@@ -1,6 +1,6 @@
-// Numbering of player and map names in order of first appearance: a table
-// per chunk of the log, and the tables of the whole log into which the chunk
-// tables are merged in chunk order.
+// Numbering of player and map names in order of first appearance: the
+// players of each splitting thread and the maps of each chunk, and the tables
+// of the whole log into which they are merged in chunk order.
 //
 // Player names are compared in upper case (a-z only) and keep their spelling
 // at first appearance; map names are compared exactly. The hash takes every
@@ -71,29 +71,38 @@ private:
     std::vector<int> kinds_;
 };
 
-// The players of a chunk. Without name rules every distinct name is a player,
-// numbered in order of first appearance. With them, each distinct name is
-// classified once: an ignored name makes its frag lines be left out, and the
-// names of one alias group are one player.
+// The players of the chunks one thread splits. Each player gets a number
+// that stays the same from chunk to chunk (until the names met are too many:
+// then the numbering starts over), so that the merge has to look up only the
+// players new to the thread. Without name rules every distinct name is a
+// player, numbered in order of first appearance. With them, each distinct
+// name is classified once: an ignored name makes its frag lines be left out,
+// and the names of one alias group are one player.
 class ChunkPlayers {
 public:
     // `kinds` may be null: no rules.
     explicit ChunkPlayers(NameKinds* kinds);
 
+    // Begins the next chunk.
+    void startChunk();
     // The entry of a name (one per distinct name).
     int entry(std::string_view name);
     bool ignored(int entry) const { return classes_ && kinds_[static_cast<size_t>(entry)] == NameRules::kIgnored; }
-    // The chunk's player number of the entry's name, as it is spelled in
-    // `name`; a new player is numbered at its first call.
+    // The player number of the entry's name; a player new to the thread is
+    // numbered at its first call, with its spelling in `name`.
     int player(int entry, std::string_view name);
 
-    // The chunk's players in order: the spelling at first appearance, or,
-    // for an alias group, the group number (and an empty name).
+    // The players new to the thread in the chunk, in order of first
+    // appearance: numbers `first`, `first + 1`, ...; the spelling at first
+    // appearance, or, for an alias group, the group number (and an empty
+    // name). `restart`: the numbering started over with this chunk.
     struct Players {
+        int first = 0;
+        bool restart = false;
         std::vector<std::string> names;
         std::vector<int> groups;  // NameRules::kOwn, or the alias group
     };
-    Players take() { return std::move(players_); }
+    Players take();
 
 private:
     struct Recent {
@@ -102,12 +111,16 @@ private:
         int entry = -1;
     };
     static constexpr size_t kRecent = 256;
+    // names kept from chunk to chunk at most (each costs some 100 bytes)
+    static constexpr size_t kMaxNames = size_t{1} << 14;
 
     NameKinds* classes_;
     NameTable<true> table_;
     std::vector<int> kinds_;    // with rules: per entry, kIgnored, kOwn or the group
     std::vector<int> numbers_;  // with rules: per entry, the player or -1
     std::vector<int> groupPlayers_;
+    int count_ = 0;  // players numbered
+    bool restart_ = true;
     Players players_;
     std::array<Recent, kRecent> recent_{};
 };
@@ -131,7 +144,9 @@ public:
     LogNames(const NameRules* rules, std::vector<std::string>& plNames, std::vector<std::string>& mapNames)
         : rules_(rules), plNames_(plNames), mapNames_(mapNames) {}
 
-    // numbers[k] = the log's number of the chunk's player k (new ones appended).
+    // Adds the players new to a thread: numbers[players.first + k] = the
+    // log's number of its player players.first + k (new ones appended to the
+    // log's names); a restart empties `numbers` first.
     void mergePlayers(const ChunkPlayers::Players& players, std::vector<int>& numbers);
     // numbers[k] = the log's number of the chunk's map k.
     void mergeMaps(const std::vector<std::string>& maps, std::vector<int>& numbers);

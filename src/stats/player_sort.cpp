@@ -3,165 +3,79 @@
 // activity, netto or name.
 //
 // The procedure is quadratic, and a log can hold tens of thousands of players,
-// so it runs on a compact copy of the keys: every key is replaced by its dense
-// rank (equal keys share a rank, a key that belongs before another has the
-// greater rank), stored in the narrowest integer type that holds all ranks,
-// and the search for the next entry that belongs before the current entry at
-// i scans that array many entries at a time. The exchanges are exactly those
-// of the procedure, in the same order, so the order of equal keys is the same.
-// Two observations skip work without changing any exchange:
-//  - once the entry at i has the greatest rank among the entries from i on,
-//    nothing after it can belong strictly before it, so its round is over;
-//  - the entries from i on are counted per rank, so that greatest rank is
-//    known at every step.
-// A range already in order thus costs one look at each entry.
+// so its result is computed directly, in O(n log n), from what its rounds do.
+// Every key is first replaced by its dense rank (equal keys share a rank, a
+// key that belongs before another has the greater rank). Round i puts at i
+// the first entry of the greatest rank from i on, and along the way moves
+// each entry that was the greatest so far into the place of the next one that
+// is greater: the entries of one rank therefore come out together, and only
+// their order among themselves has to be found. For a rank v, that order
+// depends only on where the entries of a greater rank ("higher" entries) lie
+// between them, not on the entries of lower ranks, and each round that puts
+// a higher entry in place does one of two things to the entries of rank v
+// and the higher ones, read from position i on:
+//  - it starts with a higher entry: that one leaves, nothing else changes;
+//  - it starts with a run of entries of rank v: the first of the run moves to
+//    the run's end, and the higher entry just after the run leaves.
+// So the entries of rank v come out as their first run, rotated left once for
+// each higher entry after it, with the next run appended whenever the higher
+// entries between the two are used up, and so on to the last run. This is
+// worked out backwards, from the final order, with counting trees.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <numeric>
 #include <utility>
 #include <vector>
 
 #include "stats/stats.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 namespace zedo {
 
 namespace detail {
-void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo*>& items, int distinct, int width);
+void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo*>& items, int distinct);
 }
 
 namespace {
 
-// The first position q in [from, n) with a[q] > c, or n; 128 bytes at a time.
-template <class T>
-[[gnu::always_inline]] inline size_t scanAbove(const T* a, size_t from, size_t n, T c) {
-    typedef T Vec __attribute__((vector_size(32)));
-    typedef std::uint64_t Words __attribute__((vector_size(32)));
-    constexpr size_t lanes = 32 / sizeof(T);
-    Vec limit;
-    for (size_t k = 0; k < lanes; ++k) limit[k] = c;
-    // (no vector crosses a call: the loads and tests are spelled out)
-    size_t q = from;
-    for (; q + 4 * lanes <= n; q += 4 * lanes) {
-        Vec v0, v1, v2, v3;
-        std::memcpy(&v0, a + q, sizeof v0);
-        std::memcpy(&v1, a + q + lanes, sizeof v1);
-        std::memcpy(&v2, a + q + 2 * lanes, sizeof v2);
-        std::memcpy(&v3, a + q + 3 * lanes, sizeof v3);
-        const Vec m = (v0 > limit) | (v1 > limit) | (v2 > limit) | (v3 > limit);
-        Words w;
-        std::memcpy(&w, &m, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
-    }
-    for (; q + lanes <= n; q += lanes) {
-        Vec v;
-        std::memcpy(&v, a + q, sizeof v);
-        const Vec m = v > limit;
-        Words w;
-        std::memcpy(&w, &m, sizeof w);
-        if ((w[0] | w[1] | w[2] | w[3]) != 0) break;
-    }
-    for (; q < n; ++q) {
-        if (a[q] > c) return q;
-    }
-    return n;
-}
-
-template <class T>
-using ScanFn = size_t (*)(const T*, size_t, size_t, T);
-
-template <class T>
-size_t scanPlain(const T* a, size_t from, size_t n, T c) {
-    return scanAbove(a, from, n, c);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-template <class T>
-__attribute__((target("avx2"))) inline __m256i broadcast(T c) {
-    if constexpr (sizeof(T) == 1)
-        return _mm256_set1_epi8(c);
-    else if constexpr (sizeof(T) == 2)
-        return _mm256_set1_epi16(c);
-    else
-        return _mm256_set1_epi32(c);
-}
-
-template <class T>
-__attribute__((target("avx2"))) inline __m256i greater(__m256i v, __m256i limit) {
-    if constexpr (sizeof(T) == 1)
-        return _mm256_cmpgt_epi8(v, limit);
-    else if constexpr (sizeof(T) == 2)
-        return _mm256_cmpgt_epi16(v, limit);
-    else
-        return _mm256_cmpgt_epi32(v, limit);
-}
-
-// The same, 64 bytes at a time, the hit located from the compare's bit mask.
-template <class T>
-__attribute__((target("avx2"))) size_t scanAvx2(const T* a, size_t from, size_t n, T c) {
-    constexpr size_t lanes = 32 / sizeof(T);
-    const __m256i limit = broadcast<T>(c);
-    size_t q = from;
-    for (; q + 2 * lanes <= n; q += 2 * lanes) {
-        const __m256i g0 = greater<T>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + q)), limit);
-        const __m256i g1 = greater<T>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + q + lanes)), limit);
-        const std::uint64_t m = static_cast<std::uint32_t>(_mm256_movemask_epi8(g0)) |
-                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(g1))) << 32;
-        if (m) return q + static_cast<size_t>(__builtin_ctzll(m)) / sizeof(T);
-    }
-    for (; q < n; ++q) {
-        if (a[q] > c) return q;
-    }
-    return n;
-}
-#endif
-
-template <class T>
-ScanFn<T> pickScan() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return scanAvx2<T>;
-#endif
-    return scanPlain<T>;
-}
-
-// The exchange procedure over keys of type T (rank + offset, so that the
-// signed type holds them), moving the items along.
-template <class T>
-void exchangeSortAs(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo*>& items, int distinct,
-                    std::int32_t offset) {
-    const size_t n = ranks.size();
-    std::vector<T> key(n);
-    for (size_t i = 0; i < n; ++i) key[i] = static_cast<T>(ranks[i] + offset);
-    // the number of entries of each rank from position i on
-    std::vector<std::int32_t> left(static_cast<size_t>(distinct), 0);
-    for (const std::int32_t r : ranks) ++left[static_cast<size_t>(r)];
-    std::int32_t top = distinct - 1;  // the greatest rank from position i on
-    const ScanFn<T> scan = pickScan<T>();
-    for (size_t i = 0; i + 1 < n; ++i) {
-        while (left[static_cast<size_t>(top)] == 0) --top;
-        const T best = static_cast<T>(top + offset);
-        size_t from = i + 1;
-        while (key[i] < best) {
-            // the next entry before it is often close by
-            size_t q = from;
-            const size_t near = std::min(from + 16, n);
-            while (q < near && key[q] <= key[i]) ++q;
-            if (q == near) q = scan(key.data(), near, n, key[i]);
-            if (q >= n) break;  // cannot happen: an entry of the greatest rank lies ahead
-            std::swap(key[i], key[q]);
-            std::swap(items[i], items[q]);
-            from = q + 1;
+// A counting tree over positions 0..n-1 (a Fenwick tree).
+class CountTree {
+public:
+    // `n` positions, each holding 1 when `full`, else 0.
+    void reset(size_t n, bool full) {
+        tree_.assign(n + 1, 0);
+        if (full) {
+            for (size_t i = 1; i <= n; ++i) tree_[i] = static_cast<std::int32_t>(i & (~i + 1));
         }
-        --left[static_cast<size_t>(key[i] - offset)];
+        top_ = 1;
+        while (top_ * 2 <= n) top_ *= 2;
     }
-}
+    void add(size_t pos, std::int32_t d) {
+        for (size_t i = pos + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += d;
+    }
+    // The count at positions before `pos`.
+    std::int32_t before(size_t pos) const {
+        std::int32_t sum = 0;
+        for (size_t i = pos; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+        return sum;
+    }
+    // The position holding the (k+1)-th count (k from 0).
+    size_t kth(std::int32_t k) const {
+        size_t pos = 0;
+        for (size_t step = top_; step > 0; step /= 2) {
+            if (pos + step < tree_.size() && tree_[pos + step] <= k) {
+                pos += step;
+                k -= tree_[pos];
+            }
+        }
+        return pos;
+    }
+
+private:
+    std::vector<std::int32_t> tree_;
+    size_t top_ = 1;
+};
 
 // Dense ranks of `keys` under `less`: equal keys share a rank and a greater
 // key has a greater rank. Returns the number of distinct ranks.
@@ -208,10 +122,12 @@ void sortByKey(PlayerList& players, int count, KeyOf keyOf, Less less) {
     std::vector<Key> keys;
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i) keys.push_back(keyOf(*players[i]));
+    // in order already (a sort again after the tables): nothing is exchanged
+    if (std::is_sorted(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); })) return;
     std::vector<std::int32_t> ranks;
     const int distinct = denseRanks(keys, less, ranks);
     std::vector<plyrInfo*> items(players.begin(), players.begin() + static_cast<std::ptrdiff_t>(n));
-    detail::exchangeSortRanks(ranks, items, distinct, 0);
+    detail::exchangeSortRanks(ranks, items, distinct);
     std::copy(items.begin(), items.end(), players.begin());
 }
 
@@ -246,18 +162,52 @@ void byName(PlayerList& players, int count) {
 namespace detail {
 
 // The exchange procedure on dense ranks 0..distinct-1 (a greater rank belongs
-// before), moving `items` along. `width` forces the key size in bytes (1, 2 or
-// 4; 0 picks the narrowest that holds the ranks).
-void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo*>& items, int distinct, int width) {
-    if (ranks.size() < 2 || distinct < 1) return;
-    if (width == 0) width = distinct <= 256 ? 1 : distinct <= 65536 ? 2 : 4;
-    if (width == 1 && distinct <= 256) {
-        exchangeSortAs<std::int8_t>(ranks, items, distinct, -128);
-    } else if (width <= 2 && distinct <= 65536) {
-        exchangeSortAs<std::int16_t>(ranks, items, distinct, -32768);
-    } else {
-        exchangeSortAs<std::int32_t>(ranks, items, distinct, 0);
+// before), moving `items` along.
+void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrInfo*>& items, int distinct) {
+    const size_t n = ranks.size();
+    if (n < 2 || distinct < 1) return;
+    // the positions of each rank, in array order
+    std::vector<std::int32_t> first(static_cast<size_t>(distinct) + 1, 0);
+    for (const std::int32_t r : ranks) ++first[static_cast<size_t>(r) + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<std::int32_t> at(n);
+    {
+        std::vector<std::int32_t> next(first.begin(), first.end() - 1);
+        for (size_t p = 0; p < n; ++p)
+            at[static_cast<size_t>(next[static_cast<size_t>(ranks[p])]++)] = static_cast<std::int32_t>(p);
     }
+    std::vector<plyrInfo*> out(n);
+    CountTree higher;  // the positions of the entries of a greater rank than the current one
+    higher.reset(n, false);
+    CountTree slots;  // the places of the rank's entries not given out yet
+    std::int32_t higherCount = 0;
+    size_t base = 0;  // where the rank's entries come out
+    for (std::int32_t r = distinct - 1; r >= 0; --r) {
+        const std::int32_t* e = at.data() + first[static_cast<size_t>(r)];
+        const auto k = static_cast<size_t>(first[static_cast<size_t>(r) + 1] - first[static_cast<size_t>(r)]);
+        if (k == 0) continue;
+        // Backwards from the final order: entry t (from the last) was
+        // appended at the end of the others, then rotated left by the higher
+        // entries after it (up to the next entry of the rank); reading the
+        // final order round from the place after it gives the others.
+        slots.reset(k, true);
+        size_t start = 0;  // where that reading starts, among the places left
+        for (size_t t = k; t >= 1; --t) {
+            const auto p = static_cast<size_t>(e[t - 1]);
+            const std::int32_t after =
+                (t < k ? higher.before(static_cast<size_t>(e[t])) : higherCount) - higher.before(p);
+            const size_t shift = static_cast<size_t>(after) % t;
+            const size_t lin = (start + t - 1 - shift) % t;
+            const size_t slot = slots.kth(static_cast<std::int32_t>(lin));
+            out[base + slot] = items[p];
+            slots.add(slot, -1);
+            if (t > 1) start = lin % (t - 1);
+        }
+        for (size_t t = 0; t < k; ++t) higher.add(static_cast<size_t>(e[t]), 1);
+        higherCount += static_cast<std::int32_t>(k);
+        base += k;
+    }
+    items.swap(out);
 }
 
 }  // namespace detail

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "stats/parallel.h"
 #include "stats/ranked.h"
 #include "stats/stats.h"
 
@@ -95,25 +96,39 @@ void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players) {
     plInfoSort(g, players, kSortRankedActivity);  // the ranked ones by activity
 }
 
-void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players) {
+void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players, const Workers& w) {
     const int n = rankedPositions(g, players);
     if (n == 0) return;
     const std::vector<int> positionOf = rankedPositionOf(players, n);
-    auto& m = g.rankMatrix;
     const size_t lines = std::min(g.fragLines.size(), static_cast<size_t>(std::max(g.fragLineCount, 0)));
-    for (size_t l = 0; l < lines; ++l) {
-        const fragLine& line = g.fragLines[l];
-        const int v = lookupPosition(positionOf, line.victim);
-        const int k = lookupPosition(positionOf, line.killer);
-        if (v < 0 || k < 0) continue;  // involves a player who is not ranked
-        const auto vs = static_cast<size_t>(v);
-        const auto ks = static_cast<size_t>(k);
-        if (line.victim == line.killer) {
-            m[vs][vs] -= 1;
-        } else {
-            m[ks][vs] += 1;
-            // a kill while either side held no weapon also costs the killer a suicide
-            if (line.victimWeap == kWeapNone || line.killerWeap == kWeapNone) m[ks][ks] -= 1;
+    const int parts = w.partsFor(static_cast<long long>(lines));
+    // each part counts into a matrix of its own; the counts are added
+    const auto cells = static_cast<size_t>(n) * static_cast<size_t>(n);
+    std::vector<std::vector<int>> counts(static_cast<size_t>(parts), std::vector<int>(cells, 0));
+    stats::runParts(parts, [&](int k) {
+        const auto [from, end] = stats::partRange(static_cast<int>(lines), parts, k);
+        std::vector<int>& m = counts[static_cast<size_t>(k)];
+        for (int l = from; l < end; ++l) {
+            const fragLine& line = g.fragLines[static_cast<size_t>(l)];
+            const int v = lookupPosition(positionOf, line.victim);
+            const int kp = lookupPosition(positionOf, line.killer);
+            if (v < 0 || kp < 0) continue;  // involves a player who is not ranked
+            const auto vs = static_cast<size_t>(v);
+            const auto ks = static_cast<size_t>(kp);
+            const auto row = static_cast<size_t>(n);
+            if (line.victim == line.killer) {
+                m[vs * row + vs] -= 1;
+            } else {
+                m[ks * row + vs] += 1;
+                // a kill while either side held no weapon also costs the killer a suicide
+                if (line.victimWeap == kWeapNone || line.killerWeap == kWeapNone) m[ks * row + ks] -= 1;
+            }
+        }
+    });
+    auto& m = g.rankMatrix;
+    for (const std::vector<int>& part : counts) {
+        for (size_t r = 0; r < static_cast<size_t>(n); ++r) {
+            for (size_t c = 0; c < static_cast<size_t>(n); ++c) m[r][c] += part[r * static_cast<size_t>(n) + c];
         }
     }
 }

@@ -65,7 +65,7 @@ void plInfoSort(glblInfo& g, PlayerList& players, int mode);
 void DetermineRealRankingPlayers(glblInfo& g, PlayerList& players);
 // Counts the kills among the ranked players into rankMatrix ([killer][victim];
 // suicides, and kills without a weapon on either side, count down the diagonal).
-void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players);
+void FillMatrixWithPlayerData(glblInfo& g, PlayerList& players, const Workers& w = Workers{});
 // The scores and places (rankScore, rankPos) of the ranked players; keeps
 // them, in this order, in g.rankedPlayers for the ranking tables.
 void CalcRank(glblInfo& g, PlayerList& players);
