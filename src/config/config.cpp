@@ -20,14 +20,15 @@
 
 namespace zedo {
 
-const std::array<const char*, 8> cfgKeyWords = {"set path ",
+const std::array<const char*, 9> cfgKeyWords = {"set path ",
                                                 "set core ",
                                                 "set head ",
                                                 "set dir ",
                                                 "set NoOfDaysRanked ",
                                                 "set pldir ",
                                                 "set MultiKillSeconds ",
-                                                "set DayStartsAt "};
+                                                "set DayStartsAt ",
+                                                "set period "};
 
 namespace {
 
@@ -37,6 +38,7 @@ struct NumberSetting {
 };
 constexpr NumberSetting kMultiKillSeconds{1, 60, 3};
 constexpr NumberSetting kDayStartsAt{0, 23, 6};
+constexpr size_t kPeriodKeyWord = 8;  // "set period ", on as many lines as wanted
 
 // The value of a number setting: the whole number `value` when it is one
 // from low to high; otherwise a warning for line `lineNo` and the default.
@@ -52,6 +54,38 @@ int numberSetting(std::string_view value, const NumberSetting& range, const std:
     return range.fallback;
 }
 
+// A period line's value, "NAME DAYS": the period it sets, or a warning for
+// line `lineNo` and nothing.
+bool periodSetting(std::string_view value, glblInfo& g, const std::string& cfgFile, long lineNo,
+                   std::string_view line) {
+    const size_t gap = value.find(' ');
+    const std::string_view name = value.substr(0, gap);
+    const std::string_view days = gap == std::string_view::npos ? std::string_view{} : stripspaces(value.substr(gap));
+    const char* what = nullptr;
+    if (name.empty() || days.empty() || days.find(' ') != std::string_view::npos) {
+        what = "not a period name and a number of days (set period NAME DAYS)";
+    } else if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+               std::string_view::npos) {
+        what = "a period's name (its folder) is made of letters, digits, - and _ only";
+    } else if (days.size() > 4 || days.find_first_not_of("0123456789") != std::string_view::npos ||
+               textToInt(days) < 1 || textToInt(days) > 3650) {
+        what = "a period's days are a whole number from 1 to 3650";
+    } else {
+        for (const PeriodOfPlay& p : g.periods) {
+            if (p.name == name) what = "a period of this name is set already; this line is skipped";
+        }
+    }
+    if (what) {
+        diagnoseCfgLine(cfgFile, lineNo, what, line);
+        return false;
+    }
+    PeriodOfPlay period;
+    period.name = name;
+    period.days = textToInt(days);
+    g.periods.push_back(period);
+    return true;
+}
+
 // The player identity settings, read like the others.
 constexpr std::string_view kIgnoreKeyWord = "set ignore ";
 constexpr std::string_view kAliasKeyWord = "set alias ";
@@ -64,6 +98,7 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     g.noOfDaysRanked = 7;
     g.multiKillSeconds = kMultiKillSeconds.fallback;
     g.dayStartsAt = kDayStartsAt.fallback;
+    g.periods.clear();
     paths.path = "./";
 }
 
@@ -125,11 +160,16 @@ private:
                     g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
                 else if (k == 7)
                     g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
+                else if (k == kPeriodKeyWord)
+                    periodSetting(value, g_, paths_.cfgFile, lineNo, line);
                 else
                     storeSetting(k, value, paths_, g_);
                 return true;
             }
-            if (bareKeyword(rest, keyword)) return true;
+            if (bareKeyword(rest, keyword)) {
+                if (k == kPeriodKeyWord) periodSetting({}, g_, paths_.cfgFile, lineNo, line);
+                return true;
+            }
         }
         for (const std::string_view keyword : {kIgnoreKeyWord, kAliasKeyWord}) {
             if (bareKeyword(rest, keyword)) return true;
@@ -229,6 +269,8 @@ void setHTMLpaths(pathSet& paths, glblInfo& g) {
         echoText(taken.value);
         std::printf("] \n");
     }
+    for (const PeriodOfPlay& period : g.periods)
+        std::printf(".Cfg: period[%s %d] \n", period.name.c_str(), period.days);
     for (size_t p = 0; p < pagelist.size(); ++p) {
         const std::string page = pagelist[p];
         paths.pageLink[p] = paths.core + page + ".html";

@@ -7,7 +7,7 @@
 
 namespace zedo {
 
-extern const std::array<const char*, 8> cfgKeyWords;  // the zo.cfg keywords, with their trailing space
+extern const std::array<const char*, 9> cfgKeyWords;  // the zo.cfg keywords, with their trailing space
 // Reads paths.cfgFile (the defaults when it does not exist) into the five
 // configured paths, noOfDaysRanked and the name rules; warns about unknown
 // settings. A zo.cfg that exists but cannot be read prints its message and

@@ -15,7 +15,9 @@
 #include "reader/log_reader.h"
 #include "site/page_target.h"
 #include "site/pages.h"
+#include "site/period_sites.h"
 #include "site/site_files.h"
+#include "stats/periods_of_play.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -75,6 +77,42 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
     RankingDiffMatrixPage(paths, g, players);
     std::printf("        Generating Ranking Table Page...\n");
     RankingPage(paths, g, players);
+}
+
+// A whole site from the records read: the statistics, then the pages, as
+// the steps of a run after the log reader. The whole log's site and every
+// period's are made by this.
+void statisticsAndPages(pathSet& paths, glblInfo& g) {
+    globalStatistics(g);
+
+    PlayerTable table;
+    plyrInfoInit(table, g.plCount);
+    PlayerList& players = table.players;
+    playerStatistics(g, players);
+
+    g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
+    std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    std::printf("        Generating Main Stats Page...\n");
+    StatsPage(paths, g, players);
+
+    plInfoSort(g, players, kSortActivity);
+    playerPages(paths, g, players);
+    ranking(paths, g, players);
+}
+
+// Each period's site, in zo.cfg order, into its folder below the whole
+// log's: "Period NAME: Frag Lines N", then what a run on a log holding only
+// the period's frag lines prints once it has read them.
+void periodSites(const pathSet& paths, const glblInfo& g, const glblInfo& base, PeriodFolders& folders) {
+    for (size_t k = 0; k < g.periods.size(); ++k) {
+        const PeriodOfPlay& period = g.periods[k];
+        std::printf("Period %s: Frag Lines %d\n", period.name.c_str(), period.lineCount);
+        pathSet sitePaths = periodPaths(paths, period.name);
+        preparePeriodSite(paths, sitePaths, folders);
+        glblInfo site = base;
+        periodRecords(g, static_cast<int>(k), site);
+        statisticsAndPages(sitePaths, site);
+    }
 }
 
 }  // namespace
@@ -143,22 +181,14 @@ void zedostats(const std::vector<std::string>& args) {
 
     readLOGparse(paths, g);
     std::fflush(stdout);
-    globalStatistics(g);
+    findPeriods(g);
+    const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
-    PlayerTable table;
-    plyrInfoInit(table, g.plCount);
-    PlayerList& players = table.players;
-    playerStatistics(g, players);
-
-    g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
-    std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
-    std::printf("        Generating Main Stats Page...\n");
-    StatsPage(paths, g, players);
-
-    plInfoSort(g, players, kSortActivity);
-    playerPages(paths, g, players);
-    ranking(paths, g, players);
-    commitPages();  // the whole site at once
+    PeriodFolders folders;
+    statisticsAndPages(paths, g);
+    periodSites(paths, g, base, folders);
+    commitPages();  // the whole site and every period's at once
+    folders.keep();
 }
 
 int runZedostats(int argc, char** argv) {

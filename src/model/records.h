@@ -48,6 +48,25 @@ using DmgCounts = std::array<int, kDmgSlots>;
 
 struct plyrInfo;
 
+// A period of play set in zo.cfg: the last `days` days of the log, made into
+// a site of its own in the folder `name` below the output folder.
+struct PeriodOfPlay {
+    std::string name;   // letters, digits, '-' and '_'
+    int days = 0;       // 1 to 3650
+    int firstLine = 0;  // its first frag line in glblInfo::fragLines, once the log is read
+    int lineCount = 0;  // its frag lines (at least 1 once the log is read)
+};
+
+// A player's name spelled otherwise than on the player's line before (letter
+// case): from frag line `line` on, player `player` is written as
+// glblInfo::spellingTexts[spelling]. Kept only when periods are set, since a
+// period names its players as they are spelled at their first line in it.
+struct SpellingChange {
+    int32_t line = 0;
+    int32_t player = 0;
+    int32_t spelling = 0;
+};
+
 // Everything global of a run.
 struct glblInfo {
     std::string sysDateShort;                           // the date of the run, short form ("Sys Date")
@@ -87,7 +106,11 @@ struct glblInfo {
     // rankCount - 1, with their places and scores): what the ranking tables
     // show, whatever a player list re-sorts later.
     std::vector<plyrInfo*> rankedPlayers;
-    NameRules nameRules;  // the ignore and alias settings of zo.cfg
+    NameRules nameRules;                          // the ignore and alias settings of zo.cfg
+    std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
+    int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
+    std::vector<SpellingChange> spellingChanges;  // in line order; only with periods
+    std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

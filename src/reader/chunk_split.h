@@ -13,6 +13,7 @@
 #include "model/records.h"
 #include "reader/frag_line.h"
 #include "reader/log_chunks.h"
+#include "reader/name_spellings.h"
 #include "reader/name_table.h"
 
 namespace zedo {
@@ -63,8 +64,9 @@ struct ChunkResult {
     RecordArray records;        // victim, killer and map: the chunk's numbers
     ChunkPlayers::Players players;
     std::vector<std::string> maps;
-    std::string pass1;  // messages of the counting pass
-    std::string pass2;  // of the splitting pass, frag line numbers within the chunk
+    std::vector<SpellingNote> spellings;  // only when ChunkTools::keepSpellings
+    std::string pass1;                    // messages of the counting pass
+    std::string pass2;                    // of the splitting pass, frag line numbers within the chunk
     // (records before the file's first line, file index), in order
     std::vector<std::pair<size_t, int>> fileMarks;
 };
@@ -74,6 +76,7 @@ struct ChunkTools {
     explicit ChunkTools(size_t blockBytes) : scanner(blockBytes) {}
     PieceScanner scanner;
     FieldLookup lookup;
+    bool keepSpellings = false;  // note how the players are spelled (ChunkResult::spellings)
 };
 
 // Splits `chunk` into `out`. `kinds` may be null (no name rules).

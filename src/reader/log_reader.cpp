@@ -27,6 +27,7 @@
 #include "reader/log_chunks.h"
 #include "reader/log_messages.h"
 #include "reader/log_reader.h"
+#include "reader/name_spellings.h"
 #include "reader/name_table.h"
 
 namespace zedo {
@@ -105,6 +106,7 @@ public:
     Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget)
         : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
           messages_(messageBudget),
+          spellings_(g),
           order_(files),
           out_(g.fragLines),
           logBytes_(regularBytes(files)),
@@ -122,6 +124,7 @@ public:
         names_.mergePlayers(r.players, players_);
         names_.mergeMaps(r.maps, maps_);
         const int base = clampToInt(frags_);
+        if (!r.spellings.empty()) spellings_.merge(r.spellings, base, players_, r.players.groups);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
             if (h.kind == MessageHeader::kRip) h.n += base;
         });
@@ -200,6 +203,7 @@ private:
 
     LogNames names_;
     MessageLog messages_;
+    LogSpellings spellings_;
     FileOrder order_;
     std::vector<fragLine>& out_;
     std::uint64_t logBytes_;       // the size of the log's regular files
@@ -233,6 +237,7 @@ public:
     ParallelRead(LogSource& source, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
         : reader_(source, options.chunkBytes),
           blockBytes_(options.blockBytes),
+          keepSpellings_(options.keepSpellings),
           kinds_(kinds),
           merge_(merge),
           jobs_(options.threads == 1 ? 1 : static_cast<size_t>(options.threads) + 2) {
@@ -255,6 +260,7 @@ public:
     bool run() {
         if (workers_.empty()) {
             ChunkTools tools(blockBytes_);
+            tools.keepSpellings = keepSpellings_;
             Job& job = jobs_[0];
             while (reader_.next(job.chunk)) {
                 splitChunk(job.chunk, tools, kinds_, job.result);
@@ -284,6 +290,7 @@ private:
     // is free, then splits it.
     void work() {
         ChunkTools tools(blockBytes_);
+        tools.keepSpellings = keepSpellings_;
         const size_t slots = jobs_.size();
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -327,6 +334,7 @@ private:
 
     ChunkReader reader_;
     size_t blockBytes_;
+    bool keepSpellings_;
     NameKinds* kinds_;
     Merge& merge_;
     std::vector<Job> jobs_;
@@ -403,11 +411,14 @@ LogReadOptions settled(LogReadOptions o) {
 void readLOGparse(pathSet& paths, glblInfo& g) { readLOGparse(paths, g, LogReadOptions{}); }
 
 void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
-    const LogReadOptions options = settled(given);
+    LogReadOptions options = settled(given);
+    if (!g.periods.empty()) options.keepSpellings = true;  // the periods name their players as spelled there
     const std::vector<std::string> files =
         paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
     g.plNames.clear();
     g.mapNames.clear();
+    g.spellingChanges.clear();
+    g.spellingTexts.clear();
     std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
 
     Merge merge(g, files, options.messageBudget);

@@ -17,6 +17,7 @@
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
+#include "site/period_links.h"
 #include "site/template.h"
 #include "tables/table_writers.h"
 #include "tables/writer_checks.h"
@@ -31,6 +32,7 @@ struct Expansion {
     pathSet& paths;
     glblInfo& g;
     PlayerList& players;
+    int page;  // the page being written (its pagelist number)
 };
 
 // A template keyword and its action. The table's order is binding: the
@@ -109,6 +111,7 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+    {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.page); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -123,7 +126,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 42> keylist = wordsOf();
+const std::array<const char*, 43> keylist = wordsOf();
 
 namespace {
 
@@ -143,12 +146,12 @@ int findKeyword(std::string_view rest) {
     return -1;
 }
 
-void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
     const Keyword& keyword = kKeywords[static_cast<size_t>(k)];
     // Without a player at curPlayer (a log without frag lines) the player
     // keywords have nothing to show.
     if (keyword.showsPlayer && !currentPlayer(g, players)) return;
-    Expansion e{out, paths, g, players};
+    Expansion e{out, paths, g, players, page};
     keyword.action(e);
 }
 
@@ -195,9 +198,16 @@ void warnUnrecognised(const std::string& templateName, long lineNo, std::string_
     diagnoseTemplateLine(templateName, lineNo, what);
 }
 
-}  // namespace
+// The page that the template `templateName` is expanded for: the first page
+// whose template it is, the main page when it is none's.
+int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
+    for (size_t p = 0; p < paths.pageHead.size(); ++p) {
+        if (paths.pageHead[p] == templateName) return static_cast<int>(p);
+    }
+    return kPageMain;
+}
 
-void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
     const size_t m = markerLength();
     const std::string_view rest = asCString(line.size() > m ? line.substr(m) : std::string_view{});
     const int k = findKeyword(rest);
@@ -206,7 +216,13 @@ void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths
         std::printf("Step 4-Err: KeyWord Unrecognised in: %s\n", text.c_str());
         return;
     }
-    performKeyword(k, out, paths, g, players);
+    performKeyword(k, out, paths, g, players, page);
+}
+
+}  // namespace
+
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+    keyLine(line, out, paths, g, players, kPageMain);
 }
 
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
@@ -227,9 +243,10 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
     long lineNo = 1;  // the line the piece starts on
+    const int page = pageOfTemplate(paths, templateName);
     while (reader.next(piece)) {
         if (isMarkerLine(piece)) {
-            KeyLineInterpretation(piece, out, paths, g, players);
+            keyLine(piece, out, paths, g, players, page);
             warnUnrecognised(templateName, lineNo, piece);
         } else {
             writePiece(out, piece);
