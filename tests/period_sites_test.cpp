@@ -35,7 +35,8 @@ RunResult runOn(const std::string& log) {
     for (std::string& a : args) argv.push_back(a.data());
     RunResult r;
     testing::internal::CaptureStderr();
-    r.out = zedo::test::captureStdout([&] { r.status = zedo::runZedostats(static_cast<int>(argv.size()), argv.data()); });
+    r.out =
+        zedo::test::captureStdout([&] { r.status = zedo::runZedostats(static_cast<int>(argv.size()), argv.data()); });
     testing::internal::GetCapturedStderr();
     return r;
 }
@@ -246,7 +247,8 @@ TEST(PeriodSites, LinksResolveOnDisk) {
         ASSERT_FALSE(current.empty());
         const bool playerPage = file.find("players/") != std::string::npos;
         const fs::path site = playerPage ? page.parent_path().parent_path() : page.parent_path();
-        EXPECT_EQ(resolved(current), playerPage ? (site / "My Stats.html").lexically_normal() : page.lexically_normal());
+        EXPECT_EQ(resolved(current),
+                  playerPage ? (site / "My Stats.html").lexically_normal() : page.lexically_normal());
         for (const std::string attr : {"rel=\"stylesheet\" href=\"", "<script src=\""}) {
             const size_t at = bytes.find(attr);
             ASSERT_NE(at, std::string::npos) << attr;

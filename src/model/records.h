@@ -109,7 +109,7 @@ struct glblInfo {
     NameRules nameRules;                          // the ignore and alias settings of zo.cfg
     std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
     int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
-    std::vector<SpellingChange> spellingChanges;  // in line order; only with periods
+    std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
 };
 

@@ -64,9 +64,9 @@ struct ChunkResult {
     RecordArray records;        // victim, killer and map: the chunk's numbers
     ChunkPlayers::Players players;
     std::vector<std::string> maps;
-    std::vector<SpellingNote> spellings;  // only when ChunkTools::keepSpellings
-    std::string pass1;                    // messages of the counting pass
-    std::string pass2;                    // of the splitting pass, frag line numbers within the chunk
+    ChunkSpellings::Result spellings;  // only when ChunkTools::keepSpellings
+    std::string pass1;                 // messages of the counting pass
+    std::string pass2;                 // of the splitting pass, frag line numbers within the chunk
     // (records before the file's first line, file index), in order
     std::vector<std::pair<size_t, int>> fileMarks;
 };

@@ -124,7 +124,7 @@ public:
         names_.mergePlayers(r.players, players_);
         names_.mergeMaps(r.maps, maps_);
         const int base = clampToInt(frags_);
-        if (!r.spellings.empty()) spellings_.merge(r.spellings, base, players_, r.players.groups);
+        if (!r.spellings.first.empty()) spellings_.merge(r.spellings, base, r.players, players_);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
             if (h.kind == MessageHeader::kRip) h.n += base;
         });

@@ -5,26 +5,33 @@
 
 namespace zedo {
 
-void LogSpellings::merge(const std::vector<SpellingNote>& notes, int base, const std::vector<int>& numbers,
-                         const std::vector<int>& groups) {
+void LogSpellings::spelled(int player, std::string_view name, int line) {
+    int& now = current_[static_cast<size_t>(player)];
+    if (now == -2) {  // the player's first line: the spelling of plNames
+        now = -1;
+        return;
+    }
+    const std::string& was =
+        now < 0 ? g_.plNames[static_cast<size_t>(player)] : g_.spellingTexts[static_cast<size_t>(now)];
+    if (was == name) return;
+    bool added = false;
+    const auto text = static_cast<int>(texts_.find(name, added));
+    if (added) g_.spellingTexts.emplace_back(name);
+    now = text;
+    g_.spellingChanges.push_back({line, player, text});
+}
+
+void LogSpellings::merge(const ChunkSpellings::Result& spellings, int base, const ChunkPlayers::Players& players,
+                         const std::vector<int>& numbers) {
     if (current_.size() < g_.plNames.size()) current_.resize(g_.plNames.size(), -2);
-    for (const SpellingNote& note : notes) {
+    for (size_t k = 0; k < spellings.first.size(); ++k) {
+        if (players.groups[k] != NameRules::kOwn || spellings.first[k] == ChunkSpellings::kUnseen) continue;
+        spelled(numbers[k], players.names[k], base + static_cast<int>(spellings.first[k]));
+    }
+    // later in the chunk than each player's first record
+    for (const SpellingNote& note : spellings.changes) {
         const auto k = static_cast<size_t>(note.player);
-        if (groups[k] != NameRules::kOwn) continue;
-        const int player = numbers[k];
-        int& now = current_[static_cast<size_t>(player)];
-        if (now == -2) {  // the player's first line: the spelling of plNames
-            now = -1;
-            continue;
-        }
-        const std::string& spelled =
-            now < 0 ? g_.plNames[static_cast<size_t>(player)] : g_.spellingTexts[static_cast<size_t>(now)];
-        if (spelled == note.name) continue;
-        bool added = false;
-        const auto text = static_cast<int>(texts_.find(note.name, added));
-        if (added) g_.spellingTexts.push_back(note.name);
-        now = text;
-        g_.spellingChanges.push_back({base + static_cast<std::int32_t>(note.record), player, text});
+        if (players.groups[k] == NameRules::kOwn) spelled(numbers[k], note.name, base + static_cast<int>(note.record));
     }
 }
 

@@ -22,43 +22,60 @@ struct SpellingNote {
     std::string name;
 };
 
-// The spellings of one chunk: a note at each player's first line in the
-// chunk and at every line where its spelling differs from its line before.
+// The spellings of one chunk: the record on which each player is first seen
+// in the chunk (where it is spelled as the chunk's name of the player), and
+// a note at every later record where its spelling differs from its record
+// before.
 class ChunkSpellings {
 public:
     // Player `player` (the chunk's number) is written `name` on record `record`.
     void note(size_t record, int player, std::string_view name) {
         const auto p = static_cast<size_t>(player);
-        if (p >= seen_.size()) {
-            seen_.resize(p + 1, 0);
+        if (p >= first_.size()) {
+            first_.resize(p + 1, kUnseen);
             last_.resize(p + 1);
         }
-        if (seen_[p] && last_[p] == name) return;
-        seen_[p] = 1;
+        if (first_[p] == kUnseen) {
+            first_[p] = static_cast<std::uint32_t>(record);
+            last_[p].assign(name);
+            return;
+        }
+        if (last_[p] == name) return;
         last_[p].assign(name);
-        notes_.push_back({static_cast<std::uint32_t>(record), player, std::string(name)});
+        changes_.push_back({static_cast<std::uint32_t>(record), player, std::string(name)});
     }
-    std::vector<SpellingNote> take() { return std::move(notes_); }
+
+    struct Result {
+        std::vector<std::uint32_t> first;  // per chunk player: its first record
+        std::vector<SpellingNote> changes;
+    };
+    Result take() { return {std::move(first_), std::move(changes_)}; }
+
+    static constexpr std::uint32_t kUnseen = UINT32_MAX;
 
 private:
-    std::vector<char> seen_;
+    std::vector<std::uint32_t> first_;
     std::vector<std::string> last_;
-    std::vector<SpellingNote> notes_;
+    std::vector<SpellingNote> changes_;
 };
 
 // The spellings of the whole log, merged chunk by chunk in log order into
-// g.spellingChanges and g.spellingTexts. A player's first spelling is its
-// name in g.plNames and is not kept again.
+// g.spellingChanges (each player's in line order) and g.spellingTexts. A
+// player's first spelling is its name in g.plNames and is not kept again.
 class LogSpellings {
 public:
     explicit LogSpellings(glblInfo& g) : g_(g) {}
-    // The notes of a chunk whose first record is frag line `base`; `numbers`
-    // are the log's numbers of the chunk's players, `groups` their alias
-    // groups (a group's players have the group's name, however written).
-    void merge(const std::vector<SpellingNote>& notes, int base, const std::vector<int>& numbers,
-               const std::vector<int>& groups);
+    // The spellings of a chunk whose first record is frag line `base`;
+    // `players` are the chunk's players (their names as first spelled in the
+    // chunk, their alias groups: a group's players have the group's name,
+    // however written), `numbers` their numbers in the log.
+    void merge(const ChunkSpellings::Result& spellings, int base, const ChunkPlayers::Players& players,
+               const std::vector<int>& numbers);
 
 private:
+    // Player `player` is written `name` from frag line `line` on.
+    void spelled(int player, std::string_view name, int line);
+
     glblInfo& g_;
     std::vector<int> current_;  // per player: its spelling, -1 as in plNames, -2 not seen yet
     NameTable<false> texts_;    // the entries of g.spellingTexts

@@ -1,7 +1,6 @@
 // Periods of play: where each starts, and its records as a log of its own.
 #include "stats/periods_of_play.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -102,11 +101,15 @@ void periodRecords(const glblInfo& g, int k, glblInfo& out) {
     // Each player named as spelled on its first line in the period: the
     // spelling of its last change up to that line, else its first one.
     std::vector<int> spelling(oldPlayer.size(), -1);
-    const int lastFirst = firstLine.empty() ? -1 : *std::max_element(firstLine.begin(), firstLine.end());
+    std::vector<int> spelledAt(oldPlayer.size(), -1);
     for (const SpellingChange& c : g.spellingChanges) {
-        if (c.line > lastFirst) break;
         const int n = player[static_cast<size_t>(c.player)];
-        if (n >= 0 && c.line <= firstLine[static_cast<size_t>(n)]) spelling[static_cast<size_t>(n)] = c.spelling;
+        if (n < 0) continue;
+        const auto at = static_cast<size_t>(n);
+        if (c.line <= firstLine[at] && c.line > spelledAt[at]) {
+            spelling[at] = c.spelling;
+            spelledAt[at] = c.line;
+        }
     }
     out.plNames.clear();
     out.plNames.reserve(oldPlayer.size());
