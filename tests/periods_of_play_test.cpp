@@ -119,10 +119,13 @@ TEST(PeriodsOfPlay, RecordsAreThoseOfTheCutLog) {
                     glblInfo period = zedo::periodBase(whole.g);
                     zedo::periodRecords(whole.g, 0, period);
                     EXPECT_EQ(period.currentPeriod, 0);
+                    const glblInfo records = period;
+                    zedo::periodDone(whole.g, period);
+                    ASSERT_EQ(whole.g.fragLines.size(), static_cast<size_t>(whole.g.fragLineCount)) << what;
                     const zedo::test::LogRun cut =
                         readLogFiles({{"cut", zedo::test::logOf(frags, static_cast<size_t>(p.firstLine))}}, {},
                                      aliased ? rules : zedo::NameRules{});
-                    expectSameRecords(period, cut.g, what);
+                    expectSameRecords(records, cut.g, what);
                 }
             }
         }

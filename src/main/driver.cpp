@@ -103,7 +103,7 @@ void statisticsAndPages(pathSet& paths, glblInfo& g) {
 // Each period's site, in zo.cfg order, into its folder below the whole
 // log's: "Period NAME: Frag Lines N", then what a run on a log holding only
 // the period's frag lines prints once it has read them.
-void periodSites(const pathSet& paths, const glblInfo& g, const glblInfo& base, PeriodFolders& folders) {
+void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, PeriodFolders& folders) {
     for (size_t k = 0; k < g.periods.size(); ++k) {
         const PeriodOfPlay& period = g.periods[k];
         std::printf("Period %s: Frag Lines %d\n", period.name.c_str(), period.lineCount);
@@ -112,6 +112,7 @@ void periodSites(const pathSet& paths, const glblInfo& g, const glblInfo& base, 
         glblInfo site = base;
         periodRecords(g, static_cast<int>(k), site);
         statisticsAndPages(sitePaths, site);
+        periodDone(g, site);
     }
 }
 

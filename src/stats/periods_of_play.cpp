@@ -60,11 +60,24 @@ glblInfo periodBase(glblInfo& g) {
     return base;
 }
 
-void periodRecords(const glblInfo& g, int k, glblInfo& out) {
-    const PeriodOfPlay& period = g.periods[static_cast<size_t>(k)];
-    const auto from = static_cast<size_t>(period.firstLine);
-    out.currentPeriod = k;
-    out.fragLines.assign(g.fragLines.begin() + static_cast<std::ptrdiff_t>(from), g.fragLines.end());
+namespace {
+
+// The counts and texts of `out` from its frag lines and names.
+void countAndDate(glblInfo& out) {
+    out.fragLineCount = static_cast<int>(out.fragLines.size());
+    out.totalLines = out.fragLineCount;
+    out.plCount = static_cast<int>(out.plNames.size());
+    out.mapCount = static_cast<int>(out.mapNames.size());
+    const int last = out.fragLineCount - 1;
+    chardate(out, 0, 1, out.firstFrag);
+    chardate(out, last, 1, out.lastFrag);
+    timediff(out, 0, last, out.upTime);
+}
+
+// The frag lines of g from `from` on, numbered and named as a log of them
+// alone would number and name them.
+void copyPeriod(const glblInfo& g, int from, glblInfo& out) {
+    out.fragLines.assign(g.fragLines.begin() + from, g.fragLines.end());
 
     // Numbers in order of first appearance, the victim before the killer.
     std::vector<int> player(g.plNames.size(), -1);
@@ -81,7 +94,7 @@ void periodRecords(const glblInfo& g, int k, glblInfo& out) {
         }
         who = n;
     };
-    int line = period.firstLine;
+    int line = from;
     for (fragLine& fl : out.fragLines) {
         const bool suicide = fl.victim == fl.killer;
         number(fl.victim, line);
@@ -117,15 +130,28 @@ void periodRecords(const glblInfo& g, int k, glblInfo& out) {
         out.plNames.push_back(spelling[n] >= 0 ? g.spellingTexts[static_cast<size_t>(spelling[n])]
                                                : g.plNames[static_cast<size_t>(oldPlayer[n])]);
     }
+}
 
-    out.fragLineCount = static_cast<int>(out.fragLines.size());
-    out.totalLines = out.fragLineCount;
-    out.plCount = static_cast<int>(out.plNames.size());
-    out.mapCount = static_cast<int>(out.mapNames.size());
-    const int last = out.fragLineCount - 1;
-    chardate(out, 0, 1, out.firstFrag);
-    chardate(out, last, 1, out.lastFrag);
-    timediff(out, 0, last, out.upTime);
+}  // namespace
+
+void periodRecords(glblInfo& g, int k, glblInfo& out) {
+    const PeriodOfPlay& period = g.periods[static_cast<size_t>(k)];
+    out.currentPeriod = k;
+    if (period.firstLine > 0) {
+        copyPeriod(g, period.firstLine, out);
+    } else {
+        // The whole log numbers its players and maps, and names its players,
+        // by their first appearance already.
+        out.fragLines = std::move(g.fragLines);
+        g.fragLines.clear();
+        out.plNames = g.plNames;
+        out.mapNames = g.mapNames;
+    }
+    countAndDate(out);
+}
+
+void periodDone(glblInfo& g, glblInfo& out) {
+    if (g.fragLines.empty() && !out.fragLines.empty()) g.fragLines = std::move(out.fragLines);
 }
 
 }  // namespace zedo

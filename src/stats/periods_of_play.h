@@ -25,7 +25,11 @@ glblInfo periodBase(glblInfo& g);
 // give them, into `out` (made from periodBase): the lines in order, players
 // and maps numbered by their first appearance in the period and named as
 // spelled there, the counts, first and last frag and uptime, and
-// currentPeriod = k. Every line counts as one line of that log.
-void periodRecords(const glblInfo& g, int k, glblInfo& out);
+// currentPeriod = k. Every line counts as one line of that log. A period of
+// the whole log has the whole log's numbers and names: its frag lines are
+// then lent to `out`, not copied, until periodDone gives them back.
+void periodRecords(glblInfo& g, int k, glblInfo& out);
+// Gives back the frag lines that periodRecords lent to `out`, if it did.
+void periodDone(glblInfo& g, glblInfo& out);
 
 }  // namespace zedo
