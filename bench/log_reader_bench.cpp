@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/threads.h"
 #include "model/records.h"
 #include "reader/log_reader.h"
 
@@ -94,12 +95,14 @@ void BM_ReadLogParse(benchmark::State& state) {
     }
     zedo::pathSet paths;
     paths.logFile = log.name();
+    zedo::LogReadOptions options;
+    options.threads = zedo::workerThreads();  // as a run reads
     std::int64_t fragLines = 0;
     {
         QuietStdout quiet;
         for (auto _ : state) {
             zedo::glblInfo g;
-            zedo::readLOGparse(paths, g);
+            zedo::readLOGparse(paths, g, options);
             fragLines = g.fragLineCount;
             benchmark::DoNotOptimize(g.fragLines.data());
         }

@@ -94,8 +94,6 @@ std::string inMemoryLog(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zedo::fuzz::quietConsole();
-    // Compressed inputs are decompressed on the reading thread.
-    setenv("ZEDO_THREADS", "1", 1);
     return 0;
 }
 

@@ -70,22 +70,23 @@ bool inOrder(const std::string& text, const std::vector<std::string>& lines) {
     return true;
 }
 
-const char* const kUsage =
-    "   Log file: has to be an OrvanDMmod modified log file from Unreal.\n"
-    "             default: u.tst\n";
-
-TEST(Driver, UsageWithHelpOption) {
+// --help and -h print the usage alone: no console of a run, no file read or
+// made, whatever name the program was started by.
+TEST(Driver, HelpPrintsTheUsageAlone) {
     TempDir dir;
-    for (const char* option : {"--help", "-h"}) {
-        RunResult r = run({"zedostats", option});
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, std::string("Sytem: Unix-like!\n->>zedostats<<- v1.95 05.10.98 :  [log file]\n") + kUsage +
-                             "   e.g.:  zedostats u.log\n");
+    const RunResult help = run({"zedostats", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n') + 1),
+              "Usage: zedostats [--init [DIR] | --version | --help] [LOG FILE]...\n");
+    EXPECT_EQ(help.out.find("Sytem"), std::string::npos);
+    for (const char* topic :
+         {"--init [DIR]", "--version", "-h, --help", "u.tst", "gzip", "oldest first", "ZEDO_THREADS", "man zedostats"})
+        EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
+    for (const char* argv0 : {"zedostats", "/opt/bin/zs"}) {
+        const RunResult h = run({argv0, "-h"});
+        EXPECT_EQ(h.status, 0);
+        EXPECT_EQ(h.out, help.out) << argv0;
     }
-    RunResult r = run({"/opt/bin/zs", "-h"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("Sytem: Unix-like!\n->>/opt/bin/zs<<- v1.95 05.10.98 :  [log file]\n") + kUsage +
-                         "   e.g.:  /opt/bin/zs u.log\n");
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

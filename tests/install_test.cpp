@@ -45,7 +45,7 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
     ASSERT_EQ(std::system(install.c_str()), 0) << readFile("install.out");
 
     for (const char* file : {"bin/zedostats", "share/man/man1/zedostats.1", "share/doc/zedostats/README.md",
-                             "share/doc/zedostats/setup.md"})
+                             "share/doc/zedostats/docs/setup.md"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     for (const std::string& name : designFiles()) {
         EXPECT_EQ(readFile(prefix / "share/zedostats/headers" / name),

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/byte_scan.h"
 #include "log_reader_util.h"
+#include "reader/byte_scan.h"
 
 namespace {
 

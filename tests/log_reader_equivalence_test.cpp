@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/strings.h"
+#include "base/threads.h"
 #include "input/piece_reader.h"
 #include "model/line_dates.h"
 #include "model/records.h"
@@ -341,7 +342,9 @@ Result fastRun(const std::string& log) {
     return run(log, [](glblInfo& g) {
         pathSet paths;
         paths.logFile = "game.log";
-        readLOGparse(paths, g);
+        LogReadOptions options;
+        options.threads = workerThreads();  // as a run reads
+        readLOGparse(paths, g, options);
     });
 }
 

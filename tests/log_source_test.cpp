@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -43,8 +42,11 @@ std::string readAll(LogSource& source, size_t chunk) {
     return out;
 }
 
-std::string readFiles(const std::vector<std::string>& files, size_t chunk = 256 * 1024) {
-    LogSource source(files);
+// The threads of a run that decompresses on a thread of its own.
+constexpr int kThreads = 2;
+
+std::string readFiles(const std::vector<std::string>& files, size_t chunk = 256 * 1024, int threads = kThreads) {
+    LogSource source(files, threads);
     return readAll(source, chunk);
 }
 
@@ -63,24 +65,6 @@ std::string sampleLog(size_t bytes, unsigned seed, bool noisy = false) {
         out += '\n';
     }
     return out;
-}
-
-// Runs `fn` with ZEDO_THREADS set to `value` (unset for null).
-template <class Fn>
-void withThreads(const char* value, Fn&& fn) {
-    const char* old = std::getenv("ZEDO_THREADS");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    if (value) {
-        setenv("ZEDO_THREADS", value, 1);
-    } else {
-        unsetenv("ZEDO_THREADS");
-    }
-    fn();
-    if (saved) {
-        setenv("ZEDO_THREADS", saved->c_str(), 1);
-    } else {
-        unsetenv("ZEDO_THREADS");
-    }
 }
 
 // Three logs, made when first needed.
@@ -123,15 +107,12 @@ TEST(LogSource, CompressedFilesAreReadAsTheirContent) {
     TempDir dir;
     for (const Case& c : cases) {
         writeFile("log", c.file);
-        for (const char* threads : {static_cast<const char*>(nullptr), "1"}) {
-            withThreads(threads, [&] {
-                for (const size_t chunk : {size_t{256 * 1024}, size_t{4093}}) {
-                    const std::string got = readFiles({"log"}, chunk);
-                    EXPECT_TRUE(got == c.content)
-                        << c.name << ", reads of " << chunk << " bytes, ZEDO_THREADS " << (threads ? threads : "unset")
-                        << ": " << got.size() << " bytes for " << c.content.size();
-                }
-            });
+        for (const int threads : {kThreads, 1}) {
+            for (const size_t chunk : {size_t{256 * 1024}, size_t{4093}}) {
+                const std::string got = readFiles({"log"}, chunk, threads);
+                EXPECT_TRUE(got == c.content) << c.name << ", reads of " << chunk << " bytes, " << threads
+                                              << " threads: " << got.size() << " bytes for " << c.content.size();
+            }
         }
     }
 }
@@ -178,7 +159,7 @@ TEST(LogSource, DamagedDataIsAReadErrorAfterTheBytesBeforeIt) {
     TempDir dir;
     for (const Case& c : cases) {
         writeFile("log.x", c.file);
-        LogSource source({"log.x"});
+        LogSource source({"log.x"}, kThreads);
         std::string got;
         std::vector<char> buffer(64 * 1024);
         testing::internal::CaptureStderr();
@@ -248,7 +229,7 @@ TEST(LogSource, FileStartsAreOffsetsInTheStream) {
     writeFile("a", "abc");
     writeFile("b", gzipped("de\n"));
     writeFile("c", "f\n");
-    LogSource source({"a", "b", "c"});
+    LogSource source({"a", "b", "c"}, kThreads);
     EXPECT_EQ(readAll(source, 2), "abc\nde\nf\n");
     EXPECT_EQ(source.fileStarts(), (std::vector<std::uint64_t>{0, 4, 7}));
     EXPECT_EQ(source.offset(), 9u);
@@ -257,7 +238,7 @@ TEST(LogSource, FileStartsAreOffsetsInTheStream) {
 TEST(LogSource, AGrowingFileIsReadToItsSizeAtOpen) {
     TempDir dir;
     writeFile("live.log", "a\nb\n");
-    LogSource source({"live.log"});
+    LogSource source({"live.log"}, kThreads);
     char c = 0;
     ASSERT_EQ(source.read(&c, 1), 1u);
     {
@@ -283,7 +264,7 @@ TEST(LogSource, EveryFileIsCheckedFirstWithOneDescriptorAtATime) {
         all += files.back() + "\n";
     }
     const size_t before = openDescriptors();
-    LogSource source(files);
+    LogSource source(files, kThreads);
     EXPECT_EQ(openDescriptors(), before);
     std::string got;
     size_t most = 0;
@@ -302,7 +283,7 @@ TEST(LogSource, EveryFileIsCheckedFirstWithOneDescriptorAtATime) {
     int status = 0;
     const std::string out = zedo::test::captureStdout([&] {
         try {
-            LogSource bad(files);
+            LogSource bad(files, kThreads);
         } catch (const zedo::Fatal& f) {
             status = f.status;
         }
@@ -333,7 +314,7 @@ TEST(LogSource, AFifoIsCheckedWithoutBlockingAndReadOnce) {
     ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
     for (const Case& c : cases) {
         // No writer yet: a check that opened the FIFO would wait for ever.
-        LogSource source({"before.log", "pipe.log", "after.log"});
+        LogSource source({"before.log", "pipe.log", "after.log"}, kThreads);
         zedo::test::FifoWriter writer("pipe.log", c.written);
         EXPECT_TRUE(readAll(source, 64 * 1024) == "first\n" + c.read + "after\n") << c.name;
     }
@@ -343,7 +324,7 @@ TEST(LogSource, OnlyRegularFilesPipesAndFifosAreRead) {
     TempDir dir;
     fs::create_directory("folder.log");
     for (const std::string name : {"/dev/zero", "/dev/null", "folder.log"}) {
-        LogSource source({name});
+        LogSource source({name}, kThreads);
         char buffer[256];
         testing::internal::CaptureStderr();
         EXPECT_THROW(source.read(buffer, sizeof buffer), LogReadError) << name;
@@ -383,7 +364,7 @@ TEST(LogSource, MemoryStaysSmallOnALargeCompressedLog) {
         const long start = residentKiB("VmRSS:");
         std::uint64_t bytes = 0;
         {
-            LogSource source({"big.log.gz"});
+            LogSource source({"big.log.gz"}, kThreads);
             std::vector<char> buffer(256 * 1024);
             for (size_t n; (n = source.read(buffer.data(), buffer.size())) > 0;) {
                 // a slow reader at first: decompressing must wait for it

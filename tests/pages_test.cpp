@@ -1,6 +1,7 @@
 // The page writers: which template goes to which file, the player pages by
 // player number, and pages that are replaced only once they are complete.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -168,7 +169,8 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         {"missing template", StatsPage, mainPage, [&] { fs::remove(paths.pageHead[0]); },
          "        Writing... <./ZedoStats.html>\n"
          "Can't >>open<< read your subHeader file...\n  <./headers/ZedoStatsHead.html>\n",
-         "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory\n"},
+         "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory (run zedostats in the site "
+         "folder, or zedostats --init . to add the default templates here)\n"},
         {"template is a folder", PlayerStatsPages, playerPage,
          [&] {
              fs::remove(paths.pageHead[3]);
@@ -182,7 +184,9 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
          cannotWrite("./out/ZedoStatsRanking.html", "No such file or directory")},
         {"player folder missing", PlayerStatsPages, playerPage, [] { fs::remove_all("players"); },
          "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer12.html>\n",
-         cannotWrite(playerPage, "No such file or directory")},
+         cannotWrite(playerPage,
+                     "No such file or directory (the player folder is missing: run zedostats in the site folder, or "
+                     "zedostats --init . to lay out a site here)")},
         {"a folder in place of the page", StatsPage, mainPage,
          [&] {
              fs::remove(mainPage);
@@ -212,13 +216,17 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
          openError(mainPage), cannotWrite(mainPage, "Too many levels of symbolic links")},
     };
     if (::geteuid() != 0) {  // permissions do not hold back the superuser
+        // The folder, not the page, is named when the folder refuses.
+        const passwd* pw = ::getpwuid(::geteuid());
+        const std::string user = pw ? pw->pw_name : "uid " + std::to_string(::geteuid());
         cases.push_back({"a folder without write permission", PlayerStatsPages, playerPage,
                          [] { fs::permissions("players", fs::perms::owner_read | fs::perms::owner_exec); },
                          "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer12.html>\n",
-                         cannotWrite(playerPage, "Permission denied")});
+                         "zedostats: @CWD@/players: the folder is not writable by user " + user + ", so " + playerPage +
+                             " cannot be written: Permission denied\n"});
         cases.push_back({"a page without write permission", StatsPage, mainPage,
                          [&] { fs::permissions(mainPage, fs::perms::owner_read); }, openError(mainPage),
-                         cannotWrite(mainPage, "Permission denied")});
+                         "zedostats: " + mainPage + ": cannot write as user " + user + ": Permission denied\n"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +238,10 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         const std::set<std::string> before = tree();
         int status = 0;
         EXPECT_EQ(run(c.writer, &status), c.console);
-        EXPECT_EQ(errors, c.errors);
+        std::string expected = c.errors;  // @CWD@: the case's folder
+        if (const size_t at = expected.find("@CWD@"); at != std::string::npos)
+            expected.replace(at, 5, fs::canonical(fs::current_path()).string());
+        EXPECT_EQ(errors, expected);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(tree(), before);
         if (fs::is_regular_file(c.page, ec)) {

@@ -188,7 +188,8 @@ TEST_F(Template, TemplateThatCannotBeReadEndsTheRun) {
     const std::string readError = "Error during subHead read...\n\n";
     const std::vector<Case> cases = {
         {"missing.html", "Can't >>open<< read your subHeader file...\n  <missing.html>\n",
-         "zedostats: missing.html: cannot open: No such file or directory\n"},
+         "zedostats: missing.html: cannot open: No such file or directory (run zedostats in the site folder, or "
+         "zedostats --init . to add the default templates here)\n"},
         {"dir.html", readError, "zedostats: dir.html: cannot read: Is a directory\n"},
         {"fifo.html", readError, "zedostats: fifo.html: cannot read: not a regular file\n"},
         {"/dev/zero", readError, "zedostats: /dev/zero: cannot read: not a regular file\n"},

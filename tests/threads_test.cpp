@@ -48,14 +48,16 @@ TEST(Threads, SettingOrDefault) {
     }
 }
 
-TEST(Threads, AnUnusableSettingIsReportedOnceOnStandardError) {
+TEST(Threads, AnUnusableSettingIsReportedOnStandardError) {
     const char* old = std::getenv("ZEDO_THREADS");
     const std::string saved = old ? old : "";
     setenv("ZEDO_THREADS", "lots\x1b[2J", 1);
     testing::internal::CaptureStderr();
     const int first = workerThreads();
-    const int second = workerThreads();
     const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    const int second = workerThreads();
+    testing::internal::GetCapturedStderr();
     setenv("ZEDO_THREADS", "5", 1);
     const int set = workerThreads();
     if (old) {

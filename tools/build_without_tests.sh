@@ -27,7 +27,7 @@ done
 
 cmake --install "$dir" --prefix "$prefix" >/dev/null
 for file in bin/zedostats share/zedostats/headers/ZedoStatsHead.html share/man/man1/zedostats.1 \
-  share/doc/zedostats/README.md share/doc/zedostats/setup.md; do
+  share/doc/zedostats/README.md share/doc/zedostats/docs/setup.md; do
   [ -f "$prefix/$file" ] || { echo "build_without_tests.sh: the install has no $file" >&2; exit 1; }
 done
 "$prefix/bin/zedostats" --version

@@ -11,6 +11,14 @@ rank() {
   for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
   echo -1
 }
+# The sources: git's list in a checkout, else every file in src/.
+sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files 'src/*.cpp' 'src/*.h' | sort -u
+  else
+    find src -name '*.cpp' -o -name '*.h' | sort
+  fi
+}
 status=0
 while IFS= read -r file; do
   own=$(rank "$(echo "$file" | cut -d/ -f2)")
@@ -27,8 +35,8 @@ while IFS= read -r file; do
       status=1
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(git ls-files 'src/*.cpp' 'src/*.h')
-dups=$(git ls-files 'src/*.cpp' 'src/*.h' | xargs -n1 basename | sort | uniq -d)
+done < <(sources)
+dups=$(sources | xargs -n1 basename | sort | uniq -d)
 if [ -n "$dups" ]; then
   echo "file names used twice in src/: $dups"
   status=1

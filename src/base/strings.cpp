@@ -14,9 +14,7 @@ std::string_view stripspaces(std::string_view text) {
 }
 
 std::string& UPPER(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
+    for (char& c : text) c = asciiUpper(c);
     return text;
 }
 
@@ -80,6 +78,27 @@ std::string htmlEscape(std::string_view text) {
         }
     }
     return out;
+}
+
+bool holdsUtf8(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char lead = byte(i);
+        if (lead < 0xc2 || lead > 0xf4) continue;
+        const size_t length = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        if (i + length > text.size()) continue;
+        // The second byte's range is narrower after E0, ED, F0 and F4 (no
+        // overlong forms, no surrogates, nothing above U+10FFFF).
+        unsigned char low = 0x80, high = 0xbf;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+        bool ok = byte(i + 1) >= low && byte(i + 1) <= high;
+        for (size_t k = 2; ok && k < length; ++k) ok = byte(i + k) >= 0x80 && byte(i + k) <= 0xbf;
+        if (ok) return true;
+    }
+    return false;
 }
 
 }  // namespace zedo

@@ -9,6 +9,9 @@ namespace zedo {
 
 // The text without its leading and trailing space characters (only 0x20).
 std::string_view stripspaces(std::string_view text);
+// The byte in upper case when it is an ASCII letter a..z; every other byte
+// (Latin-1 letters included) as it is.
+inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // Upper-cases ASCII a..z in place; every other byte is left as it is.
 std::string& UPPER(std::string& text);
 std::string upperCopy(std::string_view text);
@@ -63,5 +66,10 @@ int truncToInt(double value);
 // A name from the log made safe for a page: & < > " become entities in one
 // pass; every other byte, Latin-1 included, stays as it is.
 std::string htmlEscape(std::string_view text);
+
+// Whether `text` holds a well-formed UTF-8 sequence of two to four bytes (a
+// lead byte 0xC2-0xF4 and its continuation bytes): a sign that a text meant
+// as Latin-1 was saved as UTF-8.
+bool holdsUtf8(std::string_view text);
 
 }  // namespace zedo

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -48,15 +47,8 @@ int workerThreads() {
     bool valid = true;
     const int n = threadsFor(setting, std::thread::hardware_concurrency(), &valid);
     if (!valid) {
-        // One warning for each value met, not one for every step that asks.
-        static std::mutex lock;
-        static std::string warned;
-        const std::lock_guard<std::mutex> hold(lock);
-        if (warned != setting) {
-            warned = setting;
-            diagnose("ZEDO_THREADS=" + terminalSafe(setting) + ": not a whole number from 1 to 64; using " +
-                     std::to_string(n) + (n == 1 ? " thread" : " threads"));
-        }
+        diagnose("ZEDO_THREADS=" + terminalSafe(setting) + ": not a whole number from 1 to 64; using " +
+                 std::to_string(n) + (n == 1 ? " thread" : " threads"));
     }
     return n;
 }

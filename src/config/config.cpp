@@ -20,15 +20,34 @@
 
 namespace zedo {
 
-const std::array<const char*, 9> cfgKeyWords = {"set path ",
-                                                "set core ",
-                                                "set head ",
-                                                "set dir ",
-                                                "set NoOfDaysRanked ",
-                                                "set pldir ",
-                                                "set MultiKillSeconds ",
-                                                "set DayStartsAt ",
-                                                "set period "};
+namespace {
+
+// The settings by their place in cfgKeyWords.
+enum CfgSetting : size_t {
+    kSetPath,
+    kSetCore,
+    kSetHead,
+    kSetDir,
+    kSetNoOfDaysRanked,
+    kSetPlDir,
+    kSetMultiKillSeconds,
+    kSetDayStartsAt,
+    kSetPeriod,  // on as many lines as wanted
+    kSetTitle,
+};
+
+}  // namespace
+
+const std::array<const char*, 10> cfgKeyWords = {"set path ",
+                                                 "set core ",
+                                                 "set head ",
+                                                 "set dir ",
+                                                 "set NoOfDaysRanked ",
+                                                 "set pldir ",
+                                                 "set MultiKillSeconds ",
+                                                 "set DayStartsAt ",
+                                                 "set period ",
+                                                 "set title "};
 
 namespace {
 
@@ -38,7 +57,6 @@ struct NumberSetting {
 };
 constexpr NumberSetting kMultiKillSeconds{1, 60, 3};
 constexpr NumberSetting kDayStartsAt{0, 23, 6};
-constexpr size_t kPeriodKeyWord = 8;  // "set period ", on as many lines as wanted
 
 // The value of a number setting: the whole number `value` when it is one
 // from low to high; otherwise a warning for line `lineNo` and the default.
@@ -100,16 +118,18 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     g.dayStartsAt = kDayStartsAt.fallback;
     g.periods.clear();
     paths.path = "./";
+    g.siteTitle.clear();
 }
 
 void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
     switch (keyword) {
-        case 0: paths.path = value; break;
-        case 1: paths.core = value; break;
-        case 2: paths.head = value; break;
-        case 3: paths.dir = value; break;
-        case 4: g.noOfDaysRanked = textToInt(value); break;
-        case 5: paths.plDir = value; break;
+        case kSetPath: paths.path = value; break;
+        case kSetCore: paths.core = value; break;
+        case kSetHead: paths.head = value; break;
+        case kSetDir: paths.dir = value; break;
+        case kSetNoOfDaysRanked: g.noOfDaysRanked = textToInt(value); break;
+        case kSetPlDir: paths.plDir = value; break;
+        case kSetTitle: g.siteTitle = value; break;
         default: break;
     }
 }
@@ -148,6 +168,15 @@ public:
         if (!setting(rest, lineNo, line)) diagnoseCfgLine(paths_.cfgFile, lineNo, "unknown setting", line);
     }
 
+    // The warnings that need the whole file: a folder setting without its
+    // trailing slash is checked against the final path.
+    void finish() {
+        checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html",
+                    "the templates are read as");
+        checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
+                    "the player pages are written as");
+    }
+
 private:
     // Takes the setting that `rest` starts with; false when it starts with
     // no keyword.
@@ -156,18 +185,19 @@ private:
             const std::string_view keyword = cfgKeyWords[k];
             if (rest.size() > keyword.size() && rest.starts_with(keyword)) {
                 const std::string_view value = stripspaces(rest.substr(keyword.size()));
-                if (k == 6)
+                if (k == kSetMultiKillSeconds)
                     g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
-                else if (k == 7)
+                else if (k == kSetDayStartsAt)
                     g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
-                else if (k == kPeriodKeyWord)
+                else if (k == kSetPeriod)
                     periodSetting(value, g_, paths_.cfgFile, lineNo, line);
                 else
                     storeSetting(k, value, paths_, g_);
+                checkValue(k, value, lineNo, line);
                 return true;
             }
             if (bareKeyword(rest, keyword)) {
-                if (k == kPeriodKeyWord) periodSetting({}, g_, paths_.cfgFile, lineNo, line);
+                if (k == kSetPeriod) periodSetting({}, g_, paths_.cfgFile, lineNo, line);
                 return true;
             }
         }
@@ -175,13 +205,14 @@ private:
             if (bareKeyword(rest, keyword)) return true;
             if (!rest.starts_with(keyword)) continue;
             const std::string_view value = stripspaces(rest.substr(keyword.size()));
+            checkText(value, lineNo, line);
             if (keyword == kIgnoreKeyWord) {
                 // Taken all the same, as written; but a list is not what it seems.
                 if (value.find('/') != std::string_view::npos)
                     diagnoseCfgLine(paths_.cfgFile, lineNo, "a name never holds a slash, so this matches no name",
                                     line);
-                g_.nameRules.addIgnore(value);
-            } else if (std::string why; !g_.nameRules.addAlias(value, why)) {
+                g_.nameRules.addIgnore(value, lineNo);
+            } else if (std::string why; !g_.nameRules.addAlias(value, why, lineNo)) {
                 diagnoseCfgLine(paths_.cfgFile, lineNo, why, line);
             }
             return true;
@@ -189,8 +220,67 @@ private:
         return false;
     }
 
+    struct SettingLine {
+        long number = 0;  // 0: not set in the file
+        std::string text;
+    };
+
+    // The warnings about one setting's value, as far as the line alone tells.
+    void checkValue(size_t keyword, std::string_view value, long lineNo, std::string_view line) {
+        switch (keyword) {
+            case kSetCore:
+            case kSetHead: checkLinkName(value, lineNo, line); break;
+            case kSetDir: dirLine_ = {lineNo, std::string(line)}; break;
+            case kSetPlDir: plDirLine_ = {lineNo, std::string(line)}; break;
+            case kSetTitle: checkText(value, lineNo, line); break;
+            default: break;
+        }
+    }
+
+    // A page base name goes into links without quotes; a template base name
+    // is held to the same rule, as the two are often the same.
+    void checkLinkName(std::string_view value, long lineNo, std::string_view line) {
+        const size_t bad = value.find_first_of(" #?<>\"'");
+        if (bad == std::string_view::npos) return;
+        const char c = value[bad];
+        const std::string what = c == ' ' ? "a space" : c == '"' || c == '\'' ? "a quote" : std::string(1, c);
+        diagnoseCfgLine(paths_.cfgFile, lineNo,
+                        "the name holds " + what +
+                            ", which breaks a link to the file (links are written without quotes; a space, #, ?, "
+                            "<, > or a quote does not belong in them)",
+                        line);
+    }
+
+    // A text that is shown on the pages or matched against the names of the
+    // log: once per file, a word when it looks like UTF-8.
+    void checkText(std::string_view value, long lineNo, std::string_view line) {
+        if (utf8Seen_ || !holdsUtf8(value)) return;
+        utf8Seen_ = true;
+        diagnoseCfgLine(paths_.cfgFile, lineNo,
+                        "this looks like UTF-8, but " + paths_.cfgFile +
+                            " is read as Latin-1, like the logs (convert it with iconv -f UTF-8 -t LATIN1)",
+                        line);
+    }
+
+    // A folder value is put before the file names as it is: without its
+    // trailing slash it names a folder only by accident.
+    void checkFolder(const SettingLine& set, const std::string& value, const std::string& example, const char* effect) {
+        if (set.number == 0 || value.empty() || value.back() == '/') return;
+        struct stat st {};
+        const std::string folder = paths_.path + value;
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+        diagnoseCfgLine(paths_.cfgFile, set.number,
+                        "the folder name has no trailing slash, so " + std::string(effect) + " " +
+                            terminalSafe(example) + ", not in the folder " + terminalSafe(folder) + "/ (write " +
+                            terminalSafe(value) + "/)",
+                        set.text);
+    }
+
     pathSet& paths_;
     glblInfo& g_;
+    SettingLine dirLine_;
+    SettingLine plDirLine_;
+    bool utf8Seen_ = false;
     long lineNo_ = 1;         // line ends counted so far, plus one
     bool continues_ = false;  // the next piece continues the current line
     bool inComment_ = false;  // the current line is a comment
@@ -206,28 +296,19 @@ private:
 // device. Null when there is none (the defaults hold); a file that exists but
 // cannot be opened, or that is not a regular file, ends the run.
 FilePtr openCfgFile(const std::string& cfgFile) {
-    const int fd = ::open(cfgFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
+    const OpenedFile opened = openForReading(cfgFile);
+    if (opened.atOpen) {
         std::printf("Can't >>open<< your .cfg file...\n  <%s>\n", cfgFile.c_str());
-        if (err == ENOENT) return nullptr;
-        diagnoseFile(cfgFile, "cannot open", err);
+        if (opened.error == ENOENT) return nullptr;
+        diagnoseFile(cfgFile, "cannot open", opened.error);
         throw Fatal{1};
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        readFailed(cfgFile, "cannot read", err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        readFailed(cfgFile, "cannot read: not a regular file", 0);
-    }
-    std::FILE* file = ::fdopen(fd, "r");
+    if (opened.error) readFailed(cfgFile, "cannot read", opened.error);
+    if (!opened.accepted()) readFailed(cfgFile, "cannot read: not a regular file", 0);
+    std::FILE* file = ::fdopen(opened.fd, "r");
     if (!file) {
         const int err = errno;
-        ::close(fd);
+        ::close(opened.fd);
         readFailed(cfgFile, "cannot read", err);
     }
     return FilePtr(file);
@@ -258,12 +339,32 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     const int err = errno;
     if (reader.error()) readFailed(paths.cfgFile, "cannot read", err);
     if (have) lines.read(current, true);  // the end of the file ends the line
+    lines.finish();
+}
+
+void reportUnusedNameRules(const pathSet& paths, const glblInfo& g) {
+    const std::vector<NameRules::Taken>& taken = g.nameRules.taken();
+    for (const NameRules::Unused& unused : g.nameRules.unusedPatterns()) {
+        const NameRules::Taken& setting = taken[unused.setting];
+        const std::string line = std::string(setting.alias ? kAliasKeyWord : kIgnoreKeyWord) + setting.value;
+        diagnoseCfgLine(paths.cfgFile, setting.line, terminalSafe(unused.pattern) + " applies to no name of the log",
+                        line);
+    }
+}
+
+std::string_view siteTitle(const glblInfo& g) {
+    return g.siteTitle.empty() ? std::string_view("Zedo Stats") : std::string_view(g.siteTitle);
 }
 
 void setHTMLpaths(pathSet& paths, glblInfo& g) {
     std::printf(".Cfg: Path[%s] Core[%s] Head[%s] SubDir[%s] PlDir[%s]\n", paths.path.c_str(), paths.core.c_str(),
                 paths.head.c_str(), paths.dir.c_str(), paths.plDir.c_str());
     std::printf(".Cfg: NoOfDaysRanked[%d] \n", g.noOfDaysRanked);
+    if (!g.siteTitle.empty()) {
+        std::printf(".Cfg: Title[");
+        echoText(g.siteTitle);
+        std::printf("] \n");
+    }
     for (const NameRules::Taken& taken : g.nameRules.taken()) {
         std::printf(".Cfg: %s[", taken.alias ? "alias" : "ignore");
         echoText(taken.value);

@@ -12,8 +12,9 @@
 #include <cstring>
 
 #include "base/diag.h"
-#include "base/threads.h"
+#include "base/files.h"
 #include "input/decoders.h"
+#include "model/log_format.h"
 #include "model/records.h"
 
 namespace zedo {
@@ -25,20 +26,13 @@ namespace {
 class FileInput : public ByteInput {
 public:
     explicit FileInput(const std::string& name) {
-        // A FIFO is opened so that the read waits for its writer; anything
-        // else without blocking, and then only a regular file is read.
-        struct stat st {};
-        const bool fifo = ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-        fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
-        if (fd_ < 0) failed("cannot open", errno);
-        if (::fstat(fd_, &st) != 0) failed("cannot read", errno);
-        if (S_ISREG(st.st_mode)) {
+        const OpenedFile opened = openForReading(name, ReadKinds::kRegularOrFifo);
+        if (opened.error) failed(opened.atOpen ? "cannot open" : "cannot read", opened.error);
+        if (!opened.accepted()) throw InputError{"cannot read", "not a regular file, pipe or FIFO"};
+        fd_ = opened.fd;
+        if (S_ISREG(opened.status.st_mode)) {
             regular_ = true;
-            limit_ = static_cast<std::uint64_t>(st.st_size);
-        } else if (!S_ISFIFO(st.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
-            throw InputError{"cannot read", "not a regular file, pipe or FIFO"};
+            limit_ = static_cast<std::uint64_t>(opened.status.st_size);
         }
     }
     ~FileInput() override {
@@ -102,9 +96,11 @@ private:
 // One open log file, decompressed on the way when it is compressed.
 class LogSource::Input {
 public:
-    explicit Input(const std::string& name) : file_(name) {
+    // Decompressing goes on a thread of its own unless the run works with
+    // one thread.
+    Input(const std::string& name, int threads) : file_(name) {
         decoder_ = makeDecoder(detectCompression(file_.peek(kMagicBytes)), file_);
-        if (decoder_ && mayReadAhead()) decoder_ = readAhead(std::move(decoder_));
+        if (decoder_ && threads > 1) decoder_ = readAhead(std::move(decoder_));
     }
 
     size_t read(char* buffer, size_t size) {
@@ -112,34 +108,28 @@ public:
     }
 
 private:
-    // Decompressing goes on a thread of its own unless the run works with
-    // one thread.
-    static bool mayReadAhead() { return workerThreads() > 1; }
-
     FileInput file_;
     std::unique_ptr<ByteInput> decoder_;  // null for a plain file
 };
 
 namespace {
 
-constexpr std::uint64_t kPieceBytes = 254;  // the longest piece of a line
-
-// Whether the file can be opened for reading; a FIFO only has to exist.
-bool canOpen(const std::string& name) {
+// 0 when the file can be opened for reading, else the errno of the open; a
+// FIFO only has to exist: it is opened once, when it is read.
+int openError(const std::string& name) {
     struct stat st {};
-    if (::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return true;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    if (::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return 0;
+    const OpenedFile opened = openForReading(name);
+    if (opened.accepted()) ::close(opened.fd);
+    return opened.atOpen ? opened.error : 0;
 }
 
 }  // namespace
 
-LogSource::LogSource(std::vector<std::string> files) : files_(std::move(files)) {
+LogSource::LogSource(std::vector<std::string> files, int threads) : files_(std::move(files)), threads_(threads) {
     for (const std::string& name : files_) {
-        if (canOpen(name)) continue;
-        const int err = errno;
+        const int err = openError(name);
+        if (err == 0) continue;
         std::printf("Can't >>open<< your log file...\n  <%s>\n", name.c_str());
         diagnoseFile(name, "cannot open", err);
         throw Fatal{1};
@@ -153,7 +143,7 @@ bool LogSource::openNext() {
     if (next_ >= files_.size()) return false;
     starts_.push_back(offset_);
     ++next_;
-    input_ = std::make_unique<Input>(files_[next_ - 1]);
+    input_ = std::make_unique<Input>(files_[next_ - 1], threads_);
     return true;
 }
 
@@ -193,7 +183,7 @@ size_t LogSource::readStream(char* buffer, size_t size) {
         // the next file's first line. A line whose length is a multiple of
         // the 254-byte piece has just ended its last piece already.
         if (next_ >= files_.size()) return 0;
-        owesNewline_ = sinceNewline_ % kPieceBytes != 0;
+        owesNewline_ = sinceNewline_ % kPieceMax != 0;
         sinceNewline_ = 0;
     }
 }

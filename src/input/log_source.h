@@ -28,8 +28,9 @@ public:
     // Checks every file, in order and one at a time, by opening and closing
     // it (a FIFO is only checked to exist, so nothing blocks). On the first
     // that cannot be opened, prints "Can't >>open<< your log file...\n  <%s>\n"
-    // and throws Fatal{1}.
-    explicit LogSource(std::vector<std::string> files);
+    // and throws Fatal{1}. `threads` are the run's threads: with more than
+    // one, a compressed file is decompressed on a thread of its own.
+    LogSource(std::vector<std::string> files, int threads);
     ~LogSource();
     LogSource(const LogSource&) = delete;
     LogSource& operator=(const LogSource&) = delete;
@@ -55,6 +56,7 @@ private:
     size_t readStream(char* buffer, size_t size);
 
     std::vector<std::string> files_;
+    int threads_;
     std::vector<std::uint64_t> starts_;
     std::unique_ptr<Input> input_;
     size_t next_ = 0;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/log_format.h"
+
 namespace zedo {
 
 // Reads a file in pieces the way a line reader with a 255-byte buffer does:
@@ -15,7 +17,6 @@ namespace zedo {
 // that fits. Blocks are read in large chunks, and never beyond `limit` bytes.
 class PieceReader {
 public:
-    static constexpr size_t kPieceMax = 254;
     explicit PieceReader(std::FILE* file, std::uint64_t limit = UINT64_MAX, size_t blockSize = size_t{1} << 20);
     // The next piece (NUL bytes included); false at the end or on a read error.
     bool next(std::string_view& piece);

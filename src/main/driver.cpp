@@ -3,11 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <new>
 
 #include "base/dates.h"
+#include "base/diag.h"
+#include "base/files.h"
+#include "base/threads.h"
 #include "config/config.h"
 #include "main/process.h"
 #include "model/records.h"
@@ -24,7 +28,6 @@ namespace zedo {
 
 namespace {
 
-constexpr const char* kVersion = "1.95 05.10.98";  // shown in the usage text
 #ifdef ZEDO_VERSION
 constexpr const char* kProgramVersion = ZEDO_VERSION;  // the project's version
 #else
@@ -33,23 +36,41 @@ constexpr const char* kProgramVersion = "unknown";
 constexpr const char* kDefaultLog = "u.tst";
 constexpr const char* kCfgFile = "zo.cfg";
 
-void printUsage(const std::string& invokedAs) {
-    std::printf("->>%s<<- v%s :  [log file]\n", invokedAs.c_str(), kVersion);
-    std::printf("   Log file: has to be an OrvanDMmod modified log file from Unreal.\n");
-    std::printf("             default: u.tst\n");
-    std::printf("   e.g.:  %s u.log\n", invokedAs.c_str());
+// The usage of --help, on standard output.
+void printHelp() {
+    std::printf(
+        "Usage: zedostats [--init [DIR] | --version | --help] [LOG FILE]...\n"
+        "Writes the statistics site of an Unreal deathmatch server from its frag log.\n"
+        "\n"
+        "Run it in the site's folder: zo.cfg, the templates (headers/) and the pages\n"
+        "are read and written there.\n"
+        "\n"
+        "  LOG FILE...   the server's log files, oldest first, read as one log\n"
+        "                (default: u.tst); files compressed with gzip, zstd, bzip2\n"
+        "                or xz are decompressed as they are read\n"
+        "  --init [DIR]  lay out a new site in DIR (default: the current folder):\n"
+        "                zo.cfg, the default design in headers/ and players/\n"
+        "  --version     print the version and exit\n"
+        "  -h, --help    print this help and exit\n"
+        "\n"
+        "Environment:\n"
+        "  ZEDO_THREADS  threads that read the log, 1 to 64 (default: the number\n"
+        "                of cores, at most 8)\n"
+        "\n"
+        "Exit status: 0 after a complete run, 1 after a fatal error (standard error\n"
+        "says which file and why). Settings, templates and cron: man zedostats\n");
 }
 
-void globalStatistics(glblInfo& g) {
-    MapChanges(g);
-    PlayersPerMap(g);
-    FragsDeathsSuis(g);
-    FillweapFDMatrix(g);
+void globalStatistics(glblInfo& g, const Workers& w) {
+    MapChanges(g, w);
+    PlayersPerMap(g, w);
+    FragsDeathsSuis(g, w);
+    FillweapFDMatrix(g, w);
 }
 
-void playerStatistics(glblInfo& g, PlayerList& players) {
-    plSeenInMaps(g, players);
-    plFragsDeathsSuis(g, players);
+void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
+    plSeenInMaps(g, players, w);
+    plFragsDeathsSuis(g, players, w);
     plFPH(g, players);
     plNettoPercent(g, players);
 }
@@ -82,13 +103,13 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
 // A whole site from the records read: the statistics, then the pages, as
 // the steps of a run after the log reader. The whole log's site and every
 // period's are made by this.
-void statisticsAndPages(pathSet& paths, glblInfo& g) {
-    globalStatistics(g);
+void statisticsAndPages(pathSet& paths, glblInfo& g, const Workers& workers) {
+    globalStatistics(g, workers);
 
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
-    playerStatistics(g, players);
+    playerStatistics(g, players, workers);
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
@@ -103,7 +124,8 @@ void statisticsAndPages(pathSet& paths, glblInfo& g) {
 // Each period's site, in zo.cfg order, into its folder below the whole
 // log's: "Period NAME: Frag Lines N", then what a run on a log holding only
 // the period's frag lines prints once it has read them.
-void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, PeriodFolders& folders) {
+void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const Workers& workers,
+                 PeriodFolders& folders) {
     for (size_t k = 0; k < g.periods.size(); ++k) {
         const PeriodOfPlay& period = g.periods[k];
         std::printf("Period %s: Frag Lines %d\n", period.name.c_str(), period.lineCount);
@@ -111,19 +133,10 @@ void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, Period
         preparePeriodSite(paths, sitePaths, folders);
         glblInfo site = base;
         periodRecords(g, static_cast<int>(k), site);
-        statisticsAndPages(sitePaths, site);
+        statisticsAndPages(sitePaths, site, workers);
         periodDone(g, site);
     }
 }
-
-}  // namespace
-
-std::vector<std::string> logFileList(const pathSet& paths) {
-    if (!paths.logFiles.empty()) return paths.logFiles;
-    return {paths.logFile};
-}
-
-namespace {
 
 // The file of `files` modified last (the first of equals); the first file when
 // no file's time can be read.
@@ -149,6 +162,10 @@ void zedostats(const std::vector<std::string>& args) {
         std::printf("zedostats %s\n", kProgramVersion);
         return;
     }
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        printHelp();
+        return;
+    }
     if (args.size() >= 2 && args[1] == "--init") {
         initSite(args);
         return;
@@ -158,10 +175,6 @@ void zedostats(const std::vector<std::string>& args) {
     glblInfo g;
     glblInfoInit(g);
     paths.cfgFile = kCfgFile;
-    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-        printUsage(args[0]);
-        return;
-    }
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
     } else {
@@ -180,14 +193,32 @@ void zedostats(const std::vector<std::string>& args) {
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
 
-    readLOGparse(paths, g);
+    // The run's thread count, read once and handed down: to the reader and
+    // its decompressing thread, and to the tallies. It is read here, where
+    // the work that uses threads begins, so that its warning (if any) comes
+    // after the lines above.
+    const int threads = workerThreads();
+    LogReadOptions reading;
+    reading.threads = threads;
+    try {
+        readLOGparse(paths, g, reading);
+    } catch (const Fatal&) {
+        struct stat st {};
+        if (args.size() < 2 && ::stat(kDefaultLog, &st) != 0 && errno == ENOENT)
+            diagnose(
+                "no log file was given, and the default log file u.tst is not in the working directory "
+                "(zedostats --help)");
+        throw;
+    }
+    reportUnusedNameRules(paths, g);
     std::fflush(stdout);
     findPeriods(g);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
+    const Workers workers = Workers::forRun(threads);
     PeriodFolders folders;
-    statisticsAndPages(paths, g);
-    periodSites(paths, g, base, folders);
+    statisticsAndPages(paths, g, workers);
+    periodSites(paths, g, base, workers, folders);
     commitPages();  // the whole site and every period's at once
     folders.keep();
 }

@@ -12,10 +12,6 @@ namespace zedo {
 // Throws Fatal after a fatal error's message has been printed.
 void zedostats(const std::vector<std::string>& args);
 
-// Every log file of the run: paths.logFiles, or paths.logFile alone when
-// that list is empty.
-std::vector<std::string> logFileList(const pathSet& paths);
-
 // `zedostats --init [DIR]` (args as given to zedostats): lays out a new site.
 // Throws Fatal{1} after its line on standard error when it cannot.
 void initSite(const std::vector<std::string>& args);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/diag.h"
+#include "base/files.h"
 #include "main/driver.h"
 
 namespace zedo {
@@ -43,6 +44,9 @@ constexpr const char* kSiteCfg =
     "set pldir players/\n"
     "// Shown on the console only; it changes nothing else.\n"
     "set NoOfDaysRanked 7\n"
+    "// The site's name, in the title and the heading of every page of the\n"
+    "// default design (default: Zedo Stats).\n"
+    "//set title My Server\n"
     "\n"
     "// A site of the last DAYS days of the log, in the folder NAME inside the\n"
     "// page folder: set period NAME DAYS (NAME of letters, digits, - and _;\n"
@@ -129,16 +133,11 @@ void writeNewFile(const fs::path& p, std::string_view text) {
         }
         failed(p, "cannot write", errno);
     }
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(p.c_str());
-            failed(p, "cannot write", err);
-        }
-        text.remove_prefix(static_cast<size_t>(n));
+    int writeErr = 0;
+    if (writeAll(fd, text.data(), text.size(), &writeErr) < text.size()) {
+        ::close(fd);
+        ::unlink(p.c_str());
+        failed(p, "cannot write", writeErr);
     }
     if (::close(fd) != 0) {
         const int err = errno;

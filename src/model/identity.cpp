@@ -1,16 +1,21 @@
 // Player identity: ignore and alias settings.
 #include "model/identity.h"
 
+#include <algorithm>
+#include <atomic>
+
+#include "base/strings.h"
+
 namespace zedo {
 
 namespace {
 
-unsigned char folded(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
 bool isPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+void markUsed(std::uint8_t& flag) {
+    std::atomic_ref<std::uint8_t> used(flag);
+    if (used.load(std::memory_order_relaxed) == 0) used.store(1, std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -24,7 +29,7 @@ bool nameMatches(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || folded(pattern[p]) == folded(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
@@ -38,26 +43,46 @@ bool nameMatches(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-int NameRules::group(std::string_view name) const {
-    for (const AliasName& a : aliasNames_) {
-        if (nameMatches(a.pattern, name)) return a.group;
+int NameRules::group(std::string_view name, bool mark) const {
+    for (size_t k = 0; k < aliasNames_.size(); ++k) {
+        if (!nameMatches(aliasNames_[k].pattern, name)) continue;
+        if (mark) markUsed(aliasUsed_[k]);
+        return aliasNames_[k].group;
     }
     return kOwn;
 }
 
 int NameRules::classify(std::string_view name) const {
-    for (const std::string& pattern : ignores_) {
-        if (nameMatches(pattern, name)) return kIgnored;
+    for (size_t k = 0; k < ignores_.size(); ++k) {
+        if (!nameMatches(ignores_[k], name)) continue;
+        markUsed(ignoreUsed_[k]);
+        return kIgnored;
     }
-    return group(name);
+    return group(name, true);
 }
 
-void NameRules::addIgnore(std::string_view pattern) {
+std::vector<NameRules::Unused> NameRules::unusedPatterns() const {
+    std::vector<Unused> unused;
+    for (size_t k = 0; k < ignores_.size(); ++k)
+        if (std::atomic_ref<std::uint8_t>(ignoreUsed_[k]).load() == 0)
+            unused.push_back({ignoreSettings_[k], ignores_[k]});
+    for (size_t k = 0; k < aliasNames_.size(); ++k) {
+        if (aliasNames_[k].first || std::atomic_ref<std::uint8_t>(aliasUsed_[k]).load() != 0) continue;
+        unused.push_back({aliasNames_[k].setting, aliasNames_[k].pattern});
+    }
+    std::stable_sort(unused.begin(), unused.end(),
+                     [](const Unused& a, const Unused& b) { return a.setting < b.setting; });
+    return unused;
+}
+
+void NameRules::addIgnore(std::string_view pattern, long line) {
     ignores_.emplace_back(pattern);
-    taken_.push_back({false, std::string(pattern)});
+    ignoreSettings_.push_back(taken_.size());
+    ignoreUsed_.push_back(0);
+    taken_.push_back({false, std::string(pattern), line});
 }
 
-bool NameRules::addAlias(std::string_view value, std::string& why) {
+bool NameRules::addAlias(std::string_view value, std::string& why, long line) {
     std::vector<std::string_view> names;
     for (size_t start = 0;;) {
         const size_t slash = value.find('/', start);
@@ -81,13 +106,17 @@ bool NameRules::addAlias(std::string_view value, std::string& why) {
     }
     // A first name that is already an earlier player's adds to that player,
     // who keeps the earlier spelling.
-    int k = group(names[0]);
+    int k = group(names[0], false);
     if (k == kOwn) {
         k = static_cast<int>(groups_.size());
         groups_.push_back({std::string(names[0])});
     }
-    for (const std::string_view name : names) aliasNames_.push_back({std::string(name), k});
-    taken_.push_back({true, std::string(value)});
+    const size_t setting = taken_.size();
+    for (size_t n = 0; n < names.size(); ++n) {
+        aliasNames_.push_back({std::string(names[n]), k, setting, n == 0});
+        aliasUsed_.push_back(0);
+    }
+    taken_.push_back({true, std::string(value), line});
     return true;
 }
 

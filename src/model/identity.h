@@ -2,6 +2,8 @@
 // the names that are one player ("set alias"), from zo.cfg.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,31 +24,45 @@ public:
 
     // What a name, as it stands in the log, is: kIgnored, kOwn, or the number
     // of the alias group (the player) it belongs to. The cost grows with the
-    // number of patterns, so callers ask once per distinct name.
+    // number of patterns, so callers ask once per distinct name. Notes which
+    // pattern decided (unusedPatterns).
     int classify(std::string_view name) const;
     // The name shown for alias group `group`, as written in zo.cfg.
     const std::string& groupName(int group) const { return groups_[static_cast<size_t>(group)].name; }
     int groupCount() const { return static_cast<int>(groups_.size()); }
 
     // Adds an ignore pattern (a value of zo.cfg, spaces already stripped).
-    void addIgnore(std::string_view pattern);
+    // `line` is the line of zo.cfg it comes from (Taken::line).
+    void addIgnore(std::string_view pattern, long line = 0);
     // Adds the alias line "NAME/OTHER/...". A first name that already
     // belongs to an earlier line's player adds the other names to that
     // player. False, with the reason in `why`, when the line is skipped
     // (fewer than two names, an empty name, a pattern as the first name).
-    bool addAlias(std::string_view value, std::string& why);
+    bool addAlias(std::string_view value, std::string& why, long line = 0);
 
     // A setting that was taken, in the order of the file: an alias line
     // (`alias`) or an ignore line, with its value as stored.
     struct Taken {
         bool alias;
         std::string value;
+        long line = 0;  // of zo.cfg
     };
     const std::vector<Taken>& taken() const { return taken_; }
 
+    // The patterns that decided no name in any call of classify so far, in
+    // the order of the file: the setting (an index into taken()) and the
+    // pattern. The first name of an alias line is the name shown, not a
+    // pattern to match, and is not listed.
+    struct Unused {
+        size_t setting;
+        std::string pattern;
+    };
+    std::vector<Unused> unusedPatterns() const;
+
 private:
-    // The alias group that `name` belongs to, or kOwn.
-    int group(std::string_view name) const;
+    // The alias group that `name` belongs to, or kOwn; `mark` notes the
+    // pattern that decided.
+    int group(std::string_view name, bool mark) const;
 
     struct Group {
         std::string name;  // the first name, as written
@@ -56,8 +72,15 @@ private:
     struct AliasName {
         std::string pattern;
         int group;
+        size_t setting;  // index into taken_
+        bool first;      // the name shown
     };
     std::vector<std::string> ignores_;
+    std::vector<size_t> ignoreSettings_;  // index into taken_, per ignore pattern
+    // Per ignore pattern and per alias name: 1 once it decided a name. Set
+    // through std::atomic_ref, so classify stays safe on several threads.
+    mutable std::vector<std::uint8_t> ignoreUsed_;
+    mutable std::vector<std::uint8_t> aliasUsed_;
     std::vector<Group> groups_;
     std::vector<AliasName> aliasNames_;
     std::vector<Taken> taken_;

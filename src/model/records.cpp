@@ -18,6 +18,8 @@ void plyrInfoInit(PlayerTable& table, int count) {
     }
 }
 
+std::string playerPageName(const std::string& base, int index) { return base + std::to_string(index) + ".html"; }
+
 void matrixInit(glblInfo& g) {
     const int n = g.rankCount > 0 ? g.rankCount : 0;
     g.rankMatrix.assign(static_cast<size_t>(n), {});

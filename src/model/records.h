@@ -20,6 +20,10 @@ inline constexpr int kMaxStatPlayers = 90;  // players that get statistics pages
 inline constexpr int kMaxRanked = 24;       // players in the ranking
 inline constexpr int kPages = 8;            // entries of pagelist
 
+// A weapon number with a per-weapon slot; a damage type number with a slot.
+inline bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
+inline bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
+
 // A fatal error: the message has been printed; the run ends with `status`.
 struct Fatal {
     int status = 1;
@@ -107,6 +111,7 @@ struct glblInfo {
     // show, whatever a player list re-sorts later.
     std::vector<plyrInfo*> rankedPlayers;
     NameRules nameRules;                          // the ignore and alias settings of zo.cfg
+    std::string siteTitle;                        // "set title" of zo.cfg; empty when not set (siteTitle())
     std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
     int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
@@ -191,6 +196,10 @@ struct pathSet {
     std::array<std::string, kPages> pageFile;
     std::array<std::string, kPages> pageHead;
 };
+
+// The name of the page of player number `index`: `base` (plLinkBase for the
+// link to it, plFileBase for its file), the number and ".html".
+std::string playerPageName(const std::string& base, int index);
 
 // ---- record initialisation ----
 void glblInfoInit(glblInfo& g);

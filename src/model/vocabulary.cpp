@@ -1,5 +1,7 @@
 #include "model/vocabulary.h"
 
+#include "model/log_format.h"
+
 namespace zedo {
 
 const std::array<const char*, 11> weaplist = {"Minigun",   "DispersionPistol", "AutoMag",   "Stinger",     "ASMD",
@@ -14,7 +16,7 @@ const std::array<const char*, 13> envirolist = {"Fell",     "Drowned",     "Burn
 
 const std::array<const char*, 5> itemlist = {"None", "JumpBoots", "VoiceBox", "Amplifier", "Dampener"};
 
-const std::array<const char*, 1> loglist = {"ScriptLog: F/"};
+const std::array<const char*, 1> loglist = {kFragTag.data()};
 
 const std::array<const char*, 8> pagelist = {"",        "PlayerNames", "PlayerNetto", "PlayerStats",
                                              "Ranking", "BestOfs",     "DiffMatrix",  "FragMatrix"};

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "model/records.h"
+
 namespace zedo {
 
 extern const std::array<const char*, 11> weaplist;
@@ -28,5 +30,13 @@ enum PageIndex : int {
 extern const std::array<const char*, 10> spectrum;
 extern const std::array<const char*, 10> intensity;
 extern const std::array<const char*, 10> INVintensity;
+
+// The word lists and the slots of the records that count by them: every
+// weapon with a slot and "None" last, a short label per slot, a damage type
+// per slot, a name per page.
+static_assert(std::tuple_size_v<decltype(weaplist)> == kWeapNone + 1 && kWeapNone == kWeapSlots);
+static_assert(std::tuple_size_v<decltype(weapShorts)> == kWeapSlots);
+static_assert(std::tuple_size_v<decltype(envirolist)> == kDmgSlots);
+static_assert(std::tuple_size_v<decltype(pagelist)> == kPages);
 
 }  // namespace zedo

@@ -7,15 +7,13 @@
 #include <new>
 
 #include "base/strings.h"
+#include "model/log_format.h"
 #include "model/records.h"
 #include "reader/log_messages.h"
 
 namespace zedo {
 
 namespace {
-
-// The shortest valid frag line: the tag and 13 more slashes.
-constexpr size_t kShortestFragLine = 26;
 
 // Record arrays of at least this size are mapped.
 constexpr size_t kMappedBytes = size_t{1} << 20;
@@ -77,7 +75,7 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, NameKinds* kinds, ChunkRe
     const std::uint64_t plain = tools.scanner.run(chunk.data(), chunk.size(), [&](const Piece& p) {
         ++pieces;
         if (!p.tagged) return;
-        if (p.slashes != scan::kFragSlashes) {
+        if (p.slashes != kFragSlashes) {
             addMessage(out.pass1, MessageHeader::kSlashErr1, 0, 0, p.text);
             addMessage(out.pass2, MessageHeader::kSlashErr2, 0, 0, p.text);
             return;

@@ -7,6 +7,7 @@
 #include "base/bytes.h"
 #include "base/diag.h"
 #include "base/strings.h"
+#include "model/log_format.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "reader/frag_line.h"
@@ -18,9 +19,6 @@ namespace {
 // Field texts remembered per table; beyond this many distinct texts a
 // table's lookups are computed afresh, so a hostile log cannot grow it.
 constexpr size_t kCacheMax = 4096;
-
-constexpr int kSlashes = 14;
-constexpr int kFields = 13;
 
 template <size_t N>
 int firstContained(const std::array<const char*, N>& names, std::string_view upperField) {
@@ -58,8 +56,6 @@ int slashPositions(std::string_view line, std::uint32_t* out, int max) {
     return count;
 }
 
-const char* const kErrNames[3] = {"Rip-Enviro-Err", "Rip-Weapon-Err", "Rip-Item-Err"};
-
 // The field's table number; prints the unrecognised-name line for -1.
 // Kept in `errors`, or printed (the field's text upper-cased) without it.
 [[gnu::noinline, gnu::cold]] void reportUnrecognised(int table, std::string_view field, int n, RipErrors* errors) {
@@ -69,7 +65,7 @@ const char* const kErrNames[3] = {"Rip-Enviro-Err", "Rip-Weapon-Err", "Rip-Item-
         }
         return;
     }
-    std::printf("%s: Line: %d Unrecognised <", kErrNames[table], n);
+    std::printf("%s: Line: %d Unrecognised <", kRipNames[static_cast<size_t>(table)], n);
     echoText(upperCopy(field));
     std::fputs(">\n", stdout);
 }
@@ -144,7 +140,7 @@ void readStamp(std::string_view stamp, fragLine& fl) {
     fl.date = textToInt(stamp.substr(0, 8));
 }
 
-void ripFields(const std::array<std::string_view, kFields>& field, fragLine& fl, RipNames& names, int n,
+void ripFields(const std::array<std::string_view, kFragFields>& field, fragLine& fl, RipNames& names, int n,
                FieldLookup& lookup, RipErrors* errors) {
     readStamp(field[0], fl);
     names.map = field[1];
@@ -195,14 +191,14 @@ int FieldLookup::find(int table, std::string_view field) {
 
 void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup, RipErrors* errors) {
     // Field k runs from just after slash k to the next slash (or the end).
-    std::uint32_t slash[kSlashes]{};
-    const int found = slashPositions(line, slash, kSlashes);
-    if (found == kSlashes) {
+    std::uint32_t slash[kFragSlashes]{};
+    const int found = slashPositions(line, slash, kFragSlashes);
+    if (found == kFragSlashes) {
         ripLogline(line, slash, fl, names, n, lookup, errors);
         return;
     }
-    std::array<std::string_view, kFields> field{};
-    for (int k = 0; k < kFields && k < found; ++k) {
+    std::array<std::string_view, kFragFields> field{};
+    for (int k = 0; k < kFragFields && k < found; ++k) {
         const size_t begin = slash[k] + 1;
         const size_t end = k + 1 < found ? slash[k + 1] : line.size();
         field[static_cast<size_t>(k)] = line.substr(begin, end - begin);
@@ -210,11 +206,10 @@ void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, Fie
     ripFields(field, fl, names, n, lookup, errors);
 }
 
-void ripLogline(std::string_view line, const std::uint32_t (&slash)[kSlashes], fragLine& fl, RipNames& names, int n,
+void ripLogline(std::string_view line, const std::uint32_t (&slash)[kFragSlashes], fragLine& fl, RipNames& names, int n,
                 FieldLookup& lookup, RipErrors* errors) {
-    static_assert(kFields == kSlashes - 1);
-    std::array<std::string_view, kFields> field;
-    for (size_t k = 0; k < kFields; ++k) {
+    std::array<std::string_view, kFragFields> field;
+    for (size_t k = 0; k < kFragFields; ++k) {
         field[k] = std::string_view(line.data() + slash[k] + 1, slash[k + 1] - slash[k] - 1);
     }
     ripFields(field, fl, names, n, lookup, errors);

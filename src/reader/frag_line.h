@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "model/log_format.h"
 #include "model/records.h"
 
 namespace zedo {
@@ -62,7 +63,7 @@ struct RipErrors {
 void ripLogline(std::string_view line, fragLine& fl, RipNames& names, int n, FieldLookup& lookup,
                 RipErrors* errors = nullptr);
 // The same for a line whose first 14 slash positions are already known.
-void ripLogline(std::string_view line, const std::uint32_t (&slashes)[14], fragLine& fl, RipNames& names, int n,
-                FieldLookup& lookup, RipErrors* errors = nullptr);
+void ripLogline(std::string_view line, const std::uint32_t (&slashes)[kFragSlashes], fragLine& fl, RipNames& names,
+                int n, FieldLookup& lookup, RipErrors* errors = nullptr);
 
 }  // namespace zedo

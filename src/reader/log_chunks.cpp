@@ -36,7 +36,7 @@ size_t ChunkReader::cutOf(const char* data, size_t size) {
     const void* nl = ::memrchr(data, '\n', size);
     if (nl) return static_cast<size_t>(static_cast<const char*>(nl) - data) + 1;
     // The chunk starts a piece: the last multiple of 254 ends one.
-    return size / scan::kPieceMax * scan::kPieceMax;
+    return size / kPieceMax * kPieceMax;
 }
 
 bool ChunkReader::next(Chunk& chunk) {
@@ -91,12 +91,11 @@ bool ChunkReader::next(Chunk& chunk) {
 }
 
 Piece inspectPiece(std::string_view piece, size_t at) {
-    static const std::string_view tag = loglist[0];  // "ScriptLog: F/"
     Piece info;
     info.at = at;
     const void* nul = std::memchr(piece.data(), '\0', piece.size());
     info.text = nul ? piece.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - piece.data())) : piece;
-    info.tagged = info.text.find(tag) != std::string_view::npos;
+    info.tagged = info.text.find(kFragTag) != std::string_view::npos;
     if (info.tagged) info.slashes = countByte(info.text.data(), info.text.size(), '/');
     return info;
 }
@@ -108,11 +107,11 @@ PieceScanner::PieceScanner(size_t blockBytes)
 
 void PieceScanner::slashPositions(size_t start, size_t end, std::uint32_t* out) const {
     int count = 0;
-    for (size_t k = start / scan::kStride; k * scan::kStride < end && count < scan::kFragSlashes; ++k) {
+    for (size_t k = start / scan::kStride; k * scan::kStride < end && count < kFragSlashes; ++k) {
         const size_t base = k * scan::kStride;
         std::uint64_t bits = masks_[k].slash;
         if (start > base) bits &= ~std::uint64_t{0} << (start - base);
-        while (bits && count < scan::kFragSlashes) {
+        while (bits && count < kFragSlashes) {
             out[count++] = static_cast<std::uint32_t>(base + static_cast<size_t>(__builtin_ctzll(bits)) - start);
             bits &= bits - 1;
         }

@@ -17,9 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/byte_scan.h"
 #include "input/log_source.h"
+#include "model/log_format.h"
 #include "model/vocabulary.h"
+#include "reader/byte_scan.h"
 
 namespace zedo {
 
@@ -82,7 +83,7 @@ struct Piece {
     bool tagged = false;
     int slashes = 0;
     bool hasPositions = false;
-    std::uint32_t slash[scan::kFragSlashes];
+    std::uint32_t slash[kFragSlashes];
 };
 
 // A piece inspected on its own (long lines, NUL bytes, the end of the log).
@@ -117,7 +118,7 @@ std::uint64_t PieceScanner::run(const char* data, size_t size, Visit&& visit) {
     std::uint64_t plain = 0;
     auto cut = [&](size_t start, size_t end) {
         while (start < end) {
-            const size_t len = end - start < scan::kPieceMax ? end - start : scan::kPieceMax;
+            const size_t len = end - start < kPieceMax ? end - start : kPieceMax;
             visit(inspectPiece(std::string_view(data + start, len), start));
             start += len;
         }
@@ -139,7 +140,7 @@ std::uint64_t PieceScanner::run(const char* data, size_t size, Visit&& visit) {
             p.at = pos + span.start;
             p.tagged = span.tagged != 0;
             p.slashes = p.tagged ? span.slashes : 0;
-            if (p.tagged && p.slashes == scan::kFragSlashes) {
+            if (p.tagged && p.slashes == kFragSlashes) {
                 slashPositions(span.start, span.end, p.slash);
                 p.hasPositions = true;
             }
@@ -153,8 +154,8 @@ std::uint64_t PieceScanner::run(const char* data, size_t size, Visit&& visit) {
         // A line without an end that fills half the block: its full pieces
         // go now, they cannot hold a line end.
         while (end - open > block_ / 2) {
-            cut(open, open + scan::kPieceMax);
-            open += scan::kPieceMax;
+            cut(open, open + kPieceMax);
+            open += kPieceMax;
         }
         pos = open;
     }

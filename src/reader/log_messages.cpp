@@ -7,12 +7,11 @@
 #include <cstdlib>
 
 #include "base/diag.h"
+#include "model/log_format.h"
 
 namespace zedo {
 
 namespace {
-
-const char* const kRipNames[3] = {"Rip-Enviro-Err", "Rip-Weapon-Err", "Rip-Item-Err"};
 
 std::string tempFolder() {
     const char* dir = std::getenv("TMPDIR");

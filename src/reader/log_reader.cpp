@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/diag.h"
-#include "base/threads.h"
+#include "base/strings.h"
 #include "input/log_source.h"
 #include "model/line_dates.h"
 #include "model/records.h"
@@ -52,6 +52,8 @@ int clampToInt(std::uint64_t v) { return v < INT32_MAX ? static_cast<int>(v) : I
 class FileOrder {
 public:
     explicit FileOrder(const std::vector<std::string>& files) : files_(files) {}
+    // The file that the next chunk starts in (-1 before the first).
+    int file() const { return file_; }
 
     // The records of one chunk, with the places where files start.
     void chunk(const RecordArray& records, const std::vector<std::pair<size_t, int>>& marks) {
@@ -99,12 +101,72 @@ private:
     Stamp prev_;
 };
 
+// ---- names that look like UTF-8 ----
+
+// The first name of the log that looks like UTF-8, and the file it is in.
+// Each distinct name is looked at once, when the merge gives it its number.
+class Utf8Names {
+public:
+    // The chunk `r` after its names were merged: `numbers` are the log's
+    // numbers of its players (or maps), of which those from `before` on are
+    // new. `file` is the file the chunk starts in.
+    void players(const ChunkResult& r, const std::vector<int>& numbers, size_t before, int file) {
+        if (found()) return;
+        for (size_t k = 0; k < numbers.size(); ++k) {
+            if (r.players.groups[k] != NameRules::kOwn || static_cast<size_t>(numbers[k]) < before) continue;
+            if (!holdsUtf8(r.players.names[k])) continue;
+            const int at = static_cast<int>(k);
+            take(r, r.players.names[k], "player", file,
+                 [at](const fragLine& fl) { return fl.victim == at || fl.killer == at; });
+            return;
+        }
+    }
+    void maps(const ChunkResult& r, const std::vector<int>& numbers, size_t before, int file) {
+        if (found()) return;
+        for (size_t k = 0; k < numbers.size(); ++k) {
+            if (static_cast<size_t>(numbers[k]) < before || !holdsUtf8(r.maps[k])) continue;
+            const int at = static_cast<int>(k);
+            take(r, r.maps[k], "map", file, [at](const fragLine& fl) { return fl.map == at; });
+            return;
+        }
+    }
+
+    // The warning on standard error, once, when a name was found.
+    void report(const std::vector<std::string>& files) const {
+        if (!found()) return;
+        diagnoseFile(files[static_cast<size_t>(file_)],
+                     "names look like UTF-8 (the " + kind_ + " " + terminalSafe(name_) +
+                         "), but the pages are Latin-1: convert the log with iconv -f UTF-8 -t LATIN1");
+    }
+
+private:
+    bool found() const { return file_ >= 0; }
+
+    // The file of the first record of the chunk that `names` says holds the name.
+    template <class Names>
+    void take(const ChunkResult& r, const std::string& name, const char* kind, int file, Names&& names) {
+        size_t first = 0;
+        while (first < r.records.size() && !names(r.records[first])) ++first;
+        for (const auto& [at, f] : r.fileMarks)
+            if (at <= first) file = f;
+        file_ = file < 0 ? 0 : file;
+        name_ = name;
+        kind_ = kind;
+    }
+
+    int file_ = -1;
+    std::string name_;
+    std::string kind_;
+};
+
 // ---- the merge of the chunks, in log order ----
 
 class Merge {
 public:
     Merge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget)
         : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
+          plNames_(g.plNames),
+          mapNames_(g.mapNames),
           messages_(messageBudget),
           spellings_(g),
           order_(files),
@@ -121,8 +183,11 @@ public:
     // left empty, their memory kept for the next chunk.
     void add(ChunkResult& r) {
         forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
+        const size_t playersBefore = plNames_.size(), mapsBefore = mapNames_.size();
         names_.mergePlayers(r.players, players_);
         names_.mergeMaps(r.maps, maps_);
+        utf8_.players(r, players_, playersBefore, order_.file());
+        utf8_.maps(r, maps_, mapsBefore, order_.file());
         const int base = clampToInt(frags_);
         if (!r.spellings.first.empty()) spellings_.merge(r.spellings, base, r.players, players_);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
@@ -147,6 +212,7 @@ public:
     std::uint64_t frags() const { return frags_; }
     std::uint64_t ignored() const { return ignored_; }
     MessageLog& messages() { return messages_; }
+    const Utf8Names& utf8() const { return utf8_; }
 
 private:
     // Makes room for `more` records after a chunk of `bytes` bytes. While the
@@ -202,6 +268,8 @@ private:
     }
 
     LogNames names_;
+    const std::vector<std::string>& plNames_;  // the log's names so far
+    const std::vector<std::string>& mapNames_;
     MessageLog messages_;
     LogSpellings spellings_;
     FileOrder order_;
@@ -214,6 +282,7 @@ private:
     std::uint64_t lines_ = 0;
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
+    Utf8Names utf8_;
 };
 
 // ---- reading, scanning and merging ----
@@ -398,8 +467,7 @@ size_t defaultChunkBytes() {
 }
 
 LogReadOptions settled(LogReadOptions o) {
-    if (o.threads <= 0) o.threads = workerThreads();
-    o.threads = std::min(o.threads, kMaxThreads);
+    o.threads = std::clamp(o.threads, 1, kMaxThreads);
     if (o.chunkBytes == 0) o.chunkBytes = defaultChunkBytes();
     if (o.blockBytes == 0) o.blockBytes = kBlockBytes;
     if (o.messageBudget == 0) o.messageBudget = MessageLog::kDefaultBudget;
@@ -423,7 +491,7 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
 
     Merge merge(g, files, options.messageBudget);
     {
-        LogSource source(files);
+        LogSource source(files, options.threads);
         ParallelRead read(source, options, kinds.get(), merge);
         if (!read.run()) readError();
     }
@@ -436,6 +504,7 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     std::printf("Parse2: Ripping Frag Lines appart\n");
     if (!merge.messages().print()) readError();
     printSummary(g);
+    merge.utf8().report(files);
 }
 
 }  // namespace zedo

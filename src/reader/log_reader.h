@@ -9,8 +9,10 @@ namespace zedo {
 
 // How the log is read; 0 takes the default.
 struct LogReadOptions {
-    // Threads that scan: workerThreads() by default.
-    int threads = 0;
+    // Threads that scan, at most 64 (the run's thread count; 0 or 1: the
+    // calling thread alone). With more than one, a compressed log is also
+    // decompressed on a thread of its own.
+    int threads = 1;
     // Bytes read at a time (at least 512; default 2 MiB).
     size_t chunkBytes = 0;
     // Bytes scanned at a time (at least 512; default 64 KiB).
@@ -25,10 +27,11 @@ struct LogReadOptions {
 
 // Reads the log files of paths (logFiles, or logFile alone) once, as one log,
 // into g (frag lines, names, counts, first and last frag, uptime), printing
-// the Parse and Step 3 lines. Fatal errors print their message and throw
-// Fatal{1}.
+// the Parse and Step 3 lines, on the calling thread alone. Fatal errors print
+// their message and throw Fatal{1}.
 void readLOGparse(pathSet& paths, glblInfo& g);
-// The same with the reading tuned (tests and benchmarks).
+// The same with the run's threads and the reading tuned (tests and
+// benchmarks).
 void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& options);
 
 }  // namespace zedo

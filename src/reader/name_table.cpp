@@ -6,6 +6,8 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include "base/strings.h"
+
 namespace zedo {
 
 namespace {
@@ -49,10 +51,7 @@ template <bool Upper>
 std::uint64_t NameTable<Upper>::hashOf(std::string_view text) {
     if (text.size() <= kShortText) return shortHash(wordsOf<Upper>(text.data(), text.size()), text.size());
     if (!Upper) return XXH3_64bits_withSeed(text.data(), text.size(), nameHashSeed());
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string upper = upperCopy(text);
     return XXH3_64bits_withSeed(upper.data(), upper.size(), nameHashSeed());
 }
 

@@ -4,9 +4,16 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/diag.h"
+
+#include "base/files.h"
 
 namespace zedo {
 
@@ -48,12 +55,6 @@ int accessError(const std::string& path, int mode) {
 
 }  // namespace
 
-std::string folderOf(const std::string& file) {
-    const size_t slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
-}
-
 int locatePageTarget(const std::string& target, PageTarget& where) {
     if (target.empty()) return ENOENT;
     if (target.back() == '/') return EISDIR;
@@ -85,6 +86,52 @@ int locatePageTarget(const std::string& target, PageTarget& where) {
     where.exists = exists;
     where.status = st;
     return 0;
+}
+
+namespace {
+
+// The name of the effective user, or "uid N".
+std::string userName() {
+    const uid_t uid = ::geteuid();
+    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name) return pw->pw_name;
+    return "uid " + std::to_string(uid);
+}
+
+// The folder as an absolute name when it can be resolved.
+std::string shownFolder(const std::string& folder) {
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) return folder;
+    std::string shown = real;
+    std::free(real);
+    return shown;
+}
+
+}  // namespace
+
+void reportUnwritablePage(const std::string& target, int err, bool playerPage) {
+    std::string file = target;
+    const bool followed = followLinks(file) == 0;
+    const std::string folder = folderOf(followed ? file : target);
+    if (err == EACCES || err == EROFS) {
+        struct stat st {};
+        const bool pageRefuses = ::stat(file.c_str(), &st) == 0 && accessError(file, W_OK) != 0;
+        if (!pageRefuses && accessError(folder, W_OK | X_OK) != 0) {
+            diagnoseFile(shownFolder(folder),
+                         "the folder is not writable by user " + userName() + ", so " + target + " cannot be written",
+                         err);
+            return;
+        }
+        diagnoseFile(target, "cannot write as user " + userName(), err);
+        return;
+    }
+    if (err == ENOENT && playerPage) {
+        diagnoseFileReason(target, "cannot write",
+                           std::string(std::strerror(err)) +
+                               " (the player folder is missing: run zedostats in the site folder, or zedostats "
+                               "--init . to lay out a site here)");
+        return;
+    }
+    diagnoseFile(target, "cannot write", err);
 }
 
 }  // namespace zedo

@@ -21,7 +21,10 @@ struct PageTarget {
 // followed to the file it names (which need not exist yet).
 int locatePageTarget(const std::string& target, PageTarget& where);
 
-// The folder part of a file name: "." without a '/', "/" for a file at the root.
-std::string folderOf(const std::string& file);
+// Writes the line on standard error for the page `target` that cannot be
+// written: the errno `err` of locatePageTarget or of the creation of its
+// file. When the folder, not the page, refuses the user, the line names the
+// folder and the user; a missing player folder (`playerPage`) gets what to do.
+void reportUnwritablePage(const std::string& target, int err, bool playerPage);
 
 }  // namespace zedo

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/diag.h"
+#include "base/files.h"
 #include "model/vocabulary.h"
 #include "site/page_target.h"
 #include "site/site_files.h"
@@ -59,16 +60,9 @@ struct Sink {
 
 ssize_t sinkWrite(void* cookie, const char* data, size_t size) {
     auto* sink = static_cast<Sink*>(cookie);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(sink->fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (sink->err == 0) sink->err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    int err = 0;
+    const size_t done = writeAll(sink->fd, data, size, &err);
+    if (err != 0 && sink->err == 0) sink->err = err;
     return static_cast<ssize_t>(done);
 }
 
@@ -146,7 +140,7 @@ private:
 
 [[noreturn]] void pageFailed(const char* format, const std::string& target, int err) {
     std::printf(format, target.c_str());
-    diagnoseFile(target, "cannot write", err);
+    reportUnwritablePage(target, err, format == kPlayerOpenError);
     throw Fatal{1};
 }
 
@@ -189,7 +183,7 @@ void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
     const int count =
         g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
     for (int i = 0; i < count; ++i) {
-        const std::string target = paths.plFileBase + std::to_string(players[i]->index) + ".html";
+        const std::string target = playerPageName(paths.plFileBase, players[i]->index);
         writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
                   [&] { g.curPlayer = i; });
     }

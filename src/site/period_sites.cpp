@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "base/diag.h"
+#include "base/files.h"
 #include "model/vocabulary.h"
 #include "site/page_target.h"
 #include "site/site_files.h"

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "base/diag.h"
+#include "base/files.h"
 #include "model/records.h"
 
 namespace zedo {
@@ -102,26 +103,15 @@ const char* signalName(int sig) {
     }
 }
 
-void writeAll(int fd, const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t n = ::write(fd, text, left);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return;
-        }
-        text += n;
-        left -= static_cast<size_t>(n);
-    }
-}
+void writeText(int fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
 
 extern "C" void onStopSignal(int sig) {
     char* const* names = handlerNames;
     const sig_atomic_t count = handlerCount;
     for (sig_atomic_t i = 0; i < count; ++i) ::unlink(names[i]);
-    writeAll(STDERR_FILENO, "zedostats: stopped by ");
-    writeAll(STDERR_FILENO, signalName(sig));
-    writeAll(STDERR_FILENO, "\n");
+    writeText(STDERR_FILENO, "zedostats: stopped by ");
+    writeText(STDERR_FILENO, signalName(sig));
+    writeText(STDERR_FILENO, "\n");
     ::_exit(128 + sig);
 }
 

@@ -14,6 +14,7 @@
 #include "base/diag.h"
 #include "base/files.h"
 #include "base/strings.h"
+#include "config/config.h"
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
@@ -112,6 +113,7 @@ constexpr Keyword kKeywords[] = {
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
     {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.page); }},
+    {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.g)).c_str()); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -126,7 +128,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 43> keylist = wordsOf();
+const std::array<const char*, 44> keylist = wordsOf();
 
 namespace {
 
@@ -169,20 +171,14 @@ constexpr int kNotRegular = -2;
 // would block or never end): only a regular file is read. 0 with `in` set;
 // an errno when it cannot be opened; kIsFolder or kNotRegular.
 int openTemplate(const std::string& name, std::FILE*& in) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    int result = 0;
-    if (::fstat(fd, &st) != 0)
-        result = errno;
-    else if (S_ISDIR(st.st_mode))
-        result = kIsFolder;
-    else if (!S_ISREG(st.st_mode))
-        result = kNotRegular;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(in = ::fdopen(fd, "r")))
-        result = errno;
-    if (result != 0) ::close(fd);
-    return result;
+    const OpenedFile opened = openForReading(name);
+    if (opened.error) return opened.error;
+    if (!opened.accepted()) return S_ISDIR(opened.status.st_mode) ? kIsFolder : kNotRegular;
+    in = ::fdopen(opened.fd, "r");
+    if (in) return 0;
+    const int err = errno;
+    ::close(opened.fd);
+    return err;
 }
 
 // The warning on standard error for a marker line whose keyword is unknown
@@ -205,6 +201,16 @@ int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
         if (paths.pageHead[p] == templateName) return static_cast<int>(p);
     }
     return kPageMain;
+}
+
+// The warning for a line that would be a marker line but for the spaces or
+// tabs before the marker: it reaches the page as it is, a comment.
+void warnIndented(const std::string& templateName, long lineNo, std::string_view piece) {
+    const size_t lead = piece.find_first_not_of(" \t");
+    if (lead == 0 || lead == std::string_view::npos || !isMarkerLine(piece.substr(lead))) return;
+    diagnoseTemplateLine(templateName, lineNo,
+                         "the marker is indented, so the line is copied as it is instead of replaced (start the "
+                         "marker in the first column)");
 }
 
 void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
@@ -231,7 +237,14 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     if (const int err = openTemplate(templateName, in)) {
         if (err > 0) {
             std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
-            diagnoseFile(templateName, "cannot open", err);
+            if (err == ENOENT) {
+                diagnoseFileReason(templateName, "cannot open",
+                                   std::string(std::strerror(err)) +
+                                       " (run zedostats in the site folder, or zedostats --init . to add the "
+                                       "default templates here)");
+            } else {
+                diagnoseFile(templateName, "cannot open", err);
+            }
         } else {
             std::printf("Error during subHead read...\n\n");
             diagnoseFileReason(templateName, "cannot read",
@@ -242,16 +255,19 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     const FilePtr file(in);
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
-    long lineNo = 1;  // the line the piece starts on
+    long lineNo = 1;          // the line the piece starts on
+    bool atLineStart = true;  // the piece starts a line
     const int page = pageOfTemplate(paths, templateName);
     while (reader.next(piece)) {
         if (isMarkerLine(piece)) {
             keyLine(piece, out, paths, g, players, page);
             warnUnrecognised(templateName, lineNo, piece);
         } else {
+            if (atLineStart) warnIndented(templateName, lineNo, piece);
             writePiece(out, piece);
         }
-        if (piece.back() == '\n') ++lineNo;
+        atLineStart = piece.back() == '\n';
+        if (atLineStart) ++lineNo;
     }
     const int readErr = errno;
     const bool failed = reader.error();

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "base/strings.h"
-#include "base/threads.h"
 #include "model/records.h"
 #include "stats/map_periods.h"
 #include "stats/parallel.h"
@@ -18,9 +17,6 @@ namespace {
 
 // From this many recorded periods on, every further map change is reported.
 constexpr int kMapChangeWarn = 1022;
-
-bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
-bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
 
 int lineCount(const glblInfo& g) {
     return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
@@ -67,7 +63,7 @@ struct IncidentCounts {
 
 }  // namespace
 
-Workers Workers::standard() { return {workerThreads(), 32768}; }
+Workers Workers::forRun(int threads) { return {threads, 32768}; }
 
 int Workers::partsFor(long long lines) const {
     const long long most = threads < 1 ? 1 : threads;

@@ -27,9 +27,6 @@ namespace zedo {
 
 namespace {
 
-bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
-bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
-
 // The records by player number: entry n is the record whose index is n.
 std::vector<plyrInfo*> byNumber(const glblInfo& g, const PlayerList& players) {
     std::vector<plyrInfo*> table(static_cast<size_t>(std::max(g.plCount, 0)), nullptr);

@@ -8,12 +8,14 @@ namespace zedo {
 
 // How the tallies split their work over threads: at most `threads` parts
 // that run at the same time, each of at least `minLines` frag lines. The
-// results are the same for every split.
+// results are the same for every split; Workers{} works on the calling
+// thread alone.
 struct Workers {
     int threads = 1;
     int minLines = 1;
-    // workerThreads() threads, parts of at least 32,768 frag lines.
-    static Workers standard();
+    // The split of a run that works with `threads` threads: parts of at
+    // least 32,768 frag lines.
+    static Workers forRun(int threads);
     // The number of parts for `lines` frag lines: 1 to `threads`.
     int partsFor(long long lines) const;
 };
@@ -21,23 +23,23 @@ struct Workers {
 // ---- global tallies ----
 // Cuts the frag lines into map periods (mapChangeCount, mapChangeIdx); one
 // console message for every period past the 1,022nd.
-void MapChanges(glblInfo& g, const Workers& w = Workers::standard());
+void MapChanges(glblInfo& g, const Workers& w = Workers{});
 // The distinct players of every period (plPerMapChange) and their sum
 // (plServed); needs MapChanges.
-void PlayersPerMap(glblInfo& g, const Workers& w = Workers::standard());
+void PlayersPerMap(glblInfo& g, const Workers& w = Workers{});
 // Frags and suicides in all, by weapon and by damage type.
-void FragsDeathsSuis(glblInfo& g, const Workers& w = Workers::standard());
+void FragsDeathsSuis(glblInfo& g, const Workers& w = Workers{});
 // Frags by the killer's weapon against the victim's (weapFDMatrix).
-void FillweapFDMatrix(glblInfo& g, const Workers& w = Workers::standard());
+void FillweapFDMatrix(glblInfo& g, const Workers& w = Workers{});
 
 // ---- player tallies (the array is in player-number order) ----
 // Every player's name and the number of periods they took part in
 // (connects); needs MapChanges.
-void plSeenInMaps(glblInfo& g, PlayerList& players, const Workers& w = Workers::standard());
+void plSeenInMaps(glblInfo& g, PlayerList& players, const Workers& w = Workers{});
 // Frags, deaths and suicides by weapon, damage type and alternate fire, the
 // time of every map (mapTime), and every player's perMap: one entry per map
 // played, by map number. Needs MapChanges.
-void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w = Workers::standard());
+void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w = Workers{});
 // Net frags per hour on every map a player played; prints its progress line.
 void plFPH(glblInfo& g, PlayerList& players);
 // The sums and the netto percentage of every player; prints its progress line.

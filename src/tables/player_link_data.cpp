@@ -47,7 +47,7 @@ void PlayerLinkData(std::FILE* out, const pathSet& paths, const glblInfo& g, con
     std::fprintf(out, "<script type=\"application/json\" id=\"zedo-players\">{");
     for (size_t i = 0; i < listed; ++i) {
         const plyrInfo& p = *players[i];
-        const std::string link = paths.plLinkBase + std::to_string(p.index) + ".html";
+        const std::string link = playerPageName(paths.plLinkBase, p.index);
         std::fprintf(out, "%s\n%s:%s", i == 0 ? "" : ",", jsonString(p.name).c_str(), jsonString(link).c_str());
     }
     std::fprintf(out, "\n}</script>\n");

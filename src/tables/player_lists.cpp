@@ -14,17 +14,13 @@ namespace zedo {
 
 namespace {
 
-std::string playerLink(const pathSet& paths, const plyrInfo& p) {
-    return paths.plLinkBase + std::to_string(p.index) + ".html";
-}
-
 void writePlayerRow(std::FILE* out, const pathSet& paths, plyrInfo& p) {
     std::fprintf(out, "    <tr>\n");
     std::fprintf(out, "      <td align=right nowrap><small>%4.1f%%</small></td>\n", p.netto);
     std::fprintf(out, "      <td align=center bgcolor=#581C3E ><small>%d</small></td>\n", p.incSum);
     // The link only depends on the link base and the player number, so it is
     // built in both link modes: a list never writes an empty link.
-    p.plLink = playerLink(paths, p);
+    p.plLink = playerPageName(paths.plLinkBase, p.index);
     std::fprintf(out, "      <td nowrap><small><a href=%s>%s</a></small></td></tr>\n", p.plLink.c_str(),
                  htmlEscape(p.name).c_str());
 }

@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/log_format.h"
+
 namespace zedo::scan {
 
-inline constexpr size_t kStride = 64;     // bytes per mask word
-inline constexpr size_t kPieceMax = 254;  // the longest piece of a line
-inline constexpr int kFragSlashes = 14;   // slashes of a valid frag line
+inline constexpr size_t kStride = 64;  // bytes per mask word
 
 // For 64 bytes: bit i is set where byte i is a line end, a slash, a NUL, or a
 // slash right after an 'F' (where the tag can end).

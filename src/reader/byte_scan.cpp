@@ -1,6 +1,6 @@
 // The byte masks of a block in three variants (plain, SSE2, AVX2), the lines
 // found from them, and the choice of the variant.
-#include "base/byte_scan.h"
+#include "reader/byte_scan.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -111,12 +111,14 @@ inline void clipMasks(StrideMasks* masks, size_t strides, size_t size) {
 // that end the tag: "ScriptLog: F" right in front of them. The tag's bytes
 // hold no line end, so a tag found this way lies inside one line.
 [[gnu::always_inline]] inline std::uint64_t tagSlashes(const char* data, std::uint64_t cands, size_t base) {
-    constexpr size_t before = 12;
+    static_assert(kFragTag.ends_with("F/"), "the masks find a slash after an 'F'");
+    constexpr std::string_view head = kFragTag.substr(0, kFragTag.size() - 2);  // before the 'F'
+    constexpr size_t before = head.size() + 1;
     std::uint64_t found = 0;
     for (; cands; cands &= cands - 1) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctzll(cands));
         const size_t at = base + bit;
-        if (at >= before && std::memcmp(data + at - before, "ScriptLog: ", before - 1) == 0) {
+        if (at >= before && std::memcmp(data + at - before, head.data(), head.size()) == 0) {
             found |= std::uint64_t{1} << bit;
         }
     }

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Finds the Debian packages that a build still lacks and installs them.
+#
+#   tools/setup.sh [GROUP]...
+#
+# Groups (default: program):
+#   program  what the program needs: the compiler, CMake and make, pkg-config,
+#            the name hash (xxHash) and the compression libraries
+#   tests    the program's group, GoogleTest and Google Benchmark
+#   extras   what only CI and the optional checks need: clang with its fuzzer
+#            runtime, chromium, and Node.js with npm for the browser test
+#
+# A package is asked for only when its command or header is missing. As root,
+# the missing packages are installed with apt-get (after apt-get update);
+# otherwise the one apt-get line to run is printed and the status is 1.
+#   ZEDO_SETUP_INCLUDE  the folder of the headers (default: /usr/include)
+set -euo pipefail
+include=${ZEDO_SETUP_INCLUDE:-/usr/include}
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(program)
+
+need=()
+want() { need+=("$@"); }
+header() { [ -f "$include/$1" ] || want "$2"; }
+command_or() { command -v "$1" >/dev/null 2>&1 || want "$2"; }
+
+program_group() {
+  command_or g++ g++
+  command_or cmake cmake
+  command_or make make
+  command_or pkg-config pkg-config
+  header xxhash.h libxxhash-dev
+  header zlib.h zlib1g-dev
+  header zstd.h libzstd-dev
+  header bzlib.h libbz2-dev
+  header lzma.h liblzma-dev
+}
+
+tests_group() {
+  program_group
+  header gtest/gtest.h libgtest-dev
+  header benchmark/benchmark.h libbenchmark-dev
+}
+
+extras_group() {
+  # The fuzz targets: clang and the fuzzer runtime of its version.
+  if command -v clang++ >/dev/null 2>&1; then
+    local rt
+    rt=$(clang++ -print-runtime-dir 2>/dev/null || true)
+    if [ ! -f "$rt/libclang_rt.fuzzer-x86_64.a" ]; then
+      want "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
+    fi
+  else
+    want clang libclang-rt-14-dev
+  fi
+  # The browser test: Debian's chromium, and Node.js with npm for its driver
+  # (a node or npm installed otherwise is fine).
+  command_or chromium chromium
+  command_or node nodejs
+  command_or npm npm
+}
+
+for group in "${groups[@]}"; do
+  case $group in
+    program) program_group ;;
+    tests) tests_group ;;
+    extras) extras_group ;;
+    *)
+      echo "tools/setup.sh: unknown group: $group (program, tests or extras)" >&2
+      exit 2
+      ;;
+  esac
+done
+
+# Each package once, in the order first asked for.
+packages=()
+for p in ${need[@]+"${need[@]}"}; do
+  case " ${packages[*]-} " in *" $p "*) ;; *) packages+=("$p") ;; esac
+done
+[ ${#packages[@]} -gt 0 ] || exit 0
+
+line="apt-get update && apt-get install -y ${packages[*]}"
+if [ "${EUID:-$(id -u)}" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
+  echo "tools/setup.sh: missing: ${packages[*]}" >&2
+  echo "Install them as root (Debian or Ubuntu), then run this again:" >&2
+  echo "  $line" >&2
+  exit 1
+fi
+echo "tools/setup.sh: installing ${packages[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q "${packages[@]}"
