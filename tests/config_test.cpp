@@ -395,6 +395,11 @@ TEST(Config, PeriodLines) {
          "zedostats: zo.cfg:5: a period's days are a whole number from 1 to 3650: set period e 99999\n"},
         {"set period day 1\nset period day 2\n", "day 1;",
          "zedostats: zo.cfg:2: a period of this name is set already; this line is skipped: set period day 2\n"},
+        {"set period headers 1\nset period x 2\nset pldir ./pl/\nset period pl 3\n", "x 2;",
+         "zedostats: zo.cfg:1: a period's folder cannot be the folder of the templates (set dir); this line is "
+         "skipped: set period headers 1\n"
+         "zedostats: zo.cfg:4: a period's folder cannot be the folder of the player pages (set pldir); this line is "
+         "skipped: set period pl 3\n"},
     };
     for (const Case& k : cases) {
         const Config c = configureText(k.cfg);
@@ -405,11 +410,7 @@ TEST(Config, PeriodLines) {
         }
         EXPECT_EQ(periods, k.periods) << k.cfg;
         EXPECT_EQ(c.err, k.err) << k.cfg;
-        EXPECT_EQ(c.out,
-                  ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
-                  ".Cfg: NoOfDaysRanked[7] \n" +
-                      echo)
-            << k.cfg;
+        EXPECT_TRUE(c.out.ends_with("]\n.Cfg: NoOfDaysRanked[7] \n" + echo)) << k.cfg << c.out;
     }
     // after the other settings' lines, whatever the order in the file
     EXPECT_EQ(configureText("set period week 7\nset ignore Bot\nset period day 1\n").out,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/dates.h"
 #include "base/diag.h"
@@ -175,6 +176,7 @@ public:
                     "the templates are read as");
         checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
                     "the player pages are written as");
+        checkPeriodFolders();
     }
 
 private:
@@ -189,8 +191,8 @@ private:
                     g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
                 else if (k == kSetDayStartsAt)
                     g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
-                else if (k == kSetPeriod)
-                    periodSetting(value, g_, paths_.cfgFile, lineNo, line);
+                else if (k == kSetPeriod && periodSetting(value, g_, paths_.cfgFile, lineNo, line))
+                    periodLines_.push_back({lineNo, std::string(line)});
                 else
                     storeSetting(k, value, paths_, g_);
                 checkValue(k, value, lineNo, line);
@@ -278,8 +280,33 @@ private:
 
     pathSet& paths_;
     glblInfo& g_;
+    // A period's folder is its own: not the folder of the templates or of the
+    // player pages, whose files it would take for its design.
+    void checkPeriodFolders() {
+        const auto topFolder = [](std::string_view dir) {
+            while (dir.starts_with("./")) dir.remove_prefix(2);
+            return dir.substr(0, dir.find('/'));
+        };
+        std::vector<PeriodOfPlay> kept;
+        for (size_t k = 0; k < g_.periods.size(); ++k) {
+            const std::string& name = g_.periods[k].name;
+            const char* what = name == topFolder(paths_.dir)     ? "the folder of the templates (set dir)"
+                               : name == topFolder(paths_.plDir) ? "the folder of the player pages (set pldir)"
+                                                                 : nullptr;
+            if (what) {
+                diagnoseCfgLine(paths_.cfgFile, periodLines_[k].number,
+                                std::string("a period's folder cannot be ") + what + "; this line is skipped",
+                                periodLines_[k].text);
+            } else {
+                kept.push_back(g_.periods[k]);
+            }
+        }
+        g_.periods = std::move(kept);
+    }
+
     SettingLine dirLine_;
     SettingLine plDirLine_;
+    std::vector<SettingLine> periodLines_;  // the line of each of g.periods
     bool utf8Seen_ = false;
     long lineNo_ = 1;         // line ends counted so far, plus one
     bool continues_ = false;  // the next piece continues the current line
