@@ -36,9 +36,9 @@ int readAll(const std::string& file, std::string& bytes) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     bytes.clear();
-    char buffer[1 << 16];
+    std::vector<char> buffer(size_t{1} << 16);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
@@ -46,7 +46,7 @@ int readAll(const std::string& file, std::string& bytes) {
             return err;
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        bytes.append(buffer.data(), static_cast<size_t>(n));
     }
     ::close(fd);
     return 0;
