@@ -195,6 +195,23 @@ TEST(PeriodSites, APeriodLongerThanTheLogIsTheWholeLogsSite) {
     EXPECT_EQ(period.count("headers/ZedoStatsHead.html"), 0u);
 }
 
+// The design's other files, sub-folders included, are copied into a
+// period's template folder; the templates and hidden files are not.
+TEST(PeriodSites, TheDesignIsCopiedButNotTheTemplates) {
+    TempDir dir;
+    layOutSite(".");
+    writeFile("headers/img/logo.png", std::string("\x89PNG\r\n\x1a\n\0\x01", 10));
+    writeFile("headers/.htpasswd", "secret\n");
+    writeFile("server.log", zedo::test::severalDayLogs().front().second);
+    writeFile("zo.cfg", "set period day 1\n");
+    ASSERT_EQ(runOn("server.log").status, 0);
+    std::map<std::string, std::string> design;
+    for (const auto& [file, bytes] : filesBelow("headers"))
+        if (!file.ends_with("Head.html") && file[0] != '.') design[file] = bytes;
+    EXPECT_EQ(filesBelow("day/headers"), design);
+    EXPECT_EQ(design.count("img/logo.png"), 1u);
+}
+
 // The href values of a page's period links.
 std::vector<std::string> periodHrefs(const std::string& page, std::string& current) {
     std::vector<std::string> hrefs;
