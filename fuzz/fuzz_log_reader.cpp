@@ -2,8 +2,9 @@
 // hundred bytes, now and then on two threads (so that lines and pieces across
 // chunk and block ends are met all the time), against the same log read in
 // one chunk: the console, the counts, the names and the records must be the
-// same. A fatal error (a log without frag lines) is a normal outcome; a
-// memory error or a broken record is not.
+// same (after damaged compressed data, the console up to where the shorter
+// read stopped). A fatal error (a log without frag lines, damaged data) is a
+// normal outcome; a memory error or a broken record is not.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/strings.h"
 #include "fuzz_util.h"
@@ -76,6 +78,16 @@ void checkRecords(const glblInfo& g) {
     }
 }
 
+constexpr std::string_view kReadError = "Error during log read...\n";
+
+bool endsInReadError(std::string_view console) { return console.ends_with(kReadError); }
+
+// The console without the read error's line.
+std::string_view withoutLastLine(std::string_view console) {
+    console.remove_suffix(kReadError.size());
+    return console;
+}
+
 // The input as a file in memory (a disk file costs more than the read), by a
 // name the log reader can open.
 std::string inMemoryLog(const uint8_t* data, size_t size) {
@@ -102,8 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // How the log is cut follows from its size, so that a finding repeats.
     LogReadOptions small;
-    small.threads =
-        size % 16 == 0 ? 2 : 1;  // threads cost much under the sanitizers  // threads cost much under the sanitizers
+    small.threads = size % 16 == 0 ? 2 : 1;  // threads cost much under the sanitizers
     small.chunkBytes = 512 + size / 3 % 331;
     small.blockBytes = 512;
     if (size % 5 == 0) small.messageBudget = 1;  // messages go to the temporary file
@@ -117,6 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readWith(logFile, small, cut);
     readWith(logFile, whole, one);
     check(cut.status == one.status, "the same outcome in small chunks");
+    if (endsInReadError(cut.console) || endsInReadError(one.console)) {
+        // Damaged compressed data: how much of what was decoded just before
+        // the damage comes out depends on the sizes of the reads (a decoder
+        // hands out nothing of a call that fails). Promised: the read error
+        // in both, after the same messages up to where the shorter stopped.
+        check(endsInReadError(cut.console) && endsInReadError(one.console), "a read error in small chunks too");
+        const std::string_view a = withoutLastLine(cut.console);
+        const std::string_view b = withoutLastLine(one.console);
+        check(a.size() <= b.size() ? b.starts_with(a) : a.starts_with(b), "the same console before a read error");
+        return 0;
+    }
     check(cut.console == one.console, "the same console in small chunks");
     if (cut.status >= 0) {
         check(cut.status == 1, "fatal status");

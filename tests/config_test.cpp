@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -287,6 +289,85 @@ TEST(Config, IdentitySettingsAndTheirEcho) {
     EXPECT_EQ(rules.classify("student"), 1);
     EXPECT_EQ(rules.groupName(0), "Mephisto");
     EXPECT_EQ(rules.groupName(1), "<b>\xe9l\xe8ve&amp;");
+}
+
+// `lines` alias lines of three plain names each.
+std::string aliasLines(int lines) {
+    std::string cfg;
+    for (int i = 0; i < lines; ++i)
+        cfg += "set alias " + zedo::test::numbered("Name", i) + "/" + zedo::test::numbered("Other", i) + "/" +
+               zedo::test::numbered("x", i) + "y\n";
+    return cfg;
+}
+
+// Seconds that readCFGfile takes on zo.cfg, the best of three.
+double secondsToRead() {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        zedo::pathSet paths;
+        paths.cfgFile = "zo.cfg";
+        zedo::glblInfo g;
+        const auto start = std::chrono::steady_clock::now();
+        zedo::readCFGfile(paths, g);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Each alias line costs about the same however many came before, and 100,000
+// lines keep their meaning. Five times the lines take about five times as
+// long; checking each line against every earlier name took 25 times as long
+// (and 44 s for 100,000 lines). The bound between, on the best of three
+// reads, holds on a slow or a loaded machine.
+TEST(Config, ManyAliasLinesAreReadInLinearTime) {
+    constexpr int kLines = 100'000;
+    TempDir dir;
+    writeFile("zo.cfg", aliasLines(kLines / 5));
+    const double fifth = secondsToRead();
+    writeFile("zo.cfg", aliasLines(kLines) +
+                            "set alias NAME77/Later\n"    // adds to player 77
+                            "set alias Pat/Other1*\n"     // "Other1" is player 1's already
+                            "set alias other5/Name6\n");  // adds to player 5; "Name6" stays player 6's
+    const double all = secondsToRead();
+    EXPECT_LT(all, 15 * fifth + 0.1) << all << " s for " << kLines << " lines, " << fifth << " s for a fifth";
+    const Config c = configureHere();
+    EXPECT_EQ(c.err, "");
+    const zedo::NameRules& rules = c.g.nameRules;
+    EXPECT_EQ(rules.groupCount(), kLines + 1);
+    EXPECT_EQ(rules.classify("name99999"), 99999);
+    EXPECT_EQ(rules.classify("X4242Y"), 4242);
+    EXPECT_EQ(rules.classify("later"), 77);
+    EXPECT_EQ(rules.classify("Other1"), 1);
+    EXPECT_EQ(rules.classify("Other123456"), kLines);  // only the pattern matches
+    EXPECT_EQ(rules.classify("Name6"), 6);
+    EXPECT_EQ(rules.classify("Name100000"), zedo::NameRules::kOwn);
+}
+
+// At most 20 warnings about zo.cfg, then the count of the others; a setting
+// past the warnings is still taken.
+TEST(Config, WarningsAreCappedAtTwenty) {
+    std::string cfg;
+    for (int i = 1; i <= 1234 + 20; ++i) cfg += zedo::test::numbered("set cor x", i) + "\n";
+    cfg += "set core Kept\n";
+    const Config c = configureText(cfg);
+    std::string expected;
+    for (int i = 1; i <= 20; ++i)
+        expected +=
+            "zedostats: zo.cfg:" + std::to_string(i) + ": unknown setting: set cor x" + std::to_string(i) + "\n";
+    expected += "zedostats: zo.cfg: 1234 more warnings not shown\n";
+    EXPECT_EQ(c.err, expected);
+    EXPECT_EQ(c.paths.core, "Kept");
+    // One over the cap is told as one; at the cap nothing is added; each
+    // reading of the file counts from the start.
+    for (const int n : {21, 20}) {
+        cfg.clear();
+        for (int i = 0; i < n; ++i) cfg += "set cor x\n";
+        const std::string err = configureText(cfg).err;
+        EXPECT_EQ(zedo::test::occurrences(err, "unknown setting"), 20u) << n;
+        const std::string last = err.substr(err.rfind("zedostats:"));
+        EXPECT_EQ(last, n == 21 ? "zedostats: zo.cfg: 1 more warning not shown\n"
+                                : "zedostats: zo.cfg:20: unknown setting: set cor x\n");
+    }
 }
 
 // A zo.cfg that is there but cannot be opened ends the run; the defaults

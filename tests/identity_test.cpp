@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "model/identity.h"
 
@@ -166,6 +168,70 @@ TEST(NameRules, TakenInFileOrder) {
     EXPECT_EQ(rules.taken()[1].value, "A/B");
     EXPECT_FALSE(rules.taken()[2].alias);
     EXPECT_EQ(rules.taken()[2].value, "Bot*");
+}
+
+// The rules as plainly stated: ignore patterns first, then every alias
+// name in the order of the file, the first match deciding; a line's first
+// name that matches an earlier line's name adds to that player.
+class PlainRules {
+public:
+    void addIgnore(const std::string& p) { ignores_.push_back(p); }
+    void addAlias(const std::vector<std::string>& names) {
+        int k = group(names[0]);
+        if (k == NameRules::kOwn) k = groups_++;
+        for (const std::string& n : names) names_.push_back({n, k});
+    }
+    int classify(const std::string& name) const {
+        for (const std::string& p : ignores_)
+            if (nameMatches(p, name)) return NameRules::kIgnored;
+        return group(name);
+    }
+    int groups() const { return groups_; }
+
+private:
+    int group(const std::string& name) const {
+        for (const auto& [p, k] : names_)
+            if (nameMatches(p, name)) return k;
+        return NameRules::kOwn;
+    }
+    std::vector<std::string> ignores_;
+    std::vector<std::pair<std::string, int>> names_;
+    int groups_ = 0;
+};
+
+// Random rule sets over a few names that clash in every way (the same name
+// in other letters, a pattern before or after the plain name it matches, the
+// same pattern twice, ignore and alias on one name) give what the plain
+// statement of the rules gives.
+TEST(NameRules, IndexedRulesMeanWhatThePlainRulesMean) {
+    const std::vector<std::string> plain = {"ab", "AB", "aB", "abc", "b", "B", "ba", "c", "abd", "x"};
+    const std::vector<std::string> patterns = {"a*", "A*", "?b", "*c", "b?", "*", "ab?", "?"};
+    std::mt19937 rng(7);
+    auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    for (int round = 0; round < 400; ++round) {
+        NameRules rules;
+        PlainRules model;
+        const int lines = 1 + static_cast<int>(rng() % 8);
+        for (int l = 0; l < lines; ++l) {
+            if (rng() % 5 == 0) {
+                const std::string p = rng() % 3 == 0 ? pick(patterns) : pick(plain);
+                rules.addIgnore(p);
+                model.addIgnore(p);
+                continue;
+            }
+            std::vector<std::string> names = {pick(plain)};
+            const int more = 1 + static_cast<int>(rng() % 3);
+            for (int m = 0; m < more; ++m) names.push_back(rng() % 3 == 0 ? pick(patterns) : pick(plain));
+            std::string value = names[0];
+            for (size_t m = 1; m < names.size(); ++m) value += "/" + names[m];
+            std::string why;
+            ASSERT_TRUE(rules.addAlias(value, why)) << value;
+            model.addAlias(names);
+        }
+        ASSERT_EQ(rules.groupCount(), model.groups()) << "round " << round;
+        for (const char* name : {"ab", "Ab", "abc", "ABD", "b", "ba", "bb", "c", "cc", "x", "y", "", "abx"})
+            EXPECT_EQ(rules.classify(name), model.classify(name)) << "round " << round << ": " << name;
+    }
 }
 
 }  // namespace

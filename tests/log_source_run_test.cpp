@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compress_util.h"
@@ -260,6 +262,28 @@ TEST(LogSourceRun, AFifoAmongTheLogsIsReadOnce) {
     }
     ASSERT_EQ(several.status, 0) << several.out << several.err;
     EXPECT_TRUE(maskedSite("one", one) == maskedSite("several", several));
+}
+
+// A FIFO whose writer is late: the run says once that it waits (after a
+// wait shortened here), then makes the site from what the writer sends.
+TEST(LogSourceRun, AFifoWithoutAWriterIsWaitedForAndTold) {
+    TempDir root;
+    writeFile("whole.log", exampleLog());
+    setOldTime("whole.log");
+    ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
+    setOldTime("pipe.log");
+    makeSite("one");
+    makeSite("late");
+    const RunResult one = runIn("one", {"../whole.log"});
+    std::thread late([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        zedo::test::FifoWriter writer("pipe.log", exampleLog());
+    });
+    const zedo::test::ChildRun run = zedo::test::runZedostats({"../pipe.log"}, "late", {"ZEDO_WRITER_WAIT_MS=50"});
+    late.join();
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "zedostats: ../pipe.log: waiting for a writer\n");
+    EXPECT_TRUE(maskedSite("one", one) == maskedSite("late", {run.status, run.out, run.err}));
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -248,6 +251,52 @@ TEST(LogSource, AGrowingFileIsReadToItsSizeAtOpen) {
     EXPECT_EQ(c + readAll(source, 1024), "a\nb\n");
 }
 
+// A file that changes under the reader after `first` bytes were read: the
+// reader goes on with what it can still read and says what happened.
+TEST(LogSource, AFileThatShrinksOrIsReplacedWhileReadIsTold) {
+    const std::string kA = logA().substr(0, 300'000);
+    const std::string kOther = "another file\n";
+    struct Case {
+        const char* name;
+        size_t first;                  // bytes read before the change
+        std::function<void()> change;  // done to "live.log"
+        size_t rest;                   // bytes of kA read in all
+        std::string warning;           // after "zedostats: live.log: "
+    };
+    const std::vector<Case> cases = {
+        {"truncated in the middle", 100'000, [] { ::truncate("live.log", 1000); }, 100'000,
+         "shrank while it was read (100000 bytes read, 1000 left)"},
+        {"truncated to less than was read", 1000, [] { ::truncate("live.log", 10); }, 1000,
+         "shrank while it was read (1000 bytes read, 10 left)"},
+        {"truncated once read to its end", 300'000, [] { ::truncate("live.log", 0); }, 300'000,
+         "shrank while it was read (300000 bytes read, 0 left)"},
+        {"replaced by another file", 1000, [&] { writeFile("new.log", kOther), fs::rename("new.log", "live.log"); },
+         300'000, "replaced while it was read (300000 bytes read from the file that was there)"},
+        {"moved away", 1000, [] { fs::rename("live.log", "old.log"); }, 300'000,
+         "replaced while it was read (300000 bytes read from the file that was there)"},
+        {"grown", 1000, [] { std::ofstream("live.log", std::ios::app) << "more\n"; }, 300'000, ""},
+        {"untouched", 1000, [] {}, 300'000, ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        writeFile("live.log", kA);
+        writeFile("next.log", "next\n");
+        LogSource source({"live.log", "next.log"}, kThreads);
+        std::vector<char> buffer(c.first);
+        size_t got = 0;
+        while (got < c.first) got += source.read(buffer.data() + got, c.first - got);
+        c.change();
+        testing::internal::CaptureStderr();
+        const std::string all = std::string(buffer.data(), got) + readAll(source, 4096);
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::string expected = kA.substr(0, c.rest);
+        if (expected.back() != '\n') expected += '\n';  // the end of a file ends its line
+        EXPECT_TRUE(all == expected + "next\n") << c.name << ": " << all.size() << " bytes";
+        EXPECT_EQ(err, c.warning.empty() ? "" : "zedostats: live.log: " + c.warning + "\n") << c.name;
+        fs::remove("old.log");
+    }
+}
+
 size_t openDescriptors() {
     size_t n = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
@@ -318,6 +367,40 @@ TEST(LogSource, AFifoIsCheckedWithoutBlockingAndReadOnce) {
         zedo::test::FifoWriter writer("pipe.log", c.written);
         EXPECT_TRUE(readAll(source, 64 * 1024) == "first\n" + c.read + "after\n") << c.name;
     }
+}
+
+// A FIFO without a writer: after a while (here shortened) the run says once
+// that it waits, and reads what the writer sends when one comes. A writer
+// that comes in time is not waited for.
+TEST(LogSource, AFifoWithoutAWriterIsToldOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
+    struct Case {
+        const char* waitMs;
+        int writerAfterMs;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"50", 600, "zedostats: pipe.log: waiting for a writer\n"},
+        {"60000", 0, ""},  // the watch ends when the writer comes
+    };
+    for (const Case& c : cases) {
+        setenv("ZEDO_WRITER_WAIT_MS", c.waitMs, 1);
+        LogSource source({"pipe.log"}, kThreads);
+        std::thread late([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.writerAfterMs));
+            zedo::test::FifoWriter writer("pipe.log", "a\nb\n");
+        });
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        const std::string got = readAll(source, 1024);
+        const auto took = std::chrono::steady_clock::now() - start;
+        late.join();
+        EXPECT_EQ(got, "a\nb\n") << c.waitMs;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.waitMs;
+        EXPECT_LT(took, std::chrono::seconds(30)) << c.waitMs;
+    }
+    unsetenv("ZEDO_WRITER_WAIT_MS");
 }
 
 TEST(LogSource, OnlyRegularFilesPipesAndFifosAreRead) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/diag.h"
 #include "fixtures.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
@@ -33,6 +34,7 @@ struct Expansion {
 class Template : public ::testing::Test {
 protected:
     void SetUp() override {
+        forgetWarnings();  // each test's warnings are shown from the first
         g.plCount = 37;
         g.statPlayers = 12;
         g.sysDateLong = "Monday, October 5th 12:00 1998";
@@ -154,6 +156,31 @@ TEST_F(Template, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
               "zedostats: t.html:5: unrecognised keyword: TableFoo\n");
     // Known keywords warn nothing.
     EXPECT_EQ(expand("<!--Zedo Players-->\n<!--Zedo BackGROUND\n").errors, "");
+}
+
+// At most 20 warnings about one template in a run, however often it is
+// expanded; the count of the others comes when the run reports them. The
+// console keeps every message.
+TEST_F(Template, WarningsAreCappedAtTwentyPerTemplate) {
+    std::string tmpl;
+    for (int i = 1; i <= 25; ++i) tmpl += zedo::test::numbered("<!--Zedo Bad", i) + "\n";
+    const Expansion first = expand(tmpl);
+    std::string expected;
+    for (int i = 1; i <= 20; ++i)
+        expected += "zedostats: t.html:" + std::to_string(i) + ": unrecognised keyword: Bad" + std::to_string(i) + "\n";
+    EXPECT_EQ(first.errors, expected);
+    EXPECT_EQ(zedo::test::occurrences(first.console, "Step 4-Err"), 25u);
+    const Expansion again = expand(tmpl);  // the next player's page
+    EXPECT_EQ(again.errors, "");
+    EXPECT_EQ(zedo::test::occurrences(again.console, "Step 4-Err"), 25u);
+    writeFile("u.html", "<!--Zedo Other\n");  // another template has its own count
+    testing::internal::CaptureStderr();
+    captureStdout([&] { captureFile([&](std::FILE* f) { ReadHeaderInsertData("u.html", f, paths, g, players); }); });
+    reportHiddenWarnings();
+    reportHiddenWarnings();  // nothing new to tell
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zedostats: u.html:1: unrecognised keyword: Other\n"
+              "zedostats: t.html: 30 more warnings not shown\n");
 }
 
 TEST_F(Template, LongLinesAreHandledInPiecesOf254Bytes) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The site in a real browser: builds the example site (tools/example.sh), the
 # same log with `set core Frags`, and a small site from a log with hostile and
-# very long player names, then runs the interaction test of tools/browser/
+# very long player names, then runs the interaction and chart tests of tools/browser/
 # (Node's test runner driving Debian's Chromium through playwright-core, over
 # an HTTP server on 127.0.0.1 that the test starts).
-#   ZEDO_SCREENSHOT_DIR  write example-main.png and example-phone.png there
+#   ZEDO_SCREENSHOT_DIR  write example-main.png, example-phone.png and
+#                        example-charts.png there
 #                        (ZEDO_SCREENSHOT_DIR=docs refreshes the README's pictures)
 #   ZEDO_CHROMIUM        the browser (default: chromium on PATH)
 # Needs Debian's chromium package and Node.js with npm; runs `npm ci` in
@@ -83,4 +84,4 @@ screenshots=${ZEDO_SCREENSHOT_DIR:-}
 
 cd tools/browser
 ZEDO_CHROMIUM=$chromium ZEDO_SITES="$work/example:$work/frags" ZEDO_HOSTILE="$work/hostile" \
-  ZEDO_SCREENSHOTS=$screenshots node --test --test-reporter=spec site.test.js
+  ZEDO_SCREENSHOTS=$screenshots node --test --test-reporter=spec site.test.js charts.test.js

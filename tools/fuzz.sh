@@ -76,6 +76,14 @@ lines_of 1 20 "$sample" | sed 's/$/\r/' | seed log_reader crlf
 { lines_of 1 20 "$tagged"; lines_of 1 1 "$tagged" | sed 's|/None/|/None|'; lines_of 1 1 "$tagged" | sed 's|/None/|/None//|'; } |
   seed log_reader slashes
 { lines_of 1 5 "$tagged"; printf 'ScriptLog: F/%0300d/\n' 7; lines_of 6 5 "$tagged"; } | seed log_reader long
+# Compressed logs, whole and cut short, for the decoders and their errors.
+for z in gzip zstd bzip2 xz; do
+  command -v "$z" >/dev/null || continue
+  lines_of 1 20 "$sample" | "$z" -c > "$out/whole.$z"
+  seed log_reader "$z" < "$out/whole.$z"
+  head -c "$(( $(wc -c < "$out/whole.$z") * 2 / 3 ))" "$out/whole.$z" | seed log_reader "$z-cut"
+  rm -f "$out/whole.$z"
+done
 lines_of 1 80 "$sample" | seed run head
 lines_of "$mid" 80 "$sample" | seed run middle
 lines_of 1 3 "$tagged" | seed run three

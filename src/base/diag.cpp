@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace zedo {
 
@@ -30,6 +33,62 @@ std::atomic<int> escapes{-1};
 bool isControl(unsigned char c) {
     if (c == '\t' || c == '\r' || c == '\n') return false;
     return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f);
+}
+
+// The line warnings of each file in this run: how many were shown, how many
+// hidden since the last report.
+class WarningCounts {
+public:
+    // Whether the next warning about `file` is shown; counts it either way.
+    bool take(std::string_view file) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        auto [it, added] = counts_.try_emplace(std::string(file));
+        Count& c = it->second;
+        if (c.shown < kShownWarnings) {
+            ++c.shown;
+            return true;
+        }
+        if (c.hidden++ == 0) order_.push_back(it->first);
+        return false;
+    }
+    // The files with hidden warnings and their numbers, which start again from 0.
+    std::vector<std::pair<std::string, long>> takeHidden() {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        std::vector<std::pair<std::string, long>> out;
+        for (const std::string& file : order_) {
+            Count& c = counts_[file];
+            out.emplace_back(file, c.hidden);
+            c.hidden = 0;
+        }
+        order_.clear();
+        return out;
+    }
+    void clear() {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        counts_.clear();
+        order_.clear();
+    }
+    void clear(std::string_view file) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const auto it = counts_.find(file);
+        if (it == counts_.end()) return;
+        std::erase(order_, it->first);
+        counts_.erase(it);
+    }
+
+private:
+    struct Count {
+        long shown = 0;
+        long hidden = 0;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Count, std::less<>> counts_;
+    std::vector<std::string> order_;  // files with hidden warnings, as they came
+};
+
+WarningCounts& warningCounts() {
+    static WarningCounts counts;
+    return counts;
 }
 
 }  // namespace
@@ -59,6 +118,7 @@ void diagnoseFileReason(std::string_view file, std::string_view what, std::strin
 }
 
 void diagnoseCfgLine(std::string_view cfg, long lineNo, std::string_view what, std::string_view text) {
+    if (!warningCounts().take(cfg)) return;
     std::string out = prefixed(cfg);
     out += ':';
     out += std::to_string(lineNo);
@@ -70,12 +130,36 @@ void diagnoseCfgLine(std::string_view cfg, long lineNo, std::string_view what, s
 }
 
 void diagnoseTemplateLine(std::string_view templateName, long lineNo, std::string_view what) {
+    if (!warningCounts().take(templateName)) return;
     std::string out = prefixed(templateName);
     out += ':';
     out += std::to_string(lineNo);
     out += ": ";
     out += what;
     line(out);
+}
+
+void reportHiddenWarnings() {
+    for (const auto& [file, hidden] : warningCounts().takeHidden()) {
+        std::string text = prefixed(file);
+        text += ": ";
+        text += std::to_string(hidden);
+        text += hidden == 1 ? " more warning not shown" : " more warnings not shown";
+        line(text);
+    }
+}
+
+void forgetWarnings() { warningCounts().clear(); }
+
+void forgetWarnings(std::string_view file) { warningCounts().clear(file); }
+
+void diagnoseOutOfMemory(long long fragLines) {
+    std::fflush(stdout);
+    if (fragLines < 0)
+        std::fprintf(stderr, "zedostats: out of memory\n");
+    else
+        std::fprintf(stderr, "zedostats: out of memory after %lld frag lines\n", fragLines);
+    std::fflush(stderr);
 }
 
 bool consoleEscapes() {

@@ -7,6 +7,10 @@
 //   zedostats: WHAT                 anything else
 //   zedostats: zo.cfg:LINE: WHAT: TEXT   a line of zo.cfg
 //   zedostats: TEMPLATE:LINE: WHAT       a line of a template
+// A file's line warnings (zo.cfg, each template) are shown up to
+// kShownWarnings a run; the rest are only counted, and reportHiddenWarnings
+// says how many:
+//   zedostats: FILE: N more warnings not shown
 // Standard output is flushed before each line, so `2>&1` keeps the order.
 #pragma once
 
@@ -21,11 +25,26 @@ void diagnose(std::string_view what);
 void diagnoseFile(std::string_view file, std::string_view what, int err = 0);
 // "zedostats: FILE: WHAT: REASON" with a reason given as text.
 void diagnoseFileReason(std::string_view file, std::string_view what, std::string_view reason);
+// How many warnings about the lines of one file are shown in a run.
+constexpr long kShownWarnings = 20;
+
 // "zedostats: CFG:LINE: WHAT: TEXT" for line `line` (counted from 1) of the
 // configuration file `cfg`.
 void diagnoseCfgLine(std::string_view cfg, long line, std::string_view what, std::string_view text);
 // "zedostats: TEMPLATE:LINE: WHAT".
 void diagnoseTemplateLine(std::string_view templateName, long line, std::string_view what);
+// For each file whose line warnings went over the cap since the last call,
+// in the order they did: "zedostats: FILE: N more warnings not shown" (or
+// "1 more warning"). Later warnings of those files stay hidden.
+void reportHiddenWarnings();
+// Forgets every file's count, the hidden ones unreported (for tests).
+void forgetWarnings();
+// Forgets the count of `file`: its next warnings are shown again.
+void forgetWarnings(std::string_view file);
+// "zedostats: out of memory after N frag lines", or "zedostats: out of
+// memory" when `fragLines` is negative (not known); written without taking
+// memory.
+void diagnoseOutOfMemory(long long fragLines);
 
 // Writes text that came from the log (or another outside source) to standard
 // output. On a terminal, control bytes (0x00-0x1f but tab, carriage return and

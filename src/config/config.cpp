@@ -345,6 +345,7 @@ FilePtr openCfgFile(const std::string& cfgFile) {
 
 void readCFGfile(pathSet& paths, glblInfo& g) {
     setDefaults(paths, g);
+    forgetWarnings(paths.cfgFile);  // its warnings are counted from here
     FilePtr file = openCfgFile(paths.cfgFile);
     if (!file) {
         std::printf("Using default '.' pathes!\n");
@@ -367,6 +368,7 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     if (reader.error()) readFailed(paths.cfgFile, "cannot read", err);
     if (have) lines.read(current, true);  // the end of the file ends the line
     lines.finish();
+    reportHiddenWarnings();  // the count of the warnings past the cap
 }
 
 void reportUnusedNameRules(const pathSet& paths, const glblInfo& g) {

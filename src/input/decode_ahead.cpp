@@ -71,9 +71,9 @@ private:
                 }
             }
             std::optional<InputError> error;
-            block.resize(kReadAheadBlock);
             size_t got = 0;
             try {
+                block.resize(kReadAheadBlock);
                 got = inner_->read(block.data(), block.size());
             } catch (const InputError& e) {
                 error = e;

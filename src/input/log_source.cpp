@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "base/diag.h"
 #include "base/files.h"
@@ -21,18 +26,61 @@ namespace zedo {
 
 namespace {
 
+// How long a FIFO may have no writer before the run says that it waits:
+// ZEDO_WRITER_WAIT_MS (for tests: milliseconds), or 10 s.
+std::chrono::milliseconds writerWait() {
+    constexpr std::chrono::milliseconds kDefault{10'000};
+    const char* value = std::getenv("ZEDO_WRITER_WAIT_MS");
+    if (!value || *value < '0' || *value > '9') return kDefault;
+    char* end = nullptr;
+    const unsigned long long ms = std::strtoull(value, &end, 10);
+    if (*end != '\0' || ms > 86'400'000) return kDefault;
+    return std::chrono::milliseconds(ms);
+}
+
+// Opens the log file `name` with openForReading. The open of a FIFO waits
+// until a writer opens it: when none has come after writerWait(), says so
+// once on standard error and goes on waiting.
+OpenedFile openLogFile(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return openForReading(name, ReadKinds::kRegularOrFifo);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false;
+    std::thread watch;
+    try {
+        watch = std::thread([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!changed.wait_for(lock, writerWait(), [&] { return opened; }))
+                diagnoseFile(name, "waiting for a writer");
+        });
+    } catch (const std::system_error&) {
+        // no thread to be had: the wait goes untold
+    }
+    const OpenedFile file = openForReading(name, ReadKinds::kRegularOrFifo);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        opened = true;
+    }
+    changed.notify_one();
+    if (watch.joinable()) watch.join();
+    return file;
+}
+
 // One log file as it is on disk: a regular file up to the size it had when it
 // was opened, a pipe or FIFO to its end. Any other kind cannot be read.
 class FileInput : public ByteInput {
 public:
-    explicit FileInput(const std::string& name) {
-        const OpenedFile opened = openForReading(name, ReadKinds::kRegularOrFifo);
+    explicit FileInput(const std::string& name) : name_(name) {
+        const OpenedFile opened = openLogFile(name);
         if (opened.error) failed(opened.atOpen ? "cannot open" : "cannot read", opened.error);
         if (!opened.accepted()) throw InputError{"cannot read", "not a regular file, pipe or FIFO"};
         fd_ = opened.fd;
         if (S_ISREG(opened.status.st_mode)) {
             regular_ = true;
             limit_ = static_cast<std::uint64_t>(opened.status.st_size);
+            device_ = opened.status.st_dev;
+            inode_ = opened.status.st_ino;
         }
     }
     ~FileInput() override {
@@ -69,22 +117,56 @@ public:
 private:
     size_t readFile(char* buffer, size_t size) {
         if (size > limit_ - done_) size = static_cast<size_t>(limit_ - done_);
-        if (size == 0) return 0;
+        if (size == 0) {
+            checkEnd();
+            return 0;
+        }
         for (;;) {
             const ssize_t got = ::read(fd_, buffer, size);
-            if (got >= 0) {
+            if (got > 0) {
                 done_ += static_cast<std::uint64_t>(got);
-                if (got == 0) limit_ = done_;  // a regular file cut short
                 return static_cast<size_t>(got);
+            }
+            if (got == 0) {
+                cutShort_ = regular_;
+                limit_ = done_;
+                checkEnd();
+                return 0;
             }
             if (errno != EINTR) failed("cannot read", errno);
         }
     }
 
+    // At the end of a regular file: a file that became shorter than what was
+    // read (truncated while it was read, as when a log is rotated by copying
+    // and truncating it), or that is no longer the file at its name, is told
+    // once on standard error; the run goes on with what was read.
+    void checkEnd() {
+        if (!regular_ || endChecked_) return;
+        endChecked_ = true;
+        struct stat now {};
+        if (::fstat(fd_, &now) != 0) return;
+        const auto left = static_cast<std::uint64_t>(now.st_size);
+        if (cutShort_ || left < done_) {
+            diagnoseFile(name_, "shrank while it was read (" + std::to_string(done_) + " bytes read, " +
+                                    std::to_string(left) + " left)");
+            return;
+        }
+        struct stat there {};
+        if (::stat(name_.c_str(), &there) != 0 || there.st_dev != device_ || there.st_ino != inode_)
+            diagnoseFile(name_, "replaced while it was read (" + std::to_string(done_) +
+                                    " bytes read from the file that was there)");
+    }
+
     [[noreturn]] static void failed(const char* what, int err) { throw InputError{what, std::strerror(err)}; }
 
+    std::string name_;
     int fd_ = -1;
     bool regular_ = false;
+    bool cutShort_ = false;    // the file ended before the size it had at open
+    bool endChecked_ = false;  // its end was looked at
+    dev_t device_ = 0;         // the file opened, to tell whether its name
+    ino_t inode_ = 0;          // still leads to it at the end
     std::uint64_t limit_ = UINT64_MAX;
     std::uint64_t done_ = 0;
     std::string held_;  // the bytes peeked at

@@ -17,10 +17,13 @@ struct LogReadError {};
 // Reads the log files in the order given as if they were one file, except
 // that the end of a file always ends its last line: a file (but the last)
 // whose last line has no line end gets one, unless that line's length is a
-// multiple of 254 (its last piece has ended already). A regular file is read up to the size it had when
-// it was opened, so a log that grows while it is read gives the bytes of one
-// size; a pipe or FIFO is read once, to its end. Any other kind of file (a
-// device, a folder) is a read error. A file that starts with the magic bytes
+// multiple of 254 (its last piece has ended already). A regular file is read
+// up to the size it had when it was opened, so a log that grows while it is
+// read gives the bytes of one size; one that is found shorter at its end than
+// what was read, or no longer at its name, gets a warning on standard error
+// and the run goes on with what was read. A pipe or FIFO is read once, to its
+// end; a FIFO without a writer is waited for, with a line on standard error
+// after 10 s. Any other kind of file (a device, a folder) is a read error. A file that starts with the magic bytes
 // of gzip, zstd, bzip2 or xz is decompressed while it is read, whatever its
 // name; damaged or truncated data is a read error.
 class LogSource {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <string>
+#include <system_error>
 
 #include "base/dates.h"
 #include "base/diag.h"
@@ -21,6 +23,7 @@
 #include "site/pages.h"
 #include "site/period_sites.h"
 #include "site/site_files.h"
+#include "stats/activity.h"
 #include "stats/periods_of_play.h"
 #include "stats/stats.h"
 
@@ -66,6 +69,7 @@ void globalStatistics(glblInfo& g, const Workers& w) {
     PlayersPerMap(g, w);
     FragsDeathsSuis(g, w);
     FillweapFDMatrix(g, w);
+    DaysAndHours(g);
 }
 
 void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
@@ -117,6 +121,7 @@ void statisticsAndPages(pathSet& paths, glblInfo& g, const Workers& workers) {
     StatsPage(paths, g, players);
 
     plInfoSort(g, players, kSortActivity);
+    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
     playerPages(paths, g, players);
     ranking(paths, g, players);
 }
@@ -157,23 +162,10 @@ std::string newestFile(const std::vector<std::string>& files) {
 
 }  // namespace
 
-void zedostats(const std::vector<std::string>& args) {
-    if (args.size() == 2 && args[1] == "--version") {
-        std::printf("zedostats %s\n", kProgramVersion);
-        return;
-    }
-    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-        printHelp();
-        return;
-    }
-    if (args.size() >= 2 && args[1] == "--init") {
-        initSite(args);
-        return;
-    }
-    pathSet paths;
-    std::printf("Sytem: Unix-like!\n");
-    glblInfo g;
-    glblInfoInit(g);
+namespace {
+
+// The run from the command line on, into the records made for it.
+void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g) {
     paths.cfgFile = kCfgFile;
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
@@ -223,6 +215,32 @@ void zedostats(const std::vector<std::string>& args) {
     folders.keep();
 }
 
+}  // namespace
+
+void zedostats(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[1] == "--version") {
+        std::printf("zedostats %s\n", kProgramVersion);
+        return;
+    }
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        printHelp();
+        return;
+    }
+    if (args.size() >= 2 && args[1] == "--init") {
+        initSite(args);
+        return;
+    }
+    pathSet paths;
+    std::printf("Sytem: Unix-like!\n");
+    glblInfo g;
+    glblInfoInit(g);
+    try {
+        makeSite(args, paths, g);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory{g.fragLines.size()};  // the records go as it leaves
+    }
+}
+
 int runZedostats(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
@@ -231,10 +249,21 @@ int runZedostats(int argc, char** argv) {
         zedostats(args);
     } catch (const Fatal& fatal) {
         status = fatal.status;
+    } catch (const OutOfMemory& oom) {
+        std::printf("Out of memory...\n");
+        diagnoseOutOfMemory(static_cast<long long>(oom.fragLines));
+        status = 1;
     } catch (const std::bad_alloc&) {
         std::printf("Out of memory...\n");
+        diagnoseOutOfMemory(-1);  // before the run's records were made
+        status = 1;
+    } catch (const std::system_error& e) {
+        // a thread that could not be started (an address-space or a
+        // process limit)
+        diagnose(std::string("out of system resources: ") + e.what());
         status = 1;
     }
+    reportHiddenWarnings();  // the templates' warnings past the cap
     std::fflush(stdout);
     return status;
 }

@@ -1,7 +1,6 @@
 // Player identity: ignore and alias settings.
 #include "model/identity.h"
 
-#include <algorithm>
 #include <atomic>
 
 #include "base/strings.h"
@@ -12,9 +11,11 @@ namespace {
 
 bool isPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-void markUsed(std::uint8_t& flag) {
-    std::atomic_ref<std::uint8_t> used(flag);
-    if (used.load(std::memory_order_relaxed) == 0) used.store(1, std::memory_order_relaxed);
+// The name with a-z as A-Z: names that compare equal have the same one.
+std::string foldedCopy(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = asciiUpper(c);
+    return out;
 }
 
 }  // namespace
@@ -43,19 +44,49 @@ bool nameMatches(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+void NameRules::markUsed(size_t entry) const {
+    std::atomic_ref<std::uint8_t> used(used_[entry]);
+    if (used.load(std::memory_order_relaxed) == 0) used.store(1, std::memory_order_relaxed);
+}
+
+size_t NameRules::newEntry(std::string_view pattern, bool shown) {
+    entries_.push_back({taken_.size(), std::string(pattern), shown});
+    used_.push_back(0);
+    return entries_.size() - 1;
+}
+
 int NameRules::group(std::string_view name, bool mark) const {
-    for (size_t k = 0; k < aliasNames_.size(); ++k) {
-        if (!nameMatches(aliasNames_[k].pattern, name)) continue;
-        if (mark) markUsed(aliasUsed_[k]);
-        return aliasNames_[k].group;
+    size_t before = aliasCount_;  // only patterns before the plain name found
+    const AliasName* found = nullptr;
+    if (!aliasNames_.empty()) {
+        const auto plain = aliasNames_.find(foldedCopy(name));
+        if (plain != aliasNames_.end()) {
+            before = plain->second.order;
+            found = &plain->second;
+        }
     }
-    return kOwn;
+    for (const AliasPattern& a : aliasPatterns_) {
+        if (a.order > before) break;
+        if (!nameMatches(a.pattern, name)) continue;
+        if (mark) markUsed(a.entry);
+        return a.group;
+    }
+    if (!found) return kOwn;
+    if (mark) markUsed(found->entry);
+    return found->group;
 }
 
 int NameRules::classify(std::string_view name) const {
-    for (size_t k = 0; k < ignores_.size(); ++k) {
-        if (!nameMatches(ignores_[k], name)) continue;
-        markUsed(ignoreUsed_[k]);
+    if (!ignoredNames_.empty()) {
+        const auto plain = ignoredNames_.find(foldedCopy(name));
+        if (plain != ignoredNames_.end()) {
+            markUsed(plain->second);
+            return kIgnored;
+        }
+    }
+    for (const IgnorePattern& ignore : ignorePatterns_) {
+        if (!nameMatches(ignore.pattern, name)) continue;
+        markUsed(ignore.entry);
         return kIgnored;
     }
     return group(name, true);
@@ -63,22 +94,20 @@ int NameRules::classify(std::string_view name) const {
 
 std::vector<NameRules::Unused> NameRules::unusedPatterns() const {
     std::vector<Unused> unused;
-    for (size_t k = 0; k < ignores_.size(); ++k)
-        if (std::atomic_ref<std::uint8_t>(ignoreUsed_[k]).load() == 0)
-            unused.push_back({ignoreSettings_[k], ignores_[k]});
-    for (size_t k = 0; k < aliasNames_.size(); ++k) {
-        if (aliasNames_[k].first || std::atomic_ref<std::uint8_t>(aliasUsed_[k]).load() != 0) continue;
-        unused.push_back({aliasNames_[k].setting, aliasNames_[k].pattern});
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        if (entries_[k].shown || std::atomic_ref<std::uint8_t>(used_[k]).load() != 0) continue;
+        unused.push_back({entries_[k].setting, entries_[k].pattern});
     }
-    std::stable_sort(unused.begin(), unused.end(),
-                     [](const Unused& a, const Unused& b) { return a.setting < b.setting; });
     return unused;
 }
 
 void NameRules::addIgnore(std::string_view pattern, long line) {
-    ignores_.emplace_back(pattern);
-    ignoreSettings_.push_back(taken_.size());
-    ignoreUsed_.push_back(0);
+    const size_t entry = newEntry(pattern, false);
+    if (!isPattern(pattern)) {
+        ignoredNames_.try_emplace(foldedCopy(pattern), entry);
+    } else if (ignorePatternSet_.insert(foldedCopy(pattern)).second) {
+        ignorePatterns_.push_back({std::string(pattern), entry});
+    }
     taken_.push_back({false, std::string(pattern), line});
 }
 
@@ -111,10 +140,15 @@ bool NameRules::addAlias(std::string_view value, std::string& why, long line) {
         k = static_cast<int>(groups_.size());
         groups_.push_back({std::string(names[0])});
     }
-    const size_t setting = taken_.size();
     for (size_t n = 0; n < names.size(); ++n) {
-        aliasNames_.push_back({std::string(names[n]), k, setting, n == 0});
-        aliasUsed_.push_back(0);
+        const std::string_view name = names[n];
+        const size_t order = aliasCount_++;
+        const size_t entry = newEntry(name, n == 0);
+        if (!isPattern(name)) {
+            aliasNames_.try_emplace(foldedCopy(name), AliasName{order, k, entry});
+        } else if (aliasPatternSet_.insert(foldedCopy(name)).second) {
+            aliasPatterns_.push_back({std::string(name), order, k, entry});
+        }
     }
     taken_.push_back({true, std::string(value), line});
     return true;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zedo {
@@ -18,14 +20,14 @@ public:
     static constexpr int kOwn = -1;      // a player of its own
 
     // No ignore and no alias setting: every name is its own player.
-    bool empty() const { return ignores_.empty() && groups_.empty(); }
+    bool empty() const { return !hasIgnores() && groups_.empty(); }
     // At least one ignore setting.
-    bool hasIgnores() const { return !ignores_.empty(); }
+    bool hasIgnores() const { return !ignoredNames_.empty() || !ignorePatterns_.empty(); }
 
     // What a name, as it stands in the log, is: kIgnored, kOwn, or the number
-    // of the alias group (the player) it belongs to. The cost grows with the
-    // number of patterns, so callers ask once per distinct name. Notes which
-    // pattern decided (unusedPatterns).
+    // of the alias group (the player) it belongs to. A plain name costs one
+    // look-up; every distinct pattern is tried once, so callers ask once per
+    // distinct name. Notes which setting decided (unusedPatterns).
     int classify(std::string_view name) const;
     // The name shown for alias group `group`, as written in zo.cfg.
     const std::string& groupName(int group) const { return groups_[static_cast<size_t>(group)].name; }
@@ -38,6 +40,8 @@ public:
     // belongs to an earlier line's player adds the other names to that
     // player. False, with the reason in `why`, when the line is skipped
     // (fewer than two names, an empty name, a pattern as the first name).
+    // A line costs one look-up per name and one try per distinct pattern
+    // of the earlier lines.
     bool addAlias(std::string_view value, std::string& why, long line = 0);
 
     // A setting that was taken, in the order of the file: an alias line
@@ -52,7 +56,8 @@ public:
     // The patterns that decided no name in any call of classify so far, in
     // the order of the file: the setting (an index into taken()) and the
     // pattern. The first name of an alias line is the name shown, not a
-    // pattern to match, and is not listed.
+    // pattern to match, and is not listed; a name equal to an earlier one
+    // can never decide and is listed.
     struct Unused {
         size_t setting;
         std::string pattern;
@@ -61,29 +66,57 @@ public:
 
 private:
     // The alias group that `name` belongs to, or kOwn; `mark` notes the
-    // pattern that decided.
+    // name of the setting that decided.
     int group(std::string_view name, bool mark) const;
+    // Notes that the name `entry` of a setting decided a name.
+    void markUsed(size_t entry) const;
+    // A new name of a setting (taken_.back() once it is pushed), and its number.
+    size_t newEntry(std::string_view pattern, bool shown);
 
     struct Group {
         std::string name;  // the first name, as written
     };
-    // Every name of every alias line, in the order of the file, with the
-    // group it makes part of: the first match in this order decides.
+    // The names of the alias lines. The first name in the order of the file
+    // that matches decides; a name that compares equal to an earlier one (or
+    // a pattern equal to an earlier pattern) can never decide, so only the
+    // first of each is kept. A plain name is found by its upper-cased form;
+    // the patterns are tried in the order of the file, and only those that
+    // come before the plain name found.
     struct AliasName {
-        std::string pattern;
+        size_t order;  // its place among the alias names of the file
         int group;
-        size_t setting;  // index into taken_
-        bool first;      // the name shown
+        size_t entry;
     };
-    std::vector<std::string> ignores_;
-    std::vector<size_t> ignoreSettings_;  // index into taken_, per ignore pattern
-    // Per ignore pattern and per alias name: 1 once it decided a name. Set
-    // through std::atomic_ref, so classify stays safe on several threads.
-    mutable std::vector<std::uint8_t> ignoreUsed_;
-    mutable std::vector<std::uint8_t> aliasUsed_;
+    struct AliasPattern {
+        std::string pattern;
+        size_t order;
+        int group;
+        size_t entry;
+    };
+    struct IgnorePattern {
+        std::string pattern;
+        size_t entry;
+    };
+    // Every name of every setting, in the order of the file, for
+    // unusedPatterns: its setting, its text, whether it is the name shown.
+    struct Entry {
+        size_t setting;
+        std::string pattern;
+        bool shown;
+    };
+    std::unordered_map<std::string, size_t> ignoredNames_;  // plain, upper-cased -> entry
+    std::vector<IgnorePattern> ignorePatterns_;             // distinct, in file order
+    std::unordered_set<std::string> ignorePatternSet_;
     std::vector<Group> groups_;
-    std::vector<AliasName> aliasNames_;
+    std::unordered_map<std::string, AliasName> aliasNames_;  // by upper-cased name
+    std::vector<AliasPattern> aliasPatterns_;
+    std::unordered_set<std::string> aliasPatternSet_;  // upper-cased
+    size_t aliasCount_ = 0;                            // alias names seen
     std::vector<Taken> taken_;
+    std::vector<Entry> entries_;
+    // Per entry: 1 once it decided a name. Set through std::atomic_ref, so
+    // classify stays safe on several threads.
+    mutable std::vector<std::uint8_t> used_;
 };
 
 // Whether `name` matches `pattern`: '*' any run of bytes (also none), '?'

@@ -71,6 +71,25 @@ struct SpellingChange {
     int32_t spelling = 0;
 };
 
+// The incidents (frag lines) of one day of play; days count from 1970-01-01.
+struct DayIncidents {
+    int64_t day = 0;
+    int32_t incidents = 0;
+    bool operator==(const DayIncidents&) const = default;
+};
+
+// A player's frags, deaths and suicides on one day of play, counted as their
+// per-map figures are.
+struct PlayerDay {
+    int64_t day = 0;
+    int32_t frags = 0;
+    int32_t deaths = 0;
+    int32_t suis = 0;
+    int net() const { return frags - deaths - suis; }
+    int incidents() const { return frags + deaths + suis; }
+    bool operator==(const PlayerDay&) const = default;
+};
+
 // Everything global of a run.
 struct glblInfo {
     std::string sysDateShort;                           // the date of the run, short form ("Sys Date")
@@ -110,8 +129,13 @@ struct glblInfo {
     // rankCount - 1, with their places and scores): what the ranking tables
     // show, whatever a player list re-sorts later.
     std::vector<plyrInfo*> rankedPlayers;
-    NameRules nameRules;                          // the ignore and alias settings of zo.cfg
-    std::string siteTitle;                        // "set title" of zo.cfg; empty when not set (siteTitle())
+    NameRules nameRules;    // the ignore and alias settings of zo.cfg
+    std::string siteTitle;  // "set title" of zo.cfg; empty when not set (siteTitle())
+    // The incidents per day of play and per clock hour, and the number of
+    // frag lines they were counted from (-1: not counted).
+    std::vector<DayIncidents> playDays;
+    std::array<int, 24> playHours{};
+    int playCountedLines = -1;
     std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
     int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
@@ -154,9 +178,10 @@ struct plyrInfo {
     int altDeathSum = 0;
     int altSuiSum = 0;
     int altIncSum = 0;
-    int connects = 0;        // map periods the player played in
-    double netto = 0.0;      // net frags (frags - deaths - suicides) in per cent of the incidents
-    double rankScore = 0.0;  // the ranking score (50 = even)
+    int connects = 0;               // map periods the player played in
+    double netto = 0.0;             // net frags (frags - deaths - suicides) in per cent of the incidents
+    double rankScore = 0.0;         // the ranking score (50 = even)
+    std::vector<PlayerDay> perDay;  // the days played, earliest first (counted for the players with a page)
 };
 
 // The player's tallies on map `map`: all 0 (with that map number) when they

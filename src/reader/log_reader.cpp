@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -311,7 +312,18 @@ public:
           merge_(merge),
           jobs_(options.threads == 1 ? 1 : static_cast<size_t>(options.threads) + 2) {
         if (options.threads > 1) {
-            for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this] { work(); });
+            // Each thread's tools first: running out of memory here stops
+            // the read before any thread has started.
+            for (int i = 0; i < options.threads; ++i) {
+                tools_.push_back(std::make_unique<ChunkTools>(blockBytes_));
+                tools_.back()->keepSpellings = keepSpellings_;
+            }
+            try {
+                for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this, i] { work(*tools_[i]); });
+            } catch (const std::system_error&) {
+                // No more threads to be had (a process or an address-space
+                // limit): those started do the work, or this thread alone.
+            }
         }
     }
     ~ParallelRead() {
@@ -357,9 +369,7 @@ public:
 private:
     // A scanning thread: reads the next chunk when it is its turn and a slot
     // is free, then splits it.
-    void work() {
-        ChunkTools tools(blockBytes_);
-        tools.keepSpellings = keepSpellings_;
+    void work(ChunkTools& tools) {
         const size_t slots = jobs_.size();
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -415,6 +425,7 @@ private:
     bool reading_ = false;
     bool readDone_ = false;
     bool stop_ = false;
+    std::vector<std::unique_ptr<ChunkTools>> tools_;  // one for each scanning thread
     std::vector<std::thread> workers_;
 };
 

@@ -20,6 +20,7 @@
 #include "model/vocabulary.h"
 #include "site/period_links.h"
 #include "site/template.h"
+#include "tables/charts.h"
 #include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
@@ -113,6 +114,10 @@ constexpr Keyword kKeywords[] = {
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
     {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.page); }},
+    {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g); }},
+    {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g); }},
+    {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g); }},
+    {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.players); }, true},
     {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.g)).c_str()); }},
 };
 
@@ -128,7 +133,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 44> keylist = wordsOf();
+const std::array<const char*, 48> keylist = wordsOf();
 
 namespace {
 

@@ -1,0 +1,195 @@
+// The server's and the players' activity by day of play, hour and weekday.
+#include "stats/activity.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "base/dates.h"
+
+namespace zedo {
+
+namespace {
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Where a frag line's stamp falls: its day of play and its clock hour.
+struct Place {
+    int64_t day = 0;
+    int hour = 0;
+};
+
+// The places of stamps, read as civil times (out-of-range fields carry over
+// as in the calendar conversion). All stamps of one hour of one date whose
+// minutes and seconds are below 60 fall on one place, so a line costs a
+// comparison but once an hour.
+class StampClock {
+public:
+    explicit StampClock(int dayStartsAt) : shift_(static_cast<int64_t>(dayStartsAt) * 3600) {}
+
+    Place of(const fragLine& f) {
+        const int32_t t = f.time;
+        const int32_t hour = t / 10000;
+        const int32_t rest = t - hour * 10000;
+        const bool plain = t >= 0 && rest < 6000 && rest % 100 < 60;
+        if (plain && cached_ && f.date == cacheDate_ && hour == cacheHour_) return cache_;
+        if (!dated_ || f.date != date_) {
+            date_ = f.date;
+            dateSeconds_ = stampSeconds(f.date, 0);
+            dated_ = true;
+        }
+        // split as the calendar conversion splits it
+        const int64_t minute = rest / 100;
+        const int64_t second = rest - minute * 100;
+        const int64_t s = dateSeconds_ + static_cast<int64_t>(hour) * 3600 + minute * 60 + second;
+        const Place p{floorDiv(s - shift_, 86400), static_cast<int>((s - floorDiv(s, 86400) * 86400) / 3600)};
+        if (plain) {
+            cached_ = true;
+            cacheDate_ = f.date;
+            cacheHour_ = hour;
+            cache_ = p;
+        }
+        return p;
+    }
+
+private:
+    int64_t shift_;
+    bool dated_ = false;
+    int32_t date_ = 0;
+    int64_t dateSeconds_ = 0;
+    bool cached_ = false;
+    int32_t cacheDate_ = 0;
+    int32_t cacheHour_ = 0;
+    Place cache_;
+};
+
+// Counters by day, looked up only when the day changes from one count to
+// the next.
+template <class Counter>
+class DayTable {
+public:
+    Counter& at(int64_t day) {
+        if (!last_ || day != lastDay_) {
+            last_ = &table_[day];
+            lastDay_ = day;
+        }
+        return *last_;
+    }
+    // The days and their counters, earliest first.
+    std::vector<std::pair<int64_t, Counter>> sorted() const {
+        std::vector<std::pair<int64_t, Counter>> out(table_.begin(), table_.end());
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
+
+private:
+    std::unordered_map<int64_t, Counter> table_;
+    Counter* last_ = nullptr;  // elements of the map keep their address
+    int64_t lastDay_ = 0;
+};
+
+int lineCount(const glblInfo& g) {
+    return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+}
+
+void countDaysAndHours(const glblInfo& g, std::vector<DayIncidents>& days, std::array<int, 24>& hours) {
+    StampClock clock(g.dayStartsAt);
+    DayTable<int> table;
+    hours.fill(0);
+    const int lines = lineCount(g);
+    const fragLine* const line = g.fragLines.data();
+    for (int i = 0; i < lines; ++i) {
+        const Place p = clock.of(line[i]);
+        ++table.at(p.day);
+        ++hours[static_cast<size_t>(p.hour)];
+    }
+    days.clear();
+    for (const auto& [day, count] : table.sorted()) days.push_back({day, count});
+}
+
+// Counts the line into the player's day: a suicide, a death, a frag, or a
+// kill in which a player held no weapon (the killer's suicide).
+void countLine(PlayerDay& d, const fragLine& f, bool asVictim) {
+    if (f.victim == f.killer)
+        ++d.suis;
+    else if (asVictim)
+        ++d.deaths;
+    else if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone)
+        ++d.frags;
+    else
+        ++d.suis;
+}
+
+std::vector<PlayerDay> daysOf(const DayTable<PlayerDay>& table) {
+    std::vector<PlayerDay> out;
+    for (auto [day, d] : table.sorted()) {
+        d.day = day;
+        out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace
+
+void DaysAndHours(glblInfo& g) {
+    countDaysAndHours(g, g.playDays, g.playHours);
+    g.playCountedLines = lineCount(g);
+}
+
+void plDaysPlayed(const glblInfo& g, PlayerList& players, int count) {
+    count = std::clamp(count, 0, static_cast<int>(players.size()));
+    std::vector<int> slotOf(static_cast<size_t>(std::max(g.plCount, 0)), -1);
+    for (int i = 0; i < count; ++i) {
+        const int n = players[static_cast<size_t>(i)]->index;
+        if (n >= 0 && n < g.plCount) slotOf[static_cast<size_t>(n)] = i;
+    }
+    const int* const slots = slotOf.data();
+    const unsigned known = static_cast<unsigned>(slotOf.size());
+    auto slot = [slots, known](int n) { return static_cast<unsigned>(n) < known ? slots[n] : -1; };
+    std::vector<DayTable<PlayerDay>> tables(static_cast<size_t>(count));
+    StampClock clock(g.dayStartsAt);
+    const int lines = lineCount(g);
+    const fragLine* const line = g.fragLines.data();
+    for (int i = 0; i < lines; ++i) {
+        const fragLine& f = line[i];
+        const int v = slot(f.victim);
+        const int k = f.killer == f.victim ? -1 : slot(f.killer);
+        if ((v & k) < 0) continue;  // neither has a slot
+        const int64_t day = clock.of(f).day;
+        if (v >= 0) countLine(tables[static_cast<size_t>(v)].at(day), f, true);
+        if (k >= 0) countLine(tables[static_cast<size_t>(k)].at(day), f, false);
+    }
+    for (int i = 0; i < count; ++i) players[static_cast<size_t>(i)]->perDay = daysOf(tables[static_cast<size_t>(i)]);
+}
+
+ServerActivity serverActivity(const glblInfo& g) {
+    ServerActivity a;
+    if (g.playCountedLines >= 0 && g.playCountedLines == lineCount(g)) {
+        a.days = g.playDays;
+        a.hours = g.playHours;
+    } else {
+        countDaysAndHours(g, a.days, a.hours);
+    }
+    for (const DayIncidents& d : a.days) {
+        a.incidents += d.incidents;
+        a.weekdays[static_cast<size_t>((weekdayOfDay(d.day) + 6) % 7)] += d.incidents;
+    }
+    return a;
+}
+
+std::vector<PlayerDay> playerDays(const glblInfo& g, const plyrInfo& p) {
+    if (!p.perDay.empty()) return p.perDay;
+    StampClock clock(g.dayStartsAt);
+    DayTable<PlayerDay> table;
+    const int lines = lineCount(g);
+    for (int i = 0; i < lines; ++i) {
+        const fragLine& f = g.fragLines[static_cast<size_t>(i)];
+        if (f.victim != p.index && f.killer != p.index) continue;
+        countLine(table.at(clock.of(f).day), f, f.victim == p.index);
+    }
+    return daysOf(table);
+}
+
+}  // namespace zedo

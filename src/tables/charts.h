@@ -1,0 +1,28 @@
+// Charts drawn by the program as inline SVG: no script and no library, so
+// they show from disk, with scripts off, in every browser. Every chart is an
+// image with a title and a description in words, a title on every bar, the
+// colours of the site's style sheet (classes, with currentColor where the
+// sheet says nothing), and a viewBox that scales to the width of the page.
+// The same records always give the same bytes.
+#pragma once
+
+#include <cstdio>
+
+#include "model/records.h"
+
+namespace zedo {
+
+// Incidents per day of play, the last 120 days of play at most, a day
+// without play a gap. Nothing without frag lines.
+void ChartDays(std::FILE* out, const glblInfo& g);
+// Incidents by the hour of the clock, 24 bars. Nothing without frag lines.
+void ChartHours(std::FILE* out, const glblInfo& g);
+// Incidents by the weekday of the day of play, Monday to Sunday. Nothing
+// without frag lines.
+void ChartWeekdays(std::FILE* out, const glblInfo& g);
+// The frags, deaths, suicides and net frags of the player at curPlayer on
+// each day they played, the last 60 such days at most. Nothing without a
+// player there.
+void PlayerChartDays(std::FILE* out, const glblInfo& g, const PlayerList& players);
+
+}  // namespace zedo
