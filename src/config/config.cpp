@@ -191,15 +191,15 @@ private:
                     g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
                 else if (k == kSetDayStartsAt)
                     g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
-                else if (k == kSetPeriod && periodSetting(value, g_, paths_.cfgFile, lineNo, line))
-                    periodLines_.push_back({lineNo, std::string(line)});
+                else if (k == kSetPeriod)
+                    takePeriod(value, lineNo, line);
                 else
                     storeSetting(k, value, paths_, g_);
                 checkValue(k, value, lineNo, line);
                 return true;
             }
             if (bareKeyword(rest, keyword)) {
-                if (k == kSetPeriod) periodSetting({}, g_, paths_.cfgFile, lineNo, line);
+                if (k == kSetPeriod) takePeriod({}, lineNo, line);
                 return true;
             }
         }
@@ -280,6 +280,10 @@ private:
 
     pathSet& paths_;
     glblInfo& g_;
+    void takePeriod(std::string_view value, long lineNo, std::string_view line) {
+        if (periodSetting(value, g_, paths_.cfgFile, lineNo, line)) periodLines_.push_back({lineNo, std::string(line)});
+    }
+
     // A period's folder is its own: not the folder of the templates or of the
     // player pages, whose files it would take for its design.
     void checkPeriodFolders() {
