@@ -109,15 +109,18 @@ TEST_F(SetupScript, AsksForNothingThatIsThere) {
     EXPECT_EQ(r.out + r.err, "");
 }
 
-// The cron line of docs/setup.md, as written but for the program's and the
+// The first cron line of docs/setup.md, as written but for the program's and the
 // site's places, under cron's own environment: a PATH of /usr/bin:/bin and
 // nothing else. The README and the man page give the same line.
 TEST(DocumentedCronLine, RunsUnderCronsEnvironment) {
     std::string cronLine;
     const std::regex schedule(R"(^[0-9]+ [0-9]+ \* \* \* (.*)$)");
     std::smatch m;
-    for (const std::string& line : linesOf(readFile(kSource / "docs/setup.md")))
-        if (std::regex_match(line, m, schedule)) cronLine = line;
+    for (const std::string& line : linesOf(readFile(kSource / "docs/setup.md"))) {
+        if (!std::regex_match(line, m, schedule)) continue;
+        cronLine = line;  // the first: the one for the site owner's own crontab
+        break;
+    }
     ASSERT_FALSE(cronLine.empty()) << "no crontab line in docs/setup.md";
     EXPECT_NE(readFile(kSource / "README.md").find("\n" + cronLine + "\n"), std::string::npos);
     EXPECT_NE(replaced(readFile(kSource / "docs/zedostats.1"), "\\-", "-").find("\n" + cronLine + "\n"),

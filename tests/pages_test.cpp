@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "model/vocabulary.h"
 #include "site/pages.h"
 #include "site/site_files.h"
+#include "site/site_recovery.h"
 #include "test_util.h"
 
 using namespace zedo;
@@ -61,7 +63,7 @@ protected:
         int st = 0;
         testing::internal::CaptureStderr();
         const std::string out = captureStdout([&] {
-            PageRun site(siteLocked);
+            PageRun site("", siteLocked);
             try {
                 for (Writer writer : writers) writer(paths, g, players);
                 commitPages();
@@ -201,20 +203,37 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
              paths.pageFile[4] = "./file/ZedoStatsRanking.html";
          },
          openError("./file/ZedoStatsRanking.html"), cannotWrite("./file/ZedoStatsRanking.html", "Not a directory")},
+        // A folder below the site is never entered through a link.
+        {"the player folder is a link", PlayerStatsPages, playerPage,
+         [] {
+             fs::create_directory("elsewhere");
+             fs::remove_all("players");
+             fs::create_symlink("elsewhere", "players");
+         },
+         "Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer12.html>\n",
+         cannotWrite(playerPage, "./players is a symbolic link, which the run does not follow")},
         {"a folder that is a loop of links", RankingPage, "./loop/ZedoStatsRanking.html",
          [&] {
              fs::create_symlink("loop", "loop");
              paths.pageFile[4] = "./loop/ZedoStatsRanking.html";
          },
          openError("./loop/ZedoStatsRanking.html"),
-         cannotWrite("./loop/ZedoStatsRanking.html", "Too many levels of symbolic links")},
-        {"a page that is a loop of links", StatsPage, mainPage,
+         cannotWrite("./loop/ZedoStatsRanking.html", "./loop is a symbolic link, which the run does not follow")},
+        {"a FIFO in place of the page", StatsPage, mainPage,
          [&] {
              fs::remove(mainPage);
-             fs::create_symlink("ZedoStats.html", mainPage);
+             ASSERT_EQ(::mkfifo(mainPage.c_str(), 0644), 0);
          },
-         openError(mainPage), cannotWrite(mainPage, "Too many levels of symbolic links")},
+         openError(mainPage), cannotWrite(mainPage, "not a regular file")},
     };
+    if (::geteuid() == 0) {  // only root may make a device node
+        cases.push_back({"a device in place of the page", StatsPage, mainPage,
+                         [&] {
+                             fs::remove(mainPage);
+                             ASSERT_EQ(::mknod(mainPage.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+                         },
+                         openError(mainPage), cannotWrite(mainPage, "not a regular file")});
+    }
     if (::geteuid() != 0) {  // permissions do not hold back the superuser
         // The folder, not the page, is named when the folder refuses.
         const passwd* pw = ::getpwuid(::geteuid());
@@ -233,7 +252,7 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         TempDir fresh;
         SetUp();
         std::error_code ec;
-        if (fs::is_directory(fs::path(c.page).parent_path(), ec)) writeFile(c.page, "old page\n");
+        if (fs::is_directory(fs::symlink_status(fs::path(c.page).parent_path(), ec))) writeFile(c.page, "old page\n");
         c.breakIt();
         const std::set<std::string> before = tree();
         int status = 0;
@@ -269,7 +288,8 @@ TEST_F(PageWriters, ARunThatFailsLeavesEveryPageAsItWas) {
 }
 
 TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
-    // A page that cannot be put in place stops the others after it.
+    // A page that cannot be put in place stops the others after it; they
+    // wait in the journal, and finishing it puts them in place.
     struct Case {
         std::string blocked;
         std::vector<std::string> replaced, kept;
@@ -299,7 +319,7 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         int status = 0;
         testing::internal::CaptureStderr();
         console = captureStdout([&] {
-            PageRun site(false);
+            PageRun site;
             try {
                 StatsPage(paths, g, players);
                 PlayerNamesPage(paths, g, players);
@@ -315,30 +335,43 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(console.ends_with("\n" + c.console)) << console;
         EXPECT_TRUE(errors.starts_with("zedostats: " + c.blocked + ": cannot write: ")) << errors;
+        EXPECT_NE(errors.find("zedostats: ./.zedostats.journal: new pages not in place yet: " +
+                              std::to_string(c.kept.size() + 1) +
+                              "; the next run, or zedostats --recover, puts them in place\n"),
+                  std::string::npos)
+            << errors;
         for (const std::string& page : c.replaced) EXPECT_NE(readFile(page), "old page\n") << page;
         for (const std::string& page : c.kept) EXPECT_EQ(readFile(page), "old page\n") << page;
+        EXPECT_EQ(strayTemporaries().size(), c.kept.size() + 1);
+        ASSERT_TRUE(fs::exists(".zedostats.journal"));
+
+        fs::remove_all(c.blocked);
+        testing::internal::CaptureStderr();
+        {
+            PageRun again;
+            EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), c.kept.size() + 1);
+        }
+        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors,
+                  "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: " +
+                      std::to_string(c.kept.size() + 1) + "\n");
+        for (const std::string& page : c.kept) EXPECT_NE(readFile(page), "old page\n") << page;
+        EXPECT_TRUE(fs::is_regular_file(c.blocked));
         EXPECT_TRUE(strayTemporaries().empty());
+        EXPECT_FALSE(fs::exists(".zedostats.journal"));
     }
 }
 
-TEST_F(PageWriters, APageKeepsItsModeItsOwnerAndItsLink) {
-    // A page with its own mode (and owner), a page that is a link to a page
-    // kept elsewhere, a link to a page that does not exist yet.
+TEST_F(PageWriters, APageKeepsItsModeAndItsOwner) {
     writeFile(paths.pageFile[0], "old page\n");
     fs::permissions(paths.pageFile[0], fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_EQ(::chown(paths.pageFile[0].c_str(), 33, 34), 0);
     }
-    writeFile("published/names.html", "old names\n");
-    ::chmod("published/names.html", 0600);
-    fs::create_symlink("published/names.html", "ZedoStatsPlayerNames.html");
-    fs::create_symlink("../published/netto.html", "players/netto-link");
-    fs::create_symlink("players/netto-link", "ZedoStatsPlayerNetto.html");  // a chain of two links
     int status = -1;
-    runAll({StatsPage, PlayerNamesPage, PlayerNettoPage}, &status);
+    runAll({StatsPage}, &status);
     EXPECT_EQ(status, 0) << errors;
-
     struct stat st {};
     ASSERT_EQ(::stat(paths.pageFile[0].c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -347,17 +380,97 @@ TEST_F(PageWriters, APageKeepsItsModeItsOwnerAndItsLink) {
         EXPECT_EQ(st.st_gid, 34u);
     }
     EXPECT_EQ(readFile(paths.pageFile[0]), "<p>page 0</p>\n4\n");
+}
 
-    EXPECT_TRUE(fs::is_symlink("ZedoStatsPlayerNames.html"));
-    EXPECT_EQ(fs::read_symlink("ZedoStatsPlayerNames.html"), "published/names.html");
-    EXPECT_EQ(readFile("published/names.html"), "<p>page 1</p>\n4\n");
-    ASSERT_EQ(::stat("published/names.html", &st), 0);
+TEST_F(PageWriters, ALinkAtAPagesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
+    // Links to a file outside, to a FIFO and (as root) to a device node, a
+    // chain of two links, a loop and a link to nothing; each becomes the page.
+    writeFile("outside/names.html", "old names\n");
+    ::chmod("outside/names.html", 0600);
+    fs::create_symlink("outside/names.html", paths.pageFile[1]);
+    ASSERT_EQ(::mkfifo("outside/fifo", 0644), 0);
+    fs::create_symlink("outside/fifo", paths.pageFile[2]);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod("outside/null", S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        fs::create_symlink("../outside/null", "players/null-link");
+        fs::create_symlink("players/null-link", paths.pageFile[4]);  // a chain of two links
+    }
+    fs::create_symlink("ZedoStatsDiffMatrix.html", paths.pageFile[6]);  // a loop
+    fs::create_symlink("outside/nothing.html", paths.pageFile[7]);
+    int status = -1;
+    const std::vector<Writer> writers = {PlayerNamesPage, PlayerNettoPage, RankingPage, RankingDiffMatrixPage,
+                                         RankingFragMatrixPage};
+    runAll(writers, &status);
+    EXPECT_EQ(status, 0) << errors;
+    std::vector<int> linked = {1, 2, 6, 7};
+    if (root) linked.push_back(4);
+    for (int p : linked) {
+        SCOPED_TRACE(paths.pageFile[p]);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(paths.pageFile[p])));
+        EXPECT_EQ(readFile(paths.pageFile[p]), "<p>page " + std::to_string(p) + "</p>\n4\n");
+        const std::string warning = "zedostats: " + paths.pageFile[p] +
+                                    ": a symbolic link; replaced by the page, what it points to is left alone\n";
+        EXPECT_NE(errors.find(warning), std::string::npos) << errors;
+    }
+    EXPECT_EQ(readFile("outside/names.html"), "old names\n");
+    struct stat st {};
+    ASSERT_EQ(::stat("outside/names.html", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-
-    EXPECT_TRUE(fs::is_symlink("ZedoStatsPlayerNetto.html"));
-    EXPECT_TRUE(fs::is_symlink("players/netto-link"));
-    EXPECT_EQ(readFile("published/netto.html"), "<p>page 2</p>\n4\n");
+    ASSERT_EQ(::lstat("outside/fifo", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (root) {
+        ASSERT_EQ(::lstat("outside/null", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_TRUE(fs::is_symlink("players/null-link"));
+    }
+    EXPECT_FALSE(fs::exists("outside/nothing.html"));
     EXPECT_TRUE(strayTemporaries().empty());
+}
+
+TEST_F(PageWriters, AJournalLeadsNoRenameOutOfTheSite) {
+    // A journal planted by someone who may write the site: renames out of
+    // its folders, temporary files that are links or hard links to files
+    // elsewhere; only the one true rename is done.
+    writeFile("outside/secret", "secret\n");
+    writeFile("outside/.zedo-h-1-aaaaaa", "planted\n");
+    fs::create_symlink("../outside/secret", ".zedo-h-1-linked");
+    fs::create_hard_link("outside/secret", ".zedo-h-1-hardln");
+    writeFile(".zedo-h-1-goodpg", "new main page\n");
+    writeFile(".zedostats.journal",
+              "zedostats journal 1\nby h 1\n"
+              "in ./outside/\n.zedo-h-1-aaaaaa secret\n"
+              "in ./\n"
+              ".zedo-h-1-linked ZedoStatsPlayerNames.html\n"
+              ".zedo-h-1-hardln ZedoStatsPlayerNetto.html\n"
+              ".zedo-h-1-aaaaaa ..%2Foutside%2Fsecret\n"
+              ".zedo-h-1-goodpg ZedoStats.html\n"
+              "end\n");
+    testing::internal::CaptureStderr();
+    {
+        PageRun site("./", true);
+        EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), 1);
+    }
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile("ZedoStats.html"), "new main page\n");
+    EXPECT_EQ(readFile("outside/secret"), "secret\n");
+    EXPECT_EQ(readFile("outside/.zedo-h-1-aaaaaa"), "planted\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(paths.pageFile[1])));
+    EXPECT_FALSE(fs::exists(paths.pageFile[2]));
+    EXPECT_FALSE(fs::exists(".zedostats.journal"));
+    EXPECT_EQ(occurrences(errors, "left out"), 4u) << errors;
+
+    // A link where the journal goes is no journal: removed, not followed.
+    fs::create_symlink("outside/secret", ".zedostats.journal");
+    testing::internal::CaptureStderr();
+    {
+        PageRun site("./", true);
+        EXPECT_EQ(recoverPages({paths.pageFile[0]}, true), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zedostats: ./.zedostats.journal: not a journal of this program; removed\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(".zedostats.journal")));
+    EXPECT_EQ(readFile("outside/secret"), "secret\n");
 }
 
 TEST_F(PageWriters, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
@@ -375,10 +488,14 @@ TEST_F(PageWriters, ARunWithTheLockRemovesOnlyTheTemporaryFilesOfDeadRuns) {
         temporary(".", host + "x", dead),  // another host's run
         "./.zedo-Ab12Cd",                  // a name that says nothing of its run
         temporary("headers", host, dead),  // a folder that gets no page
+        temporary("outside", host, dead),  // the folder a page's link points into
         "./.zedo-" + host + "-" + std::to_string(dead) + "-Ab12Cd.html",
     };
+    fs::create_directory("outside");
     for (bool locked : {false, true}) {
         SCOPED_TRACE(locked);
+        fs::remove(paths.pageFile[0]);
+        fs::create_symlink("outside/page.html", paths.pageFile[0]);
         for (const std::string& f : gone) writeFile(f, "left\n");
         for (const std::string& f : stay) writeFile(f, "left\n");
         int status = -1;

@@ -25,6 +25,7 @@
 
 #include "fixtures.h"
 #include "model/vocabulary.h"
+#include "site/site_files.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct Start {
     std::string errors = "errors.txt";
     std::vector<int> closed;  // descriptors closed in the child
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::vector<std::string> env;  // "NAME=VALUE" set in the child
 };
 
 // A run on `log` with its console and its standard error in these files
@@ -82,6 +84,7 @@ Child start(const Start& how) {
         ::dup2(err, STDERR_FILENO);
         ::close(err);
         for (int fd : how.closed) ::close(fd);
+        for (const std::string& e : how.env) ::putenv(const_cast<char*>(e.c_str()));
         if (how.fileSizeLimit != RLIM_INFINITY) {
             rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -263,28 +266,269 @@ TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
 }
 
 TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
-    TempDir dir;
-    makeSite(chattyTemplate(4000));
+    // With flock, and with the lock file that stands in where flock is refused.
+    for (const bool flockRefused : {false, true}) {
+        SCOPED_TRACE(flockRefused);
+        TempDir dir;
+        makeSite(chattyTemplate(4000));
+        writeFile("a.log", logOf("A", 4));
+        writeFile("b.log", logOf("B", 9));
+        Start a = on("a.log", "", "errors-a.txt");
+        Start b = on("b.log", "console-b.txt", "errors-b.txt");
+        if (flockRefused) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        Child first = start(a);
+        ASSERT_TRUE(readUntil(first, "Writing... <./players/")) << first.seen;
+        if (flockRefused) {
+            EXPECT_TRUE(fs::exists(".zedostats.running"));
+        }
+        Child second = start(b);
+        EXPECT_TRUE(waitFor([] {
+            return readFile("errors-b.txt").find("waiting for another run") != std::string::npos;
+        })) << readFile("errors-b.txt");
+        // the later run has read its log, and waits before its first page
+        EXPECT_NE(readFile("console-b.txt").find("Step 4:"), std::string::npos);
+        EXPECT_EQ(readFile("console-b.txt").find("Writing..."), std::string::npos) << "the later run did not wait";
+        drain(first);
+        EXPECT_EQ(finish(first), 0) << readFile("errors-a.txt");
+        EXPECT_EQ(finish(second), 0);
+        const std::string waited = readFile("errors-b.txt");
+        const std::string who = "zedostats: .: waiting for another run on this folder (pid " +
+                                std::to_string(first.pid) + " on " + zedo::hostTag() + ", since ";
+        EXPECT_TRUE(waited.starts_with(who)) << waited.substr(0, 200);
+        EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
+        const auto site = pages();
+        EXPECT_EQ(site.size(), 9u + 6u);  // b's nine players (and a's four pages, replaced or not)
+        EXPECT_EQ(site.at("ZedoStats.html"), "<p>players:\n9\n</p>\n");
+        EXPECT_NE(site.at("ZedoStatsPlayerNames.html").find(">B8</a>"), std::string::npos);
+        EXPECT_EQ(site.at("players/ZedoStatsPlayer3.html").substr(0, 12), "<h1>\nB3\n</h1");
+        EXPECT_TRUE(fs::exists(".zedostats.lock"));
+        EXPECT_FALSE(fs::exists(".zedostats.running"));
+    }
+}
+
+TEST(SiteFilesRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    struct Case {
+        std::string holder;  // what .zedostats.running holds
+        bool waits;
+    };
+    const std::string host = zedo::hostTag();
+    const std::vector<Case> cases = {
+        {host + " " + std::to_string(dead) + " 1700000000\n", false},
+        {host + " " + std::to_string(::getpid()) + " 1700000000\n", true},  // this test is alive
+        {host + "x " + std::to_string(dead) + " 1700000000\n", true},       // another host's: cannot be judged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        TempDir dir;
+        makeSite();
+        writeFile("a.log", logOf("A", 3));
+        writeFile(".zedostats.running", c.holder);
+        Start how = on("a.log");
+        how.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        Child run = start(how);
+        if (c.waits) {
+            ASSERT_TRUE(waitFor([] { return readFile("errors.txt").find("waiting") != std::string::npos; }));
+            EXPECT_TRUE(pages().empty());
+            EXPECT_EQ(readFile(".zedostats.running"), c.holder);
+            fs::remove(".zedostats.running");  // as its run ends
+        }
+        EXPECT_EQ(finish(run), 0);
+        EXPECT_EQ(pages().size(), 3u + 6u);
+        EXPECT_FALSE(fs::exists(".zedostats.running"));
+        const std::string errors = readFile("errors.txt");
+        EXPECT_EQ(errors.find("waiting") != std::string::npos, c.waits) << errors;
+        if (c.holder.starts_with(host + "x")) {
+            EXPECT_NE(errors.find("; if that run is gone, remove .zedostats.running"), std::string::npos) << errors;
+        }
+    }
+}
+
+bool journalLeft() { return fs::exists(".zedostats.journal"); }
+
+const char* signalName(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP"; }
+
+// The site of a good run on b.log (nine players) and then the site of a
+// good run on a.log over it (four players), which the test starts from.
+struct TwoSites {
+    std::map<std::string, std::string> b, a;
+};
+
+TwoSites twoSites() {
+    makeSite();
     writeFile("a.log", logOf("A", 4));
     writeFile("b.log", logOf("B", 9));
-    Child first = start(on("a.log", "", "errors-a.txt"));
-    ASSERT_TRUE(readUntil(first, "Writing... <./players/")) << first.seen;
-    Child second = start(on("b.log", "console-b.txt", "errors-b.txt"));
-    EXPECT_TRUE(waitFor([] { return readFile("errors-b.txt").find("waiting for another run") != std::string::npos; }))
-        << readFile("errors-b.txt");
-    EXPECT_EQ(readFile("console-b.txt").find("Sys Date"), std::string::npos) << "the later run did not wait";
-    drain(first);
-    EXPECT_EQ(finish(first), 0);
-    EXPECT_EQ(finish(second), 0);
-    const std::string waited = readFile("errors-b.txt");
-    EXPECT_TRUE(waited.starts_with("zedostats: .: waiting for another run on this folder\n")) << waited.substr(0, 200);
-    EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
-    const auto site = pages();
-    EXPECT_EQ(site.size(), 9u + 6u);  // b's nine players (and a's four pages, replaced or not)
-    EXPECT_EQ(site.at("ZedoStats.html"), "<p>players:\n9\n</p>\n");
-    EXPECT_NE(site.at("ZedoStatsPlayerNames.html").find(">B8</a>"), std::string::npos);
-    EXPECT_EQ(site.at("players/ZedoStatsPlayer3.html").substr(0, 12), "<h1>\nB3\n</h1");
-    EXPECT_TRUE(fs::exists(".zedostats.lock"));
+    TwoSites sites;
+    sites.b = goodRun("b.log");
+    sites.a = goodRun("a.log");
+    EXPECT_TRUE(sites.a != sites.b);
+    return sites;
+}
+
+TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
+    struct Case {
+        int sig;
+        int failAt;  // a rename that fails (0: none)
+    };
+    for (const Case& c : {Case{SIGTERM, 0}, Case{SIGINT, 0}, Case{SIGHUP, 0}, Case{SIGTERM, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.sig << " " << c.failAt);
+        TempDir dir;
+        const TwoSites sites = twoSites();
+        Start how = on("b.log");
+        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=20", "ZEDO_TEST_RENAME_FAIL=" + std::to_string(c.failAt)};
+        Child run = start(how);
+        ASSERT_TRUE(waitFor(journalLeft));
+        ::kill(run.pid, c.sig);
+        EXPECT_EQ(finish(run), 128 + c.sig);
+        const std::string errors = readFile("errors.txt");
+        const std::string said =
+            std::string("zedostats: stopped by ") + signalName(c.sig) +
+            (c.failAt == 0 ? " after the new site was in place\n"
+                           : " with new pages not in place yet; the next run puts them in place\n");
+        EXPECT_TRUE(errors.ends_with(said)) << errors;
+        if (c.failAt == 0) {
+            EXPECT_TRUE(pages() == sites.b) << "the site is not the new one";
+            EXPECT_EQ(temporaries(), std::vector<std::string>{});
+            EXPECT_FALSE(journalLeft());
+        } else {
+            EXPECT_EQ(temporaries().size(), 11u);  // kept for the next run
+            EXPECT_TRUE(journalLeft());
+        }
+    }
+}
+
+TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
+    // The next run is `zedostats --recover`, or a run that then makes its own site.
+    for (const bool recoverOnly : {true, false}) {
+        SCOPED_TRACE(recoverOnly);
+        TempDir dir;
+        const TwoSites sites = twoSites();
+        Start how = on("b.log");
+        how.env = {"ZEDO_TEST_RENAME_PAUSE_MS=50"};
+        Child c = start(how);
+        ASSERT_TRUE(waitFor([&] { return journalLeft() && pages() != sites.a; }));
+        ::kill(c.pid, SIGKILL);
+        EXPECT_EQ(finish(c), 128 + SIGKILL);
+        ASSERT_TRUE(journalLeft());
+        EXPECT_TRUE(pages() != sites.a && pages() != sites.b) << "the kill came too late to leave a mixed site";
+
+        Start next = recoverOnly ? Start{} : on("a.log");
+        if (recoverOnly) next.args = {"--recover"};
+        Child again = start(next);
+        EXPECT_EQ(finish(again), 0) << readFile("errors.txt");
+        const std::string errors = readFile("errors.txt");
+        EXPECT_TRUE(errors.starts_with(
+            "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: "))
+            << errors;
+        EXPECT_TRUE(pages() == (recoverOnly ? sites.b : sites.a));
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_FALSE(journalLeft());
+    }
+}
+
+TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
+    TempDir dir;
+    const TwoSites sites = twoSites();
+    Start how = on("b.log");
+    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};  // a player page: 9 player pages and 6 others
+    Child c = start(how);
+    EXPECT_EQ(finish(c), 1);
+    EXPECT_NE(readFile("console.txt").find("Can't >>open<< write your subHTML file...\n  <./players/"),
+              std::string::npos);
+    const std::string errors = readFile("errors.txt");
+    EXPECT_NE(errors.find(": cannot write: Input/output error\n"), std::string::npos) << errors;
+    EXPECT_TRUE(
+        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 11; the next run, or "
+                         "zedostats --recover, puts them in place\n"))
+        << errors;
+    ASSERT_TRUE(journalLeft());
+
+    // While a page of the journal cannot be put in place, no run goes on.
+    fs::remove("ZedoStats.html");
+    fs::create_directory("ZedoStats.html");
+    Child blocked = start(on("a.log"));
+    EXPECT_EQ(finish(blocked), 1);
+    EXPECT_EQ(readFile("errors.txt"),
+              "zedostats: ./ZedoStats.html: cannot put the new page in place: Is a directory\n");
+    EXPECT_EQ(readFile("console.txt").find("Writing..."), std::string::npos);
+    ASSERT_TRUE(journalLeft());
+    fs::remove("ZedoStats.html");
+
+    Start recover;
+    recover.args = {"--recover"};
+    Child again = start(recover);
+    EXPECT_EQ(finish(again), 0);
+    EXPECT_EQ(readFile("errors.txt"),
+              "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 1\n");
+    EXPECT_TRUE(pages() == sites.b);
+    EXPECT_FALSE(journalLeft());
+    Child nothingLeft = start(recover);
+    EXPECT_EQ(finish(nothingLeft), 0);
+    EXPECT_NE(readFile("console.txt").find("Recover: no interrupted run to finish\n"), std::string::npos);
+}
+
+TEST(SiteFilesRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
+    TempDir dir;
+    makeSite();
+    writeFile("a.log", logOf("A", 3));
+    fs::remove("players");
+    fs::create_directory("outside");
+    fs::create_symlink("outside", "players");
+    Child c = start(on("a.log"));
+    EXPECT_EQ(finish(c), 1);
+    EXPECT_EQ(readFile("errors.txt"), "zedostats: ./players is a symbolic link, which the run does not follow\n");
+    EXPECT_TRUE(fs::is_empty("outside"));
+    EXPECT_FALSE(fs::exists("ZedoStats.html"));
+    EXPECT_EQ(readFile("console.txt").find("Writing..."), std::string::npos);
+}
+
+TEST(SiteFilesRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the rule holds only for root";
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        std::string errors;  // "" for a good run
+    };
+    const std::string advice =
+        ", so a run as root could be led to write elsewhere; run it as the site's owner (sudo -u ";
+    const std::vector<Case> cases = {
+        {"player folder writable by all", [] { ::chmod("players", 0777); },
+         "zedostats: ./players: writable by other users" + advice + "OWNER zedostats ...)\n"},
+        {"site folder writable by its group", [] { ::chmod(".", 0775); },
+         "zedostats: .: writable by other users" + advice + "OWNER zedostats ...)\n"},
+        {"player folder of another user", [] { ASSERT_EQ(::chown("players", 65534, 65534), 0); },
+         "zedostats: ./players: owned by another user" + advice + "nobody zedostats ...)\n"},
+        {"a sticky folder writable by all", [] { ::chmod("players", 01777); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        makeSite();
+        writeFile("a.log", logOf("A", 3));
+        c.make();
+        Child run = start(on("a.log"));
+        EXPECT_EQ(finish(run), c.errors.empty() ? 0 : 1);
+        EXPECT_EQ(readFile("errors.txt"), c.errors);
+        EXPECT_EQ(pages().size(), c.errors.empty() ? 3u + 6u : 0u);
+        EXPECT_EQ(fs::exists(".zedostats.lock"), c.errors.empty());
+    }
+}
+
+TEST(SiteFilesRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the test needs root to become another user";
+    TempDir dir;
+    makeSite();
+    writeFile("a.log", logOf("A", 3));
+    ::chmod("players", 0777);
+    for (const auto& e : fs::recursive_directory_iterator(".")) ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(".", 65534, 65534), 0);
+    const zedo::test::ChildRun run = zedo::test::runChild({ZEDO_BINARY, "a.log"}, dir.path(), 65534);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(pages().size(), 3u + 6u);
 }
 
 TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {

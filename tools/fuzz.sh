@@ -17,7 +17,7 @@ root=$PWD
 secs=${ZEDO_FUZZ_SECONDS:-5}
 seed=${ZEDO_FUZZ_SEED:-1}
 build=${ZEDO_FUZZ_BUILD_DIR:-build-fuzz}
-targets=${ZEDO_FUZZ_TARGETS:-"frag_line log_reader config template run"}
+targets=${ZEDO_FUZZ_TARGETS:-"frag_line log_reader config template run journal"}
 cxx=${ZEDO_FUZZ_CXX:-clang++}
 
 command -v "$cxx" >/dev/null || { echo "fuzz.sh: $cxx not found" >&2; exit 1; }
@@ -107,12 +107,18 @@ done
 printf '\001<html>\n<!--Zedo PlayerName -->\n<!--Zedo TablePlFragsDeaths\n<!--Zedo  Players\n<!--Zedo \n</html>' |
   seed template markers
 
+printf 'zedostats journal 1\nby vm 42\nin ./players/\n.zedo-vm-42-aB3dE6 ZedoStatsPlayer0.html\nin ./\n.zedo-vm-42-xY9zQ1 My%%20Stats.html\nend\n' |
+  seed journal two-folders
+printf 'zedostats journal 1\nby vm 42\nin /etc/\n.zedo-vm-42-aaaaaa passwd\nin ./\n.zedo-vm-42-aaaaaa ..%%2Fx\nend\n' |
+  seed journal hostile
+
 # ---- runs ----
 dict_of() {
   case $1 in
     frag_line | log_reader | run) echo fuzz/log.dict ;;
     config) echo fuzz/config.dict ;;
     template) echo fuzz/template.dict ;;
+    journal) echo fuzz/journal.dict ;;
   esac
 }
 

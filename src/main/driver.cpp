@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -15,7 +18,6 @@
 #include "base/files.h"
 #include "base/threads.h"
 #include "config/config.h"
-#include "main/process.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "reader/log_reader.h"
@@ -23,6 +25,8 @@
 #include "site/pages.h"
 #include "site/period_sites.h"
 #include "site/site_files.h"
+#include "site/site_lock.h"
+#include "site/site_recovery.h"
 #include "stats/activity.h"
 #include "stats/periods_of_play.h"
 #include "stats/stats.h"
@@ -53,6 +57,8 @@ void printHelp() {
         "                or xz are decompressed as they are read\n"
         "  --init [DIR]  lay out a new site in DIR (default: the current folder):\n"
         "                zo.cfg, the default design in headers/ and players/\n"
+        "  --recover     only put in place the new pages of a run that was killed\n"
+        "                or failed while it put them in place, then exit\n"
         "  --version     print the version and exit\n"
         "  -h, --help    print this help and exit\n"
         "\n"
@@ -61,7 +67,8 @@ void printHelp() {
         "                of cores, at most 8)\n"
         "\n"
         "Exit status: 0 after a complete run, 1 after a fatal error (standard error\n"
-        "says which file and why). Settings, templates and cron: man zedostats\n");
+        "says which file and why), 128 + N when stopped by signal N. Settings,\n"
+        "templates, cron and what each status means for the site: man zedostats\n");
 }
 
 void globalStatistics(glblInfo& g, const Workers& w) {
@@ -107,7 +114,8 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players) {
 // A whole site from the records read: the statistics, then the pages, as
 // the steps of a run after the log reader. The whole log's site and every
 // period's are made by this.
-void statisticsAndPages(pathSet& paths, glblInfo& g, const Workers& workers) {
+void statisticsAndPages(
+    pathSet& paths, glblInfo& g, const Workers& workers, const std::function<void()>& beforePages = [] {}) {
     globalStatistics(g, workers);
 
     PlayerTable table;
@@ -117,6 +125,7 @@ void statisticsAndPages(pathSet& paths, glblInfo& g, const Workers& workers) {
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 
@@ -160,6 +169,31 @@ std::string newestFile(const std::vector<std::string>& files) {
     return newest ? *newest : files.front();
 }
 
+// Opens the site's folders (refusing what a run must not write through),
+// takes the site lock into `lock` and finishes what an interrupted run left;
+// returns how many pages that put in place.
+int takeSite(const pathSet& paths, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
+    const std::vector<std::string> site = sitePageNames(paths);
+    openSiteFolders(site);
+    lock = std::make_unique<SiteLock>(folderOf(site.front()));
+    pages.siteLocked(lock->held());
+    return recoverPages(site, lock->held());
+}
+
+// `zedostats --recover`: finishes the pages of an interrupted run and
+// nothing more.
+void recoverSite() {
+    pathSet paths;
+    glblInfo g;
+    glblInfoInit(g);
+    paths.cfgFile = kCfgFile;
+    readCFGfile(paths, g);
+    setHTMLpaths(paths, g);
+    PageRun pages(paths.path);
+    std::unique_ptr<SiteLock> lock;
+    if (takeSite(paths, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+}
+
 }  // namespace
 
 namespace {
@@ -176,10 +210,6 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
     readCFGfile(paths, g);
-    // One run per site at a time: a later run waits here, before it takes its
-    // dates and reads the log.
-    const SiteLock lock(folderOf(paths.path + paths.core + pagelist[0] + ".html"));
-    PageRun pages(lock.held());
     setHTMLpaths(paths, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
@@ -208,8 +238,16 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
     const Workers workers = Workers::forRun(threads);
-    PeriodFolders folders;
-    statisticsAndPages(paths, g, workers);
+    // One run per site at a time: a later run waits once the whole log's
+    // statistics are done, with its logs read, so a run held up by a slow log
+    // keeps no other run waiting.
+    std::optional<PageRun> pages;
+    std::unique_ptr<SiteLock> lock;
+    PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
+    statisticsAndPages(paths, g, workers, [&] {
+        pages.emplace(paths.path);
+        takeSite(paths, *pages, lock);
+    });
     periodSites(paths, g, base, workers, folders);
     commitPages();  // the whole site and every period's at once
     folders.keep();
@@ -224,6 +262,10 @@ void zedostats(const std::vector<std::string>& args) {
     }
     if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
         printHelp();
+        return;
+    }
+    if (args.size() == 2 && args[1] == "--recover") {
+        recoverSite();
         return;
     }
     if (args.size() >= 2 && args[1] == "--init") {

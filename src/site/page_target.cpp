@@ -1,5 +1,7 @@
 // The checks that tell, before a page is announced, whether its file could
-// be opened for writing, and the resolution of pages that are links.
+// be written. A page's own place is looked at, never followed: a symbolic
+// link there is replaced by the page, and anything but a regular file or a
+// link is an error.
 #include "site/page_target.h"
 
 #include <fcntl.h>
@@ -15,38 +17,11 @@
 
 #include "base/files.h"
 
+#include "site/site_files.h"
+
 namespace zedo {
 
 namespace {
-
-constexpr int kMaxLinks = 40;  // as the kernel: more links in a chain is a loop
-
-// The text of the link `link`, or an errno.
-int readLink(const std::string& link, std::string& value) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
-        if (n < 0) return errno;
-        if (static_cast<size_t>(n) < buffer.size()) {
-            buffer.resize(static_cast<size_t>(n));
-            value = buffer;
-            return value.empty() ? ENOENT : 0;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// Follows `path` while it is a symbolic link. 0, or ELOOP and the like.
-int followLinks(std::string& path) {
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
-        if (hops >= kMaxLinks) return ELOOP;
-        std::string value;
-        if (const int err = readLink(path, value)) return err;
-        path = value.front() == '/' ? value : folderOf(path) + "/" + value;
-    }
-}
 
 // 0 when the effective user may access `path` as `mode` says, else errno.
 int accessError(const std::string& path, int mode) {
@@ -56,35 +31,33 @@ int accessError(const std::string& path, int mode) {
 }  // namespace
 
 int locatePageTarget(const std::string& target, PageTarget& where) {
+    where = PageTarget{};
     if (target.empty()) return ENOENT;
     if (target.back() == '/') return EISDIR;
     if (target.size() >= PATH_MAX) return ENAMETOOLONG;
-    std::string file = target;
-    if (const int err = followLinks(file)) return err;
-    if (file.size() >= PATH_MAX) return ENAMETOOLONG;
-    if (file.back() == '/') return EISDIR;
+    const size_t slash = target.rfind('/');
+    where.name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (where.name.size() > NAME_MAX) return ENAMETOOLONG;
+    if (const int err = openPageFolder(target, where.folder, where.folderKey, where.why)) return err;
 
-    // The whole name, component by component: too long, missing or not a
-    // folder on the way, a loop, no permission to search.
     struct stat st {};
-    const bool exists = ::stat(file.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return errno;
-
-    const std::string folder = folderOf(file);
-    struct stat folderStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0) return errno;
-    if (!S_ISDIR(folderStatus.st_mode)) return ENOTDIR;
-    if (exists) {
+    if (::fstatat(where.folder, where.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) return EISDIR;
-        if (const int err = accessError(file, W_OK)) return err;
+        if (S_ISLNK(st.st_mode)) {
+            where.link = true;
+        } else if (!S_ISREG(st.st_mode)) {
+            where.why = "not a regular file";
+            return EINVAL;
+        } else {
+            if (::faccessat(where.folder, where.name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+            where.exists = true;
+            where.status = st;
+        }
+    } else if (errno != ENOENT) {
+        return errno;
     }
     // The new page is made and put in place in the folder.
-    if (const int err = accessError(folder, W_OK | X_OK)) return err;
-
-    where.file = file;
-    where.folder = folder;
-    where.exists = exists;
-    where.status = st;
+    if (::faccessat(where.folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return errno;
     return 0;
 }
 
@@ -109,12 +82,13 @@ std::string shownFolder(const std::string& folder) {
 }  // namespace
 
 void reportUnwritablePage(const std::string& target, int err, bool playerPage) {
-    std::string file = target;
-    const bool followed = followLinks(file) == 0;
-    const std::string folder = folderOf(followed ? file : target);
+    // A link at the page's place is replaced, not followed: the page and its
+    // folder are what the name says.
+    const std::string folder = folderOf(target);
     if (err == EACCES || err == EROFS) {
         struct stat st {};
-        const bool pageRefuses = ::stat(file.c_str(), &st) == 0 && accessError(file, W_OK) != 0;
+        const bool pageRefuses =
+            ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && accessError(target, W_OK) != 0;
         if (!pageRefuses && accessError(folder, W_OK | X_OK) != 0) {
             diagnoseFile(shownFolder(folder),
                          "the folder is not writable by user " + userName() + ", so " + target + " cannot be written",

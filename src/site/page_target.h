@@ -1,5 +1,5 @@
-// Where a page is really written, and whether it can be: checked before the
-// page is announced, without creating or truncating anything.
+// Where a page is written, and whether it can be: checked before the page is
+// announced, without creating or truncating anything.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,16 +9,20 @@
 namespace zedo {
 
 struct PageTarget {
-    std::string file;    // the file to replace: the end of the page's chain of links
-    std::string folder;  // the folder that holds it (where the temporary file goes)
-    bool exists = false;
-    struct stat status {};  // of `file`, when it exists
+    int folder = -1;        // the open folder of the page (the run's; see site_files.h)
+    std::string folderKey;  // that folder as the page names begin
+    std::string name;       // the page's name in the folder
+    bool exists = false;    // a regular file is there
+    bool link = false;      // a symbolic link is there: replaced by the page, never followed
+    struct stat status {};  // of the file, when it exists
+    std::string why;        // when set, the reason to show instead of the errno's text
 };
 
 // 0 with `where` filled when a page named `target` can be written; otherwise
-// the errno that opening `target` for writing would meet: ENAMETOOLONG,
-// ENOENT, ENOTDIR, ELOOP, EACCES, EROFS or EISDIR. A symbolic link is
-// followed to the file it names (which need not exist yet).
+// the errno that writing it would meet (ENAMETOOLONG, ENOENT, ENOTDIR,
+// ELOOP, EACCES, EROFS, EISDIR, ...), with `where.why` set when the reason
+// is more than the errno says: a folder on the way that is a symbolic link,
+// a page's place held by a device, a FIFO or a socket.
 int locatePageTarget(const std::string& target, PageTarget& where);
 
 // Writes the line on standard error for the page `target` that cannot be

@@ -37,7 +37,8 @@ mode_t newFileMode() {
 }
 
 // Gives the new file the mode of the page it replaces, and its owner and
-// group as far as the process may set them.
+// group as far as the process may set them. A page that replaces a link or
+// no file gets the mode of a new file.
 void keepOwnerAndMode(int fd, const PageTarget& where) {
     if (!where.exists || !S_ISREG(where.status.st_mode)) {
         ::fchmod(fd, newFileMode());
@@ -81,7 +82,7 @@ public:
     PageFile() = default;
     ~PageFile() {
         if (file_) std::fclose(file_);
-        if (!temporary_.empty()) removeTemporary(temporary_);
+        if (!temporary_.empty()) removeTemporary(where_.folder, temporary_);
     }
     PageFile(const PageFile&) = delete;
     PageFile& operator=(const PageFile&) = delete;
@@ -89,6 +90,12 @@ public:
     // Checks that `target` can be written, without creating anything: 0, or
     // the errno that opening it would meet.
     int check(const std::string& target) { return locatePageTarget(target, where_); }
+
+    // Why the check failed, when the errno does not say it all.
+    const std::string& why() const { return where_.why; }
+
+    // Whether a symbolic link stands at the page's place.
+    bool replacesLink() const { return where_.link; }
 
     // Creates the temporary file next to the checked target: 0, or the errno
     // of the creation that failed.
@@ -110,10 +117,15 @@ public:
 
     std::FILE* stream() const { return file_; }
 
-    // Writes out and closes the page; 0, or the errno of the failure.
+    // Writes out, forces to disk and closes the page; 0, or the errno of the
+    // failure.
     int finish() {
         bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
         int err = ok ? 0 : errno;
+        if (ok && ::fsync(sink_->fd) != 0) {
+            ok = false;
+            err = errno;
+        }
         if (std::fclose(file_) != 0) {
             ok = false;
             err = errno;
@@ -126,7 +138,7 @@ public:
 
     // The page's entry for commitPages; the file is no longer this object's.
     StagedPage release(const std::string& target, const char* openError, PageKind kind) {
-        StagedPage page{temporary_, where_.file, target, openError, kind};
+        StagedPage page{where_.folder, where_.folderKey, temporary_, where_.name, target, openError, kind};
         temporary_.clear();
         return page;
     }
@@ -138,9 +150,12 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-[[noreturn]] void pageFailed(const char* format, const std::string& target, int err) {
+[[noreturn]] void pageFailed(const char* format, const std::string& target, int err, const std::string& why = "") {
     std::printf(format, target.c_str());
-    reportUnwritablePage(target, err, format == kPlayerOpenError);
+    if (why.empty())
+        reportUnwritablePage(target, err, format == kPlayerOpenError);
+    else
+        diagnoseFileReason(target, "cannot write", why);
     throw Fatal{1};
 }
 
@@ -150,7 +165,9 @@ template <class Fn>
 void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
                pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
     PageFile page;
-    if (const int err = page.check(target)) pageFailed(openError, target, err);
+    if (const int err = page.check(target)) pageFailed(openError, target, err, page.why());
+    if (page.replacesLink())
+        diagnoseFile(target, "a symbolic link; replaced by the page, what it points to is left alone");
     // The console shows the page before its file exists, so a run killed
     // while it writes the page shows where it was.
     std::printf("        Writing... <%s>\n", target.c_str());

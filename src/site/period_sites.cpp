@@ -52,24 +52,31 @@ int readAll(const std::string& file, std::string& bytes) {
     return 0;
 }
 
-int writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// Whether the file `name` in the open folder `folder` holds `bytes`.
+bool holds(int folder, const std::string& name, const std::string& bytes) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string old;
+    std::vector<char> buffer(size_t{1} << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || old.size() + static_cast<size_t>(n) > bytes.size()) {
+            ::close(fd);
+            return n == 0 && old == bytes;
+        }
+        old.append(buffer.data(), static_cast<size_t>(n));
+    }
+}
+
 // Stages a copy of `from` as `to`, unless `to` holds the same bytes already.
+// Like a page, the copy is forced to disk before it is staged.
 void stageCopy(const std::string& from, const std::string& to) {
     std::string bytes;
     if (const int err = readAll(from, bytes)) {
@@ -78,22 +85,30 @@ void stageCopy(const std::string& from, const std::string& to) {
         throw Fatal{1};
     }
     PageTarget where;
-    if (const int err = locatePageTarget(to, where)) cannotWrite(to, to, "cannot write", err);
-    if (where.exists && S_ISREG(where.status.st_mode) && static_cast<size_t>(where.status.st_size) == bytes.size()) {
-        std::string old;
-        if (readAll(where.file, old) == 0 && old == bytes) return;
+    if (const int err = locatePageTarget(to, where)) {
+        std::printf(kPageOpenError, to.c_str());
+        if (where.why.empty())
+            reportUnwritablePage(to, err, false);
+        else
+            diagnoseFileReason(to, "cannot write", where.why);
+        throw Fatal{1};
     }
+    if (where.exists && static_cast<size_t>(where.status.st_size) == bytes.size() &&
+        holds(where.folder, where.name, bytes))
+        return;
     std::string temporary;
     const int fd = createTemporary(where.folder, temporary);
     if (fd < 0) cannotWrite(to, to, "cannot write", errno);
     ::fchmod(fd, where.exists ? where.status.st_mode & 07777 : newFileMode());
-    int err = writeAll(fd, bytes);
+    int err = 0;
+    if (writeAll(fd, bytes.data(), bytes.size(), &err) < bytes.size() && err == 0) err = EIO;
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) {
-        removeTemporary(temporary);
+        removeTemporary(where.folder, temporary);
         cannotWrite(to, to, "cannot write", err);
     }
-    stagePage(StagedPage{temporary, where.file, to, kPageOpenError, PageKind::kOther});
+    stagePage(StagedPage{where.folder, where.folderKey, temporary, where.name, to, kPageOpenError, PageKind::kOther});
 }
 
 bool endsWith(const std::string& text, const std::string& end) {

@@ -1,0 +1,242 @@
+// The site lock: flock where the file system has it, an exclusive lock file
+// where it does not.
+#include "site/site_lock.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+#include <thread>
+
+#include "base/diag.h"
+#include "site/site_files.h"
+
+namespace zedo {
+
+namespace {
+
+constexpr const char* kFlockFile = ".zedostats.lock";
+constexpr const char* kRunningFile = ".zedostats.running";
+constexpr auto kPoll = std::chrono::milliseconds(100);
+constexpr time_t kUnwrittenIsStale = 10;  // seconds a lock file may stay empty while it is made
+
+bool flockRefused(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL; }
+
+bool testHookNoFlock() {
+    const char* hook = std::getenv("ZEDO_TEST_NO_FLOCK");
+    return hook && std::strcmp(hook, "1") == 0;
+}
+
+int lockExclusive(int fd, int how) {
+    if (testHookNoFlock()) {
+        errno = ENOLCK;
+        return -1;
+    }
+    int result;
+    do {
+        result = ::flock(fd, how);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// What the file `name` in `folderFd` holds (at most a small line); "" when
+// it cannot be read. `mtime` gets its modification time.
+std::string readStamp(int folderFd, const char* name, time_t* mtime = nullptr) {
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (mtime) *mtime = st.st_mtime;
+        text.resize(256);
+        const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+        text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    ::close(fd);
+    return text;
+}
+
+bool writeStamp(int fd, const std::string& stamp) {
+    if (::ftruncate(fd, 0) != 0) return false;
+    size_t done = 0;
+    while (done < stamp.size()) {
+        const ssize_t n = ::pwrite(fd, stamp.data() + done, stamp.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+struct Holder {
+    std::string host;
+    long pid = 0;
+    long long since = 0;
+};
+
+bool parseStamp(const std::string& stamp, Holder& holder) {
+    if (stamp.empty() || stamp.back() != '\n') return false;
+    std::istringstream in(stamp);
+    std::string pid, since;
+    if (!(in >> holder.host >> pid >> since)) return false;
+    if (pid.size() > 10 || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (since.size() > 18 || since.find_first_not_of("0123456789") != std::string::npos) return false;
+    holder.pid = std::strtol(pid.c_str(), nullptr, 10);
+    holder.since = std::strtoll(since.c_str(), nullptr, 10);
+    return holder.pid > 0;
+}
+
+// Whether the run that wrote `stamp` is known to be gone: it ran on this
+// host and its process no longer exists.
+bool holderIsGone(const std::string& stamp) {
+    Holder holder;
+    if (!parseStamp(stamp, holder) || holder.host != hostTag()) return false;
+    return ::kill(static_cast<pid_t>(holder.pid), 0) != 0 && errno == ESRCH;
+}
+
+void sayWaiting(const std::string& folder, const std::string& stamp, const char* lockFile) {
+    const std::string who = describeHolder(stamp);
+    std::string what = "waiting for another run on this folder";
+    if (!who.empty()) what += " (" + who + ")";
+    Holder holder;
+    if (lockFile && parseStamp(stamp, holder) && holder.host != hostTag())
+        what += std::string("; if that run is gone, remove ") + lockFile;
+    diagnoseFile(folder, what);
+}
+
+}  // namespace
+
+std::string lockStamp() {
+    return hostTag() + " " + std::to_string(::getpid()) + " " +
+           std::to_string(static_cast<long long>(::time(nullptr))) + "\n";
+}
+
+std::string describeHolder(const std::string& stamp) {
+    Holder holder;
+    if (!parseStamp(stamp, holder)) return "";
+    const time_t since = static_cast<time_t>(holder.since);
+    struct tm local {};
+    char when[32] = "";
+    if (::localtime_r(&since, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    return "pid " + std::to_string(holder.pid) + " on " + holder.host + ", since " + when;
+}
+
+SiteLock::SiteLock(const std::string& folder) : folder_(folder) {
+    folderFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) {
+        diagnoseFile(folder + "/" + kFlockFile, "cannot lock, going on without it", errno);
+        return;
+    }
+    if (takeFlock(folderFd_)) return;
+    if (flockRefused(errno)) takeFile(folderFd_);  // says why when it cannot
+}
+
+// True when the flock is held. False with errno when the lock file cannot be
+// opened or locked; with a refused flock the caller falls back to the file.
+bool SiteLock::takeFlock(int folderFd) {
+    int fd = ::openat(folderFd, kFlockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    bool writable = fd >= 0;
+    if (fd < 0) {
+        const int err = errno;
+        // a read-only folder can still hold a lock file made before
+        fd = ::openat(folderFd, kFlockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            errno = err;
+            diagnoseFile(folder_ + "/" + kFlockFile, "cannot lock, going on without it", err);
+            errno = 0;
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        diagnoseFileReason(folder_ + "/" + kFlockFile, "cannot lock, going on without it", "not a regular file");
+        errno = 0;
+        return false;
+    }
+    if (lockExclusive(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            sayWaiting(folder_, readStamp(folderFd, kFlockFile), nullptr);
+            if (lockExclusive(fd, LOCK_EX) == 0) {
+                fd_ = fd;
+                if (writable) writeStamp(fd_, lockStamp());
+                return true;
+            }
+        }
+        const int err = errno;
+        ::close(fd);
+        if (!flockRefused(err)) diagnoseFile(folder_ + "/" + kFlockFile, "cannot lock, going on without it", err);
+        errno = err;
+        return false;
+    }
+    fd_ = fd;
+    if (writable) writeStamp(fd_, lockStamp());
+    return true;
+}
+
+// Takes .zedostats.running, waiting while a live run holds it. False after a
+// warning when it cannot be made.
+bool SiteLock::takeFile(int folderFd) {
+    bool said = false;
+    for (;;) {
+        const int fd = ::openat(folderFd, kRunningFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            stamp_ = lockStamp();
+            const bool ok = writeStamp(fd, stamp_) && ::fsync(fd) == 0;
+            ::close(fd);
+            if (!ok) {
+                ::unlinkat(folderFd, kRunningFile, 0);
+                diagnoseFile(folder_ + "/" + kRunningFile, "cannot lock, going on without it", errno);
+                return false;
+            }
+            ownsFile_ = true;
+            return true;
+        }
+        if (errno != EEXIST) {
+            diagnoseFile(folder_ + "/" + kRunningFile, "cannot lock, going on without it", errno);
+            return false;
+        }
+        time_t mtime = 0;
+        const std::string seen = readStamp(folderFd, kRunningFile, &mtime);
+        const bool unwritten = seen.empty() && mtime != 0 && ::time(nullptr) - mtime > kUnwrittenIsStale;
+        if (unwritten || holderIsGone(seen)) {
+            // Take it over: move it aside, and remove it only if it is still
+            // the one judged gone (another run may have been quicker).
+            const std::string aside = std::string(kRunningFile) + ".gone-" + std::to_string(::getpid());
+            if (::renameat(folderFd, kRunningFile, folderFd, aside.c_str()) == 0) {
+                if (readStamp(folderFd, aside.c_str()) != seen) {
+                    ::linkat(folderFd, aside.c_str(), folderFd, kRunningFile, 0);
+                }
+                ::unlinkat(folderFd, aside.c_str(), 0);
+            }
+            continue;
+        }
+        if (!said) {
+            sayWaiting(folder_, seen, kRunningFile);
+            said = true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+SiteLock::~SiteLock() {
+    if (fd_ >= 0) {
+        if (::ftruncate(fd_, 0) != 0) {
+            // a lock file that cannot be written keeps what it held
+        }
+        ::close(fd_);
+    }
+    if (ownsFile_ && readStamp(folderFd_, kRunningFile) == stamp_) ::unlinkat(folderFd_, kRunningFile, 0);
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+}  // namespace zedo

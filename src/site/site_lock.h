@@ -1,0 +1,46 @@
+// The lock that keeps two runs off one site at a time.
+#pragma once
+
+#include <string>
+
+namespace zedo {
+
+// An exclusive lock on the site whose pages lie in `folder`: flock on the
+// file .zedostats.lock there, made if missing and kept. Where the file
+// system refuses flock (as some network file systems do), the lock is the
+// file .zedostats.running instead, made only when it does not exist and
+// holding the host, the process id and the time it was taken; it is taken
+// over when its process is gone from this host. While another run holds
+// either, says once on standard error who holds it and waits. Where no lock
+// can be made, warns on standard error and goes on without it. Released when
+// the object goes away.
+//
+// For the tests: ZEDO_TEST_NO_FLOCK=1 in the environment makes flock fail as
+// with ENOLCK.
+class SiteLock {
+public:
+    explicit SiteLock(const std::string& folder);
+    ~SiteLock();
+    SiteLock(const SiteLock&) = delete;
+    SiteLock& operator=(const SiteLock&) = delete;
+    bool held() const { return fd_ >= 0 || ownsFile_; }
+
+private:
+    bool takeFlock(int folderFd);
+    bool takeFile(int folderFd);
+
+    std::string folder_;
+    int folderFd_ = -1;
+    int fd_ = -1;            // the flock'ed file
+    bool ownsFile_ = false;  // .zedostats.running is this run's
+    std::string stamp_;      // what this run wrote into it
+};
+
+// The line a lock holds: "HOST PID SECONDS\n" of this process, taken now.
+std::string lockStamp();
+
+// "pid PID on HOST, since YYYY-MM-DD HH:MM:SS" for a lock's line; "" when
+// the line says nothing usable.
+std::string describeHolder(const std::string& stamp);
+
+}  // namespace zedo

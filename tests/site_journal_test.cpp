@@ -1,0 +1,90 @@
+// The journal of a commit read back, and read as hostile input: nothing it
+// says may lead a rename out of the site's folders.
+#include "site/site_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zedo;
+
+namespace {
+
+const std::vector<std::string> kFolders = {"./", "./players/"};
+
+TEST(SiteJournal, WhatIsWrittenIsReadBack) {
+    Journal j{"vm", 4321, {}};
+    j.renames = {{"./players/", ".zedo-vm-4321-aB3dE6", "ZedoStatsPlayer0.html"},
+                 {"./players/", ".zedo-vm-4321-xY9zQ1", "ZedoStatsPlayer12.html"},
+                 {"./", ".zedo-vm-4321-pQ7rS2", "My Stats%\x01\xe9.html"}};
+    const std::string text = journalText(j);
+    EXPECT_EQ(
+        text,
+        "zedostats journal 1\nby vm 4321\nin ./players/\n.zedo-vm-4321-aB3dE6 ZedoStatsPlayer0.html\n"
+        ".zedo-vm-4321-xY9zQ1 ZedoStatsPlayer12.html\nin ./\n.zedo-vm-4321-pQ7rS2 My%20Stats%25%01%E9.html\nend\n");
+    Journal back;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(parseJournal(text, kFolders, back, problems));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(back.host, "vm");
+    EXPECT_EQ(back.pid, 4321);
+    ASSERT_EQ(back.renames.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.renames[i].folder, j.renames[i].folder);
+        EXPECT_EQ(back.renames[i].temporary, j.renames[i].temporary);
+        EXPECT_EQ(back.renames[i].page, j.renames[i].page);
+    }
+}
+
+TEST(SiteJournal, DamagedTextIsNoJournal) {
+    const std::string head = "zedostats journal 1\nby vm 1\nin ./\n";
+    const std::vector<std::string> damaged = {
+        "",
+        "zedostats journal 1\nby vm 1\nin ./\n.zedo-vm-1-aaaaaa page.html\n",  // no end
+        head + ".zedo-vm-1-aaaaaa page.html\nend",                             // no last line end
+        "zedostats journal 2\nby vm 1\nend\n",                                 // another format
+        "zedostats journal 1\nby vm x\nend\n",                                 // no pid
+        "zedostats journal 1\nby vm 1\n.zedo-vm-1-aaaaaa page.html\nend\n",    // no folder
+        head + ".zedo-vm-1-aaaaaa page.html extra\nend\n",                     // three names
+        head + ".zedo-vm-1-aaaaaa\nend\n",                                     // one name
+        head + ".zedo-vm-1-aaaaaa page%2.html\nend\n",                         // a cut escape
+        head + ".zedo-vm-1-aaaaaa page%zz.html\nend\n",                        // no hex digits
+        head + ".zedo-vm-1-aaaaaa pa\tge.html\nend\n",                         // a raw control byte
+        head + ".zedo-vm-1-aaaaaa \nend\n",                                    // an empty name
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        Journal j;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(parseJournal(text, kFolders, j, problems));
+    }
+}
+
+TEST(SiteJournal, RenamesThatCouldLeaveTheSiteAreLeftOut) {
+    const std::string text =
+        "zedostats journal 1\nby vm 1\n"
+        "in /etc/\n.zedo-vm-1-aaaaaa passwd\n"                     // a folder the site does not write
+        "in ./players/../../\n.zedo-vm-1-aaaaaa ZedoStats.html\n"  // a way out of the site
+        "in ./\n"
+        ".zedo-vm-1-aaaaaa ../ZedoStats.html\n"  // a page outside its folder
+        ".zedo-vm-1-aaaaaa sub%2Fpage.html\n"    // a '/' written as an escape
+        ".zedo-vm-1-aaaaaa ..\n"                 // the folder above
+        "../.zedo-vm-1-aaaaaa ZedoStats.html\n"  // a temporary file outside
+        "page.html ZedoStats.html\n"             // a page as the temporary file
+        ".zedo-vm-1-aaaaaa .zedostats.lock\n"    // the site's own files
+        ".zedo-vm-1-aaaaaa page%00.html\n"       // a NUL
+        ".zedo-vm-1-bbbbbb ZedoStats.html\n"     // the one good rename
+        "end\n";
+    Journal j;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(parseJournal(text, kFolders, j, problems));
+    ASSERT_EQ(j.renames.size(), 1u);
+    EXPECT_EQ(j.renames[0].folder, "./");
+    EXPECT_EQ(j.renames[0].temporary, ".zedo-vm-1-bbbbbb");
+    EXPECT_EQ(j.renames[0].page, "ZedoStats.html");
+    EXPECT_EQ(problems.size(), 9u);
+    for (const std::string& p : problems) EXPECT_EQ(p.find('\0'), std::string::npos);
+}
+
+}  // namespace
