@@ -195,6 +195,48 @@ TEST(PeriodSites, APeriodLongerThanTheLogIsTheWholeLogsSite) {
     EXPECT_EQ(period.count("headers/ZedoStatsHead.html"), 0u);
 }
 
+// A run that fails while it puts its pages in place leaves the rest to the
+// next run (here --recover), the periods' pages included.
+TEST(PeriodSites, AnInterruptedCommitIsFinishedWithThePeriods) {
+    TempDir dir;
+    layOutSite(".");
+    writeFile("zo.cfg", "set period day 1\nset period week 7\n");
+    writeFile("server.log", zedo::test::severalDayLogs().front().second);
+    ASSERT_EQ(runOn("server.log").status, 0);
+    const std::map<std::string, std::string> before = filesBelow(".");
+
+    genlog::Options other;
+    other.players = 30;
+    other.frags = 2400;
+    other.days = 5;
+    other.seed = 77;
+    writeFile("server.log", zedo::test::generatedLog(other));
+    ::setenv("ZEDO_TEST_RENAME_FAIL", "40", 1);  // a player page of the day's site
+    const RunResult failed = runOn("server.log");
+    ::unsetenv("ZEDO_TEST_RENAME_FAIL");
+    ASSERT_EQ(failed.status, 1);
+    ASSERT_TRUE(fs::exists(".zedostats.journal"));
+    const std::vector<std::string> args{"zedostats", "--recover"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    testing::internal::CaptureStderr();
+    const std::string out = zedo::test::captureStdout([&] { zedo::runZedostats(2, argv.data()); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(".zedostats.journal"));
+
+    const std::map<std::string, std::string> after = filesBelow(".");
+    size_t written = 0;  // pages of the periods
+    for (const std::string& line : zedo::test::linesOf(failed.out)) {
+        if (line.rfind("        Writing... <./", 0) != 0) continue;
+        const std::string page = line.substr(22, line.size() - 23);
+        written += page.starts_with("day/") || page.starts_with("week/");
+        EXPECT_TRUE(!before.count(page) || after.at(page) != before.at(page)) << page << " is the old run's";
+    }
+    EXPECT_GT(written, 30u);
+    for (const auto& [file, bytes] : after)
+        EXPECT_FALSE(fs::path(file).filename().string().starts_with(".zedo-")) << file;
+}
+
 // The design's other files, sub-folders included, are copied into a
 // period's template folder; the templates and hidden files are not.
 TEST(PeriodSites, TheDesignIsCopiedButNotTheTemplates) {

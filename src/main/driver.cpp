@@ -169,11 +169,13 @@ std::string newestFile(const std::vector<std::string>& files) {
     return newest ? *newest : files.front();
 }
 
-// Opens the site's folders (refusing what a run must not write through),
-// takes the site lock into `lock` and finishes what an interrupted run left;
-// returns how many pages that put in place.
-int takeSite(const pathSet& paths, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
-    const std::vector<std::string> site = sitePageNames(paths);
+// Opens the site's folders and those of its periods that exist (refusing
+// what a run must not write through), takes the site lock into `lock` and
+// finishes what an interrupted run left; returns how many pages that put in
+// place.
+int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
+    std::vector<std::string> site = sitePageNames(paths);
+    for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
     openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
     pages.siteLocked(lock->held());
@@ -191,7 +193,7 @@ void recoverSite() {
     setHTMLpaths(paths, g);
     PageRun pages(paths.path);
     std::unique_ptr<SiteLock> lock;
-    if (takeSite(paths, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+    if (takeSite(paths, g, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
 }
 
 }  // namespace
@@ -246,7 +248,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
     statisticsAndPages(paths, g, workers, [&] {
         pages.emplace(paths.path);
-        takeSite(paths, *pages, lock);
+        takeSite(paths, g, *pages, lock);
     });
     periodSites(paths, g, base, workers, folders);
     commitPages();  // the whole site and every period's at once

@@ -191,6 +191,45 @@ int PeriodFolders::make(const std::string& folder) {
     return 0;
 }
 
+namespace {
+
+// The folders below `from` (real folders, not hidden, never `skip`) as
+// folders below `to`, each with a file name: "to/sub/x".
+void designFolders(const fs::path& from, const std::string& to, const fs::path& skip, std::vector<std::string>& pages) {
+    pages.push_back(to + "/x");
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.' || !e.is_directory(ec) || e.is_symlink(ec)) continue;
+        if (fs::equivalent(e.path(), skip, ec)) continue;
+        designFolders(e.path(), to + "/" + name, skip, pages);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> periodPageNames(const pathSet& site, const std::vector<PeriodOfPlay>& periods) {
+    std::vector<std::string> all;
+    const std::string templates = folderOf(site.path + site.dir + "x");
+    std::error_code ec;
+    const bool design = !fs::equivalent(templates, folderOf(site.pageFile[kPageMain]), ec);
+    for (const PeriodOfPlay& p : periods) {
+        const pathSet period = periodPaths(site, p.name);
+        all.push_back(period.pageFile[kPageMain]);
+        all.push_back(period.plFileBase + "0.html");
+        const std::string copies = folderOf(period.path + site.dir + "x");
+        if (design) designFolders(templates, copies, copies, all);
+    }
+    // Only the folders there already: a folder looked for is looked for once
+    // a run, and these are made later, when their site is written.
+    std::vector<std::string> pages;
+    for (std::string& page : all) {
+        struct stat st {};
+        if (::lstat(folderOf(page).c_str(), &st) == 0) pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
 void preparePeriodSite(const pathSet& site, const pathSet& period, PeriodFolders& folders) {
     const std::string& mainPage = period.pageFile[kPageMain];
     const std::string pageFolder = folderOf(mainPage);

@@ -40,6 +40,13 @@ private:
     bool kept_ = false;
 };
 
+// One page of each folder that the sites of `periods` write, as
+// sitePageNames gives them for the whole log's site (`site`): each period's
+// main page, a player page, and a file of each folder of its design copy,
+// as far as those folders exist: what a journal may name besides the whole
+// log's folders.
+std::vector<std::string> periodPageNames(const pathSet& site, const std::vector<PeriodOfPlay>& periods);
+
 // Prepares the site of a period (paths from periodPaths): makes its folder,
 // its player folder and its template folder as needed, and stages a copy of
 // every file of the whole log's template folder but the page templates
