@@ -4,7 +4,9 @@
 // shows a name raw is not.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
             if (e.is_directory() || name == "fuzz.log" || name == ".zedostats.lock") continue;
+            if (name == "stats.js") continue;
+            if (name == "stats.json") {  // the statistics data: JSON, whatever the log
+                std::FILE* f = std::fopen(e.path().c_str(), "rb");
+                check(f != nullptr, "stats.json cannot be read");
+                const std::string text = zedo::fuzz::readBytes(f);
+                std::fclose(f);
+                check(nlohmann::json::accept(text), "stats.json is no JSON");
+                continue;
+            }
             const bool page = name.rfind("ZedoStats", 0) == 0 && name.find('.') == name.size() - 5 &&
                               name.compare(name.size() - 5, 5, ".html") == 0;
             check(page, "a stray file was left");

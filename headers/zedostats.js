@@ -1,7 +1,8 @@
 /* The small script of a zedostats site, shared by every page (linked as
    headers/zedostats.js). Every page reads well without it; with it:
-   - the ranking table, the player lists and the per-map tables sort by a
-     click (or Enter or Space) on a column header, a second click reverses;
+   - the ranking table, the player lists, the per-map tables and the
+     records and awards sort by a click (or Enter or Space) on a column
+     header, a second click reverses;
    - the search box of the player list pages filters the players shown;
    - on the ranking pages the player names lead to the players' pages (from
      the player link data the page carries, so it works from disk too);
@@ -340,6 +341,27 @@
     });
   }
 
+  // The tables the program marks as sortable (records, awards): one header
+  // row, then one entry per row.
+  function setUpMarkedTables() {
+    var marked = doc.querySelectorAll("table[data-zs-sortable]");
+    for (var i = 0; i < marked.length; i++) {
+      var table = marked[i];
+      if (table.rows.length < 3) continue;
+      var head = table.rows[0].cells;
+      var rows = dataRows(table, 1, head.length);
+      var headers = [];
+      for (var c = 0; c < head.length; c++) headers.push({ cell: head[c], column: c });
+      new Sortable({
+        slots: rows.map(function (row) {
+          return { row: row, start: 0 };
+        }),
+        width: head.length,
+        headers: headers
+      });
+    }
+  }
+
   // ---- the search box of the player lists ----
 
   var search = null;
@@ -481,6 +503,7 @@
   setUpRanking();
   setUpPlayerLists();
   setUpMapTables();
+  setUpMarkedTables();
   setUpSearch();
   setUpNames();
 })();

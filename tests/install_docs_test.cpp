@@ -77,8 +77,8 @@ protected:
 TEST_F(SetupScript, NamesEveryMissingPackageInTheReadmesLine) {
     const std::string empty = (dir_.path() / "empty").string();
     const std::string all =
-        "g++ cmake make pkg-config libxxhash-dev zlib1g-dev libzstd-dev libbz2-dev liblzma-dev libgtest-dev "
-        "libbenchmark-dev";
+        "g++ cmake make pkg-config libxxhash-dev zlib1g-dev libzstd-dev libbz2-dev liblzma-dev nlohmann-json3-dev "
+        "libabsl-dev libgtest-dev libbenchmark-dev python3-jsonschema";
     const ChildRun r = setup("tests", empty, empty);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");

@@ -87,6 +87,13 @@ std::map<std::string, std::string> maskedSite(const fs::path& folder, const RunR
     std::map<std::string, std::string> site;
     for (auto& [name, bytes] : filesIn(folder)) {
         if (name.rfind("headers/", 0) != 0) site[name] = mask(bytes);
+        // the statistics data names the log files, as the console does
+        if (name == "stats.json" || name == "stats.js") {
+            std::string& text = site[name];
+            const size_t from = text.find("\"files\":[");
+            const size_t to = from == std::string::npos ? from : text.find(']', from);
+            if (to != std::string::npos) text.replace(from, to + 1 - from, "\"files\":[<<LOG FILES>>]");
+        }
     }
     std::string console;
     for (size_t at = 0; at < run.out.size();) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "fixtures.h"
 #include "main/driver.h"
 #include "period_util.h"
 #include "test_util.h"
@@ -151,9 +154,9 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
 
             TempDir cutDir;
             layOutSite(p.name);
-            writeFile("cut.log", zedo::test::logOf(frags, first));
+            writeFile("server.log", zedo::test::logOf(frags, first));  // the name the data files show
             writeFile("zo.cfg", "set MultiKillSeconds 5\nset path ./" + p.name + "/\n");
-            const RunResult b = runOn("cut.log");
+            const RunResult b = runOn("server.log");
             ASSERT_EQ(b.status, 0) << b.out;
             EXPECT_EQ(periodBlock(a.out, p.name), afterReading(b.out));
             std::map<std::string, std::string> want = filesBelow(p.name);
@@ -167,6 +170,47 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
                 }
             }
         }
+    }
+}
+
+// The whole log's statistics data lists the periods; a period's own data,
+// that of its cut log, does not (the comparison above holds it byte for byte).
+TEST(PeriodSites, TheWholeLogsDataListsThePeriods) {
+    const std::string log = zedo::test::severalDayLogs()[1].second;  // the clock steps back
+    const std::vector<std::string> frags = zedo::test::fragLinesOf(log);
+    TempDir dir;
+    layOutSite(".");
+    writeFile("server.log", log);
+    writeFile("zo.cfg", periodLines());
+    ASSERT_EQ(runOn("server.log").status, 0);
+    const std::string text = readFile("stats.json");
+    const nlohmann::json data = nlohmann::json::parse(text);
+    ASSERT_EQ(data["periods"].size(), kPeriods.size());
+    const auto stamp = [](const std::string& line) {
+        const std::string d = line.substr(zedo::test::stampAt(line), 14);
+        return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + "T" + d.substr(8, 2) + ":" +
+               d.substr(10, 2) + ":" + d.substr(12, 2);
+    };
+    for (size_t k = 0; k < kPeriods.size(); ++k) {
+        const nlohmann::json& p = data["periods"][k];
+        const size_t first = zedo::test::lastDaysStart(frags, kPeriods[k].days);
+        EXPECT_EQ(p["name"], kPeriods[k].name);
+        EXPECT_EQ(p["days"], kPeriods[k].days);
+        EXPECT_EQ(p["first_frag"], stamp(frags[first]));
+        EXPECT_EQ(p["last_frag"], stamp(frags.back()));
+        EXPECT_EQ(p["frag_lines"], frags.size() - first);
+        EXPECT_EQ(p["folder"], kPeriods[k].name + "/");
+        EXPECT_FALSE(nlohmann::json::parse(readFile(kPeriods[k].name + "/stats.json")).contains("periods"));
+    }
+    if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") == 0) {
+        writeFile(
+            "check.py",
+            "import json,sys,jsonschema\n"
+            "jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open('stats.json')))\n");
+        const std::string schema = (fs::path(ZEDO_SOURCE_DIR) / "docs" / "stats-json.schema.json").string();
+        const zedo::test::ChildRun check =
+            zedo::test::runChild({"/usr/bin/env", "python3", "check.py", schema}, fs::current_path());
+        EXPECT_EQ(check.status, 0) << check.err;
     }
 }
 

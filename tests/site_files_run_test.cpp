@@ -394,7 +394,7 @@ TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
             EXPECT_EQ(temporaries(), std::vector<std::string>{});
             EXPECT_FALSE(journalLeft());
         } else {
-            EXPECT_EQ(temporaries().size(), 11u);  // kept for the next run
+            EXPECT_EQ(temporaries().size(), 13u);  // kept for the next run (the data files too)
             EXPECT_TRUE(journalLeft());
         }
     }
@@ -433,7 +433,7 @@ TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
     TempDir dir;
     const TwoSites sites = twoSites();
     Start how = on("b.log");
-    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};  // a player page: 9 player pages and 6 others
+    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};  // a player page: 9 player pages, 6 others, 2 data files
     Child c = start(how);
     EXPECT_EQ(finish(c), 1);
     EXPECT_NE(readFile("console.txt").find("Can't >>open<< write your subHTML file...\n  <./players/"),
@@ -441,7 +441,7 @@ TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
     const std::string errors = readFile("errors.txt");
     EXPECT_NE(errors.find(": cannot write: Input/output error\n"), std::string::npos) << errors;
     EXPECT_TRUE(
-        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 11; the next run, or "
+        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 13; the next run, or "
                          "zedostats --recover, puts them in place\n"))
         << errors;
     ASSERT_TRUE(journalLeft());

@@ -5,8 +5,10 @@
 #
 # Groups (default: program):
 #   program  what the program needs: the compiler, CMake and make, pkg-config,
-#            the name hash (xxHash) and the compression libraries
-#   tests    the program's group, GoogleTest and Google Benchmark
+#            the name hash (xxHash), the compression libraries, nlohmann's
+#            JSON and Abseil's hash map
+#   tests    the program's group, GoogleTest, Google Benchmark and Python's
+#            jsonschema (the tests check stats.json against its schema)
 #   extras   what only CI and the optional checks need: clang with its fuzzer
 #            runtime, chromium, and Node.js with npm for the browser test
 #
@@ -35,12 +37,15 @@ program_group() {
   header zstd.h libzstd-dev
   header bzlib.h libbz2-dev
   header lzma.h liblzma-dev
+  header nlohmann/json.hpp nlohmann-json3-dev
+  header absl/container/flat_hash_map.h libabsl-dev
 }
 
 tests_group() {
   program_group
   header gtest/gtest.h libgtest-dev
   header benchmark/benchmark.h libbenchmark-dev
+  command -v python3 >/dev/null 2>&1 && python3 -c 'import jsonschema' 2>/dev/null || want python3-jsonschema
 }
 
 extras_group() {

@@ -28,6 +28,7 @@
 #include "site/site_lock.h"
 #include "site/site_recovery.h"
 #include "stats/activity.h"
+#include "stats/feats.h"
 #include "stats/periods_of_play.h"
 #include "stats/stats.h"
 
@@ -125,14 +126,18 @@ void statisticsAndPages(
 
     g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    g.feats = computeFeats(g, players, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
 
-    plInfoSort(g, players, kSortActivity);
+    // the feats sorted the players by activity already, from the same order
+    if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, players, g.statPlayers);  // the players with a page
     playerPages(paths, g, players);
+    markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(paths, g, players);
+    StatsDataFiles(paths, g, players);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole

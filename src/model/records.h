@@ -90,6 +90,74 @@ struct PlayerDay {
     bool operator==(const PlayerDay&) const = default;
 };
 
+// A feat of the records: who, with what figure, and the map and stamp of the
+// kill that reached the figure (the first time it was reached).
+struct FeatRecord {
+    int player = -1;  // player number; -1: nobody
+    int figure = 0;
+    int map = -1;
+    int32_t date = 0;
+    int32_t time = 0;
+    bool operator==(const FeatRecord&) const = default;
+};
+
+// What one player did beyond the tallies: kills (frags of another player with
+// a weapon on both sides), deaths (killed or by their own hand), sprees,
+// multi-kills, first bloods, rivals, when they played and their places.
+struct PlayerFeats {
+    int kills = 0;
+    int deaths = 0;
+    int bestSpree = 0;    // the most kills in one life
+    int bestMulti = 0;    // the most kills in one multi-kill run (0: none of 2 or more)
+    int firstBloods = 0;  // first kills of a map period
+    int nemesis = -1;     // the player number of the one who killed this player most, -1: nobody
+    int nemesisKills = 0;
+    int victim = -1;  // the player this player killed most, -1: nobody
+    int victimKills = 0;
+    int32_t firstDate = 0;  // the stamps of the first and the last frag line with the player
+    int32_t firstTime = 0;
+    int32_t lastDate = 0;
+    int32_t lastTime = 0;
+    int days = 0;              // days of play with a frag line of the player
+    int favouriteWeapon = -1;  // the weapon (0..9) of the most frags, -1: no frags
+    int activityPlace = 0;     // 1 = the most active
+    int rankPlace = 0;         // the ranking place (1 = best), 0: not ranked
+    double rankScore = 0.0;
+    bool hasPage = false;  // one of the players with a page of their own
+    bool operator==(const PlayerFeats&) const = default;
+};
+
+// The awards, in the order the awards table shows them.
+enum class AwardKind : int {
+    kMostFrags,
+    kBestNetto,
+    kWeaponFrags,
+    kBestSpree,
+    kBestMulti,
+    kFirstBloods,
+    kSuicides,
+    kDeaths,
+};
+
+struct Award {
+    AwardKind kind = AwardKind::kMostFrags;
+    int weapon = -1;  // kWeaponFrags: the weapon
+    int player = -1;  // the winner's player number
+    double figure = 0.0;
+};
+
+// The feats of every player (by player number), the records and the awards.
+struct Feats {
+    std::vector<PlayerFeats> players;
+    FeatRecord bestSpree;
+    FeatRecord bestMulti;
+    FeatRecord periodKills;  // the most kills in one map period
+    FeatRecord dayKills;     // the most kills in one day of play
+    std::vector<Award> awards;
+    int rankCount = 0;               // players in the ranking the places come from
+    std::vector<int> activityOrder;  // player numbers, the most active first
+};
+
 // Everything global of a run.
 struct glblInfo {
     std::string sysDateShort;                           // the date of the run, short form ("Sys Date")
@@ -136,6 +204,7 @@ struct glblInfo {
     std::vector<DayIncidents> playDays;
     std::array<int, 24> playHours{};
     int playCountedLines = -1;
+    Feats feats;                                  // sprees, rivals, records and awards (computeFeats)
     std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
     int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods

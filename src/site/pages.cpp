@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/diag.h"
 #include "base/files.h"
 #include "model/vocabulary.h"
 #include "site/page_target.h"
 #include "site/site_files.h"
+#include "site/stats_json.h"
 #include "site/template.h"
 
 namespace zedo {
@@ -184,6 +187,29 @@ void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
     writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, g, players, [] {});
 }
 
+// A data file: written and staged like a page, without a line on the
+// console (the data files are no pages).
+class DataFile {
+public:
+    explicit DataFile(std::string target) : target_(std::move(target)) {
+        if (const int err = file_.check(target_)) failed(err);
+        if (const int err = file_.open()) failed(err);
+    }
+    void write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), file_.stream()); }
+    void stage() {
+        if (const int err = file_.finish()) failed(err);
+        stagePage(file_.release(target_, "", PageKind::kOther));
+    }
+
+private:
+    [[noreturn]] void failed(int err) {
+        diagnoseFile(target_, "cannot write", err);
+        throw Fatal{1};
+    }
+    std::string target_;
+    PageFile file_;
+};
+
 }  // namespace
 
 void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageMain, paths, g, players); }
@@ -214,6 +240,20 @@ void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
 
 void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
     singlePage(kPageFragMatrix, paths, g, players);
+}
+
+void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players) {
+    DataFile json(paths.path + "stats.json");
+    DataFile script(paths.path + "stats.js");
+    script.write(kStatsScriptHead);
+    writeStatsJson(paths, g, players, [&](std::string_view piece) {
+        json.write(piece);
+        script.write(piece);
+    });
+    json.write("\n");
+    script.write(";\n");
+    json.stage();
+    script.stage();
 }
 
 }  // namespace zedo

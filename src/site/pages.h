@@ -24,5 +24,10 @@ void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players);
 void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players);
 // The frag matrix page (kPageFragMatrix).
 void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players);
+// The statistics data beside the main page, stats.json and stats.js (see
+// site/stats_json.h), staged like the pages and put in place with them.
+// Writes nothing on the console; a file that cannot be written ends the run
+// with a line on standard error and Fatal{1}.
+void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players);
 
 }  // namespace zedo

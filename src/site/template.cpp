@@ -21,6 +21,7 @@
 #include "site/period_links.h"
 #include "site/template.h"
 #include "tables/charts.h"
+#include "tables/feat_tables.h"
 #include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
@@ -113,6 +114,9 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
+    {"PlayerCard", [](Expansion& e) { PlayerCard(e.out, e.paths, e.g, e.players); }, true},
+    {"TableRecords", [](Expansion& e) { TableRecords(e.out, e.paths, e.g); }},
+    {"TableAwards", [](Expansion& e) { TableAwards(e.out, e.paths, e.g); }},
     {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.page); }},
     {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g); }},
     {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g); }},
@@ -133,7 +137,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 48> keylist = wordsOf();
+const std::array<const char*, 51> keylist = wordsOf();
 
 namespace {
 

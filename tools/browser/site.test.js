@@ -273,6 +273,38 @@ for (const site of sites) {
         await page.close();
       });
 
+      test(`${vp.width}x${vp.height}: the records, the awards and the player card fit without scrolling, and sort`, async () => {
+        const widths = (page) =>
+          page.evaluate(() =>
+            [...document.querySelectorAll("table.zs-records, table.zs-awards, table.zs-card")].map((t) => ({
+              what: t.className,
+              table: Math.ceil(t.getBoundingClientRect().width),
+              room: document.documentElement.clientWidth,
+            })),
+          );
+        const main = await openPage(urlOf(site, site.pages.main), vp);
+        const player = await openPage(urlOf(site, site.pages.player), vp);
+        const shown = [...(await widths(main.page)), ...(await widths(player.page))];
+        assert.deepEqual(shown.map((w) => w.what).sort(), ["zs-awards", "zs-card", "zs-records"]);
+        for (const w of shown) assert.ok(w.table <= w.room, `${w.what} is ${w.table} px wide in ${w.room} px`);
+
+        const awards = () =>
+          main.page.evaluate(() =>
+            [...document.querySelector("table.zs-awards").rows].slice(1).map((r) => r.cells[2].textContent.trim()),
+          );
+        const before = await awards();
+        assert.ok(before.length >= 8, "an award per row");
+        const figure = main.page.locator("table.zs-awards [data-zs-sort]").nth(2);
+        await figure.click();
+        const sorted = await awards();
+        const numbers = sorted.map((t) => parseFloat(t));
+        assert.deepEqual(numbers, [...numbers].sort((a, b) => b - a), "the figures from the highest");
+        assert.deepEqual([...sorted].sort(), [...before].sort(), "the same rows");
+        assert.deepEqual([...main.problems, ...player.problems], []);
+        await main.page.close();
+        await player.page.close();
+      });
+
       test(`${vp.width}x${vp.height}: the search box filters the player lists`, async () => {
         for (const kind of ["names", "netto"]) {
           const { page, problems } = await openPage(urlOf(site, site.pages[kind]), vp);

@@ -1,0 +1,392 @@
+// The statistics data. The log, the totals, the records and the awards are
+// built with nlohmann::ordered_json, which keeps the fields in the order they
+// are set and escapes quotes, backslashes and control characters when it
+// writes the text (the names are made UTF-8 first, byte by byte). The
+// players, one line each and as many as the log has names, are written by a
+// small writer of the same text, which is many times faster.
+#include "site/stats_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "base/dates.h"
+#include "model/vocabulary.h"
+#include "tables/feat_tables.h"
+
+namespace zedo {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kSchemaVersion = 1;
+
+// A figure rounded to `decimals` places, as the pages show it.
+double rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+Json text(std::string_view s) { return Json(latin1ToUtf8(s)); }
+
+Json linkOrNull(const pathSet& paths, const glblInfo& g, int player) {
+    const std::string link = featPlayerLink(paths, g, player);
+    return link.empty() ? Json(nullptr) : text(link);
+}
+
+std::string nameOf(const glblInfo& g, int player) {
+    return player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)]
+                                                                         : std::string();
+}
+
+std::string_view baseName(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
+}
+
+Json logPart(const pathSet& paths, const glblInfo& g) {
+    // The file names without their folders: the page is public, the layout
+    // of the server's disk is not.
+    Json files = Json::array();
+    const std::vector<std::string> given =
+        paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
+    for (const std::string& f : given) files.push_back(text(baseName(f)));
+    const bool any = !g.fragLines.empty() && g.fragLineCount > 0;
+    const fragLine* first = any ? &g.fragLines.front() : nullptr;
+    const fragLine* last = any ? &g.fragLines[static_cast<size_t>(g.fragLineCount) - 1] : nullptr;
+    Json log;
+    log["files"] = files;
+    log["first_frag"] = any ? Json(isoStampText(first->date, first->time)) : Json(nullptr);
+    log["last_frag"] = any ? Json(isoStampText(last->date, last->time)) : Json(nullptr);
+    log["frag_lines"] = g.fragLineCount;
+    log["lines"] = g.totalLines;
+    return log;
+}
+
+// The periods of zo.cfg, each a site of its own in its folder (the whole
+// log's data lists them; a period's own data is that of its frag lines alone).
+Json periodsPart(const glblInfo& g) {
+    Json periods = Json::array();
+    for (const PeriodOfPlay& p : g.periods) {
+        const fragLine& first = g.fragLines[static_cast<size_t>(p.firstLine)];
+        const fragLine& last = g.fragLines[static_cast<size_t>(p.firstLine + p.lineCount - 1)];
+        Json j;
+        j["name"] = p.name;
+        j["days"] = p.days;
+        j["first_frag"] = isoStampText(first.date, first.time);
+        j["last_frag"] = isoStampText(last.date, last.time);
+        j["frag_lines"] = p.lineCount;
+        j["folder"] = p.name + "/";
+        periods.push_back(j);
+    }
+    return periods;
+}
+
+Json totalsPart(const glblInfo& g) {
+    Json t;
+    t["frags"] = g.totalFrags;
+    t["suicides"] = g.totalSuis;
+    t["players"] = g.plCount;
+    t["maps"] = g.mapCount;
+    t["map_periods"] = g.fragLineCount > 0 ? g.mapChangeCount : 0;
+    return t;
+}
+
+// The ranking places and scores by player number: the ranking's, or the
+// feats' where the ranking has not run.
+struct Rank {
+    int place = 0;  // 0: not ranked
+    double score = 0.0;
+};
+
+std::vector<Rank> ranks(const glblInfo& g) {
+    std::vector<Rank> out(g.feats.players.size());
+    if (g.rankCount > 0 && !g.rankedPlayers.empty()) {
+        for (const plyrInfo* p : g.rankedPlayers) {
+            if (p && p->index >= 0 && static_cast<size_t>(p->index) < out.size())
+                out[static_cast<size_t>(p->index)] = Rank{p->rankPos + 1, p->rankScore};
+        }
+        return out;
+    }
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Rank{g.feats.players[i].rankPlace, g.feats.players[i].rankScore};
+    return out;
+}
+
+// The players' lines are many (one for every name of the log), so they are
+// written by hand rather than built as objects: strings as the library
+// writes them (UTF-8, the same escapes) with the escapes of scriptSafe.
+class JsonLine {
+public:
+    explicit JsonLine(std::string& out) : out_(out) {}
+
+    void begin() {
+        out_ += '{';
+        first_.push_back(true);
+    }
+    void end() {
+        out_ += '}';
+        first_.pop_back();
+    }
+    void key(const char* name) {
+        if (!first_.back()) out_ += ',';
+        first_.back() = false;
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+    }
+    void string(std::string_view latin1) {
+        static const char digits[] = "0123456789abcdef";
+        out_ += '"';
+        for (const char ch : latin1) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x80) {
+                out_ += static_cast<char>(0xc0 | (c >> 6));
+                out_ += static_cast<char>(0x80 | (c & 0x3f));
+            } else if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += ch;
+            } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+                out_ += "\\u00";
+                out_ += digits[c >> 4];
+                out_ += digits[c & 0x0f];
+            } else {
+                out_ += ch;
+            }
+        }
+        out_ += '"';
+    }
+    void number(long long n) { out_ += std::to_string(n); }
+    // A figure with `decimals` places, as the pages show it.
+    void fixed(double value, int decimals) {
+        // the widest double in fixed notation has 309 digits before the point
+        std::string text(320 + static_cast<size_t>(decimals), '\0');
+        const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+        out_.append(text.data(), r.ptr);
+    }
+    void null() { out_ += "null"; }
+    void stampOrNull(bool known, int32_t date, int32_t time) {
+        if (known) {
+            string(isoStampText(date, time));
+        } else {
+            null();
+        }
+    }
+
+private:
+    std::string& out_;
+    std::vector<bool> first_;
+};
+
+void rival(JsonLine& j, const glblInfo& g, int player, int kills) {
+    if (player < 0) {
+        j.null();
+        return;
+    }
+    j.begin();
+    j.key("name");
+    j.string(nameOf(g, player));
+    j.key("kills");
+    j.number(kills);
+    j.end();
+}
+
+// One player's object.
+void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
+                const Rank& r) {
+    JsonLine j(out);
+    j.begin();
+    j.key("name");
+    j.string(p.name);
+    j.key("page");
+    const std::string link = featPlayerLink(paths, g, p.index);
+    if (link.empty()) {
+        j.null();
+    } else {
+        j.string(link);
+    }
+    j.key("frags");
+    j.number(p.fragSum);
+    j.key("deaths");
+    j.number(p.deathSum);
+    j.key("suicides");
+    j.number(p.suiSum);
+    j.key("netto");
+    if (p.incSum > 0) {
+        j.fixed(p.netto, 1);
+    } else {
+        j.null();
+    }
+    j.key("kills");
+    j.number(pf.kills);
+    j.key("best_spree");
+    j.number(pf.bestSpree);
+    j.key("best_multi");
+    j.number(pf.bestMulti);
+    j.key("first_bloods");
+    j.number(pf.firstBloods);
+    j.key("nemesis");
+    rival(j, g, pf.nemesis, pf.nemesisKills);
+    j.key("favourite_victim");
+    rival(j, g, pf.victim, pf.victimKills);
+    const bool seen = pf.days > 0;
+    j.key("first_seen");
+    j.stampOrNull(seen, pf.firstDate, pf.firstTime);
+    j.key("last_seen");
+    j.stampOrNull(seen, pf.lastDate, pf.lastTime);
+    j.key("days");
+    j.number(pf.days);
+    j.key("rank");
+    if (r.place > 0) {
+        j.begin();
+        j.key("place");
+        j.number(r.place);
+        j.key("score");
+        j.fixed(r.score, 2);
+        j.end();
+    } else {
+        j.null();
+    }
+    j.key("activity_place");
+    j.number(pf.activityPlace);
+    j.key("favourite_weapon");
+    if (pf.favouriteWeapon >= 0) {
+        j.string(weaplist[static_cast<size_t>(pf.favouriteWeapon)]);
+    } else {
+        j.null();
+    }
+    j.end();
+}
+
+// Writes every player's line to `emit`, in player-number order, in batches.
+template <class Emit>
+void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, Emit&& emit) {
+    const size_t n = g.feats.players.size();
+    std::vector<const plyrInfo*> numbered(n, nullptr);
+    for (const plyrInfo* p : players) {
+        if (p && p->index >= 0 && static_cast<size_t>(p->index) < n) numbered[static_cast<size_t>(p->index)] = p;
+    }
+    const std::vector<Rank> r = ranks(g);
+    std::string batch;
+    bool first = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (!numbered[i]) continue;
+        batch += first ? "\n" : ",\n";
+        first = false;
+        playerLine(batch, paths, g, *numbered[i], g.feats.players[i], r[i]);
+        if (batch.size() >= (size_t{1} << 16)) {
+            emit(batch);
+            batch.clear();
+        }
+    }
+    emit(batch);
+}
+
+Json recordsPart(const pathSet& paths, const glblInfo& g) {
+    Json list = Json::array();
+    for (int k = 0; k < kRecordKinds; ++k) {
+        const auto kind = static_cast<RecordKind>(k);
+        const FeatRecord& rec = recordOf(g.feats, kind);
+        if (rec.player < 0) continue;
+        Json j;
+        j["record"] = recordId(kind);
+        j["title"] = recordTitle(kind);
+        j["player"] = text(nameOf(g, rec.player));
+        j["page"] = linkOrNull(paths, g, rec.player);
+        j["figure"] = rec.figure;
+        j["map"] = rec.map >= 0 && static_cast<size_t>(rec.map) < g.mapNames.size()
+                       ? text(g.mapNames[static_cast<size_t>(rec.map)])
+                       : Json(nullptr);
+        j["time"] = isoStampText(rec.date, rec.time);
+        list.push_back(j);
+    }
+    return list;
+}
+
+Json awardsPart(const pathSet& paths, const glblInfo& g) {
+    Json list = Json::array();
+    for (const Award& a : g.feats.awards) {
+        Json j;
+        j["award"] = awardId(a.kind);
+        j["title"] = awardTitle(a);
+        j["weapon"] = a.kind == AwardKind::kWeaponFrags && a.weapon >= 0 && a.weapon < kWeapSlots
+                          ? Json(weaplist[static_cast<size_t>(a.weapon)])
+                          : Json(nullptr);
+        j["player"] = text(nameOf(g, a.player));
+        j["page"] = linkOrNull(paths, g, a.player);
+        if (a.kind == AwardKind::kBestNetto) {
+            j["figure"] = rounded(a.figure, 1);
+        } else {
+            j["figure"] = static_cast<long long>(a.figure);
+        }
+        list.push_back(j);
+    }
+    return list;
+}
+
+// The JSON text with < > & written as \u escapes, so that no name can end a
+// script element or start markup wherever the object is put. The three
+// bytes occur only inside strings, where the escapes mean the same.
+std::string scriptSafe(const std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    for (const char c : json) {
+        switch (c) {
+            case '<': out += "\\u003c"; break;
+            case '>': out += "\\u003e"; break;
+            case '&': out += "\\u0026"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string latin1ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xc0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
+}
+
+void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,
+                    const std::function<void(std::string_view)>& emit) {
+    // The players are written one at a time, one to a line, so that a log of
+    // many players never holds them all as objects.
+    Json settings;
+    settings["multi_kill_seconds"] = g.multiKillSeconds;
+    settings["day_starts_at"] = g.dayStartsAt;
+    emit(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
+                    ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
+                    ",\"settings\":" + settings.dump() + ",\"players\":["));
+    writePlayers(paths, g, players, emit);
+    const bool periods = g.currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
+    emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
+                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + "}"));
+}
+
+std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players) {
+    std::string text;
+    writeStatsJson(paths, g, players, [&](std::string_view piece) { text += piece; });
+    return text + "\n";
+}
+
+std::string statsScript(const std::string& json) {
+    std::string body = json;
+    while (!body.empty() && body.back() == '\n') body.pop_back();
+    return std::string(kStatsScriptHead) + body + ";\n";
+}
+
+}  // namespace zedo
