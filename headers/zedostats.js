@@ -3,11 +3,18 @@
    - the ranking table, the player lists, the per-map tables and the
      records and awards sort by a click (or Enter or Space) on a column
      header, a second click reverses;
-   - the search box of the player list pages filters the players shown;
+   - the search box of the player list pages filters the players shown
+     (ignoring case, accents and punctuation) and, where the site's player
+     index (stats.js) is there, finds the players without a page too;
+   - the matrices name the player of every column and mark the row and the
+     column under the pointer or the focus;
    - on the ranking pages the player names lead to the players' pages (from
      the player link data the page carries, so it works from disk too);
    - a long name is cut with an ellipsis and shows whole as a tooltip;
-   - a table that is wider than the screen scrolls inside its own box.
+   - a table that is wider than the screen scrolls inside its own box, with
+     its name column kept in sight, a faded edge where more columns wait,
+     and the keyboard's focus; the players-per-map chart starts at its
+     newest end.
    It finds the tables by their shape, as the program writes them, and
    changes nothing but the page in the browser. */
 (function () {
@@ -183,7 +190,8 @@
   };
 
   // A first click sorts numbers from the highest and text from A; a second
-  // click on the same header gives the exact reverse order.
+  // click on the same header reverses that (names compare without regard to
+  // case or accents either way).
   Sortable.prototype.toggle = function (column) {
     var numeric = this.numeric(column);
     var dir;
@@ -198,11 +206,12 @@
       var k = self.key(e, column);
       return { entry: e, key: numeric ? (k === "" ? -Infinity : number(k)) : k };
     });
+    var sign = dir === "descending" ? -1 : 1;
+    // equal keys keep the order they had on the page, in both directions
     keyed.sort(function (a, b) {
       var d = numeric ? a.key - b.key : compareText(a.key, b.key);
-      return d !== 0 ? d : a.entry.order - b.entry.order;
+      return d !== 0 ? sign * d : a.entry.order - b.entry.order;
     });
-    if (dir === "descending") keyed.reverse();
     keyed.forEach(function (k, i) {
       self.assigned[self.realSlots[i]] = k.entry;
     });
@@ -366,16 +375,135 @@
 
   var search = null;
   var found = null;
+  var unlisted = null;  // the list of matching players without a page
+  var index = null;     // every player of the log, from stats.js, or null
 
   function playerName(row) {
     var a = row.cells[2] ? row.cells[2].querySelector("a") : null;
     return a ? text(a) : null;
   }
 
+  // A name or a query as the search compares them: small letters without
+  // accents, and nothing but letters and digits ("\"Hot\" Shot" -> "hotshot").
+  var marks = /[\u0300-\u036f]/g;
+  var notWord = (function () {
+    try {
+      return new RegExp("[^\\p{L}\\p{N}]+", "gu");
+    } catch (e) {
+      return /[^0-9a-z\u00df-\u00ff]+/g;
+    }
+  })();
+  function folded(s) {
+    var t = s.toLowerCase();
+    if (t.normalize) t = t.normalize("NFD").replace(marks, "");
+    return t.replace(notWord, "");
+  }
+
+  // Whether `name` matches the query `q` (as typed, trimmed): by the folded
+  // forms, or, for a query of punctuation only, as it stands.
+  function matches(name, q, fq) {
+    if (fq !== "") return folded(name).indexOf(fq) >= 0;
+    return name.toLowerCase().indexOf(q.toLowerCase()) >= 0;
+  }
+
+  // The bytes 0x80 to 0x9f of a name as the page shows them (windows-1252).
+  var SHOWN = {};
+  Object.keys(CP1252).forEach(function (c) {
+    SHOWN[String.fromCharCode(CP1252[c])] = c;
+  });
+  function shown(name) {
+    return name.replace(/[\u0080-\u009f]/g, function (c) {
+      return SHOWN[c] || c;
+    });
+  }
+
+  // The player index of stats.js (window.zedoStats), if the page has it.
+  function playerIndex() {
+    var data = window.zedoStats;
+    if (!data || !Array.isArray(data.players)) return null;
+    // the names as the page shows them and as the search compares them,
+    // worked out once
+    var players = data.players.filter(function (p) {
+      return p && typeof p.name === "string";
+    }).map(function (p) {
+      var name = shown(p.name);
+      return { player: p, name: name, folded: folded(name), lower: name.toLowerCase() };
+    });
+    var withPage = players.filter(function (p) {
+      return p.player.page;
+    }).length;
+    return { players: players, withPage: withPage };
+  }
+
+  function count(n, one, many) {
+    return n + " " + (n === 1 ? one : many);
+  }
+
+  function dayOf(stamp) {
+    var m = /^(\d{4})-(\d{2})-(\d{2})/.exec(stamp || "");
+    if (!m) return null;
+    var d = new Date(+m[1], m[2] - 1, +m[3]);
+    try {
+      return d.toLocaleDateString("en-GB", { day: "numeric", month: "long", year: "numeric" });
+    } catch (e) {
+      return m[0];
+    }
+  }
+
+  var MAX_UNLISTED = 20;
+
+  // The players without a page that match: who they are and why they have
+  // no page.
+  function showUnlisted(list) {
+    if (!unlisted) return;
+    unlisted.textContent = "";
+    unlisted.hidden = list.length === 0;
+    list.slice(0, MAX_UNLISTED).forEach(function (p) {
+      var li = doc.createElement("li");
+      var b = doc.createElement("b");
+      b.textContent = shown(p.name);
+      li.appendChild(b);
+      var frags = +p.frags || 0;
+      var deaths = +p.deaths || 0;
+      var suis = +p.suicides || 0;
+      var seen = dayOf(p.last_seen);
+      li.appendChild(doc.createTextNode(
+        " has no page of their own: only the " + index.withPage +
+        " most active players get one (by incidents: frags, deaths and suicides). " +
+        count(frags + deaths + suis, "incident", "incidents") + " (" + count(frags, "frag", "frags") + ", " +
+        count(deaths, "death", "deaths") + ", " + count(suis, "suicide", "suicides") + ")" +
+        (seen ? ", last seen on " + seen : "") + "."));
+      unlisted.appendChild(li);
+    });
+    if (list.length > MAX_UNLISTED) {
+      var more = doc.createElement("li");
+      more.textContent = "... and " + count(list.length - MAX_UNLISTED, "more player", "more players") +
+        " without a page: type more of the name.";
+      unlisted.appendChild(more);
+    }
+  }
+
+  // Hides an inner list table, header and all, when none of its rows shows.
+  function hideEmptyBlocks(q) {
+    var tables = [];
+    playerRows.forEach(function (row) {
+      var t = row.closest("table");
+      if (tables.indexOf(t) < 0) tables.push(t);
+    });
+    tables.forEach(function (t) {
+      var any = dataRows(t, 1, 3).some(function (row) {
+        return !row.hidden && playerName(row) !== null;
+      });
+      var block = t.parentElement && t.parentElement.tagName === "TD" ? t.parentElement : t;
+      block.hidden = q !== "" && !any;
+    });
+  }
+
   function filterPlayers() {
     if (!search) return;
-    var q = search.value.replace(/^\s+|\s+$/g, "").toLowerCase();
-    var shown = 0;
+    var q = search.value.replace(/^\s+|\s+$/g, "");
+    var fq = folded(q);
+    var shownRows = 0;
     var total = 0;
     playerRows.forEach(function (row) {
       var name = playerName(row);
@@ -384,13 +512,32 @@
         return;
       }
       total++;
-      var match = q === "" || name.toLowerCase().indexOf(q) >= 0;
+      var match = q === "" || matches(name, q, fq);
       row.hidden = !match;
-      if (match) shown++;
+      if (match) shownRows++;
     });
-    if (found) {
-      found.textContent = q === "" ? "" : shown === 0 ? "No player name contains \u201c" + q + "\u201d."
-        : shown + " of " + total + " players";
+    hideEmptyBlocks(q);
+    var without = [];
+    if (index && q !== "") {
+      without = index.players.filter(function (p) {
+        if (p.player.page) return false;
+        return fq !== "" ? p.folded.indexOf(fq) >= 0 : p.lower.indexOf(q.toLowerCase()) >= 0;
+      }).map(function (p) {
+        return p.player;
+      });
+    }
+    showUnlisted(without);
+    if (!found) return;
+    if (q === "") {
+      found.textContent = "";
+    } else if (shownRows === 0 && without.length === 0) {
+      found.textContent = "No player name contains \u201c" + q + "\u201d" +
+        (index ? " (all " + count(index.players.length, "player", "players") + " of the log searched)." : ".");
+    } else if (without.length === 0) {
+      found.textContent = shownRows + " of " + total + " players";
+    } else {
+      found.textContent = (shownRows === 0 ? "No player with a page" : shownRows + " of " + total + " players with a page") +
+        "; " + count(without.length, "player", "players") + " without one:";
     }
   }
 
@@ -398,6 +545,15 @@
     search = doc.querySelector(".zs-search input[type=search]") || doc.querySelector("input[type=search]");
     if (!search) return;
     found = doc.querySelector(".zs-search output");
+    index = playerIndex();
+    if (index) {
+      unlisted = doc.createElement("ul");
+      unlisted.className = "zs-unlisted";
+      unlisted.hidden = true;
+      var after = search.closest(".zs-search") || search;
+      after.parentNode.insertBefore(unlisted, after.nextSibling);
+      search.setAttribute("placeholder", "part of a name, any player of the log");
+    }
     search.addEventListener("input", filterPlayers);
     search.addEventListener("search", filterPlayers);
     if (search.value) filterPlayers();
@@ -499,6 +655,193 @@
     });
   }
 
+  // ---- the matrices: whose column is whose, and the row and column in view ----
+
+  function matrixTables() {
+    return tablesWithHeader(["Player", "Suis"]).filter(function (t) {
+      return t.rows.length > 1;
+    });
+  }
+
+  // Row r of the matrix: [name, number cell, cells of columns 0..n-1, total];
+  // the totals row has one cell less in front (its label spans two).
+  function setUpMatrix(t) {
+    var outer = t.parentElement ? t.parentElement.closest("table") : null;
+    var title = outer && outer.rows[0] ? trimmed(text(outer.rows[0])) : "";
+    var difference = /Difference/.test(title);
+    var head = t.rows[0].cells;
+    var n = head.length - 3;
+    var names = [];
+    var playerRowsOf = [];
+    for (var i = 1; i < t.rows.length; i++) {
+      var row = t.rows[i];
+      if (row.cells.length === n + 3 && !hasColspan(row)) {
+        names.push(trimmed(text(row.cells[0])));
+        playerRowsOf.push(row);
+      }
+    }
+    if (names.length !== n) return;
+    var totals = t.rows[t.rows.length - 1];
+    var hasTotals = totals.cells.length === n + 2;
+
+    function columnCells(k) {
+      var out = [head[k + 2]];
+      playerRowsOf.forEach(function (row) {
+        out.push(row.cells[k + 2]);
+      });
+      if (hasTotals) out.push(totals.cells[k + 1]);
+      return out;
+    }
+    var lit = [];
+    function clear() {
+      lit.forEach(function (c) {
+        c.classList.remove("zs-hl", "zs-hl-cross");
+      });
+      lit = [];
+    }
+    function light(r, k) {
+      clear();
+      if (r >= 0) {
+        for (var c = 0; c < playerRowsOf[r].cells.length; c++) lit.push(playerRowsOf[r].cells[c]);
+      }
+      if (k >= 0) lit = lit.concat(columnCells(k));
+      lit.forEach(function (c) {
+        c.classList.add("zs-hl");
+      });
+      if (r >= 0 && k >= 0) playerRowsOf[r].cells[k + 2].classList.add("zs-hl-cross");
+    }
+    // where a cell stands: [player row or -1, column or -1]
+    function place(cell) {
+      var row = cell.parentElement;
+      var r = playerRowsOf.indexOf(row);
+      var i = cell.cellIndex;
+      if (row === t.rows[0]) return [-1, i >= 2 && i < n + 2 ? i - 2 : -1];
+      if (r >= 0) return [r, i >= 2 && i < n + 2 ? i - 2 : -1];
+      if (hasTotals && row === totals) return [-1, i >= 1 && i < n + 1 ? i - 1 : -1];
+      return [-1, -1];
+    }
+
+    for (var k = 0; k < n; k++) {
+      var cell = head[k + 2];
+      cell.title = (k + 1) + ": " + names[k];
+      cell.setAttribute("aria-label", names[k] + " (" + (k + 1) + ")");
+      cell.setAttribute("tabindex", "0");
+      (function (k) {
+        cell.addEventListener("focus", function () {
+          light(k, k);
+        });
+        cell.addEventListener("blur", clear);
+      })(k);
+    }
+    playerRowsOf.forEach(function (row, r) {
+      for (var k = 0; k < n; k++) {
+        var c = row.cells[k + 2];
+        var v = trimmed(text(c));
+        if (v === "") continue;
+        if (k === r) c.title = names[r] + ": " + count(Math.abs(+v), "suicide", "suicides");
+        else if (difference) c.title = names[r] + " against " + names[k] + ": " + (+v > 0 ? "+" : "") + v;
+        else c.title = names[r] + " killed " + names[k] + " " + (+v === 1 ? "once" : v + " times");
+      }
+      row.cells[1].title = (r + 1) + ": " + names[r];
+    });
+    t.addEventListener("mouseover", function (ev) {
+      var cell = ev.target.closest("td");
+      if (!cell || cell.closest("table") !== t) return;
+      var at = place(cell);
+      if (at[0] < 0 && at[1] < 0) clear();
+      else light(at[0], at[1]);
+    });
+    t.addEventListener("mouseleave", clear);
+  }
+
+  // What the numbers in the N° columns mean on this page.
+  function explainNumbers() {
+    var ranking = tablesWithHeader(["N\u00b0", "Player"], 17).length > 0;
+    var matrices = matrixTables().length > 0;
+    var meaning = ranking ? "Place in the ranking" : matrices
+      ? "The player's number in the matrices: the ranked players by activity, most active first" : null;
+    if (!meaning) return;
+    innerTables().forEach(function (t) {
+      var head = t.rows[0].cells;
+      for (var c = 0; c < head.length; c++) if (trimmed(text(head[c])) === "N\u00b0") head[c].title = meaning;
+    });
+  }
+
+  // ---- boxes that scroll sideways ----
+
+  // The name column of the wide tables: the ranking and the matrices.
+  function markStickyNames() {
+    tablesWithHeader(["N\u00b0", "Player"], 17).forEach(function (t) {
+      t.rows[0].cells[1].classList.add("zs-sticky");
+      dataRows(t, 2, 17).forEach(function (row) {
+        row.cells[1].classList.add("zs-sticky");
+      });
+    });
+    matrixTables().forEach(function (t) {
+      for (var i = 0; i < t.rows.length; i++) t.rows[i].cells[0].classList.add("zs-sticky");
+    });
+  }
+
+  function headingBefore(el) {
+    for (var e = el; e && e !== doc.body; e = e.parentElement) {
+      for (var p = e.previousElementSibling; p; p = p.previousElementSibling) {
+        if (/^H[1-6]$/.test(p.tagName)) return trimmed(text(p));
+      }
+    }
+    return "";
+  }
+
+  // A box whose table is wider than the box: reachable by the keyboard,
+  // named, and faded at the edges where more is to see.
+  function watchBox(box) {
+    var hint = null;
+    function update() {
+      var wide = box.scrollWidth > box.clientWidth + 1;
+      box.classList.toggle("zs-scrolls", wide);
+      box.classList.toggle("zs-more-left", wide && box.scrollLeft > 1);
+      box.classList.toggle("zs-more-right", wide && box.scrollLeft + box.clientWidth < box.scrollWidth - 1);
+      if (wide) {
+        if (!box.hasAttribute("tabindex")) {
+          box.setAttribute("tabindex", "0");
+          box.setAttribute("role", "region");
+          var title = box.querySelector("strong");
+          var label = (title ? trimmed(text(title)) : "") || headingBefore(box) || "Table";
+          box.setAttribute("aria-label", label.replace(/[\s\u00a0]+/g, " ") + " (scrolls sideways)");
+        }
+        if (!hint) {
+          hint = doc.createElement("span");
+          hint.className = "zs-hint";
+          hint.setAttribute("aria-hidden", "true");
+          hint.textContent = "\u21c6 more columns: scroll sideways";
+          box.insertBefore(hint, box.firstChild);
+        }
+        hint.hidden = false;
+      } else if (hint) {
+        hint.hidden = true;
+      }
+    }
+    box.addEventListener("scroll", update, { passive: true });
+    window.addEventListener("resize", update);
+    update();
+    return update;
+  }
+
+  // The charts of the latest maps start at their newest (right-hand) end.
+  function scrollChartsToNewest() {
+    doc.querySelectorAll(".box").forEach(function (box) {
+      var title = box.querySelector("strong");
+      if (title && /Per Map/.test(text(title)) && box.scrollWidth > box.clientWidth) {
+        box.scrollLeft = box.scrollWidth;
+      }
+    });
+  }
+
+  function setUpBoxes() {
+    markStickyNames();
+    scrollChartsToNewest();
+    doc.querySelectorAll(".box").forEach(watchBox);
+  }
+
   boxTables();
   setUpRanking();
   setUpPlayerLists();
@@ -506,4 +849,7 @@
   setUpMarkedTables();
   setUpSearch();
   setUpNames();
+  matrixTables().forEach(setUpMatrix);
+  explainNumbers();
+  setUpBoxes();
 })();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,94 @@ TEST(Driver, PlayersWithStatisticsAreCappedAt90) {
                                     "Step 4: Max No. of Players with Stats " + std::to_string(c.stats) + "\n"}))
             << c.players;
     }
+}
+
+// The players' pages in players/.
+size_t playerPages() {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator("players")) n += e.path().extension() == ".html";
+    return n;
+}
+
+TEST(Driver, MaxPlayersSetsHowManyPlayersGetPages) {
+    const std::string refused = "zedostats: zo.cfg:1: MaxPlayers must be a whole number from 1 to 100000; using 90: ";
+    const struct {
+        const char* cfg;  // the zo.cfg line, or none
+        int players;      // in the log
+        int max;          // what the MaxPlayers keyword writes
+        int stats;        // players with pages
+        bool echoed;      // the setting is on the console
+        std::string err;  // standard error
+    } cases[] = {
+        {nullptr, 120, 90, 90, false, ""},
+        {"set MaxPlayers 100", 120, 100, 100, true, ""},
+        {"  set MaxPlayers 5  ", 120, 5, 5, true, ""},
+        {"set MaxPlayers 1", 3, 1, 1, true, ""},
+        {"set MaxPlayers 00200", 120, 200, 120, true, ""},
+        {"set MaxPlayers 100000", 4, 100000, 4, true, ""},
+        {"set MaxPlayers 0", 120, 90, 90, false, refused + "set MaxPlayers 0\n"},
+        {"set MaxPlayers 100001", 120, 90, 90, false, refused + "set MaxPlayers 100001\n"},
+        {"set MaxPlayers -5", 120, 90, 90, false, refused + "set MaxPlayers -5\n"},
+        {"set MaxPlayers 12x", 120, 90, 90, false, refused + "set MaxPlayers 12x\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.cfg ? c.cfg : "(no setting)";
+        TempDir dir;
+        writeSite();
+        writeFile("headers/ZedoStatsHead.html", "<!--Zedo MaxPlayers-->\n<!--Zedo MadeItPlayers-->\n");
+        if (c.cfg) writeFile("zo.cfg", std::string(c.cfg) + "\n");
+        writeFile("game.log", logWithPlayers(c.players));
+        const zedo::test::ChildRun r = zedo::test::runZedostats({"game.log"});
+        EXPECT_EQ(r.status, 0) << label;
+        EXPECT_EQ(r.err, c.err) << label;
+        const std::string echo = c.echoed ? ".Cfg: MaxPlayers[" + std::to_string(c.max) + "] \n" : "";
+        EXPECT_TRUE(inOrder(r.out, {".Cfg: NoOfDaysRanked[7] \n" + echo + "Sys Date: ",
+                                    "        Number of unique Player Names " + std::to_string(c.players) + "\n",
+                                    "Step 4: Max No. of Players with Stats " + std::to_string(c.stats) + "\n"}))
+            << label << "\n"
+            << r.out;
+        EXPECT_EQ(zedo::test::readFile("ZedoStats.html"), std::to_string(c.max) + "\n" + std::to_string(c.stats) + "\n")
+            << label;
+        EXPECT_EQ(playerPages(), static_cast<size_t>(c.stats)) << label;
+    }
+}
+
+// Every file of the site and what it holds.
+std::map<std::string, std::string> siteFiles() {
+    std::map<std::string, std::string> site;
+    for (const char* folder : {".", "players"})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".html") site[e.path().string()] = zedo::test::readFile(e.path());
+    return site;
+}
+
+TEST(Driver, PlayerPagesWrittenOnSeveralThreadsAreThoseOfOne) {
+    // 100 player pages from the shipped player template, on one thread and
+    // on four: the same console, the same pages.
+    std::map<std::string, std::string> sites[2];
+    std::string consoles[2];
+    const char* threads[2] = {"ZEDO_THREADS=1", "ZEDO_THREADS=4"};
+    std::string log;
+    for (int i = 0; i < 150; ++i)
+        log += frag(zedo::test::numbered("P", i % 120), zedo::test::numbered("P", (i * 7 + 3) % 120),
+                    i % 3 ? "DM-Deck16" : "DM-Fractal", zedo::test::numbered("1998100512", 10 + i % 50) + "00");
+    for (int run = 0; run < 2; ++run) {
+        TempDir dir;
+        writeSite();
+        writeFile("headers/ZedoStatsPlayerStatsHead.html",
+                  zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html") +
+                      "<!--Zedo TableRankSummery-->\n<!--Zedo MadeItPlayers-->\n");
+        writeFile("zo.cfg", "set MaxPlayers 100\n");
+        writeFile("game.log", log);
+        const zedo::test::ChildRun r = zedo::test::runZedostats({"game.log"}, fs::current_path(), {threads[run]});
+        ASSERT_EQ(r.status, 0) << r.err;
+        consoles[run] = r.out.substr(r.out.find("Parse1:"));
+        sites[run] = siteFiles();
+    }
+    EXPECT_EQ(consoles[0], consoles[1]);
+    ASSERT_EQ(sites[0].size(), 106u);
+    EXPECT_TRUE(sites[0] == sites[1]);
+    EXPECT_NE(sites[1]["players/ZedoStatsPlayer0.html"].find("<h1>\nP0\n</h1>"), std::string::npos);
 }
 
 TEST(Driver, MalformedAndUnrecognisedLinesDoNotStopTheRun) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -261,6 +262,31 @@ TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     EXPECT_TRUE(console.ends_with("Can't >>open<< write your subHTML file...\n  <./players/ZedoStatsPlayer0.html>\n"))
         << console;
     EXPECT_EQ(readFile("errors.txt"), "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: File too large\n");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_TRUE(pages() == before) << "the failed run changed the site";
+}
+
+TEST(SiteFilesRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) {
+    // 100 player pages, written on several threads.
+    TempDir dir;
+    makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
+    writeFile("zo.cfg", "set MaxPlayers 100\n");
+    writeFile("a.log", logOf("A", 100));
+    const auto before = goodRun("a.log");
+    ASSERT_EQ(before.size(), 100u + 6u);
+    writeFile("b.log", logOf("B", 120));
+    Start how = on("b.log");
+    how.fileSizeLimit = 100000;  // the player pages do not fit, the others do
+    Child c = start(how);
+    EXPECT_EQ(finish(c), 1);
+    const std::string console = readFile("console.txt");
+    const std::string errors = readFile("errors.txt");
+    const std::regex told("zedostats: (\\./players/ZedoStatsPlayer[0-9]+\\.html): cannot write: File too large\n");
+    std::smatch page;
+    ASSERT_TRUE(std::regex_match(errors, page, told)) << errors;
+    EXPECT_TRUE(console.ends_with("Can't >>open<< write your subHTML file...\n  <" + page[1].str() + ">\n")) << console;
+    EXPECT_NE(console.find("        Writing... <" + page[1].str() + ">\n"), std::string::npos);
+    EXPECT_EQ(console.find("Step 5"), std::string::npos);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_TRUE(pages() == before) << "the failed run changed the site";
 }

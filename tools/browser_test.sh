@@ -3,14 +3,15 @@
 # same log with `set core Frags`, and a small site from a log with hostile and
 # very long player names, then runs the interaction and chart tests of tools/browser/
 # (Node's test runner driving Debian's Chromium through playwright-core, over
-# an HTTP server on 127.0.0.1 that the test starts).
+# an HTTP server on 127.0.0.1 that the test starts, with the accessibility
+# checks of axe-core).
 #   ZEDO_SCREENSHOT_DIR  write example-main.png, example-phone.png and
 #                        example-charts.png there
 #                        (ZEDO_SCREENSHOT_DIR=docs refreshes the README's pictures)
 #   ZEDO_CHROMIUM        the browser (default: chromium on PATH)
 # Needs Debian's chromium package and Node.js with npm; runs `npm ci` in
-# tools/browser when its node_modules is missing (playwright-core only: it
-# downloads no browser).
+# tools/browser when its node_modules is missing (playwright-core and
+# axe-core: it downloads no browser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,7 +25,7 @@ command -v node >/dev/null && command -v npm >/dev/null || {
   echo "browser_test.sh: needs Node.js and npm" >&2
   exit 1
 }
-if [ ! -d tools/browser/node_modules/playwright-core ]; then
+if [ ! -d tools/browser/node_modules/playwright-core ] || [ ! -d tools/browser/node_modules/axe-core ]; then
   (cd tools/browser && npm ci --no-audit --no-fund)
 fi
 
@@ -55,6 +56,12 @@ lay_out "$work/frags"
 printf 'set core Frags\nset period day 1\nset period week 7\n' > "$work/frags/zo.cfg"
 run_in "$work/frags" "$root/example/example.log"
 
+# The example log with pages for the 12 most active players only: the search
+# finds the others through the player index.
+lay_out "$work/few"
+echo "set MaxPlayers 12" > "$work/few/zo.cfg"
+run_in "$work/few" "$root/example/example.log"
+
 # Hostile names (a slash ends a field, so no name can hold a closing tag), a
 # Latin-1 name, a name with the byte that windows-1252 reads as the euro
 # sign, and a name of 100 characters without a space.
@@ -83,5 +90,7 @@ screenshots=${ZEDO_SCREENSHOT_DIR:-}
 [ -z "$screenshots" ] || screenshots=$(mkdir -p "$screenshots" && cd "$screenshots" && pwd)
 
 cd tools/browser
-ZEDO_CHROMIUM=$chromium ZEDO_SITES="$work/example:$work/frags" ZEDO_HOSTILE="$work/hostile" \
+log=$root/example/example.log
+ZEDO_CHROMIUM=$chromium ZEDO_SITES="$work/example:$work/frags:$work/few" ZEDO_LOGS="$log:$log:$log" \
+  ZEDO_HOSTILE="$work/hostile" \
   ZEDO_SCREENSHOTS=$screenshots node --test --test-reporter=spec site.test.js charts.test.js

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -35,11 +36,12 @@ enum CfgSetting : size_t {
     kSetDayStartsAt,
     kSetPeriod,  // on as many lines as wanted
     kSetTitle,
+    kSetMaxPlayers,
 };
 
 }  // namespace
 
-const std::array<const char*, 10> cfgKeyWords = {"set path ",
+const std::array<const char*, 11> cfgKeyWords = {"set path ",
                                                  "set core ",
                                                  "set head ",
                                                  "set dir ",
@@ -48,7 +50,8 @@ const std::array<const char*, 10> cfgKeyWords = {"set path ",
                                                  "set MultiKillSeconds ",
                                                  "set DayStartsAt ",
                                                  "set period ",
-                                                 "set title "};
+                                                 "set title ",
+                                                 "set MaxPlayers "};
 
 namespace {
 
@@ -122,7 +125,21 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     g.siteTitle.clear();
 }
 
-void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
+// The MaxPlayers value: a whole number from 1 to kStatPlayersLimit, digits
+// only; anything else is refused (false) and the value before holds.
+bool storeMaxPlayers(std::string_view value, glblInfo& g) {
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    value.remove_prefix(std::min(value.find_first_not_of('0'), value.size()));
+    if (value.size() > 6) return false;
+    const int n = textToInt(value);
+    if (n < 1 || n > kStatPlayersLimit) return false;
+    g.maxStatPlayers = n;
+    g.maxStatPlayersSet = true;
+    return true;
+}
+
+// Stores the value of setting `keyword`; false when the value is refused.
+bool storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
     switch (keyword) {
         case kSetPath: paths.path = value; break;
         case kSetCore: paths.core = value; break;
@@ -131,8 +148,18 @@ void storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblIn
         case kSetNoOfDaysRanked: g.noOfDaysRanked = textToInt(value); break;
         case kSetPlDir: paths.plDir = value; break;
         case kSetTitle: g.siteTitle = value; break;
+        case kSetMaxPlayers: return storeMaxPlayers(value, g);
         default: break;
     }
+    return true;
+}
+
+// Why the value of setting `keyword` was refused, and what holds instead.
+std::string refusal(size_t keyword, const glblInfo& g) {
+    if (keyword == kSetMaxPlayers)
+        return "MaxPlayers must be a whole number from 1 to " + std::to_string(kStatPlayersLimit) + "; using " +
+               std::to_string(g.maxStatPlayers);
+    return "value refused";
 }
 
 // Whether `text` is a keyword with nothing after it but spaces, its own
@@ -193,8 +220,8 @@ private:
                     g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
                 else if (k == kSetPeriod)
                     takePeriod(value, lineNo, line);
-                else
-                    storeSetting(k, value, paths_, g_);
+                else if (!storeSetting(k, value, paths_, g_))
+                    diagnoseCfgLine(paths_.cfgFile, lineNo, refusal(k, g_), line);
                 checkValue(k, value, lineNo, line);
                 return true;
             }
@@ -398,6 +425,7 @@ void setHTMLpaths(pathSet& paths, glblInfo& g) {
         echoText(g.siteTitle);
         std::printf("] \n");
     }
+    if (g.maxStatPlayersSet) std::printf(".Cfg: MaxPlayers[%d] \n", g.maxStatPlayers);
     for (const NameRules::Taken& taken : g.nameRules.taken()) {
         std::printf(".Cfg: %s[", taken.alias ? "alias" : "ignore");
         echoText(taken.value);

@@ -8,10 +8,10 @@
 
 namespace zedo {
 
-extern const std::array<const char*, 10> cfgKeyWords;  // the zo.cfg keywords, with their trailing space
+extern const std::array<const char*, 11> cfgKeyWords;  // the zo.cfg keywords, with their trailing space
 // Reads paths.cfgFile (the defaults when it does not exist) into the five
-// configured paths, noOfDaysRanked and the name rules; warns about unknown
-// settings. A zo.cfg that exists but cannot be read prints its message and
+// configured paths, noOfDaysRanked, MaxPlayers and the name rules; warns
+// about unknown settings and refused values. A zo.cfg that exists but cannot be read prints its message and
 // throws Fatal{1}.
 void readCFGfile(pathSet& paths, glblInfo& g);
 // After the log is read: a warning on standard error for every ignore or

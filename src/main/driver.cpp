@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -124,7 +125,7 @@ void statisticsAndPages(
     PlayerList& players = table.players;
     playerStatistics(g, players, workers);
 
-    g.statPlayers = g.plCount <= kMaxStatPlayers - 1 ? g.plCount : kMaxStatPlayers;
+    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, players, workers);
     beforePages();

@@ -23,6 +23,9 @@ inline constexpr int kPages = 8;            // entries of pagelist
 // A weapon number with a per-weapon slot; a damage type number with a slot.
 inline bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
 inline bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
+// The most players with statistics pages that zo.cfg may ask for (MaxPlayers;
+// kMaxStatPlayers when it does not).
+inline constexpr int kStatPlayersLimit = 100000;
 
 // A fatal error: the message has been printed; the run ends with `status`.
 struct Fatal {
@@ -191,7 +194,9 @@ struct glblInfo {
     int multiKillSeconds = 3;                  // most seconds between two kills of one multi-kill (zo.cfg)
     int dayStartsAt = 6;                       // the hour at which a day of play starts (zo.cfg)
     int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
-    int statPlayers = 0;                       // players with a page of their own (at most kMaxStatPlayers)
+    int statPlayers = 0;                       // players with a page of their own (at most maxStatPlayers)
+    int maxStatPlayers = kMaxStatPlayers;      // the most players with a page (zo.cfg: MaxPlayers)
+    bool maxStatPlayersSet = false;            // MaxPlayers was set in zo.cfg (and is echoed)
     int rankCount = 0;                         // ranked players (at most kMaxRanked)
     // The ranked players as the ranking step left them (positions 0 to
     // rankCount - 1, with their places and scores): what the ranking tables

@@ -3,23 +3,31 @@
 // the end of the run (commitPages), so a failed run leaves the site as it was.
 #include "site/pages.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/diag.h"
 #include "base/files.h"
+#include "base/threads.h"
 #include "model/vocabulary.h"
 #include "site/page_target.h"
 #include "site/site_files.h"
 #include "site/stats_json.h"
 #include "site/template.h"
+#include "tables/writer_checks.h"
 
 namespace zedo {
 
@@ -120,6 +128,13 @@ public:
 
     std::FILE* stream() const { return file_; }
 
+    // Starts writing the page's text to the disk without waiting for it, so
+    // that putting the page in place over an old one finds its blocks
+    // allocated and need not write it then.
+    void startWriteback() {
+        if (std::fflush(file_) == 0 && sink_->fd >= 0) ::sync_file_range(sink_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
     // Writes out, forces to disk and closes the page; 0, or the errno of the
     // failure.
     int finish() {
@@ -162,11 +177,10 @@ private:
     throw Fatal{1};
 }
 
-// Writes the page `target` from `templateName` and stages it. `beforeExpand`
-// runs after the "Writing..." line, just before the template is expanded.
-template <class Fn>
-void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
-               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+// Writes the page `target` and stages it: `fill` writes its text into the
+// stream it gets, after the "Writing..." line and `beforeFill`.
+template <class Before, class Fill>
+void writePageWith(const std::string& target, const char* openError, PageKind kind, Before&& beforeFill, Fill&& fill) {
     PageFile page;
     if (const int err = page.check(target)) pageFailed(openError, target, err, page.why());
     if (page.replacesLink())
@@ -176,10 +190,198 @@ void writePage(const std::string& target, const std::string& templateName, const
     std::printf("        Writing... <%s>\n", target.c_str());
     std::fflush(stdout);
     if (const int err = page.open()) pageFailed(openError, target, err);
-    beforeExpand();
-    ReadHeaderInsertData(templateName, page.stream(), paths, g, players);
+    beforeFill();
+    fill(page.stream());
     if (const int err = page.finish()) pageFailed(openError, target, err);
     stagePage(page.release(target, openError, kind));
+}
+
+// Writes the page `target` from `templateName` and stages it. `beforeExpand`
+// runs after the "Writing..." line, just before the template is expanded.
+template <class Fn>
+void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
+               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+    writePageWith(target, openError, kind, beforeExpand,
+                  [&](std::FILE* out) { ReadHeaderInsertData(templateName, out, paths, g, players); });
+}
+
+// From this many player pages on, and with more than one thread, the pages
+// are expanded on several threads at once.
+constexpr int kSideBySidePages = 64;
+
+// The player page of position `i` expanded into memory; false when the
+// expansion failed (it is then done again the ordinary way, which reports).
+bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glblInfo& g, PlayerList& players,
+                    std::string& text) {
+    const PagePlayer player(i);
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* out = ::open_memstream(&data, &size);
+    if (!out) return false;
+    bool ok = true;
+    try {
+        ReadHeaderInsertData(templateName, out, paths, g, players);
+    } catch (...) {
+        ok = false;
+    }
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) text.assign(data, size);
+    std::free(data);
+    return ok;
+}
+
+// The player pages [0, count) on `threads` threads: helpers expand the
+// template a few pages ahead, this thread takes the pages in order, checks
+// each, shows its Writing line and sets curPlayer, and then a helper creates
+// the page's temporary file and writes the text into it. So the console, the
+// files and curPlayer are as one after the other, the console line before the
+// file exists; only a failure to create or write a file that passed its check
+// (a full disk) is told a few Writing lines later, but before the run ends.
+// The pages are staged in order.
+void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, PlayerList& players) {
+    struct Expanded {
+        std::string text;
+        bool ready = false;
+        bool ok = false;
+    };
+    struct Written {
+        std::unique_ptr<PageFile> file;
+        std::string target;
+        std::string text;
+        bool done = false;
+        int err = 0;
+    };
+    // The helpers create temporary files: no stop signal may come while one
+    // of them changes the list of those files (a stop meanwhile waits until
+    // the player pages are written).
+    const StopSignalsHeld signalsHeld;
+    const std::string& templateName = paths.pageHead[kPagePlayerStats];
+    std::vector<Expanded> expanded(static_cast<size_t>(count));
+    std::vector<Written> files(static_cast<size_t>(count));
+    std::mutex lock;
+    std::condition_variable changed;
+    int next = 0;              // the next page to expand
+    int taken = 0;             // the pages this thread has taken
+    std::vector<int> toWrite;  // pages whose text waits for a helper
+    int writing = 0;           // pages handed to the helpers, not yet written
+    bool stop = false;
+    bool writeFailed = false;  // a helper could not write a page
+    const int ahead = 4 * threads;
+    auto work = [&] {
+        for (;;) {
+            int i = -1;
+            bool write = false;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return stop || !toWrite.empty() || (next < count && next < taken + ahead); });
+                if (stop) return;
+                if (!toWrite.empty()) {
+                    i = toWrite.back();
+                    toWrite.pop_back();
+                    write = true;
+                } else {
+                    i = next++;
+                }
+            }
+            if (write) {
+                Written& w = files[static_cast<size_t>(i)];
+                int err = w.file->open();
+                if (err == 0) {
+                    std::fwrite(w.text.data(), 1, w.text.size(), w.file->stream());
+                    w.file->startWriteback();
+                    err = w.file->finish();
+                }
+                const std::lock_guard<std::mutex> held(lock);
+                w.err = err;
+                w.done = true;
+                if (err != 0) writeFailed = true;
+                std::string().swap(w.text);
+                --writing;
+            } else {
+                std::string text;
+                const bool ok = expandInMemory(i, templateName, paths, g, players, text);
+                const std::lock_guard<std::mutex> held(lock);
+                expanded[static_cast<size_t>(i)].text = std::move(text);
+                expanded[static_cast<size_t>(i)].ok = ok;
+                expanded[static_cast<size_t>(i)].ready = true;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    // Stops and joins the helpers however this function ends, before the
+    // files that they write go.
+    struct Joiner {
+        std::vector<std::thread>& helpers;
+        std::mutex& lock;
+        std::condition_variable& changed;
+        bool& stop;
+        ~Joiner() {
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                stop = true;
+            }
+            changed.notify_all();
+            for (std::thread& h : helpers) h.join();
+        }
+    } joiner{helpers, lock, changed, stop};
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);  // this thread writes
+
+    int staged = 0;  // pages staged so far
+    // Waits for every handed page, then stages them in order; the first that
+    // could not be written ends the run.
+    auto stageWritten = [&](int upTo) {
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return writing == 0; });
+        }
+        for (; staged < upTo; ++staged) {
+            Written& w = files[static_cast<size_t>(staged)];
+            if (!w.file) continue;  // written the ordinary way
+            if (w.err != 0) pageFailed(kPlayerOpenError, w.target, w.err);
+            stagePage(w.file->release(w.target, kPlayerOpenError, PageKind::kPlayer));
+            w.file.reset();
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        Expanded page;
+        bool failed = false;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return expanded[static_cast<size_t>(i)].ready; });
+            page = std::move(expanded[static_cast<size_t>(i)]);
+            taken = i + 1;
+            failed = writeFailed;
+        }
+        changed.notify_all();
+        if (failed) stageWritten(i);
+        const std::string target = paths.plFileBase + std::to_string(players[static_cast<size_t>(i)]->index) + ".html";
+        if (!page.ok) {
+            stageWritten(i);
+            writePage(target, templateName, kPlayerOpenError, PageKind::kPlayer, paths, g, players,
+                      [&] { g.curPlayer = i; });
+            staged = i + 1;
+            continue;
+        }
+        auto file = std::make_unique<PageFile>();
+        if (const int err = file->check(target)) pageFailed(kPlayerOpenError, target, err);
+        std::printf("        Writing... <%s>\n", target.c_str());
+        std::fflush(stdout);
+        g.curPlayer = i;  // a helper creates the file, after the line above
+        {
+            std::unique_lock<std::mutex> held(lock);
+            Written& w = files[static_cast<size_t>(i)];
+            w.file = std::move(file);
+            w.target = target;
+            w.text = std::move(page.text);
+            toWrite.push_back(i);
+            ++writing;
+            changed.notify_all();
+            // no more texts waiting than the helpers can take
+            changed.wait(held, [&] { return static_cast<int>(toWrite.size()) <= threads; });
+        }
+    }
+    stageWritten(count);
 }
 
 void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
@@ -225,6 +427,11 @@ void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) {
 void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
     const int count =
         g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
+    const int threads = count >= kSideBySidePages ? workerThreads() : 1;
+    if (threads > 1 && expandsSideBySide(paths.pageHead[kPagePlayerStats])) {
+        playerPagesSideBySide(count, threads, paths, g, players);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const std::string target = playerPageName(paths.plFileBase, players[i]->index);
         writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,

@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -85,10 +87,15 @@ sigset_t stopSignals() {
     return set;
 }
 
-// Holds the stop signals off while it lives.
+// The lock of the run's files: the player pages may be created on several
+// threads at once. Recursive, as a commit that holds it makes files too.
+std::recursive_mutex filesLock;
+
+// Holds the stop signals off, and the other threads out of the run's files,
+// while it lives.
 class SignalsHeld {
 public:
-    SignalsHeld() {
+    SignalsHeld() : held_(filesLock) {
         const sigset_t set = stopSignals();
         pthread_sigmask(SIG_BLOCK, &set, &old_);
     }
@@ -97,6 +104,7 @@ public:
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
+    std::lock_guard<std::recursive_mutex> held_;
     sigset_t old_;
 };
 
@@ -490,6 +498,7 @@ void discardPages() {
 
 void removeStaleTemporaries(int folder) {
     RunFiles& files = runFiles();
+    const std::lock_guard<std::recursive_mutex> held(filesLock);
     if (!files.siteLocked || folder < 0) return;
     Folder* entry = nullptr;
     for (Folder& f : files.folders)
@@ -513,6 +522,13 @@ void removeStaleTemporaries(int folder) {
     }
     ::closedir(dir);
 }
+
+StopSignalsHeld::StopSignalsHeld() {
+    const sigset_t set = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 PageRun::PageRun(std::string root, bool siteLocked) {
     RunFiles& files = runFiles();

@@ -22,6 +22,8 @@
 // the N-th rename of a commit (counted from 1) fail with EIO.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +106,21 @@ void discardPages();
 // site lock lives, and once per folder per run; never touches a live run's
 // files.
 void removeStaleTemporaries(int folder);
+
+// Holds the stop signals off on the calling thread, and on the threads it
+// starts meanwhile, while it lives: a stop signal that comes meanwhile takes
+// effect when it ends. The functions above may then be called on several
+// threads at once.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 // The pages of one run: on destruction, whatever was not committed is
 // removed and the folders are closed.

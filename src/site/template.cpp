@@ -44,7 +44,8 @@ struct Expansion {
 struct Keyword {
     const char* word;
     void (*action)(Expansion&);
-    bool showsPlayer = false;  // shows the player at curPlayer: nothing without one
+    bool showsPlayer = false;      // shows the player at curPlayer: nothing without one
+    bool reordersPlayers = false;  // sorts the player array (or sets its links)
 };
 
 void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
@@ -54,7 +55,7 @@ bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
 
 constexpr Keyword kKeywords[] = {
     {"BackGROUND", [](Expansion&) {}},  // recognised and dropped
-    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", kMaxStatPlayers); }},
+    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.maxStatPlayers); }},
     {"Players", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.plCount); }},
     {"MadeItPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.statPlayers); }},
     {"LastUpDated", [](Expansion& e) { std::fprintf(e.out, "%s\n", e.g.sysDateLong.c_str()); }},
@@ -68,17 +69,16 @@ constexpr Keyword kKeywords[] = {
     {"TableWeaponFDs", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalFragsDeaths); }},
     {"TableCorrelationWFDs", [](Expansion& e) { TableGlobalCorrWFD(e.out, e.g); }},
     {"TableSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalSuicidesDamage); }},
-    {"TablePlayerNames", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName); }},
-    {"TablePlayerNetto", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto); }},
+    {"TablePlayerNames", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName); }, false,
+     true},
+    {"TablePlayerNetto", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto); }, false,
+     true},
     {"TablePlWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kPrimaryFire); }, true},
     {"TablePlFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kPrimaryFire); }, true},
     {"TablePlAltWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kAltFire); }, true},
     {"TablePlAltFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kAltFire); }, true},
     {"PlayerName",
-     [](Expansion& e) {
-         std::fprintf(e.out, "%s\n", htmlEscape(e.players[static_cast<size_t>(e.g.curPlayer)]->name).c_str());
-     },
-     true},
+     [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(currentPlayer(e.g, e.players)->name).c_str()); }, true},
     {"TablePlayerSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kPlayerSuicidesDamage); }, true},
     {"TableFPHPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
     {"TableFPHOtherInfo", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
@@ -238,6 +238,21 @@ void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,
 
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
     keyLine(line, out, paths, g, players, kPageMain);
+}
+
+bool expandsSideBySide(const std::string& templateName) {
+    std::FILE* in = nullptr;
+    if (openTemplate(templateName, in) != 0) return false;
+    const FilePtr file(in);
+    PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
+    std::string_view piece;
+    const size_t m = markerLength();
+    while (reader.next(piece)) {
+        if (!isMarkerLine(piece)) continue;
+        const int k = findKeyword(asCString(piece.size() > m ? piece.substr(m) : std::string_view{}));
+        if (k < 0 || kKeywords[static_cast<size_t>(k)].reordersPlayers) return false;
+    }
+    return !reader.error();
 }
 
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,

@@ -18,6 +18,11 @@ extern const std::array<const char*, 51> keylist;  // the template keywords, in 
 // or read prints its message and throws Fatal{1}.
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
                           PlayerList& players);
+// Whether the template `templateName` may be expanded for several players
+// at once, each on a thread of its own: a readable regular file whose marker
+// lines name only keywords that print nothing on the console and change no
+// record (no player list, no unknown keyword).
+bool expandsSideBySide(const std::string& templateName);
 // Writes what the keyword of the marker line `line` names (a console message
 // for an unknown keyword). The player list keywords re-sort the players.
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players);

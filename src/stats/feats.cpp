@@ -2,9 +2,9 @@
 // carries the state of their current life (its kills, the multi-kill run
 // under way), of their current map period and day. The kills on each day of
 // play are kept in a hash map, one entry for each player's day; every kill
-// leaves its (killer, victim) pair in a list that is sorted and counted at
-// the end, for nemesis and favourite victim: 8 bytes a kill, so memory grows
-// with the log and not with players times players.
+// leaves its (killer, victim) pair in a list that is counted by killer at the
+// end of the part, for nemesis and favourite victim: 8 bytes a kill, so
+// memory grows with the log and not with players times players.
 //
 // The work is split over threads by player: every part reads all the lines
 // in log order but keeps the state of its own players only (blocks of player
@@ -104,15 +104,9 @@ class alignas(64) FeatPart {
 public:
     FeatPart(Shared& s, int part) : s_(s), part_(part) {}
 
-    void run() {
+    void run(int parts) {
         const std::vector<fragLine>& lines = s_.g.fragLines;
-        size_t kills = 0;
-        for (size_t i = 0; i < s_.lines; ++i) {
-            const fragLine& line = lines[i];
-            if (mine(line.killer) && line.victim >= 0 && static_cast<size_t>(line.victim) < s_.n && isKill(line))
-                ++kills;
-        }
-        killPairs_.reserve(kills);
+        killPairs_.reserve(s_.lines / static_cast<size_t>(parts) + 1024);
         for (size_t i = 0; i < s_.lines; ++i) {
             const fragLine& line = lines[i];
             if (i == 0 || line.map != lines[i - 1].map) {
@@ -121,11 +115,16 @@ public:
             }
             take(line, static_cast<std::int32_t>(i));
         }
-        std::sort(killPairs_.begin(), killPairs_.end());
+        countRivals();
     }
 
-    // The (killer, victim) pair of every kill of the part's players, sorted.
-    const std::vector<std::uint64_t>& killPairs() const { return killPairs_; }
+    // For every victim: the most kills of them by one of the part's players,
+    // and that player (the lowest number among equals; -1: none).
+    struct Rival {
+        std::int32_t kills = 0;
+        std::int32_t killer = -1;
+    };
+    const std::vector<Rival>& nemeses() const { return nemeses_; }
 
 private:
     bool mine(int p) const {
@@ -213,9 +212,54 @@ private:
         }
     }
 
+    // Counts the kill pairs by killer (a counting sort, then one counter per
+    // victim, cleared after each killer): the favourite victim of each of the
+    // part's players, and the part's best killer of every victim.
+    void countRivals() {
+        const size_t n = s_.n;
+        std::vector<std::uint32_t> first(n + 1, 0);
+        for (const std::uint64_t key : killPairs_) ++first[(key >> 32) + 1];
+        for (size_t p = 0; p < n; ++p) first[p + 1] += first[p];
+        // The pairs grouped by killer in place (each swap puts one pair in
+        // its killer's group for good).
+        std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+        for (size_t k = 0; k < n; ++k) {
+            while (next[k] < first[k + 1]) {
+                const size_t owner = static_cast<size_t>(killPairs_[next[k]] >> 32);
+                if (owner == k)
+                    ++next[k];
+                else
+                    std::swap(killPairs_[next[k]], killPairs_[next[owner]++]);
+            }
+        }
+        std::vector<std::uint32_t>().swap(next);
+        std::vector<std::int32_t> count(n, 0);
+        nemeses_.assign(n, Rival{});
+        const auto victimAt = [&](std::uint32_t i) { return static_cast<std::int32_t>(killPairs_[i] & 0xffffffffu); };
+        for (size_t k = 0; k < n; ++k) {
+            const std::uint32_t from = first[k], to = first[k + 1];
+            if (from == to) continue;
+            for (std::uint32_t i = from; i < to; ++i) ++count[static_cast<size_t>(victimAt(i))];
+            PlayerFeats& killer = s_.f.players[k];
+            for (std::uint32_t i = from; i < to; ++i) {
+                const std::int32_t v = victimAt(i);
+                const std::int32_t c = count[static_cast<size_t>(v)];
+                if (c > killer.victimKills || (c == killer.victimKills && v < killer.victim)) {
+                    killer.victim = v;
+                    killer.victimKills = c;
+                }
+                Rival& r = nemeses_[static_cast<size_t>(v)];
+                if (c > r.kills) r = Rival{c, static_cast<std::int32_t>(k)};  // k rises: ties keep the first
+            }
+            for (std::uint32_t i = from; i < to; ++i) count[static_cast<size_t>(victimAt(i))] = 0;
+        }
+        std::vector<std::uint64_t>().swap(killPairs_);
+    }
+
     Shared& s_;
     int part_;
     std::vector<std::uint64_t> killPairs_;
+    std::vector<Rival> nemeses_;
     Counts dayKills_;
     int period_ = -1;
     bool bloodDrawn_ = false;
@@ -225,28 +269,19 @@ private:
     std::int64_t day_ = 0;
 };
 
-// Nemesis and favourite victim from the sorted kill pairs of every part (a
-// run of equal pairs is their count), the records from every player's best.
+// Nemesis from the parts' best killers of every victim (each killer is one
+// part's, so their counts are whole), the records from every player's best.
 void finish(Shared& s, const std::vector<FeatPart>& parts) {
     std::vector<PlayerFeats>& players = s.f.players;
     for (const FeatPart& part : parts) {
-        const std::vector<std::uint64_t>& keys = part.killPairs();
-        for (size_t i = 0; i < keys.size();) {
-            size_t j = i + 1;
-            while (j < keys.size() && keys[j] == keys[i]) ++j;
-            const int count = static_cast<int>(j - i);
-            const int k = static_cast<int>(keys[i] >> 32);
-            const int v = static_cast<int>(keys[i] & 0xffffffffu);
-            i = j;
-            PlayerFeats& victim = players[static_cast<size_t>(v)];
-            if (count > victim.nemesisKills || (count == victim.nemesisKills && k < victim.nemesis)) {
-                victim.nemesis = k;
-                victim.nemesisKills = count;
-            }
-            PlayerFeats& killer = players[static_cast<size_t>(k)];
-            if (count > killer.victimKills || (count == killer.victimKills && v < killer.victim)) {
-                killer.victim = v;
-                killer.victimKills = count;
+        const std::vector<FeatPart::Rival>& best = part.nemeses();
+        for (size_t v = 0; v < best.size(); ++v) {
+            const FeatPart::Rival& r = best[v];
+            PlayerFeats& victim = players[v];
+            if (r.killer < 0) continue;
+            if (r.kills > victim.nemesisKills || (r.kills == victim.nemesisKills && r.killer < victim.nemesis)) {
+                victim.nemesis = r.killer;
+                victim.nemesisKills = r.kills;
             }
         }
     }
@@ -290,7 +325,7 @@ void tallyFeats(const glblInfo& g, Feats& f, const Workers& w) {
     std::vector<FeatPart> parts;
     parts.reserve(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) parts.emplace_back(shared, k);
-    stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].run(); });
+    stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].run(count); });
     finish(shared, parts);
 }
 

@@ -2,12 +2,15 @@
 // HTTP from 127.0.0.1 by a small server that this test starts, at phone and
 // desktop width. Checks the layout (no sideways scrolling), that nothing fails
 // to load and no script fails, sorting, the search box, the names that lead
-// to player pages, every link of every page, hostile and long names, and what
-// the page encoding does.
+// to player pages, every link of every page, hostile and long names, what
+// the page encoding does, phone sizes and wide tables, the matrices, and the
+// accessibility rules of axe-core (WCAG 2 A and AA).
 //
 // Run by tools/browser_test.sh, which builds the sites and sets:
 //   ZEDO_SITES        site folders, separated by ':' (each holds the pages of
 //                     one run; the first is the example site)
+//   ZEDO_LOGS         the log of each of those sites, in the same order: the
+//                     player index (stats.js) that a site lacks is made from it
 //   ZEDO_HOSTILE      a site made from a log with hostile and very long names
 //   ZEDO_CHROMIUM     the browser (default: chromium, chromium-browser or
 //                     google-chrome on PATH)
@@ -21,6 +24,7 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { chromium } = require("playwright-core");
+const AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
 const VIEWPORTS = [
   { width: 390, height: 844 },
@@ -76,16 +80,77 @@ function siteAt(dir, mount) {
   return { dir, mount, core, pages, players };
 }
 
+// ---- the player index (stats.js) ----
+
+function unescapeHtml(s) {
+  return s.replace(/&(amp|lt|gt|quot|#39);/g, (m, e) => ({ amp: "&", lt: "<", gt: ">", quot: '"', "#39": "'" })[e]);
+}
+
+function stamp(t) {
+  return `${t.slice(0, 4)}-${t.slice(4, 6)}-${t.slice(6, 8)}T${t.slice(8, 10)}:${t.slice(10, 12)}:${t.slice(12, 14)}`;
+}
+
+/* The player index as the site's stats.js holds it: every player of the log
+   in order of first appearance (names that differ only in case are one
+   player), with the link of their page or null. A fixture made from the log
+   and the names page, for a site whose run wrote no stats.js. Names are
+   Latin-1 bytes, each byte the character of the same number. */
+function playerIndexOf(dir, log) {
+  const names = fs.readFileSync(path.join(dir, fs.readdirSync(dir).find((f) => f.endsWith(SUFFIX.names))), "latin1");
+  const pages = new Map();
+  for (const m of names.matchAll(/<small><a href=(\S+?)>(.*?)<\/a><\/small>/g)) pages.set(unescapeHtml(m[2]).toLowerCase(), m[1]);
+  const players = new Map();
+  const who = (name) => {
+    const key = name.toLowerCase();
+    if (!players.has(key)) players.set(key, { name, page: pages.get(key) || null, frags: 0, deaths: 0, suicides: 0, last_seen: "", dates: new Set() });
+    return players.get(key);
+  };
+  for (const line of fs.readFileSync(log, "latin1").split("\n")) {
+    const at = line.indexOf("ScriptLog: F/");
+    if (at < 0) continue;
+    const f = line.slice(at + 13).split("/");
+    if (f.length !== 14 || !/^\d{14}$/.test(f[0]) || !f[2] || !f[3]) continue;
+    const victim = who(f[2]);
+    const killer = who(f[3]);
+    if (victim === killer) victim.suicides++;
+    else {
+      killer.frags++;
+      victim.deaths++;
+    }
+    for (const p of [victim, killer]) {
+      if (stamp(f[0]) > p.last_seen) p.last_seen = stamp(f[0]);
+      p.dates.add(f[0].slice(0, 8));
+    }
+  }
+  return [...players.values()].map(({ dates, ...p }) => ({ ...p, days: dates.size }));
+}
+
+// The site's player index: its own stats.js, or a fixture written there.
+function ensurePlayerIndex(site, log) {
+  const file = path.join(site.dir, "stats.js");
+  if (!fs.existsSync(file)) {
+    if (!log) return null;
+    fs.writeFileSync(file, "window.zedoStats = " + JSON.stringify({ players: playerIndexOf(site.dir, log) }) + ";\n", "latin1");
+  }
+  const window = {};
+  new Function("window", fs.readFileSync(file, "latin1"))(window);
+  return window.zedoStats;
+}
+
 const siteDirs = (process.env.ZEDO_SITES || "").split(":").filter(Boolean);
 if (siteDirs.length === 0) throw new Error("ZEDO_SITES names no site folder");
+const siteLogs = (process.env.ZEDO_LOGS || "").split(":");
 const sites = siteDirs.map((dir, i) => siteAt(path.resolve(dir), `s${i}`));
 const hostile = process.env.ZEDO_HOSTILE ? siteAt(path.resolve(process.env.ZEDO_HOSTILE), "hostile") : null;
+sites.forEach((site, i) => (site.index = ensurePlayerIndex(site, siteLogs[i] && path.resolve(siteLogs[i]))));
+if (hostile) hostile.index = ensurePlayerIndex(hostile, path.join(hostile.dir, "hostile.log"));
 
 // ---- the HTTP server ----
 
 // /<charset>/<mount>/<file>: the file of that site, HTML with the charset
 // named in the path ("latin1": ISO-8859-1, "utf8": utf-8, "none": no charset).
-const CHARSETS = { latin1: "; charset=ISO-8859-1", utf8: "; charset=utf-8", none: "" };
+// "nostats" is "latin1" with no stats.js: a site from before the player index.
+const CHARSETS = { latin1: "; charset=ISO-8859-1", utf8: "; charset=utf-8", none: "", nostats: "; charset=ISO-8859-1" };
 const TYPES = { ".css": "text/css", ".js": "text/javascript", ".png": "image/png", ".svg": "image/svg+xml" };
 const mounts = new Map([...sites, ...(hostile ? [hostile] : [])].map((s) => [s.mount, s.dir]));
 
@@ -99,7 +164,8 @@ function serve(req, res) {
   let type = "text/plain";
   if (charset !== undefined && root && (req.method === "GET" || req.method === "HEAD")) {
     const file = path.resolve(root, parts.slice(3).join("/"));
-    if (file.startsWith(root + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) {
+    const hidden = parts[1] === "nostats" && path.basename(file) === "stats.js";
+    if (!hidden && file.startsWith(root + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) {
       status = 200;
       body = fs.readFileSync(file);
       const ext = path.extname(file);
@@ -170,7 +236,7 @@ async function overflow(page) {
       const r = e.getBoundingClientRect();
       return r.right > w.right ? { right: r.right, what: e.tagName + "." + e.className } : w;
     }, { right: 0, what: "" });
-    return { scroll: d.scrollWidth, client: d.clientWidth, left: Math.min(0, ...[...document.querySelectorAll("table")].map((t) => t.getBoundingClientRect().left)), widest };
+    return { scroll: d.scrollWidth, client: d.clientWidth, left: Math.min(0, ...[...document.querySelectorAll("table")].map((t) => t.getBoundingClientRect().left + (t.closest(".box") ? t.closest(".box").scrollLeft : 0))), widest };
   });
 }
 
@@ -206,6 +272,45 @@ function visibleNames(page) {
       .filter((r) => r.cells.length === 3 && r.cells[2].querySelector("a") && r.getClientRects().length > 0)
       .map((r) => r.cells[2].textContent),
   );
+}
+
+// A name as the search compares it: small letters, no accents, nothing but
+// letters and digits.
+function fold(s) {
+  return s.toLowerCase().normalize("NFD").replace(/[\u0300-\u036f]/g, "").replace(/[^\p{L}\p{N}]+/gu, "");
+}
+
+// `rows` sorted by `key` (numbers or text), equal keys in their order in `rows`.
+function stableSorted(rows, key, descending) {
+  const c = new Intl.Collator(undefined, { sensitivity: "base", numeric: true });
+  const sign = descending ? -1 : 1;
+  return rows
+    .map((r, i) => ({ r, i, k: key(r) }))
+    .sort((a, b) => {
+      const d = typeof a.k === "number" ? a.k - b.k : c.compare(a.k, b.k);
+      return d !== 0 ? sign * d : a.i - b.i;
+    })
+    .map((x) => x.r);
+}
+
+// The entries of the player lists in reading order: [netto, sum, name].
+function listEntries(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll("table table tr")]
+      .filter((r) => r.cells.length === 3 && r.cells[2].querySelector("a"))
+      .map((r) => [...r.cells].map((c) => c.textContent.replace(/[\s\u00a0\u25b2\u25bc]+/g, " ").trim())),
+  );
+}
+
+// The serious and critical violations of the WCAG 2 A and AA rules.
+async function axeViolations(page) {
+  await page.addScriptTag({ content: AXE });
+  const r = await page.evaluate(() =>
+    window.axe.run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] } }),
+  );
+  return r.violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id} (${v.impact}) on ${v.nodes.length} element(s), e.g. ${v.nodes[0].target.join(" ")}`);
 }
 
 // ---- the tests ----
@@ -247,9 +352,12 @@ for (const site of sites) {
         const twice = await rankingRows(page);
         assert.equal(await frags.getAttribute("aria-sort"), "ascending");
         assert.match(await frags.textContent(), /\u25b2/);
-        const p1 = once.filter((r, i) => i >= 2 && r.length === 17).map((r) => r[1]);
-        const p2 = twice.filter((r, i) => i >= 2 && r.length === 17).map((r) => r[1]);
-        assert.deepEqual(p2, [...p1].reverse(), "a second click reverses the order");
+        const playersOf = (rows) => rows.filter((r, i) => i >= 2 && r.length === 17);
+        // equal numbers of frags stay in the order they had, both ways
+        assert.deepEqual(playersOf(once).map((r) => r[1]), stableSorted(playersOf(before), (r) => Number(r[6]), true).map((r) => r[1]),
+          "frags from the most, ties in the page's order");
+        assert.deepEqual(playersOf(twice).map((r) => r[1]), stableSorted(playersOf(once), (r) => Number(r[6]), false).map((r) => r[1]),
+          "a second click: frags from the fewest, ties still in their order");
         assert.deepEqual(twice.at(-1), before.at(-1));
 
         // from the keyboard: the name column, Enter and then Space
@@ -267,7 +375,7 @@ for (const site of sites) {
         assert.equal(await frags.getAttribute("aria-sort"), "none");
         await page.keyboard.press(" ");
         const back = (await rankingRows(page)).filter((r, i) => i >= 2 && r.length === 17).map((r) => r[1]);
-        assert.deepEqual(back, [...byName].reverse(), "Space reverses");
+        assert.deepEqual(back, stableSorted(byName, (n) => n, true), "Space reverses");
         await assertNoSidewaysScroll(page, "the sorted ranking");
         assert.deepEqual(problems, []);
         await page.close();
@@ -316,7 +424,7 @@ for (const site of sites) {
           const typed = part === part.toUpperCase() ? part.toLowerCase() : part.toUpperCase();
           await page.locator('input[type="search"]').fill(typed);
           const shown = await visibleNames(page);
-          const expected = all.filter((n) => n.toLowerCase().includes(part.toLowerCase()));
+          const expected = all.filter((n) => (fold(part) ? fold(n).includes(fold(part)) : n.toLowerCase().includes(part.toLowerCase())));
           assert.deepEqual([...shown].sort(), [...expected].sort(), `${kind}: "${typed}" shows the names containing it`);
           assert.ok(shown.includes(some), `${kind}: "${typed}" shows ${some}`);
           await page.locator('input[type="search"]').fill("no such player \u00ff");
@@ -331,6 +439,190 @@ for (const site of sites) {
           assert.deepEqual(problems, []);
           await page.close();
         }
+      });
+
+      test(`${vp.width}x${vp.height}: no serious or critical accessibility violation on any page kind`, async () => {
+        for (const [kind, file] of Object.entries(site.pages)) {
+          const { page, problems } = await openPage(urlOf(site, file), vp);
+          assert.deepEqual(await axeViolations(page), [], `${kind} page ${file}`);
+          assert.deepEqual(problems, []);
+          await page.close();
+        }
+      });
+
+      test(`${vp.width}x${vp.height}: text sizes and tap targets`, async () => {
+        for (const [kind, file] of Object.entries(site.pages)) {
+          const { page } = await openPage(urlOf(site, file), vp);
+          const r = await page.evaluate(() => {
+            const size = (e) => parseFloat(getComputedStyle(e).fontSize);
+            const seen = (e) => e.getClientRects().length > 0 && !e.closest("[aria-hidden=true]");
+            const smallest = (sel) => Math.min(...[...document.querySelectorAll(sel)].filter(seen).map(size));
+            // the text of the tables, taken where it sits
+            let table = Infinity;
+            const walk = document.createTreeWalker(document.querySelector("main"), NodeFilter.SHOW_TEXT);
+            for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+              const e = n.parentElement;
+              if (n.textContent.trim() && e.closest("td") && seen(e)) table = Math.min(table, size(e));
+            }
+            const small = [...document.querySelectorAll("a, [data-zs-sort], input")]
+              .filter((e) => seen(e) && !e.closest("p"))
+              .map((e) => ({ e, r: e.getBoundingClientRect() }))
+              .filter(({ r }) => r.height < 24 || r.width < 24)
+              .map(({ e, r }) => `${e.tagName} "${e.textContent.trim().slice(0, 20)}" ${r.width.toFixed(0)}x${r.height.toFixed(0)}`);
+            return { intro: smallest("p.intro"), table, small };
+          });
+          if (vp.width <= 400) {
+            if (r.intro !== Infinity) assert.ok(r.intro >= 16, `${kind}: body text ${r.intro} px`);
+            assert.ok(r.table >= 14, `${kind}: table text ${r.table} px`);
+          }
+          assert.deepEqual(r.small.slice(0, 5), [], `${kind}: tap targets under 24 px`);
+          await page.close();
+        }
+      });
+
+      test(`${vp.width}x${vp.height}: wide tables keep their names in sight, show that they scroll and take the focus`, async () => {
+        for (const [kind, file] of Object.entries(site.pages)) {
+          const { page } = await openPage(urlOf(site, file), vp);
+          const boxes = await page.evaluate(() =>
+            [...document.querySelectorAll(".box")].filter((b) => b.getClientRects().length > 0).map((b) => ({
+              wide: b.scrollWidth > b.clientWidth + 1,
+              marked: b.classList.contains("zs-scrolls"),
+              tabindex: b.getAttribute("tabindex"),
+              label: b.getAttribute("aria-label") || "",
+              fade: getComputedStyle(b).maskImage || getComputedStyle(b).webkitMaskImage || "none",
+              right: b.classList.contains("zs-more-right"),
+            })),
+          );
+          for (const b of boxes.filter((b) => b.wide)) {
+            assert.ok(b.marked && b.tabindex === "0" && /scrolls sideways/.test(b.label), `${kind}: a wide box is marked, focusable and named: ${JSON.stringify(b)}`);
+            assert.ok(b.fade !== "none", `${kind}: the edge of a wide box fades`);
+          }
+          if (kind === "ranking" || kind === "frag") {
+            const sticky = await page.evaluate((kind) => {
+              const box = [...document.querySelectorAll(".box.zs-scrolls")].find((b) => b.querySelector(".zs-sticky"));
+              if (!box) return null;
+              const cell = box.querySelector("tr:nth-child(3) .zs-sticky");
+              box.scrollLeft = box.scrollWidth;
+              const after = cell.getBoundingClientRect().left - box.getBoundingClientRect().left;
+              return { after, right: box.classList.contains("zs-more-right"), left: box.classList.contains("zs-more-left"), name: cell.textContent.trim() };
+            }, kind);
+            if (vp.width <= 400) {
+              assert.ok(sticky, `${kind}: the wide table has a sticky name column`);
+              await page.waitForFunction(() => document.querySelector(".box.zs-scrolls.zs-more-left"));
+              const s2 = await page.evaluate(() => {
+                const box = document.querySelector(".box.zs-scrolls.zs-more-left");
+                const cell = box.querySelector("tr:nth-child(3) .zs-sticky");
+                return { at: cell.getBoundingClientRect().left - box.getBoundingClientRect().left, right: box.classList.contains("zs-more-right") };
+              });
+              assert.ok(Math.abs(s2.at) <= 2, `${kind}: scrolled to the end, the name ${sticky.name} stays at the left edge (${s2.at} px)`);
+              assert.equal(s2.right, false, `${kind}: at the end, no fade on the right`);
+            }
+          }
+          if (kind === "main" && vp.width <= 400) {
+            const chart = await page.evaluate(() => {
+              const box = [...document.querySelectorAll(".box")].find((b) => /Players Per Map/.test(b.textContent));
+              return { wide: box.scrollWidth > box.clientWidth, end: box.scrollLeft + box.clientWidth >= box.scrollWidth - 2 };
+            });
+            assert.ok(chart.wide && chart.end, `the players-per-map chart starts at its newest end: ${JSON.stringify(chart)}`);
+          }
+          await page.close();
+        }
+      });
+
+      test(`${vp.width}x${vp.height}: the matrices name their columns and mark the row and column in view`, async () => {
+        for (const kind of ["frag", "diff"]) {
+          const { page, problems } = await openPage(urlOf(site, site.pages[kind]), vp);
+          const m = await page.evaluate(() => {
+            const t = [...document.querySelectorAll("table table")].find((t) => /^Player/.test(t.rows[0].cells[0].textContent.trim()) && /Suis/.test(t.rows[0].cells[1].textContent));
+            const n = t.rows[0].cells.length - 3;
+            const names = [...t.rows].slice(1, n + 1).map((r) => r.cells[0].textContent.replace(/\u00a0/g, "").trim());
+            const titles = [...t.rows[0].cells].slice(2, n + 2).map((c) => c.title);
+            const numbers = [...document.querySelectorAll("td")].filter((c) => c.textContent.trim() === "N\u00b0").map((c) => c.title);
+            return { n, names, titles, numbers, intro: document.querySelector("p.intro").textContent };
+          });
+          assert.ok(m.n >= 2, `${kind}: a matrix`);
+          m.titles.forEach((t, k) => assert.equal(t, `${k + 1}: ${m.names[k]}`, `${kind}: the head of column ${k + 1} names its player`));
+          assert.ok(m.numbers.length > 0 && m.numbers.every((t) => /number in the matrices.*activity/.test(t)), `${kind}: N\u00b0 says what it means`);
+          assert.match(m.intro, /N\u00b0 is a player's number in the matrices: the ranked players in order of\s+activity/);
+          // the pointer on the cell of row 2, column 3 marks that row and that column
+          const table = page.locator("table table").filter({ has: page.locator("td", { hasText: "Suis" }) }).first();
+          await table.locator("tr").nth(2).locator("td").nth(4).hover();
+          const lit = await page.evaluate(() => {
+            const t = document.querySelector(".zs-hl").closest("table");
+            const at = (r, c) => t.rows[r].cells[c].classList.contains("zs-hl");
+            return { row: [...t.rows[2].cells].every((c) => c.classList.contains("zs-hl")), head: at(0, 4), other: at(3, 5),
+              below: at(5, 4), cross: t.rows[2].cells[4].classList.contains("zs-hl-cross") };
+          });
+          assert.deepEqual(lit, { row: true, head: true, other: false, below: true, cross: true }, `${kind}: the pointer marks its row and column`);
+          // the keyboard: the head of column 2 marks that player's column and row
+          await table.locator("tr").first().locator("td").nth(3).focus();
+          const focused = await page.evaluate(() => {
+            const t = document.activeElement.closest("table");
+            return { col: t.rows[4].cells[3].classList.contains("zs-hl"), row: [...t.rows[2].cells].every((c) => c.classList.contains("zs-hl")),
+              old: t.rows[1].cells[0].classList.contains("zs-hl") };
+          });
+          assert.deepEqual(focused, { col: true, row: true, old: false }, `${kind}: focus on a column head marks its player's column and row`);
+          assert.deepEqual(problems, []);
+          await page.close();
+        }
+        const { page } = await openPage(urlOf(site, site.pages.ranking), vp);
+        const r = await page.evaluate(() => ({
+          numbers: [...document.querySelectorAll("td")].filter((c) => /^N\u00b0$/.test(c.textContent.trim())).map((c) => c.title),
+          intro: document.querySelector("p.intro").textContent,
+        }));
+        assert.ok(r.numbers.length > 0 && r.numbers.every((t) => t === "Place in the ranking"), "ranking: N\u00b0 is the place");
+        assert.match(r.intro, /N\u00b0 is the player's place in the ranking/);
+        await page.close();
+      });
+
+      test(`${vp.width}x${vp.height}: the player lists sort ties and names alike in both directions`, async () => {
+        const { page, problems } = await openPage(urlOf(site, site.pages.names), vp);
+        const before = await listEntries(page);
+        const sum = await headerCell(page, "Sum:F+D+S");
+        await sum.click();
+        const once = await listEntries(page);
+        assert.deepEqual(once, stableSorted(before, (e) => Number(e[1]), true), "sums from the highest, equal sums in the page's order");
+        await sum.click();
+        assert.deepEqual(await listEntries(page), stableSorted(once, (e) => Number(e[1]), false), "sums from the lowest, equal sums still in their order");
+        const player = await headerCell(page, "Player");
+        await player.click();
+        const byName = await listEntries(page);
+        assert.deepEqual(byName, stableSorted(before, (e) => e[2], false), "a first click sorts the names from A, whatever their case");
+        await player.click();
+        assert.deepEqual(await listEntries(page), stableSorted(byName, (e) => e[2], true), "a second click: from Z, the same comparison");
+        assert.deepEqual(problems, []);
+        await page.close();
+      });
+
+      test(`${vp.width}x${vp.height}: the search ignores case, accents and punctuation, and hides emptied blocks`, async () => {
+        const { page, problems } = await openPage(urlOf(site, site.pages.names), vp);
+        const box = page.locator('input[type="search"]');
+        const wanted = [["skel", "Sk\u00e9lla"], ["hot shot", '"Hot" Shot'], ["HOT-SHOT", '"Hot" Shot'], ["ghost", "<-=GHOST=->"]];
+        const index = site.index.players;
+        for (const [typed, name] of wanted) {
+          const p = index.find((x) => x.name.toLowerCase() === name.toLowerCase());
+          if (!p) continue;
+          await box.fill(typed);
+          const rows = await visibleNames(page);
+          const unlisted = await page.locator(".zs-unlisted li").allTextContents();
+          if (p.page) assert.ok(rows.some((n) => n.toLowerCase() === name.toLowerCase()), `"${typed}" shows ${name}: ${rows}`);
+          else assert.ok(unlisted.some((t) => t.toLowerCase().startsWith(name.toLowerCase())), `"${typed}" finds ${name} without a page`);
+          for (const n of rows) assert.ok(fold(n).includes(fold(typed)), `"${typed}" shows only matching names, not ${n}`);
+        }
+        // a name in one list block only: the other blocks, headers and all, are hidden
+        const entries = await listEntries(page);
+        const last = entries.at(-1)[2];
+        await box.fill(last);
+        const blocks = await page.evaluate(() => {
+          const inner = [...document.querySelectorAll(".zs-list table table")];
+          return inner.map((t) => ({ shown: t.getClientRects().length > 0, rows: [...t.rows].filter((r) => r.cells[2] && r.cells[2].querySelector("a") && r.getClientRects().length > 0).length }));
+        });
+        assert.ok(blocks.every((b) => b.shown === b.rows > 0), `blocks without rows are hidden: ${JSON.stringify(blocks)}`);
+        assert.ok(blocks.some((b) => !b.shown), "some block was emptied");
+        await box.fill("");
+        assert.ok((await page.evaluate(() => [...document.querySelectorAll(".zs-list table table")].every((t) => t.getClientRects().length > 0))), "an empty box shows every block again");
+        assert.deepEqual(problems, []);
+        await page.close();
       });
     }
 
@@ -421,6 +713,58 @@ for (const site of sites) {
           await page.close();
         }
       }
+    });
+  });
+}
+
+// A site whose log has more players than pages (set MaxPlayers).
+const few = sites.find((s) => s.index && s.index.players.some((p) => !p.page));
+if (few) {
+  describe(`every player findable (${path.basename(few.dir)}: ${few.players.length} pages, ${few.index.players.length} players)`, () => {
+    const without = few.index.players.filter((p) => !p.page);
+    const withPage = few.index.players.filter((p) => p.page).length;
+
+    for (const vp of VIEWPORTS) {
+      test(`${vp.width}x${vp.height}: the search finds a player without a page, and says why and when they played`, async () => {
+        for (const kind of ["names", "netto"]) {
+          const { page, problems } = await openPage(urlOf(few, few.pages[kind]), vp);
+          const p = without.reduce((a, b) => (b.frags + b.deaths + b.suicides > a.frags + a.deaths + a.suicides ? b : a));
+          await page.locator('input[type="search"]').fill(p.name.toUpperCase());
+          const items = await page.locator(".zs-unlisted li").allTextContents();
+          const item = items.find((t) => t.startsWith(p.name));
+          assert.ok(item, `${kind}: ${p.name} is found: ${items}`);
+          const incidents = p.frags + p.deaths + p.suicides;
+          assert.ok(item.includes(`has no page of their own: only the ${withPage} most active players get one`), item);
+          assert.ok(item.includes(`${incidents} incident`) && item.includes(`${p.frags} frag`) && item.includes(`${p.suicides} suicide`), item);
+          const [y, m, d] = p.last_seen.slice(0, 10).split("-").map(Number);
+          const day = new Date(y, m - 1, d).toLocaleDateString("en-GB", { day: "numeric", month: "long", year: "numeric" });
+          assert.ok(item.includes(`last seen on ${day}`), `${item} names the day ${day}`);
+          assert.match(await page.locator(".zs-search output").textContent(), /without one/);
+          await assertNoSidewaysScroll(page, `${kind} page with players without a page`);
+          // a text in no name of the whole log
+          await page.locator('input[type="search"]').fill("zz no such player");
+          assert.match(await page.locator(".zs-search output").textContent(),
+            new RegExp(`No player name contains .zz no such player. \\(all ${few.index.players.length} players of the log searched\\)`));
+          assert.equal(await page.locator(".zs-unlisted li").count(), 0);
+          assert.deepEqual(problems, []);
+          await page.close();
+        }
+      });
+    }
+
+    test("without the player index the search works as before", async () => {
+      const { page, problems } = await openPage(urlOf(few, few.pages.names, "nostats"), VIEWPORTS[0]);
+      assert.deepEqual(problems.filter((p) => !/stats\.js|Failed to load resource: .* 404/.test(p)), [], "nothing fails but the missing stats.js");
+      assert.ok(problems.some((p) => /HTTP 404: .*\/stats\.js$/.test(p)), "the page asked for stats.js");
+      const alone = without.find((p) => !few.index.players.some((q) => q.page && fold(q.name).includes(fold(p.name))));
+      await page.locator('input[type="search"]').fill(alone.name);
+      assert.match(await page.locator(".zs-search output").textContent(), /^No player name contains/);
+      assert.equal(await page.locator(".zs-unlisted").count(), 0);
+      const shown = await visibleNames(page);
+      await page.locator('input[type="search"]').fill("");
+      assert.equal((await visibleNames(page)).length, few.players.length, "every player with a page listed");
+      assert.deepEqual(shown, []);
+      await page.close();
     });
   });
 }
