@@ -429,6 +429,77 @@ TEST(Config, NumberSettings) {
                   ".Cfg: NoOfDaysRanked[7] \n")
             << k.cfg;
     }
+    // after the other settings' lines, whatever the order in the file
+    EXPECT_EQ(configureText("set period week 7\nset ignore Bot\nset period day 1\n").out,
+              ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
+              ".Cfg: NoOfDaysRanked[7] \n"
+              ".Cfg: ignore[Bot] \n"
+              ".Cfg: period[week 7] \n"
+              ".Cfg: period[day 1] \n");
+}
+
+}  // namespace
+
+namespace {
+
+// The period lines: NAME DAYS taken in file order and echoed after the other
+// settings; a bad line is warned about with its line and skipped.
+TEST(Config, PeriodLines) {
+    struct Case {
+        const char* cfg;
+        const char* periods;  // "NAME DAYS;" each
+        const char* err;
+    };
+    const Case cases[] = {
+        {"set period day 1\nset period   week   7  \nset period 3-months_A 3650\n", "day 1;week 7;3-months_A 3650;",
+         ""},
+        {"set period x 007\n", "x 7;", ""},
+        {"set period\nset period   \nset period day\nset period day 1 2\n", "",
+         "zedostats: zo.cfg:1: not a period name and a number of days (set period NAME DAYS): set period\n"
+         "zedostats: zo.cfg:2: not a period name and a number of days (set period NAME DAYS): set period   \n"
+         "zedostats: zo.cfg:3: not a period name and a number of days (set period NAME DAYS): set period day\n"
+         "zedostats: zo.cfg:4: not a period name and a number of days (set period NAME DAYS): set period day 1 2\n"},
+        {"set period ../up 1\nset period a.b 1\nset period s\xe9 1\nset period a\tb 1\n", "",
+         "zedostats: zo.cfg:1: a period's name (its folder) is made of letters, digits, - and _ only: set period ../up "
+         "1\n"
+         "zedostats: zo.cfg:2: a period's name (its folder) is made of letters, digits, - and _ only: set period a.b "
+         "1\n"
+         "zedostats: zo.cfg:3: a period's name (its folder) is made of letters, digits, - and _ only: set period s\xe9 "
+         "1\n"
+         "zedostats: zo.cfg:4: a period's name (its folder) is made of letters, digits, - and _ only: set period a\tb "
+         "1\n"},
+        {"set period a 0\nset period b 3651\nset period c -1\nset period d 7d\nset period e 99999\n", "",
+         "zedostats: zo.cfg:1: a period's days are a whole number from 1 to 3650: set period a 0\n"
+         "zedostats: zo.cfg:2: a period's days are a whole number from 1 to 3650: set period b 3651\n"
+         "zedostats: zo.cfg:3: a period's days are a whole number from 1 to 3650: set period c -1\n"
+         "zedostats: zo.cfg:4: a period's days are a whole number from 1 to 3650: set period d 7d\n"
+         "zedostats: zo.cfg:5: a period's days are a whole number from 1 to 3650: set period e 99999\n"},
+        {"set period day 1\nset period day 2\n", "day 1;",
+         "zedostats: zo.cfg:2: a period of this name is set already; this line is skipped: set period day 2\n"},
+        {"set period headers 1\nset period x 2\nset pldir ./pl/\nset period pl 3\n", "x 2;",
+         "zedostats: zo.cfg:1: a period's folder cannot be the folder of the templates (set dir); this line is "
+         "skipped: set period headers 1\n"
+         "zedostats: zo.cfg:4: a period's folder cannot be the folder of the player pages (set pldir); this line is "
+         "skipped: set period pl 3\n"},
+    };
+    for (const Case& k : cases) {
+        const Config c = configureText(k.cfg);
+        std::string periods, echo;
+        for (const zedo::PeriodOfPlay& p : c.g.periods) {
+            periods += p.name + " " + std::to_string(p.days) + ";";
+            echo += ".Cfg: period[" + p.name + " " + std::to_string(p.days) + "] \n";
+        }
+        EXPECT_EQ(periods, k.periods) << k.cfg;
+        EXPECT_EQ(c.err, k.err) << k.cfg;
+        EXPECT_TRUE(c.out.ends_with("]\n.Cfg: NoOfDaysRanked[7] \n" + echo)) << k.cfg << c.out;
+    }
+    // after the other settings' lines, whatever the order in the file
+    EXPECT_EQ(configureText("set period week 7\nset ignore Bot\nset period day 1\n").out,
+              ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
+              ".Cfg: NoOfDaysRanked[7] \n"
+              ".Cfg: ignore[Bot] \n"
+              ".Cfg: period[week 7] \n"
+              ".Cfg: period[day 1] \n");
 }
 
 }  // namespace

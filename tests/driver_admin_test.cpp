@@ -280,7 +280,9 @@ TEST(DriverAdmin, SiteTitleInTheDefaultDesign) {
     r = run({"game.log"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find(".Cfg: NoOfDaysRanked[7] \n.Cfg: Title[Tom & \"Jerry\" <DM>] \nSys Date"), std::string::npos)
+    EXPECT_NE(r.out.find(".Cfg: NoOfDaysRanked[7] \n.Cfg: Title[Tom & \"Jerry\" <DM>] \n"
+                         ".Cfg: period[day 1] \n.Cfg: period[week 7] \nSys Date"),
+              std::string::npos)
         << r.out;
     const std::string escaped = "Tom &amp; &quot;Jerry&quot; &lt;DM&gt;\n";
     for (const std::string& page : pageFiles()) {

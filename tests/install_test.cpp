@@ -74,7 +74,7 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find(".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
-                           ".Cfg: NoOfDaysRanked[7] \nSys Date"),
+                           ".Cfg: NoOfDaysRanked[7] \n.Cfg: period[day 1] \n.Cfg: period[week 7] \nSys Date"),
               std::string::npos);
     EXPECT_EQ(run.out.find("Can't"), std::string::npos);
     EXPECT_EQ(run.out.find("Step 4-Err"), std::string::npos);
@@ -85,6 +85,12 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
         EXPECT_EQ(readFile(page).find("<!--Zedo "), std::string::npos) << page;
     }
     EXPECT_TRUE(fs::is_regular_file(site + "/players/ZedoStatsPlayer0.html"));
+    // the periods of the new zo.cfg: sites of their own, with the design
+    for (const char* period : {"/day/", "/week/"}) {
+        EXPECT_TRUE(fs::is_regular_file(site + period + "ZedoStats.html")) << period;
+        EXPECT_TRUE(fs::is_regular_file(site + period + "players/ZedoStatsPlayer0.html")) << period;
+        EXPECT_TRUE(fs::is_regular_file(site + period + "headers/zedostats.css")) << period;
+    }
 
     // Without its design beside it, the program lays out nothing.
     fs::create_directories("elsewhere/bin");
@@ -123,8 +129,8 @@ TEST(InstallAndInit, InitKeepsWhatIsThere) {
               createdLines(".", "kept") + "next: cd . && zedostats LOG\n");
 }
 
-// The new site's zo.cfg is read without a warning, sets the defaults, and
-// names the identity settings only in comments.
+// The new site's zo.cfg is read without a warning, sets the defaults and two
+// periods, and names the identity settings only in comments.
 TEST(InstallAndInit, InitConfigurationIsTheDefaults) {
     TempDir dir;
     ASSERT_EQ(runChild({ZEDO_BINARY, "--init", "a b"}, dir.path()).status, 0);
@@ -140,7 +146,7 @@ TEST(InstallAndInit, InitConfigurationIsTheDefaults) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Log File: <u.tst>\n"
                          ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
-                         ".Cfg: NoOfDaysRanked[7] \nSys Date"),
+                         ".Cfg: NoOfDaysRanked[7] \n.Cfg: period[day 1] \n.Cfg: period[week 7] \nSys Date"),
               std::string::npos);
     const ChildRun quoted = runChild({ZEDO_BINARY, "--init", "a b"}, dir.path());
     EXPECT_NE(quoted.out.find("\nnext: cd 'a b' && zedostats LOG\n"), std::string::npos);

@@ -50,9 +50,10 @@ run_in() {
   }
 }
 
-# The example log with the pages renamed: every link must follow.
+# The example log with the pages renamed: every link must follow, those to
+# and within the sites of two periods too.
 lay_out "$work/frags"
-echo "set core Frags" > "$work/frags/zo.cfg"
+printf 'set core Frags\nset period day 1\nset period week 7\n' > "$work/frags/zo.cfg"
 run_in "$work/frags" "$root/example/example.log"
 
 # The example log with pages for the 12 most active players only: the search

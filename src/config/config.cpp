@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/dates.h"
 #include "base/diag.h"
@@ -33,13 +34,14 @@ enum CfgSetting : size_t {
     kSetPlDir,
     kSetMultiKillSeconds,
     kSetDayStartsAt,
+    kSetPeriod,  // on as many lines as wanted
     kSetTitle,
     kSetMaxPlayers,
 };
 
 }  // namespace
 
-const std::array<const char*, 10> cfgKeyWords = {"set path ",
+const std::array<const char*, 11> cfgKeyWords = {"set path ",
                                                  "set core ",
                                                  "set head ",
                                                  "set dir ",
@@ -47,6 +49,7 @@ const std::array<const char*, 10> cfgKeyWords = {"set path ",
                                                  "set pldir ",
                                                  "set MultiKillSeconds ",
                                                  "set DayStartsAt ",
+                                                 "set period ",
                                                  "set title ",
                                                  "set MaxPlayers "};
 
@@ -73,6 +76,38 @@ int numberSetting(std::string_view value, const NumberSetting& range, const std:
     return range.fallback;
 }
 
+// A period line's value, "NAME DAYS": the period it sets, or a warning for
+// line `lineNo` and nothing.
+bool periodSetting(std::string_view value, glblInfo& g, const std::string& cfgFile, long lineNo,
+                   std::string_view line) {
+    const size_t gap = value.find(' ');
+    const std::string_view name = value.substr(0, gap);
+    const std::string_view days = gap == std::string_view::npos ? std::string_view{} : stripspaces(value.substr(gap));
+    const char* what = nullptr;
+    if (name.empty() || days.empty() || days.find(' ') != std::string_view::npos) {
+        what = "not a period name and a number of days (set period NAME DAYS)";
+    } else if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+               std::string_view::npos) {
+        what = "a period's name (its folder) is made of letters, digits, - and _ only";
+    } else if (days.size() > 4 || days.find_first_not_of("0123456789") != std::string_view::npos ||
+               textToInt(days) < 1 || textToInt(days) > 3650) {
+        what = "a period's days are a whole number from 1 to 3650";
+    } else {
+        for (const PeriodOfPlay& p : g.periods) {
+            if (p.name == name) what = "a period of this name is set already; this line is skipped";
+        }
+    }
+    if (what) {
+        diagnoseCfgLine(cfgFile, lineNo, what, line);
+        return false;
+    }
+    PeriodOfPlay period;
+    period.name = name;
+    period.days = textToInt(days);
+    g.periods.push_back(period);
+    return true;
+}
+
 // The player identity settings, read like the others.
 constexpr std::string_view kIgnoreKeyWord = "set ignore ";
 constexpr std::string_view kAliasKeyWord = "set alias ";
@@ -85,6 +120,7 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     g.noOfDaysRanked = 7;
     g.multiKillSeconds = kMultiKillSeconds.fallback;
     g.dayStartsAt = kDayStartsAt.fallback;
+    g.periods.clear();
     paths.path = "./";
     g.siteTitle.clear();
 }
@@ -167,6 +203,7 @@ public:
                     "the templates are read as");
         checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
                     "the player pages are written as");
+        checkPeriodFolders();
     }
 
 private:
@@ -181,12 +218,17 @@ private:
                     g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
                 else if (k == kSetDayStartsAt)
                     g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
+                else if (k == kSetPeriod)
+                    takePeriod(value, lineNo, line);
                 else if (!storeSetting(k, value, paths_, g_))
                     diagnoseCfgLine(paths_.cfgFile, lineNo, refusal(k, g_), line);
                 checkValue(k, value, lineNo, line);
                 return true;
             }
-            if (bareKeyword(rest, keyword)) return true;
+            if (bareKeyword(rest, keyword)) {
+                if (k == kSetPeriod) takePeriod({}, lineNo, line);
+                return true;
+            }
         }
         for (const std::string_view keyword : {kIgnoreKeyWord, kAliasKeyWord}) {
             if (bareKeyword(rest, keyword)) return true;
@@ -265,8 +307,37 @@ private:
 
     pathSet& paths_;
     glblInfo& g_;
+    void takePeriod(std::string_view value, long lineNo, std::string_view line) {
+        if (periodSetting(value, g_, paths_.cfgFile, lineNo, line)) periodLines_.push_back({lineNo, std::string(line)});
+    }
+
+    // A period's folder is its own: not the folder of the templates or of the
+    // player pages, whose files it would take for its design.
+    void checkPeriodFolders() {
+        const auto topFolder = [](std::string_view dir) {
+            while (dir.starts_with("./")) dir.remove_prefix(2);
+            return dir.substr(0, dir.find('/'));
+        };
+        std::vector<PeriodOfPlay> kept;
+        for (size_t k = 0; k < g_.periods.size(); ++k) {
+            const std::string& name = g_.periods[k].name;
+            const char* what = name == topFolder(paths_.dir)     ? "the folder of the templates (set dir)"
+                               : name == topFolder(paths_.plDir) ? "the folder of the player pages (set pldir)"
+                                                                 : nullptr;
+            if (what) {
+                diagnoseCfgLine(paths_.cfgFile, periodLines_[k].number,
+                                std::string("a period's folder cannot be ") + what + "; this line is skipped",
+                                periodLines_[k].text);
+            } else {
+                kept.push_back(g_.periods[k]);
+            }
+        }
+        g_.periods = std::move(kept);
+    }
+
     SettingLine dirLine_;
     SettingLine plDirLine_;
+    std::vector<SettingLine> periodLines_;  // the line of each of g.periods
     bool utf8Seen_ = false;
     long lineNo_ = 1;         // line ends counted so far, plus one
     bool continues_ = false;  // the next piece continues the current line
@@ -360,6 +431,8 @@ void setHTMLpaths(pathSet& paths, glblInfo& g) {
         echoText(taken.value);
         std::printf("] \n");
     }
+    for (const PeriodOfPlay& period : g.periods)
+        std::printf(".Cfg: period[%s %d] \n", period.name.c_str(), period.days);
     for (size_t p = 0; p < pagelist.size(); ++p) {
         const std::string page = pagelist[p];
         paths.pageLink[p] = paths.core + page + ".html";

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -22,11 +24,13 @@
 #include "reader/log_reader.h"
 #include "site/page_target.h"
 #include "site/pages.h"
+#include "site/period_sites.h"
 #include "site/site_files.h"
 #include "site/site_lock.h"
 #include "site/site_recovery.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
+#include "stats/periods_of_play.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -109,6 +113,51 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& wo
     RankingPage(paths, g, players);
 }
 
+// A whole site from the records read: the statistics, then the pages, as
+// the steps of a run after the log reader. The whole log's site and every
+// period's are made by this.
+void statisticsAndPages(
+    pathSet& paths, glblInfo& g, const Workers& workers, const std::function<void()>& beforePages = [] {}) {
+    globalStatistics(g, workers);
+
+    PlayerTable table;
+    plyrInfoInit(table, g.plCount);
+    PlayerList& players = table.players;
+    playerStatistics(g, players, workers);
+
+    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
+    std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    g.feats = computeFeats(g, players, workers);
+    beforePages();
+    std::printf("        Generating Main Stats Page...\n");
+    StatsPage(paths, g, players);
+
+    // the feats sorted the players by activity already, from the same order
+    if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
+    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
+    playerPages(paths, g, players);
+    markPlayerPages(g, players);  // the pages as written, for the statistics data
+    ranking(paths, g, players, workers);
+    StatsDataFiles(paths, g, players);
+}
+
+// Each period's site, in zo.cfg order, into its folder below the whole
+// log's: "Period NAME: Frag Lines N", then what a run on a log holding only
+// the period's frag lines prints once it has read them.
+void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const Workers& workers,
+                 PeriodFolders& folders) {
+    for (size_t k = 0; k < g.periods.size(); ++k) {
+        const PeriodOfPlay& period = g.periods[k];
+        std::printf("Period %s: Frag Lines %d\n", period.name.c_str(), period.lineCount);
+        pathSet sitePaths = periodPaths(paths, period.name);
+        preparePeriodSite(paths, sitePaths, folders);
+        glblInfo site = base;
+        periodRecords(g, static_cast<int>(k), site);
+        statisticsAndPages(sitePaths, site, workers);
+        periodDone(g, site);
+    }
+}
+
 // The file of `files` modified last (the first of equals); the first file when
 // no file's time can be read.
 std::string newestFile(const std::vector<std::string>& files) {
@@ -126,11 +175,13 @@ std::string newestFile(const std::vector<std::string>& files) {
     return newest ? *newest : files.front();
 }
 
-// Opens the site's folders (refusing what a run must not write through),
-// takes the site lock into `lock` and finishes what an interrupted run left;
-// returns how many pages that put in place.
-int takeSite(const pathSet& paths, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
-    const std::vector<std::string> site = sitePageNames(paths);
+// Opens the site's folders and those of its periods that exist (refusing
+// what a run must not write through), takes the site lock into `lock` and
+// finishes what an interrupted run left; returns how many pages that put in
+// place.
+int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
+    std::vector<std::string> site = sitePageNames(paths);
+    for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
     openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
     pages.siteLocked(lock->held());
@@ -148,7 +199,7 @@ void recoverSite() {
     setHTMLpaths(paths, g);
     PageRun pages(paths.path);
     std::unique_ptr<SiteLock> lock;
-    if (takeSite(paths, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+    if (takeSite(paths, g, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
 }
 
 }  // namespace
@@ -191,33 +242,23 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     }
     reportUnusedNameRules(paths, g);
     std::fflush(stdout);
+    findPeriods(g);
+    const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
+
     const Workers workers = Workers::forRun(threads);
-    globalStatistics(g, workers);
-
-    PlayerTable table;
-    plyrInfoInit(table, g.plCount);
-    PlayerList& players = table.players;
-    playerStatistics(g, players, workers);
-
-    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
-    std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
-    g.feats = computeFeats(g, players, workers);
-    // One run per site at a time: a later run waits here, with its logs read,
-    // so a run held up by a slow log keeps no other run waiting.
-    PageRun pages(paths.path);
+    // One run per site at a time: a later run waits once the whole log's
+    // statistics are done, with its logs read, so a run held up by a slow log
+    // keeps no other run waiting.
+    std::optional<PageRun> pages;
     std::unique_ptr<SiteLock> lock;
-    takeSite(paths, pages, lock);
-    std::printf("        Generating Main Stats Page...\n");
-    StatsPage(paths, g, players);
-
-    // the feats sorted the players by activity already, from the same order
-    if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
-    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
-    playerPages(paths, g, players);
-    markPlayerPages(g, players);  // the pages as written, for the statistics data
-    ranking(paths, g, players, workers);
-    StatsDataFiles(paths, g, players);
-    commitPages();  // the whole site at once
+    PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
+    statisticsAndPages(paths, g, workers, [&] {
+        pages.emplace(paths.path);
+        takeSite(paths, g, *pages, lock);
+    });
+    periodSites(paths, g, base, workers, folders);
+    commitPages();  // the whole site and every period's at once
+    folders.keep();
 }
 
 }  // namespace

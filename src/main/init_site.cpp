@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The zo.cfg of a new site: every setting at its default, the identity
-// settings commented out. Plain ASCII, which is also Latin-1.
+// settings commented out, a period of a day and one of a week. Plain ASCII,
+// which is also Latin-1.
 constexpr const char* kSiteCfg =
     "// zo.cfg: the settings of this statistics site, one per line.\n"
     "// A setting is its keyword at the start of the line, then its value (spaces\n"
@@ -46,6 +47,14 @@ constexpr const char* kSiteCfg =
     "// The site's name, in the title and the heading of every page of the\n"
     "// default design (default: Zedo Stats).\n"
     "//set title My Server\n"
+    "\n"
+    "// A site of the last DAYS days of the log, in the folder NAME inside the\n"
+    "// page folder: set period NAME DAYS (NAME of letters, digits, - and _;\n"
+    "// DAYS from 1 to 3650), on as many lines as wanted. Every page links to\n"
+    "// the same page of the other sites. A day starts at 6 o'clock\n"
+    "// (set DayStartsAt). A folder of a period removed here is left as it is.\n"
+    "set period day 1\n"
+    "set period week 7\n"
     "\n"
     "// Leave out every frag line of a name; * stands for any text, ? for one\n"
     "// character, letters a-z match either case. One name or pattern per line.\n"

@@ -57,6 +57,25 @@ using DmgCounts = std::array<int, kDmgSlots>;
 
 struct plyrInfo;
 
+// A period of play set in zo.cfg: the last `days` days of the log, made into
+// a site of its own in the folder `name` below the output folder.
+struct PeriodOfPlay {
+    std::string name;   // letters, digits, '-' and '_'
+    int days = 0;       // 1 to 3650
+    int firstLine = 0;  // its first frag line in glblInfo::fragLines, once the log is read
+    int lineCount = 0;  // its frag lines (at least 1 once the log is read)
+};
+
+// A player's name spelled otherwise than on the player's line before (letter
+// case): from frag line `line` on, player `player` is written as
+// glblInfo::spellingTexts[spelling]. Kept only when periods are set, since a
+// period names its players as they are spelled at their first line in it.
+struct SpellingChange {
+    int32_t line = 0;
+    int32_t player = 0;
+    int32_t spelling = 0;
+};
+
 // The incidents (frag lines) of one day of play; days count from 1970-01-01.
 struct DayIncidents {
     int64_t day = 0;
@@ -192,7 +211,11 @@ struct glblInfo {
     std::vector<DayIncidents> playDays;
     std::array<int, 24> playHours{};
     int playCountedLines = -1;
-    Feats feats;  // sprees, rivals, records and awards (computeFeats)
+    Feats feats;                                  // sprees, rivals, records and awards (computeFeats)
+    std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
+    int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
+    std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
+    std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

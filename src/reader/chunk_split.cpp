@@ -62,6 +62,7 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
     players.startChunk();
     out.worker = tools.worker;
     ChunkMaps maps;
+    ChunkSpellings spellings;
     RipNames names;
     RipErrors errors;
     std::uint64_t pieces = 0;
@@ -101,6 +102,11 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
         fl.victim = players.player(victim, names.victim);
         fl.killer = players.player(killer, names.killer);
         fl.map = maps.number(names.map);
+        if (tools.keepSpellings) {
+            // a suicide's killer is the victim, spelled as the victim
+            spellings.note(out.records.size() - 1, fl.victim, names.victim);
+            if (fl.killer != fl.victim) spellings.note(out.records.size() - 1, fl.killer, names.killer);
+        }
         for (int i = 0; i < errors.count; ++i) {
             const auto& [table, field] = errors.entries[static_cast<size_t>(i)];
             addMessage(out.pass2, MessageHeader::kRip, table, kept, upperCopy(field));
@@ -111,6 +117,7 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
     out.lines = pieces + plain;
     out.players = players.take();
     out.maps = maps.take();
+    out.spellings = spellings.take();
 }
 
 }  // namespace zedo

@@ -13,6 +13,7 @@
 #include "model/records.h"
 #include "reader/frag_line.h"
 #include "reader/log_chunks.h"
+#include "reader/name_spellings.h"
 #include "reader/name_table.h"
 
 namespace zedo {
@@ -64,8 +65,9 @@ struct ChunkResult {
     int worker = 0;                 // the thread that split it (ChunkTools::worker)
     ChunkPlayers::Players players;  // the players new to that thread
     std::vector<std::string> maps;
-    std::string pass1;  // messages of the counting pass
-    std::string pass2;  // of the splitting pass, frag line numbers within the chunk
+    ChunkSpellings::Result spellings;  // only when ChunkTools::keepSpellings
+    std::string pass1;                 // messages of the counting pass
+    std::string pass2;                 // of the splitting pass, frag line numbers within the chunk
     // (records before the file's first line, file index), in order
     std::vector<std::pair<size_t, int>> fileMarks;
 };
@@ -78,6 +80,7 @@ struct ChunkTools {
     FieldLookup lookup;
     ChunkPlayers players;
     int worker;
+    bool keepSpellings = false;  // note how the players are spelled (ChunkResult::spellings)
 };
 
 // Splits `chunk` into `out`; the chunks of one thread go through one `tools`

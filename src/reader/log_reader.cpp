@@ -29,6 +29,7 @@
 #include "reader/log_chunks.h"
 #include "reader/log_messages.h"
 #include "reader/log_reader.h"
+#include "reader/name_spellings.h"
 #include "reader/name_table.h"
 
 namespace zedo {
@@ -176,6 +177,7 @@ public:
           plNames_(g.plNames),
           mapNames_(g.mapNames),
           messages_(messageBudget),
+          spellings_(g),
           order_(files),
           out_(g.fragLines),
           logBytes_(regularBytes(files)),
@@ -202,6 +204,7 @@ public:
         utf8_.players(r, *players, playersBefore, order_.file());
         utf8_.maps(r, maps_, mapsBefore, order_.file());
         const int base = clampToInt(frags_);
+        if (!r.spellings.first.empty()) spellings_.merge(r.spellings, base, r.players, *players);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
             if (h.kind == MessageHeader::kRip) h.n += base;
         });
@@ -320,6 +323,7 @@ private:
     const std::vector<std::string>& plNames_;  // the log's names so far
     const std::vector<std::string>& mapNames_;
     MessageLog messages_;
+    LogSpellings spellings_;
     FileOrder order_;
     std::vector<fragLine>& out_;
     std::uint64_t logBytes_;       // the size of the log's regular files
@@ -383,6 +387,7 @@ public:
     ParallelRead(LogSource& source, PositionalLog* whole, const LogReadOptions& options, NameKinds* kinds, Merge& merge)
         : reader_(source, options.chunkBytes),
           blockBytes_(options.blockBytes),
+          keepSpellings_(options.keepSpellings),
           kinds_(kinds),
           merge_(merge),
           jobs_(options.threads == 1 ? 1 : std::max(kWindow, static_cast<size_t>(options.threads) + 2)) {
@@ -390,8 +395,10 @@ public:
         if (options.threads > 1) {
             // Each thread's tools first: running out of memory here stops
             // the read before any thread has started.
-            for (int i = 0; i < options.threads; ++i)
+            for (int i = 0; i < options.threads; ++i) {
                 tools_.push_back(std::make_unique<ChunkTools>(blockBytes_, kinds_, i));
+                tools_.back()->keepSpellings = keepSpellings_;
+            }
             try {
                 for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this, i] { work(*tools_[i]); });
             } catch (const std::system_error&) {
@@ -415,6 +422,7 @@ public:
     bool run() {
         if (workers_.empty()) {
             ChunkTools tools(blockBytes_, kinds_, 0);
+            tools.keepSpellings = keepSpellings_;
             Chunk chunk;
             Job& job = jobs_[0];
             while (reader_.next(chunk)) {
@@ -501,6 +509,7 @@ private:
     ChunkReader reader_;
     std::optional<PositionalChunks> ranges_;  // a log that is one regular file
     size_t blockBytes_;
+    bool keepSpellings_;
     NameKinds* kinds_;
     Merge& merge_;
     std::vector<Job> jobs_;
@@ -577,11 +586,14 @@ LogReadOptions settled(LogReadOptions o) {
 void readLOGparse(pathSet& paths, glblInfo& g) { readLOGparse(paths, g, LogReadOptions{}); }
 
 void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
-    const LogReadOptions options = settled(given);
+    LogReadOptions options = settled(given);
+    if (!g.periods.empty()) options.keepSpellings = true;  // the periods name their players as spelled there
     const std::vector<std::string> files =
         paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
     g.plNames.clear();
     g.mapNames.clear();
+    g.spellingChanges.clear();
+    g.spellingTexts.clear();
     std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
 
     Merge merge(g, files, options.messageBudget, options.threads);

@@ -20,6 +20,9 @@ struct LogReadOptions {
     // Message bytes kept in memory before they go to a temporary file
     // (default 64 MiB).
     size_t messageBudget = 0;
+    // Keep every change of a player's spelling (g.spellingChanges); always
+    // on when periods are set.
+    bool keepSpellings = false;
 };
 
 // Reads the log files of paths (logFiles, or logFile alone) once, as one log,

@@ -67,6 +67,25 @@ Json logPart(const pathSet& paths, const glblInfo& g) {
     return log;
 }
 
+// The periods of zo.cfg, each a site of its own in its folder (the whole
+// log's data lists them; a period's own data is that of its frag lines alone).
+Json periodsPart(const glblInfo& g) {
+    Json periods = Json::array();
+    for (const PeriodOfPlay& p : g.periods) {
+        const fragLine& first = g.fragLines[static_cast<size_t>(p.firstLine)];
+        const fragLine& last = g.fragLines[static_cast<size_t>(p.firstLine + p.lineCount - 1)];
+        Json j;
+        j["name"] = p.name;
+        j["days"] = p.days;
+        j["first_frag"] = isoStampText(first.date, first.time);
+        j["last_frag"] = isoStampText(last.date, last.time);
+        j["frag_lines"] = p.lineCount;
+        j["folder"] = p.name + "/";
+        periods.push_back(j);
+    }
+    return periods;
+}
+
 Json totalsPart(const glblInfo& g) {
     Json t;
     t["frags"] = g.totalFrags;
@@ -353,8 +372,9 @@ void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& p
                     ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
                     ",\"settings\":" + settings.dump() + ",\"players\":["));
     writePlayers(paths, g, players, emit);
+    const bool periods = g.currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
-                    "}"));
+                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + "}"));
 }
 
 std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players) {

@@ -16,7 +16,8 @@ std::string latin1ToUtf8(std::string_view text);
 
 // Writes the JSON text of the run's records, piece by piece, to `emit`: the
 // log, the totals, the settings, every player in order of appearance (one to
-// a line), the records and the awards (no line end after them). Needs the feats
+// a line), the records and the awards, and for the whole log's site the
+// periods of zo.cfg when there are any (no line end after them). Needs the feats
 // (g.feats); the ranking places are the ranking's when it has run, else
 // those the feats foresaw. No byte of the text is a control byte, < > or &.
 void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,

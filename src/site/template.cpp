@@ -18,6 +18,7 @@
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
+#include "site/period_links.h"
 #include "site/template.h"
 #include "tables/charts.h"
 #include "tables/feat_tables.h"
@@ -34,6 +35,7 @@ struct Expansion {
     pathSet& paths;
     glblInfo& g;
     PlayerList& players;
+    int page;  // the page being written (its pagelist number)
 };
 
 // A template keyword and its action. The table's order is binding: the
@@ -115,6 +117,7 @@ constexpr Keyword kKeywords[] = {
     {"PlayerCard", [](Expansion& e) { PlayerCard(e.out, e.paths, e.g, e.players); }, true},
     {"TableRecords", [](Expansion& e) { TableRecords(e.out, e.paths, e.g); }},
     {"TableAwards", [](Expansion& e) { TableAwards(e.out, e.paths, e.g); }},
+    {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.page); }},
     {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g); }},
     {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g); }},
     {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g); }},
@@ -134,7 +137,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 50> keylist = wordsOf();
+const std::array<const char*, 51> keylist = wordsOf();
 
 namespace {
 
@@ -154,12 +157,12 @@ int findKeyword(std::string_view rest) {
     return -1;
 }
 
-void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
     const Keyword& keyword = kKeywords[static_cast<size_t>(k)];
     // Without a player at curPlayer (a log without frag lines) the player
     // keywords have nothing to show.
     if (keyword.showsPlayer && !currentPlayer(g, players)) return;
-    Expansion e{out, paths, g, players};
+    Expansion e{out, paths, g, players, page};
     keyword.action(e);
 }
 
@@ -200,6 +203,15 @@ void warnUnrecognised(const std::string& templateName, long lineNo, std::string_
     diagnoseTemplateLine(templateName, lineNo, what);
 }
 
+// The page that the template `templateName` is expanded for: the first page
+// whose template it is, the main page when it is none's.
+int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
+    for (size_t p = 0; p < paths.pageHead.size(); ++p) {
+        if (paths.pageHead[p] == templateName) return static_cast<int>(p);
+    }
+    return kPageMain;
+}
+
 // The warning for a line that would be a marker line but for the spaces or
 // tabs before the marker: it reaches the page as it is, a comment.
 void warnIndented(const std::string& templateName, long lineNo, std::string_view piece) {
@@ -210,9 +222,7 @@ void warnIndented(const std::string& templateName, long lineNo, std::string_view
                          "marker in the first column)");
 }
 
-}  // namespace
-
-void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
     const size_t m = markerLength();
     const std::string_view rest = asCString(line.size() > m ? line.substr(m) : std::string_view{});
     const int k = findKeyword(rest);
@@ -221,7 +231,13 @@ void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths
         std::printf("Step 4-Err: KeyWord Unrecognised in: %s\n", text.c_str());
         return;
     }
-    performKeyword(k, out, paths, g, players);
+    performKeyword(k, out, paths, g, players, page);
+}
+
+}  // namespace
+
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
+    keyLine(line, out, paths, g, players, kPageMain);
 }
 
 bool expandsSideBySide(const std::string& templateName) {
@@ -265,9 +281,10 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     std::string_view piece;
     long lineNo = 1;          // the line the piece starts on
     bool atLineStart = true;  // the piece starts a line
+    const int page = pageOfTemplate(paths, templateName);
     while (reader.next(piece)) {
         if (isMarkerLine(piece)) {
-            KeyLineInterpretation(piece, out, paths, g, players);
+            keyLine(piece, out, paths, g, players, page);
             warnUnrecognised(templateName, lineNo, piece);
         } else {
             if (atLineStart) warnIndented(templateName, lineNo, piece);
