@@ -135,15 +135,13 @@ public:
         if (std::fflush(file_) == 0 && sink_->fd >= 0) ::sync_file_range(sink_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 
-    // Writes out, forces to disk and closes the page; 0, or the errno of the
-    // failure.
+    // Writes out and closes the page, its writing to the disk started (the
+    // commit forces it there, with every other page of its file system, in
+    // one call); 0, or the errno of the failure.
     int finish() {
         bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
         int err = ok ? 0 : errno;
-        if (ok && ::fsync(sink_->fd) != 0) {
-            ok = false;
-            err = errno;
-        }
+        if (ok) ::sync_file_range(sink_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         if (std::fclose(file_) != 0) {
             ok = false;
             err = errno;

@@ -445,6 +445,24 @@ void writeJournal(RunFiles& files, const std::vector<StagedPage>& pages, int& si
     syncFolder(site);
 }
 
+// Forces the new pages to disk before the journal names them: one syncfs
+// for each folder of pages (a folder on a file system already forced costs
+// next to nothing), which also reports a page that could not be written
+// out. On failure, removes the run's temporary files and throws Fatal{1}
+// after the page's open error and a line on standard error.
+void forceToDisk(RunFiles& files, const std::vector<StagedPage>& pages, const std::vector<int>& folders) {
+    for (const int fd : folders) {
+        if (::syncfs(fd) == 0) continue;
+        const int err = errno;
+        const auto page =
+            std::find_if(pages.begin(), pages.end(), [fd](const StagedPage& p) { return p.folder == fd; });
+        std::printf(page->openError, page->shownName.c_str());
+        diagnoseFile(page->shownName, "cannot write", err);
+        removeAll(files);
+        throw Fatal{1};
+    }
+}
+
 // The rename of pages[i] failed with `err`: says so, keeps the pages not
 // yet in place for the next run and throws Fatal{1}.
 [[noreturn]] void renameFailed(RunFiles& files, const std::vector<StagedPage>& pages, size_t i, int err,
@@ -471,6 +489,7 @@ void commitPages() {
         if (std::find(folders.begin(), folders.end(), page.folder) == folders.end()) folders.push_back(page.folder);
 
     SignalsHeld held;  // from here on the renames are finished before a stop signal is heeded
+    forceToDisk(files, pages, folders);
     int site = -1;
     std::string siteKey;
     writeJournal(files, pages, site, siteKey);
