@@ -183,9 +183,6 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
         EXPECT_NE(readFile(file).find("<meta charset=\"iso-8859-1\">"), std::string::npos);
         EXPECT_FALSE(page.links.empty());
         for (const std::string& link : page.links) {
-            // The player index beside the main page is optional: the list
-            // pages search without it, so a run need not write it.
-            if (link == "stats.js" && !fs::exists(site.path() / "stats.js")) continue;
             EXPECT_EQ(checkLink(page, link, pages), "") << "link " << link;
             ++checked;
         }
