@@ -102,8 +102,7 @@ void stageCopy(const std::string& from, const std::string& to) {
     ::fchmod(fd, where.exists ? where.status.st_mode & 07777 : newFileMode());
     int err = 0;
     if (writeAll(fd, bytes.data(), bytes.size(), &err) < bytes.size() && err == 0) err = EIO;
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;  // the commit forces it to disk
     if (err != 0) {
         removeTemporary(where.folder, temporary);
         cannotWrite(to, to, "cannot write", err);
