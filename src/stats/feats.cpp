@@ -2,9 +2,9 @@
 // carries the state of their current life (its kills, the multi-kill run
 // under way), of their current map period and day. The kills on each day of
 // play are kept in a hash map, one entry for each player's day; every kill
-// leaves its (killer, victim) pair in a list that is counted by killer at the
-// end of the part, for nemesis and favourite victim: 8 bytes a kill, so
-// memory grows with the log and not with players times players.
+// leaves its victim in its killer's list, counted at the end of the part for
+// nemesis and favourite victim: 4 bytes a kill, so memory grows with the log
+// and not with players times players.
 //
 // The work is split over threads by player: every part reads all the lines
 // in log order but keeps the state of its own players only (blocks of player
@@ -28,6 +28,9 @@ namespace zedo {
 namespace {
 
 constexpr std::int64_t kNoDay = std::numeric_limits<std::int64_t>::min();
+// Players go to the parts in blocks of this many numbers, so that the records
+// of two parts' players seldom share a cache line.
+constexpr size_t kBlock = 64;
 
 // Where one player stands while the lines go by, and the figures that every
 // line of theirs can change: one cache line a player.
@@ -102,11 +105,12 @@ struct Shared {
 // One part: the players that `owner` gives to part `part`.
 class alignas(64) FeatPart {
 public:
-    FeatPart(Shared& s, int part) : s_(s), part_(part) {}
+    FeatPart(Shared& s, int part, int parts) : s_(s), part_(part), parts_(parts) {}
 
     void run(int parts) {
         const std::vector<fragLine>& lines = s_.g.fragLines;
-        killPairs_.reserve(s_.lines / static_cast<size_t>(parts) + 1024);
+        const size_t blocks = (s_.n + kBlock - 1) / kBlock;
+        victimsOf_.resize((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
         for (size_t i = 0; i < s_.lines; ++i) {
             const fragLine& line = lines[i];
             if (i == 0 || line.map != lines[i - 1].map) {
@@ -185,7 +189,7 @@ private:
         raise(s.bestPeriod, b.period, k, s.periodKills, line);
         ++s.dayKills;
         raise(s.bestDay, b.day, k, s.dayKills, line);
-        killPairs_.push_back(twoKey(k, v));
+        victimsOf_[local(static_cast<size_t>(k))].push_back(v);
     }
 
     void take(const fragLine& line, std::int32_t at) {
@@ -212,53 +216,48 @@ private:
         }
     }
 
-    // Counts the kill pairs by killer (a counting sort, then one counter per
-    // victim, cleared after each killer): the favourite victim of each of the
-    // part's players, and the part's best killer of every victim.
+    // The favourite victim of each of the part's players, from the victims
+    // of their kills (one counter per victim, cleared after each killer),
+    // and the part's best killer of every victim.
     void countRivals() {
         const size_t n = s_.n;
-        std::vector<std::uint32_t> first(n + 1, 0);
-        for (const std::uint64_t key : killPairs_) ++first[(key >> 32) + 1];
-        for (size_t p = 0; p < n; ++p) first[p + 1] += first[p];
-        // The pairs grouped by killer in place (each swap puts one pair in
-        // its killer's group for good).
-        std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
-        for (size_t k = 0; k < n; ++k) {
-            while (next[k] < first[k + 1]) {
-                const size_t owner = static_cast<size_t>(killPairs_[next[k]] >> 32);
-                if (owner == k)
-                    ++next[k];
-                else
-                    std::swap(killPairs_[next[k]], killPairs_[next[owner]++]);
-            }
-        }
-        std::vector<std::uint32_t>().swap(next);
         std::vector<std::int32_t> count(n, 0);
         nemeses_.assign(n, Rival{});
-        const auto victimAt = [&](std::uint32_t i) { return static_cast<std::int32_t>(killPairs_[i] & 0xffffffffu); };
-        for (size_t k = 0; k < n; ++k) {
-            const std::uint32_t from = first[k], to = first[k + 1];
-            if (from == to) continue;
-            for (std::uint32_t i = from; i < to; ++i) ++count[static_cast<size_t>(victimAt(i))];
+        for (size_t i = 0; i < victimsOf_.size(); ++i) {
+            std::vector<std::int32_t>& victims = victimsOf_[i];
+            if (victims.empty()) continue;
+            const size_t k = player(i);
+            for (const std::int32_t v : victims) ++count[static_cast<size_t>(v)];
             PlayerFeats& killer = s_.f.players[k];
-            for (std::uint32_t i = from; i < to; ++i) {
-                const std::int32_t v = victimAt(i);
+            for (const std::int32_t v : victims) {
                 const std::int32_t c = count[static_cast<size_t>(v)];
                 if (c > killer.victimKills || (c == killer.victimKills && v < killer.victim)) {
                     killer.victim = v;
                     killer.victimKills = c;
                 }
                 Rival& r = nemeses_[static_cast<size_t>(v)];
-                if (c > r.kills) r = Rival{c, static_cast<std::int32_t>(k)};  // k rises: ties keep the first
+                // killers come in rising numbers: ties keep the first
+                if (c > r.kills || (c == r.kills && static_cast<std::int32_t>(k) < r.killer))
+                    r = Rival{c, static_cast<std::int32_t>(k)};
             }
-            for (std::uint32_t i = from; i < to; ++i) count[static_cast<size_t>(victimAt(i))] = 0;
+            for (const std::int32_t v : victims) count[static_cast<size_t>(v)] = 0;
+            std::vector<std::int32_t>().swap(victims);
         }
-        std::vector<std::uint64_t>().swap(killPairs_);
+    }
+
+    // The part's players are blocks of kBlock numbers, every parts_-th block:
+    // a player's place among the part's players, and back.
+    size_t local(size_t player) const {
+        return player / kBlock / static_cast<size_t>(parts_) * kBlock + player % kBlock;
+    }
+    size_t player(size_t local) const {
+        return (local / kBlock * static_cast<size_t>(parts_) + static_cast<size_t>(part_)) * kBlock + local % kBlock;
     }
 
     Shared& s_;
     int part_;
-    std::vector<std::uint64_t> killPairs_;
+    int parts_;
+    std::vector<std::vector<std::int32_t>> victimsOf_;  // by local(): the victims of each kill, in line order
     std::vector<Rival> nemeses_;
     Counts dayKills_;
     int period_ = -1;
@@ -319,12 +318,11 @@ void tallyFeats(const glblInfo& g, Feats& f, const Workers& w) {
     const int count =
         std::clamp(std::min(w.partsFor(static_cast<long long>(shared.lines)), std::max(1, g.plCount)), 1, 255);
     shared.owner.resize(n);
-    // Players go to the parts in blocks of 64 numbers, so that the records of
-    // two parts' players seldom share a cache line.
-    for (size_t p = 0; p < n; ++p) shared.owner[p] = static_cast<std::uint8_t>(p / 64 % static_cast<size_t>(count));
+    // Players go to the parts in blocks of kBlock numbers.
+    for (size_t p = 0; p < n; ++p) shared.owner[p] = static_cast<std::uint8_t>(p / kBlock % static_cast<size_t>(count));
     std::vector<FeatPart> parts;
     parts.reserve(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) parts.emplace_back(shared, k);
+    for (int k = 0; k < count; ++k) parts.emplace_back(shared, k, count);
     stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].run(count); });
     finish(shared, parts);
 }
