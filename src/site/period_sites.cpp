@@ -33,8 +33,10 @@ constexpr const char* kPageOpenError = "Can't >>open<< write your HTML file...\n
 
 // The bytes of `file`: 0, or an errno.
 int readAll(const std::string& file, std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
+    const OpenedFile opened = openForReading(file);
+    if (opened.error) return opened.error;
+    if (!opened.accepted()) return EINVAL;  // not a regular file
+    const int fd = opened.fd;
     bytes.clear();
     std::vector<char> buffer(size_t{1} << 16);
     for (;;) {
@@ -76,7 +78,7 @@ bool holds(int folder, const std::string& name, const std::string& bytes) {
 }
 
 // Stages a copy of `from` as `to`, unless `to` holds the same bytes already.
-// Like a page, the copy is forced to disk before it is staged.
+// Like a page, the copy is forced to disk by the commit.
 void stageCopy(const std::string& from, const std::string& to) {
     std::string bytes;
     if (const int err = readAll(from, bytes)) {

@@ -285,17 +285,8 @@ long testHook(const char* name) {
 int writeDurably(int folder, const std::string& text, std::string& name) {
     const int fd = createTemporary(folder, name);
     if (fd < 0) return errno;
-    size_t done = 0;
     int err = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
+    writeAll(fd, text.data(), text.size(), &err);
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     return err;
