@@ -1,0 +1,494 @@
+#include "archive/archive_format.h"
+
+#include <zstd.h>
+
+#include <cstring>
+
+#include "model/log_format.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+namespace zedo {
+
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'E', 'D', 'O', 'A', 'R', 'C', '\0'};
+constexpr size_t kFileHeader = 24;
+constexpr size_t kBlockHeader = 24;
+// A block decodes to at most this many bytes: a hostile size cannot make the
+// reader take much memory.
+constexpr std::uint32_t kMaxRawBlock = std::uint32_t{64} << 20;
+constexpr int kZstdLevel = 6;
+// The longest name: a name is a part of one piece of the log.
+constexpr size_t kMaxName = kPieceMax;
+
+// Block types, as four letters.
+constexpr std::uint32_t blockType(const char (&s)[5]) {
+    return std::uint32_t(std::uint8_t(s[0])) | std::uint32_t(std::uint8_t(s[1])) << 8 |
+           std::uint32_t(std::uint8_t(s[2])) << 16 | std::uint32_t(std::uint8_t(s[3])) << 24;
+}
+constexpr std::uint32_t kInfoBlock = blockType("INFO");
+constexpr std::uint32_t kNamesBlock = blockType("NAME");
+constexpr std::uint32_t kLinesBlock = blockType("LINE");
+constexpr std::uint32_t kSourcesBlock = blockType("SRCS");
+constexpr std::uint32_t kSegmentsBlock = blockType("SEGS");
+constexpr std::uint32_t kEndBlock = blockType("END.");
+
+// ---- little-endian words and varints ----
+void putU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putU64(std::string& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+std::uint32_t getU32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(std::uint8_t(p[i])) << (8 * i);
+    return v;
+}
+std::uint64_t getU64(const char* p) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= std::uint64_t(std::uint8_t(p[i])) << (8 * i);
+    return v;
+}
+void putVar(std::string& out, std::uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+std::uint64_t zigzag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
+std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+
+// Reads a block's decoded bytes; any read past the end sets bad.
+struct Cursor {
+    std::string_view bytes;
+    size_t at = 0;
+    bool bad = false;
+    std::uint64_t var() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (at >= bytes.size()) break;
+            const auto b = static_cast<std::uint8_t>(bytes[at++]);
+            v |= std::uint64_t(b & 0x7f) << shift;
+            if ((b & 0x80) == 0) return v;
+        }
+        bad = true;
+        return 0;
+    }
+    std::uint64_t u64() {
+        if (bytes.size() - at < 8) {
+            bad = true;
+            return 0;
+        }
+        at += 8;
+        return getU64(bytes.data() + at - 8);
+    }
+    std::string_view take(std::uint64_t n) {
+        if (n > bytes.size() - at) {
+            bad = true;
+            return {};
+        }
+        at += static_cast<size_t>(n);
+        return bytes.substr(at - static_cast<size_t>(n), static_cast<size_t>(n));
+    }
+    bool done() const { return !bad && at == bytes.size(); }
+};
+
+// ---- writing ----
+class FileWriter {
+public:
+    FileWriter(ArchiveFileKind kind) {
+        out_.append(kMagic, sizeof kMagic);
+        putU32(out_, kArchiveVersion);
+        putU32(out_, static_cast<std::uint32_t>(kind));
+        putU64(out_, XXH3_64bits(out_.data(), 16));
+        XXH3_64bits_reset(&hashes_);
+    }
+    void block(std::uint32_t type, std::uint64_t count, const std::string& raw) {
+        std::string stored(ZSTD_compressBound(raw.size()), '\0');
+        const size_t n = ZSTD_compress(stored.data(), stored.size(), raw.data(), raw.size(), kZstdLevel);
+        stored.resize(ZSTD_isError(n) ? 0 : n);
+        const size_t start = out_.size();
+        putU32(out_, type);
+        putU32(out_, static_cast<std::uint32_t>(count));
+        putU32(out_, static_cast<std::uint32_t>(stored.size()));
+        putU32(out_, static_cast<std::uint32_t>(raw.size()));
+        const std::uint64_t hash = XXH3_64bits_withSeed(stored.data(), stored.size(), XXH3_64bits(out_.data() + start, 16));
+        putU64(out_, hash);
+        out_ += stored;
+        char h[8];
+        for (int i = 0; i < 8; ++i) h[i] = static_cast<char>(hash >> (8 * i));
+        XXH3_64bits_update(&hashes_, h, sizeof h);
+        ++blocks_;
+    }
+    std::string finish() {
+        std::string end;
+        putU64(end, blocks_);
+        putU64(end, XXH3_64bits_digest(&hashes_));
+        block(kEndBlock, 0, end);
+        return std::move(out_);
+    }
+
+private:
+    std::string out_;
+    XXH3_state_t hashes_;
+    std::uint64_t blocks_ = 0;
+};
+
+std::string encodeLines(const ArchivedLine* lines, size_t n) {
+    std::string col[7];
+    std::string bytes[4];
+    ArchivedLine prev;
+    for (size_t i = 0; i < n; ++i) {
+        const ArchivedLine& l = lines[i];
+        putVar(col[0], zigzag(std::int64_t{l.date} - prev.date));
+        putVar(col[1], zigzag(std::int64_t{l.time} - prev.time));
+        putVar(col[2], zigzag(std::int64_t{l.map} - prev.map));
+        putVar(col[3], l.victim);
+        putVar(col[4], l.killer == l.victim ? 0 : std::uint64_t{l.killer} + 1);
+        putVar(col[5], l.otherBefore);
+        bytes[0].push_back(static_cast<char>(l.dmgType));
+        bytes[1].push_back(static_cast<char>(l.victimWeap));
+        bytes[2].push_back(static_cast<char>(l.killerWeap));
+        bytes[3].push_back(static_cast<char>((l.victimAlt ? 1 : 0) | (l.killerAlt ? 2 : 0)));
+        prev = l;
+    }
+    std::string raw;
+    for (int c = 0; c < 6; ++c) {
+        putVar(raw, col[c].size());
+        raw += col[c];
+    }
+    for (const std::string& b : bytes) raw += b;
+    return raw;
+}
+
+// ---- reading ----
+ArchiveRead fault(ArchiveFault f, std::uint32_t version, std::string detail) { return {f, version, std::move(detail)}; }
+
+struct BlockView {
+    std::uint32_t type = 0;
+    std::uint32_t count = 0;
+    std::uint32_t rawSize = 0;
+    std::string_view stored;
+};
+
+BlockView blockAt(std::string_view file, size_t at) {
+    const char* p = file.data() + at;
+    return {getU32(p), getU32(p + 4), getU32(p + 12), file.substr(at + kBlockHeader, getU32(p + 8))};
+}
+
+bool decompress(const BlockView& b, std::string& raw) {
+    if (b.rawSize > kMaxRawBlock) return false;
+    raw.resize(b.rawSize);
+    const size_t n = ZSTD_decompress(raw.data(), raw.size(), b.stored.data(), b.stored.size());
+    return !ZSTD_isError(n) && n == b.rawSize;
+}
+
+std::string blockName(std::uint32_t type) {
+    std::string s(4, '?');
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>(type >> (8 * i));
+        if (c >= ' ' && c <= '~') s[static_cast<size_t>(i)] = c;
+    }
+    return s;
+}
+
+std::string blockDetail(int number, std::uint32_t type, size_t at) {
+    return "block " + std::to_string(number) + " (" + blockName(type) + ") at byte " + std::to_string(at);
+}
+
+bool decodeLinesV1(std::string_view raw, std::uint32_t count, std::uint32_t names, std::vector<ArchivedLine>& out) {
+    Cursor c{raw};
+    Cursor col[6];
+    for (Cursor& k : col) k.bytes = c.take(c.var());
+    const std::string_view fixed[4] = {c.take(count), c.take(count), c.take(count), c.take(count)};
+    if (c.bad || !c.done()) return false;
+    out.resize(count);
+    ArchivedLine prev;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ArchivedLine& l = out[i];
+        const std::int64_t date = prev.date + unzigzag(col[0].var());
+        const std::int64_t time = prev.time + unzigzag(col[1].var());
+        const std::int64_t map = std::int64_t{prev.map} + unzigzag(col[2].var());
+        const std::uint64_t victim = col[3].var();
+        const std::uint64_t killer = col[4].var();
+        const std::uint64_t other = col[5].var();
+        if (date < INT32_MIN || date > INT32_MAX || time < INT32_MIN || time > INT32_MAX) return false;
+        if (map < 0 || map >= names || victim >= names || killer > names || other > UINT32_MAX) return false;
+        l.date = static_cast<std::int32_t>(date);
+        l.time = static_cast<std::int32_t>(time);
+        l.map = static_cast<std::uint32_t>(map);
+        l.victim = static_cast<std::uint32_t>(victim);
+        l.killer = killer == 0 ? l.victim : static_cast<std::uint32_t>(killer - 1);
+        l.otherBefore = static_cast<std::uint32_t>(other);
+        l.dmgType = static_cast<std::int8_t>(fixed[0][i]);
+        l.victimWeap = static_cast<std::int8_t>(fixed[1][i]);
+        l.killerWeap = static_cast<std::int8_t>(fixed[2][i]);
+        const auto flags = static_cast<std::uint8_t>(fixed[3][i]);
+        l.victimAlt = (flags & 1) != 0;
+        l.killerAlt = (flags & 2) != 0;
+        if (l.dmgType < -1 || l.dmgType > 12 || l.victimWeap < -1 || l.victimWeap > 10 || l.killerWeap < -1 ||
+            l.killerWeap > 10 || flags > 3) {
+            return false;
+        }
+        prev = l;
+    }
+    for (const Cursor& k : col) {
+        if (!k.done()) return false;
+    }
+    return true;
+}
+
+bool decodeNamesV1(std::string_view raw, std::uint32_t count, std::vector<std::string>& out) {
+    Cursor c{raw};
+    out.clear();
+    out.reserve(count);
+    for (std::uint32_t i = 0; i < count && !c.bad; ++i) {
+        const std::uint64_t size = c.var();
+        if (size > kMaxName) return false;
+        out.emplace_back(c.take(size));
+    }
+    return c.done();
+}
+
+bool decodeSourcesV1(std::string_view raw, std::uint32_t count, std::vector<KnownSource>& out) {
+    Cursor c{raw};
+    out.assign(count, {});
+    for (KnownSource& s : out) {
+        const std::uint64_t marks = c.var();
+        if (c.bad || marks == 0 || marks > raw.size()) return false;
+        std::uint64_t last = 0;
+        for (std::uint64_t i = 0; i < marks && !c.bad; ++i) {
+            ContentMark m;
+            m.length = c.var();
+            m.hash = c.u64();
+            if (m.length <= last) return false;
+            last = m.length;
+            s.marks.push_back(m);
+        }
+    }
+    return c.done();
+}
+
+bool decodeSegmentsV1(std::string_view raw, std::uint32_t count, std::vector<SegmentEntry>& out) {
+    Cursor c{raw};
+    out.assign(count, {});
+    for (SegmentEntry& e : out) {
+        const std::uint64_t size = c.var();
+        if (size > 255) return false;
+        e.file = std::string(c.take(size));
+        e.bytes = c.var();
+        e.hash = c.u64();
+        e.lines = c.var();
+        e.pieces = c.var();
+        const std::uint64_t names = c.var();
+        if (names > UINT32_MAX || e.pieces < e.lines) return false;
+        e.names = static_cast<std::uint32_t>(names);
+    }
+    return c.done();
+}
+
+}  // namespace
+
+const char* archiveFaultText(ArchiveFault f) {
+    switch (f) {
+        case ArchiveFault::kNone: return "no fault";
+        case ArchiveFault::kNotArchive: return "not an archive file of this program";
+        case ArchiveFault::kNewerVersion: return "written by a newer version of the program";
+        case ArchiveFault::kWrongKind: return "an archive file of another kind";
+        case ArchiveFault::kCut: return "the file is cut short";
+        case ArchiveFault::kDamaged: return "the file is damaged (a checksum does not match)";
+        case ArchiveFault::kMalformed: return "the file's content is not valid";
+    }
+    return "unknown fault";
+}
+
+std::uint64_t archiveFileHash(std::string_view file) { return XXH3_64bits(file.data(), file.size()); }
+
+ArchiveRead checkArchiveFile(std::string_view file, ArchiveFileKind kind) {
+    const size_t magic = std::min(file.size(), sizeof kMagic);
+    if (magic == 0 || std::memcmp(file.data(), kMagic, magic) != 0) return fault(ArchiveFault::kNotArchive, 0, "");
+    if (file.size() < kFileHeader) return fault(ArchiveFault::kCut, 0, "in its header");
+    // The magic and the version keep their place in every version.
+    const std::uint32_t version = getU32(file.data() + 8);
+    if (version > kArchiveVersion) {
+        return fault(ArchiveFault::kNewerVersion, version,
+                     "format " + std::to_string(version) + ", this program reads up to " +
+                         std::to_string(kArchiveVersion));
+    }
+    if (version == 0 || XXH3_64bits(file.data(), 16) != getU64(file.data() + 16)) {
+        return fault(ArchiveFault::kDamaged, version, "in its header");
+    }
+    if (getU32(file.data() + 12) != static_cast<std::uint32_t>(kind)) return fault(ArchiveFault::kWrongKind, version, "");
+    XXH3_state_t hashes;
+    XXH3_64bits_reset(&hashes);
+    std::uint64_t blocks = 0;
+    size_t at = kFileHeader;
+    std::string raw;
+    for (int number = 1;; ++number) {
+        if (file.size() - at < kBlockHeader) return fault(ArchiveFault::kCut, version, "after " + std::to_string(at) + " bytes");
+        const BlockView b = blockAt(file, at);
+        if (file.size() - at - kBlockHeader < getU32(file.data() + at + 8)) {
+            return fault(ArchiveFault::kCut, version, "in " + blockDetail(number, b.type, at));
+        }
+        const std::uint64_t hash = getU64(file.data() + at + 16);
+        if (XXH3_64bits_withSeed(b.stored.data(), b.stored.size(), XXH3_64bits(file.data() + at, 16)) != hash) {
+            return fault(ArchiveFault::kDamaged, version, "in " + blockDetail(number, b.type, at));
+        }
+        if (b.type == kEndBlock) {
+            if (!decompress(b, raw) || raw.size() != 16 || getU64(raw.data()) != blocks ||
+                getU64(raw.data() + 8) != XXH3_64bits_digest(&hashes)) {
+                return fault(ArchiveFault::kDamaged, version, "in its end block");
+            }
+            const size_t end = at + kBlockHeader + b.stored.size();
+            if (end != file.size()) return fault(ArchiveFault::kDamaged, version, "bytes after its end block");
+            return {ArchiveFault::kNone, version, ""};
+        }
+        char h[8];
+        for (int i = 0; i < 8; ++i) h[i] = static_cast<char>(hash >> (8 * i));
+        XXH3_64bits_update(&hashes, h, sizeof h);
+        ++blocks;
+        at += kBlockHeader + b.stored.size();
+    }
+}
+
+std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock) {
+    if (linesPerBlock == 0) linesPerBlock = 1;
+    FileWriter w(ArchiveFileKind::kSegment);
+    std::string info;
+    putVar(info, segment.firstName);
+    putVar(info, segment.names.size());
+    putVar(info, segment.lines.size());
+    putVar(info, segment.otherAfter);
+    w.block(kInfoBlock, 0, info);
+    // Names in blocks of at most about 1 MiB.
+    for (size_t i = 0; i < segment.names.size();) {
+        std::string raw;
+        size_t n = 0;
+        for (; i < segment.names.size() && raw.size() < (size_t{1} << 20); ++i, ++n) {
+            putVar(raw, segment.names[i].size());
+            raw += segment.names[i];
+        }
+        w.block(kNamesBlock, n, raw);
+    }
+    for (size_t i = 0; i < segment.lines.size(); i += linesPerBlock) {
+        const size_t n = std::min(linesPerBlock, segment.lines.size() - i);
+        w.block(kLinesBlock, n, encodeLines(segment.lines.data() + i, n));
+    }
+    return w.finish();
+}
+
+namespace archive_detail {
+
+SegmentBlocks::Next SegmentBlocks::next(ArchiveRead& result) {
+    auto bad = [&](std::string detail) {
+        result = fault(ArchiveFault::kMalformed, version_, std::move(detail));
+        return Next::kFault;
+    };
+    if (version_ != 1) return bad("format " + std::to_string(version_) + " has no reader");
+    const BlockView b = blockAt(file_, at_);
+    const std::string where = blockDetail(0, b.type, at_);
+    at_ += kBlockHeader + b.stored.size();
+    if (!decompress(b, raw_)) return bad("cannot decompress " + where);
+    if (!sawInfo_) {
+        Cursor c{raw_};
+        const std::uint64_t first = c.var();
+        c.var();  // names, lines: what the blocks hold
+        c.var();
+        otherAfter_ = c.var();
+        if (b.type != kInfoBlock || !c.done() || first > UINT32_MAX) return bad("no segment information first");
+        sawInfo_ = true;
+        firstName_ = nextName_ = static_cast<std::uint32_t>(first);
+        return next(result);
+    }
+    if (b.type == kNamesBlock) {
+        if (!decodeNamesV1(raw_, b.count, names_)) return bad("the names of " + where);
+        firstName_ = nextName_;
+        if (UINT32_MAX - nextName_ < names_.size()) return bad("too many names in " + where);
+        nextName_ += static_cast<std::uint32_t>(names_.size());
+        return Next::kNames;
+    }
+    if (b.type == kLinesBlock) {
+        if (!decodeLinesV1(raw_, b.count, nextName_, lines_)) return bad("the frag lines of " + where);
+        return Next::kLines;
+    }
+    if (b.type == kEndBlock) return Next::kEnd;
+    return bad("an unknown " + where);
+}
+
+}  // namespace archive_detail
+
+ArchiveRead decodeSegment(std::string_view file, ArchiveSegment& out) {
+    ArchiveSegment s;
+    bool firstNames = true;
+    ArchiveRead r = readSegment(
+        file,
+        [&](std::uint32_t first, const std::vector<std::string>& names) {
+            if (firstNames) s.firstName = first;
+            firstNames = false;
+            s.names.insert(s.names.end(), names.begin(), names.end());
+        },
+        [&](const std::vector<ArchivedLine>& lines) { s.lines.insert(s.lines.end(), lines.begin(), lines.end()); },
+        s.otherAfter);
+    if (!r.ok()) return r;
+    if (firstNames) {
+        // No names block: the segment's first name number is in its info.
+        archive_detail::SegmentBlocks blocks(file, r.version);
+        blocks.next(r);
+        s.firstName = blocks.firstName();
+    }
+    out = std::move(s);
+    return r;
+}
+
+std::string encodeIndex(const ArchiveIndex& index) {
+    FileWriter w(ArchiveFileKind::kIndex);
+    std::string sources;
+    for (const KnownSource& s : index.sources) {
+        putVar(sources, s.marks.size());
+        for (const ContentMark& m : s.marks) {
+            putVar(sources, m.length);
+            putU64(sources, m.hash);
+        }
+    }
+    w.block(kSourcesBlock, index.sources.size(), sources);
+    std::string segments;
+    for (const SegmentEntry& e : index.segments) {
+        putVar(segments, e.file.size());
+        segments += e.file;
+        putVar(segments, e.bytes);
+        putU64(segments, e.hash);
+        putVar(segments, e.lines);
+        putVar(segments, e.pieces);
+        putVar(segments, e.names);
+    }
+    w.block(kSegmentsBlock, index.segments.size(), segments);
+    return w.finish();
+}
+
+ArchiveRead decodeIndex(std::string_view file, ArchiveIndex& out) {
+    ArchiveRead r = checkArchiveFile(file, ArchiveFileKind::kIndex);
+    if (!r.ok()) return r;
+    if (r.version != 1) return fault(ArchiveFault::kMalformed, r.version, "no reader for its format");
+    ArchiveIndex index;
+    std::string raw;
+    size_t at = kFileHeader;
+    const BlockView sources = blockAt(file, at);
+    at += kBlockHeader + sources.stored.size();
+    if (sources.type != kSourcesBlock || !decompress(sources, raw) ||
+        !decodeSourcesV1(raw, sources.count, index.sources)) {
+        return fault(ArchiveFault::kMalformed, r.version, "its sources");
+    }
+    const BlockView segments = blockAt(file, at);
+    if (segments.type != kSegmentsBlock || !decompress(segments, raw) ||
+        !decodeSegmentsV1(raw, segments.count, index.segments)) {
+        return fault(ArchiveFault::kMalformed, r.version, "its segments");
+    }
+    out = std::move(index);
+    return r;
+}
+
+}  // namespace zedo

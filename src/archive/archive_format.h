@@ -1,0 +1,177 @@
+// The archive's files: what a run keeps of the frag lines it read, so that
+// later runs make their statistics from every log ever read.
+//
+// The archive keeps each frag line as the log wrote it, as far as the
+// statistics can tell: its stamp, its three names as written (numbers into
+// the archive's list of names, which are never resolved to players, so that
+// the alias and ignore rules of zo.cfg apply anew to the whole history), its
+// damage type and weapons (the fixed word lists' numbers), its alternate-fire
+// flags, and how many other pieces of the log came before it (for "Lines
+// Processed"). No chat, no addresses, no other text of the log.
+//
+// Every file starts with a header of 24 bytes (the magic "ZEDOARC\0", the
+// format version, the kind of file, a hash of those 16 bytes) and is a list
+// of blocks, each with a header of 24 bytes (its type, its size as stored and
+// as decoded, a count, an XXH3 hash of the header and the stored bytes) and
+// its bytes compressed with zstd. The last block is the end block, which
+// holds the number of blocks before it and a hash of their hashes, so a file
+// cut at a block's end is told too. A file is checked whole before anything
+// of it is used: a flipped byte, a cut file or a newer version is a fault
+// named by checkArchiveFile, never a file read in part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/log_identity.h"
+
+namespace zedo {
+
+// The format this program writes; it reads this one and every older one.
+inline constexpr std::uint32_t kArchiveVersion = 1;
+
+// A frag line as the archive keeps it.
+struct ArchivedLine {
+    std::int32_t date = 0;
+    std::int32_t time = 0;
+    std::uint32_t map = 0;     // numbers into the archive's names
+    std::uint32_t victim = 0;
+    std::uint32_t killer = 0;
+    std::int8_t dmgType = 0;   // envirolist number, -1: not recognised
+    std::int8_t victimWeap = 0;  // weaplist number, 10 = "None", -1: not recognised
+    std::int8_t killerWeap = 0;
+    bool victimAlt = false;
+    bool killerAlt = false;
+    std::uint32_t otherBefore = 0;  // pieces of the log since the frag line before that are no frag line
+    bool operator==(const ArchivedLine&) const = default;
+};
+
+// What one run added to the archive: the names new to the archive (their
+// numbers follow on from `firstName`), the frag lines in the order read, and
+// the pieces of the log after the last of them that are no frag line.
+struct ArchiveSegment {
+    std::uint32_t firstName = 0;
+    std::vector<std::string> names;
+    std::vector<ArchivedLine> lines;
+    std::uint64_t otherAfter = 0;
+    bool operator==(const ArchiveSegment&) const = default;
+};
+
+// A segment file of the archive as its index lists it.
+struct SegmentEntry {
+    std::string file;          // its name in the archive folder
+    std::uint64_t bytes = 0;   // its size
+    std::uint64_t hash = 0;    // the XXH3 hash of the whole file
+    std::uint64_t lines = 0;   // its frag lines
+    std::uint64_t pieces = 0;  // every piece of the log it stands for (its lines and the others)
+    std::uint32_t names = 0;   // its new names
+    bool operator==(const SegmentEntry&) const = default;
+};
+
+// The archive's index: the log contents it has read and its segments, in
+// the order read.
+struct ArchiveIndex {
+    std::vector<KnownSource> sources;
+    std::vector<SegmentEntry> segments;
+    bool operator==(const ArchiveIndex&) const = default;
+};
+
+// What is wrong with an archive file.
+enum class ArchiveFault {
+    kNone,
+    kNotArchive,    // no archive header
+    kNewerVersion,  // written by a newer version of the program
+    kWrongKind,     // an archive file, but not of the kind expected
+    kCut,           // ends before its end block
+    kDamaged,       // a hash does not match: a byte changed
+    kMalformed,     // the hashes match but the content cannot be (a fault of the writer)
+};
+
+// What a fault means, for the message that names the file ("the file is
+// damaged (a checksum does not match)").
+const char* archiveFaultText(ArchiveFault fault);
+
+// The kinds of archive file.
+enum class ArchiveFileKind : std::uint32_t { kSegment = 1, kIndex = 2 };
+
+// The result of reading an archive file: the fault (kNone when read), the
+// version it was written in, and a detail for standard error (the block).
+struct ArchiveRead {
+    ArchiveFault fault = ArchiveFault::kNone;
+    std::uint32_t version = 0;
+    std::string detail;
+    bool ok() const { return fault == ArchiveFault::kNone; }
+};
+
+// The bytes of a segment file, in the current version; lines go in blocks of
+// at most `linesPerBlock`.
+std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock = 65536);
+// Reads a whole segment file (checked whole first); `out` is filled only
+// when the result is ok.
+ArchiveRead decodeSegment(std::string_view file, ArchiveSegment& out);
+
+// Calls onNames(firstName, names) and onLines(lines) for each block of a
+// segment file, in order, once the whole file is checked; then returns the
+// pieces after its last line through `otherAfter`. Nothing is called when
+// the check fails. For reading a large archive a block at a time.
+template <class OnNames, class OnLines>
+ArchiveRead readSegment(std::string_view file, OnNames&& onNames, OnLines&& onLines, std::uint64_t& otherAfter);
+
+// The bytes of the index file, in the current version.
+std::string encodeIndex(const ArchiveIndex& index);
+// Reads the index file (checked whole first); `out` is filled only when ok.
+ArchiveRead decodeIndex(std::string_view file, ArchiveIndex& out);
+
+// Checks the header, every block's hash and the end block of a file of
+// `kind`, without decoding it.
+ArchiveRead checkArchiveFile(std::string_view file, ArchiveFileKind kind);
+
+// The XXH3 hash of a whole file's bytes (SegmentEntry::hash).
+std::uint64_t archiveFileHash(std::string_view file);
+
+// ---- the block reader under readSegment ----
+namespace archive_detail {
+// A segment file's blocks, decoded one at a time; the file is checked.
+class SegmentBlocks {
+public:
+    SegmentBlocks(std::string_view file, std::uint32_t version) : file_(file), version_(version) {}
+    enum class Next { kNames, kLines, kEnd, kFault };
+    // Decodes the next block into names() or lines().
+    Next next(ArchiveRead& result);
+    std::uint32_t firstName() const { return firstName_; }
+    const std::vector<std::string>& names() const { return names_; }
+    const std::vector<ArchivedLine>& lines() const { return lines_; }
+    std::uint64_t otherAfter() const { return otherAfter_; }
+
+private:
+    std::string_view file_;
+    std::uint32_t version_;
+    size_t at_ = 24;
+    std::uint32_t firstName_ = 0;
+    std::uint32_t nextName_ = 0;
+    bool sawInfo_ = false;
+    std::vector<std::string> names_;
+    std::vector<ArchivedLine> lines_;
+    std::uint64_t otherAfter_ = 0;
+    std::string raw_;
+};
+}  // namespace archive_detail
+
+template <class OnNames, class OnLines>
+ArchiveRead readSegment(std::string_view file, OnNames&& onNames, OnLines&& onLines, std::uint64_t& otherAfter) {
+    ArchiveRead result = checkArchiveFile(file, ArchiveFileKind::kSegment);
+    if (!result.ok()) return result;
+    archive_detail::SegmentBlocks blocks(file, result.version);
+    for (;;) {
+        switch (blocks.next(result)) {
+            case archive_detail::SegmentBlocks::Next::kNames: onNames(blocks.firstName(), blocks.names()); break;
+            case archive_detail::SegmentBlocks::Next::kLines: onLines(blocks.lines()); break;
+            case archive_detail::SegmentBlocks::Next::kEnd: otherAfter = blocks.otherAfter(); return result;
+            case archive_detail::SegmentBlocks::Next::kFault: return result;
+        }
+    }
+}
+
+}  // namespace zedo
