@@ -15,7 +15,8 @@ namespace {
 // about 40 bytes, so a few hundred of them pass the head block.
 std::string lines(const char* tag, int from, int n) {
     std::string s;
-    for (int i = from; i < from + n; ++i) s += std::string(tag) + " line " + std::to_string(i) + " ScriptLog: F/x/y/z\n";
+    for (int i = from; i < from + n; ++i)
+        s += std::string(tag) + " line " + std::to_string(i) + " ScriptLog: F/x/y/z\n";
     return s;
 }
 

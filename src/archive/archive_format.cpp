@@ -59,7 +59,9 @@ void putVar(std::string& out, std::uint64_t v) {
     }
     out.push_back(static_cast<char>(v));
 }
-std::uint64_t zigzag(std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
+std::uint64_t zigzag(std::int64_t v) {
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
 std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
 
 // Reads a block's decoded bytes; any read past the end sets bad.
@@ -116,7 +118,8 @@ public:
         putU32(out_, static_cast<std::uint32_t>(count));
         putU32(out_, static_cast<std::uint32_t>(stored.size()));
         putU32(out_, static_cast<std::uint32_t>(raw.size()));
-        const std::uint64_t hash = XXH3_64bits_withSeed(stored.data(), stored.size(), XXH3_64bits(out_.data() + start, 16));
+        const std::uint64_t hash =
+            XXH3_64bits_withSeed(stored.data(), stored.size(), XXH3_64bits(out_.data() + start, 16));
         putU64(out_, hash);
         out_ += stored;
         char h[8];
@@ -315,21 +318,23 @@ ArchiveRead checkArchiveFile(std::string_view file, ArchiveFileKind kind) {
     // The magic and the version keep their place in every version.
     const std::uint32_t version = getU32(file.data() + 8);
     if (version > kArchiveVersion) {
-        return fault(ArchiveFault::kNewerVersion, version,
-                     "format " + std::to_string(version) + ", this program reads up to " +
-                         std::to_string(kArchiveVersion));
+        return fault(
+            ArchiveFault::kNewerVersion, version,
+            "format " + std::to_string(version) + ", this program reads up to " + std::to_string(kArchiveVersion));
     }
     if (version == 0 || XXH3_64bits(file.data(), 16) != getU64(file.data() + 16)) {
         return fault(ArchiveFault::kDamaged, version, "in its header");
     }
-    if (getU32(file.data() + 12) != static_cast<std::uint32_t>(kind)) return fault(ArchiveFault::kWrongKind, version, "");
+    if (getU32(file.data() + 12) != static_cast<std::uint32_t>(kind))
+        return fault(ArchiveFault::kWrongKind, version, "");
     XXH3_state_t hashes;
     XXH3_64bits_reset(&hashes);
     std::uint64_t blocks = 0;
     size_t at = kFileHeader;
     std::string raw;
     for (int number = 1;; ++number) {
-        if (file.size() - at < kBlockHeader) return fault(ArchiveFault::kCut, version, "after " + std::to_string(at) + " bytes");
+        if (file.size() - at < kBlockHeader)
+            return fault(ArchiveFault::kCut, version, "after " + std::to_string(at) + " bytes");
         const BlockView b = blockAt(file, at);
         if (file.size() - at - kBlockHeader < getU32(file.data() + at + 8)) {
             return fault(ArchiveFault::kCut, version, "in " + blockDetail(number, b.type, at));

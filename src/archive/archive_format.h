@@ -36,10 +36,10 @@ inline constexpr std::uint32_t kArchiveVersion = 1;
 struct ArchivedLine {
     std::int32_t date = 0;
     std::int32_t time = 0;
-    std::uint32_t map = 0;     // numbers into the archive's names
+    std::uint32_t map = 0;  // numbers into the archive's names
     std::uint32_t victim = 0;
     std::uint32_t killer = 0;
-    std::int8_t dmgType = 0;   // envirolist number, -1: not recognised
+    std::int8_t dmgType = 0;     // envirolist number, -1: not recognised
     std::int8_t victimWeap = 0;  // weaplist number, 10 = "None", -1: not recognised
     std::int8_t killerWeap = 0;
     bool victimAlt = false;

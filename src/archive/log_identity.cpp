@@ -72,7 +72,8 @@ ContentVerdict ContentMatcher::verdict() const {
                                              [](const ContentMark& m, std::uint64_t n) { return m.length < n; });
             if (it == seen_.end() || it->length != marks[i].length || it->hash != marks[i].hash) continue;
             const bool whole = i + 1 == marks.size();
-            const bool bestWhole = v.source >= 0 && bestMark + 1 == sources_[static_cast<size_t>(v.source)].marks.size();
+            const bool bestWhole =
+                v.source >= 0 && bestMark + 1 == sources_[static_cast<size_t>(v.source)].marks.size();
             if (marks[i].length > bestLength || (marks[i].length == bestLength && whole && !bestWhole)) {
                 bestLength = marks[i].length;
                 bestMark = i;

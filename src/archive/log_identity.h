@@ -89,9 +89,9 @@ private:
     std::vector<ContentMark> seen_;  // the file's hash at each point it reached
     std::unique_ptr<State> state_;
     std::uint64_t fed_ = 0;
-    std::uint64_t lineEnd_ = 0;    // just after the last line end fed
-    std::uint64_t lineHash_ = 0;   // the hash of the bytes up to lineEnd_
-    std::string head_;             // the first kHeadBytes bytes fed
+    std::uint64_t lineEnd_ = 0;   // just after the last line end fed
+    std::uint64_t lineHash_ = 0;  // the hash of the bytes up to lineEnd_
+    std::string head_;            // the first kHeadBytes bytes fed
 };
 
 // The sources of an archive, brought up to date as the files of a run are
