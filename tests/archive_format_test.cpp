@@ -11,7 +11,7 @@ namespace zedo {
 namespace {
 
 ArchivedLine line(std::int32_t date, std::int32_t time, std::uint32_t map, std::uint32_t victim, std::uint32_t killer,
-                  int dmg, int vw, int kw, bool va, bool ka, std::uint32_t other) {
+                  int dmg, int vw, int kw, bool va, bool ka) {
     ArchivedLine l;
     l.date = date;
     l.time = time;
@@ -23,7 +23,6 @@ ArchivedLine line(std::int32_t date, std::int32_t time, std::uint32_t map, std::
     l.killerWeap = static_cast<std::int8_t>(kw);
     l.victimAlt = va;
     l.killerAlt = ka;
-    l.otherBefore = other;
     return l;
 }
 
@@ -35,12 +34,12 @@ ArchiveSegment edgeSegment() {
     s.firstName = 3;
     s.names = {"DM-Deck16", "", std::string(254, 'x'), "Bj\xf6rn", "bj\xf6rn"};
     s.lines = {
-        line(20261231, 235959, 3, 4, 5, 10, 2, 3, true, false, 0),
-        line(INT32_MIN, INT32_MAX, 0, 6, 6, -1, -1, 10, false, true, 7),
-        line(INT32_MAX, INT32_MIN, 7, 1, 2, 12, 10, -1, true, true, UINT32_MAX),
-        line(0, 0, 3, 7, 0, 0, 0, 0, false, false, 1),
+        line(20261231, 235959, 3, 4, 5, 10, 2, 3, true, false),
+        line(INT32_MIN, INT32_MAX, 0, 6, 6, -1, -1, 10, false, true),
+        line(INT32_MAX, INT32_MIN, 7, 1, 2, 12, 10, -1, true, true),
+        line(0, 0, 3, 7, 0, 0, 0, 0, false, false),
     };
-    s.otherAfter = 12;
+    s.otherPieces = 12;
     return s;
 }
 
@@ -150,7 +149,7 @@ TEST(ArchiveFormat, ANewerVersionIsNamedNotRead) {
 
 // The format's budget on disk: at most 16 bytes a frag line, on lines as a
 // busy server writes them (players coming and going, a few maps, a frag
-// every few seconds, other lines between).
+// every few seconds).
 TEST(ArchiveFormat, AFragLineTakesAtMost16Bytes) {
     std::mt19937 rng(7);
     ArchiveSegment s;
@@ -167,9 +166,8 @@ TEST(ArchiveFormat, AFragLineTakesAtMost16Bytes) {
         const int day = seconds / 86400;
         const int t = seconds % 86400;
         s.lines.push_back(line(20260101 + day % 28, t / 3600 * 10000 + t / 60 % 60 * 100 + t % 60, map, victim, killer,
-                               static_cast<int>(rng() % 13), static_cast<int>(rng() % 11),
-                               static_cast<int>(rng() % 11), rng() % 4 == 0, rng() % 4 == 0,
-                               static_cast<std::uint32_t>(rng() % 3)));
+                               static_cast<int>(rng() % 13), static_cast<int>(rng() % 11), static_cast<int>(rng() % 11),
+                               rng() % 4 == 0, rng() % 4 == 0));
     }
     const std::string file = encodeSegment(s);
     EXPECT_LE(file.size(), 16 * s.lines.size());

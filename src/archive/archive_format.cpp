@@ -142,7 +142,7 @@ private:
 };
 
 std::string encodeLines(const ArchivedLine* lines, size_t n) {
-    std::string col[7];
+    std::string col[5];
     std::string bytes[4];
     ArchivedLine prev;
     for (size_t i = 0; i < n; ++i) {
@@ -152,7 +152,6 @@ std::string encodeLines(const ArchivedLine* lines, size_t n) {
         putVar(col[2], zigzag(std::int64_t{l.map} - prev.map));
         putVar(col[3], l.victim);
         putVar(col[4], l.killer == l.victim ? 0 : std::uint64_t{l.killer} + 1);
-        putVar(col[5], l.otherBefore);
         bytes[0].push_back(static_cast<char>(l.dmgType));
         bytes[1].push_back(static_cast<char>(l.victimWeap));
         bytes[2].push_back(static_cast<char>(l.killerWeap));
@@ -160,7 +159,7 @@ std::string encodeLines(const ArchivedLine* lines, size_t n) {
         prev = l;
     }
     std::string raw;
-    for (int c = 0; c < 6; ++c) {
+    for (int c = 0; c < 5; ++c) {
         putVar(raw, col[c].size());
         raw += col[c];
     }
@@ -205,7 +204,7 @@ std::string blockDetail(int number, std::uint32_t type, size_t at) {
 
 bool decodeLinesV1(std::string_view raw, std::uint32_t count, std::uint32_t names, std::vector<ArchivedLine>& out) {
     Cursor c{raw};
-    Cursor col[6];
+    Cursor col[5];
     for (Cursor& k : col) k.bytes = c.take(c.var());
     const std::string_view fixed[4] = {c.take(count), c.take(count), c.take(count), c.take(count)};
     if (c.bad || !c.done()) return false;
@@ -218,15 +217,13 @@ bool decodeLinesV1(std::string_view raw, std::uint32_t count, std::uint32_t name
         const std::int64_t map = std::int64_t{prev.map} + unzigzag(col[2].var());
         const std::uint64_t victim = col[3].var();
         const std::uint64_t killer = col[4].var();
-        const std::uint64_t other = col[5].var();
         if (date < INT32_MIN || date > INT32_MAX || time < INT32_MIN || time > INT32_MAX) return false;
-        if (map < 0 || map >= names || victim >= names || killer > names || other > UINT32_MAX) return false;
+        if (map < 0 || map >= names || victim >= names || killer > names) return false;
         l.date = static_cast<std::int32_t>(date);
         l.time = static_cast<std::int32_t>(time);
         l.map = static_cast<std::uint32_t>(map);
         l.victim = static_cast<std::uint32_t>(victim);
         l.killer = killer == 0 ? l.victim : static_cast<std::uint32_t>(killer - 1);
-        l.otherBefore = static_cast<std::uint32_t>(other);
         l.dmgType = static_cast<std::int8_t>(fixed[0][i]);
         l.victimWeap = static_cast<std::int8_t>(fixed[1][i]);
         l.killerWeap = static_cast<std::int8_t>(fixed[2][i]);
@@ -367,7 +364,7 @@ std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock) {
     putVar(info, segment.firstName);
     putVar(info, segment.names.size());
     putVar(info, segment.lines.size());
-    putVar(info, segment.otherAfter);
+    putVar(info, segment.otherPieces);
     w.block(kInfoBlock, 0, info);
     // Names in blocks of at most about 1 MiB.
     for (size_t i = 0; i < segment.names.size();) {
@@ -403,7 +400,7 @@ SegmentBlocks::Next SegmentBlocks::next(ArchiveRead& result) {
         const std::uint64_t first = c.var();
         c.var();  // names, lines: what the blocks hold
         c.var();
-        otherAfter_ = c.var();
+        otherPieces_ = c.var();
         if (b.type != kInfoBlock || !c.done() || first > UINT32_MAX) return bad("no segment information first");
         sawInfo_ = true;
         firstName_ = nextName_ = static_cast<std::uint32_t>(first);
@@ -437,7 +434,7 @@ ArchiveRead decodeSegment(std::string_view file, ArchiveSegment& out) {
             s.names.insert(s.names.end(), names.begin(), names.end());
         },
         [&](const std::vector<ArchivedLine>& lines) { s.lines.insert(s.lines.end(), lines.begin(), lines.end()); },
-        s.otherAfter);
+        s.otherPieces);
     if (!r.ok()) return r;
     if (firstNames) {
         // No names block: the segment's first name number is in its info.

@@ -6,7 +6,7 @@
 // the archive's list of names, which are never resolved to players, so that
 // the alias and ignore rules of zo.cfg apply anew to the whole history), its
 // damage type and weapons (the fixed word lists' numbers), its alternate-fire
-// flags, and how many other pieces of the log came before it (for "Lines
+// flags; and of the rest of the log only how many pieces it had (for "Lines
 // Processed"). No chat, no addresses, no other text of the log.
 //
 // Every file starts with a header of 24 bytes (the magic "ZEDOARC\0", the
@@ -44,18 +44,18 @@ struct ArchivedLine {
     std::int8_t killerWeap = 0;
     bool victimAlt = false;
     bool killerAlt = false;
-    std::uint32_t otherBefore = 0;  // pieces of the log since the frag line before that are no frag line
     bool operator==(const ArchivedLine&) const = default;
 };
 
 // What one run added to the archive: the names new to the archive (their
 // numbers follow on from `firstName`), the frag lines in the order read, and
-// the pieces of the log after the last of them that are no frag line.
+// the number of the other pieces of the log it read (lines that are no valid
+// frag line, and the parts past 254 bytes of long lines).
 struct ArchiveSegment {
     std::uint32_t firstName = 0;
     std::vector<std::string> names;
     std::vector<ArchivedLine> lines;
-    std::uint64_t otherAfter = 0;
+    std::uint64_t otherPieces = 0;
     bool operator==(const ArchiveSegment&) const = default;
 };
 
@@ -113,11 +113,12 @@ std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock = 
 ArchiveRead decodeSegment(std::string_view file, ArchiveSegment& out);
 
 // Calls onNames(firstName, names) and onLines(lines) for each block of a
-// segment file, in order, once the whole file is checked; then returns the
-// pieces after its last line through `otherAfter`. Nothing is called when
-// the check fails. For reading a large archive a block at a time.
+// segment file, in order, once the whole file is checked, and gives its
+// other pieces through `otherPieces`. Nothing is called when the check fails;
+// a block that cannot be decoded (kMalformed) ends the calls. For reading a
+// large archive a block at a time.
 template <class OnNames, class OnLines>
-ArchiveRead readSegment(std::string_view file, OnNames&& onNames, OnLines&& onLines, std::uint64_t& otherAfter);
+ArchiveRead readSegment(std::string_view file, OnNames&& onNames, OnLines&& onLines, std::uint64_t& otherPieces);
 
 // The bytes of the index file, in the current version.
 std::string encodeIndex(const ArchiveIndex& index);
@@ -143,7 +144,7 @@ public:
     std::uint32_t firstName() const { return firstName_; }
     const std::vector<std::string>& names() const { return names_; }
     const std::vector<ArchivedLine>& lines() const { return lines_; }
-    std::uint64_t otherAfter() const { return otherAfter_; }
+    std::uint64_t otherPieces() const { return otherPieces_; }
 
 private:
     std::string_view file_;
@@ -154,13 +155,13 @@ private:
     bool sawInfo_ = false;
     std::vector<std::string> names_;
     std::vector<ArchivedLine> lines_;
-    std::uint64_t otherAfter_ = 0;
+    std::uint64_t otherPieces_ = 0;
     std::string raw_;
 };
 }  // namespace archive_detail
 
 template <class OnNames, class OnLines>
-ArchiveRead readSegment(std::string_view file, OnNames&& onNames, OnLines&& onLines, std::uint64_t& otherAfter) {
+ArchiveRead readSegment(std::string_view file, OnNames&& onNames, OnLines&& onLines, std::uint64_t& otherPieces) {
     ArchiveRead result = checkArchiveFile(file, ArchiveFileKind::kSegment);
     if (!result.ok()) return result;
     archive_detail::SegmentBlocks blocks(file, result.version);
@@ -168,7 +169,7 @@ ArchiveRead readSegment(std::string_view file, OnNames&& onNames, OnLines&& onLi
         switch (blocks.next(result)) {
             case archive_detail::SegmentBlocks::Next::kNames: onNames(blocks.firstName(), blocks.names()); break;
             case archive_detail::SegmentBlocks::Next::kLines: onLines(blocks.lines()); break;
-            case archive_detail::SegmentBlocks::Next::kEnd: otherAfter = blocks.otherAfter(); return result;
+            case archive_detail::SegmentBlocks::Next::kEnd: otherPieces = blocks.otherPieces(); return result;
             case archive_detail::SegmentBlocks::Next::kFault: return result;
         }
     }
