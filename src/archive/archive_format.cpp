@@ -3,6 +3,7 @@
 #include <zstd.h>
 
 #include <cstring>
+#include <memory>
 
 #include "model/log_format.h"
 
@@ -20,6 +21,7 @@ constexpr size_t kBlockHeader = 24;
 // reader take much memory.
 constexpr std::uint32_t kMaxRawBlock = std::uint32_t{64} << 20;
 constexpr int kZstdLevel = 6;
+constexpr size_t kLinesPerBlock = 65536;
 // The longest name: a name is a part of one piece of the log.
 constexpr size_t kMaxName = kPieceMax;
 
@@ -33,6 +35,7 @@ constexpr std::uint32_t kNamesBlock = blockType("NAME");
 constexpr std::uint32_t kLinesBlock = blockType("LINE");
 constexpr std::uint32_t kSourcesBlock = blockType("SRCS");
 constexpr std::uint32_t kSegmentsBlock = blockType("SEGS");
+constexpr std::uint32_t kTailBlock = blockType("TAIL");
 constexpr std::uint32_t kEndBlock = blockType("END.");
 
 // ---- little-endian words and varints ----
@@ -357,30 +360,59 @@ ArchiveRead checkArchiveFile(std::string_view file, ArchiveFileKind kind) {
     }
 }
 
+struct SegmentWriter::Impl {
+    FileWriter file{ArchiveFileKind::kSegment};
+    std::uint64_t names = 0;
+    std::uint64_t lines = 0;
+};
+
+SegmentWriter::SegmentWriter(std::uint32_t firstName) : impl_(std::make_unique<Impl>()) {
+    std::string info;
+    putVar(info, firstName);
+    impl_->file.block(kInfoBlock, 0, info);
+}
+
+SegmentWriter::~SegmentWriter() = default;
+
+void SegmentWriter::names(const std::string* names, size_t n) {
+    // Blocks of at most about 1 MiB of names.
+    for (size_t i = 0; i < n;) {
+        std::string raw;
+        size_t count = 0;
+        for (; i < n && raw.size() < (size_t{1} << 20); ++i, ++count) {
+            putVar(raw, names[i].size());
+            raw += names[i];
+        }
+        impl_->file.block(kNamesBlock, count, raw);
+        impl_->names += count;
+    }
+}
+
+void SegmentWriter::lines(const ArchivedLine* lines, size_t n) {
+    for (size_t i = 0; i < n; i += kLinesPerBlock) {
+        const size_t count = std::min(kLinesPerBlock, n - i);
+        impl_->file.block(kLinesBlock, count, encodeLines(lines + i, count));
+        impl_->lines += count;
+    }
+}
+
+std::string SegmentWriter::finish(std::uint64_t otherPieces) {
+    std::string tail;
+    putVar(tail, impl_->names);
+    putVar(tail, impl_->lines);
+    putVar(tail, otherPieces);
+    impl_->file.block(kTailBlock, 0, tail);
+    return impl_->file.finish();
+}
+
 std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock) {
     if (linesPerBlock == 0) linesPerBlock = 1;
-    FileWriter w(ArchiveFileKind::kSegment);
-    std::string info;
-    putVar(info, segment.firstName);
-    putVar(info, segment.names.size());
-    putVar(info, segment.lines.size());
-    putVar(info, segment.otherPieces);
-    w.block(kInfoBlock, 0, info);
-    // Names in blocks of at most about 1 MiB.
-    for (size_t i = 0; i < segment.names.size();) {
-        std::string raw;
-        size_t n = 0;
-        for (; i < segment.names.size() && raw.size() < (size_t{1} << 20); ++i, ++n) {
-            putVar(raw, segment.names[i].size());
-            raw += segment.names[i];
-        }
-        w.block(kNamesBlock, n, raw);
-    }
+    SegmentWriter w(segment.firstName);
+    w.names(segment.names.data(), segment.names.size());
     for (size_t i = 0; i < segment.lines.size(); i += linesPerBlock) {
-        const size_t n = std::min(linesPerBlock, segment.lines.size() - i);
-        w.block(kLinesBlock, n, encodeLines(segment.lines.data() + i, n));
+        w.lines(segment.lines.data() + i, std::min(linesPerBlock, segment.lines.size() - i));
     }
-    return w.finish();
+    return w.finish(segment.otherPieces);
 }
 
 namespace archive_detail {
@@ -398,50 +430,57 @@ SegmentBlocks::Next SegmentBlocks::next(ArchiveRead& result) {
     if (!sawInfo_) {
         Cursor c{raw_};
         const std::uint64_t first = c.var();
-        c.var();  // names, lines: what the blocks hold
-        c.var();
-        otherPieces_ = c.var();
         if (b.type != kInfoBlock || !c.done() || first > UINT32_MAX) return bad("no segment information first");
         sawInfo_ = true;
         firstName_ = nextName_ = static_cast<std::uint32_t>(first);
         return next(result);
     }
+    if (sawTail_) return b.type == kEndBlock ? Next::kEnd : bad("a block after the tail: " + where);
     if (b.type == kNamesBlock) {
         if (!decodeNamesV1(raw_, b.count, names_)) return bad("the names of " + where);
         firstName_ = nextName_;
         if (UINT32_MAX - nextName_ < names_.size()) return bad("too many names in " + where);
         nextName_ += static_cast<std::uint32_t>(names_.size());
+        namesSeen_ += names_.size();
         return Next::kNames;
     }
     if (b.type == kLinesBlock) {
         if (!decodeLinesV1(raw_, b.count, nextName_, lines_)) return bad("the frag lines of " + where);
+        linesSeen_ += lines_.size();
         return Next::kLines;
     }
-    if (b.type == kEndBlock) return Next::kEnd;
-    return bad("an unknown " + where);
+    if (b.type == kTailBlock) {
+        Cursor c{raw_};
+        const std::uint64_t names = c.var();
+        const std::uint64_t lines = c.var();
+        otherPieces_ = c.var();
+        if (!c.done() || names != namesSeen_ || lines != linesSeen_) return bad("its tail does not add up");
+        sawTail_ = true;
+        return next(result);
+    }
+    return bad(b.type == kEndBlock ? "no tail block" : "an unknown " + where);
 }
 
 }  // namespace archive_detail
 
 ArchiveRead decodeSegment(std::string_view file, ArchiveSegment& out) {
     ArchiveSegment s;
-    bool firstNames = true;
-    ArchiveRead r = readSegment(
-        file,
-        [&](std::uint32_t first, const std::vector<std::string>& names) {
-            if (firstNames) s.firstName = first;
-            firstNames = false;
-            s.names.insert(s.names.end(), names.begin(), names.end());
-        },
-        [&](const std::vector<ArchivedLine>& lines) { s.lines.insert(s.lines.end(), lines.begin(), lines.end()); },
-        s.otherPieces);
+    ArchiveRead r = checkArchiveFile(file, ArchiveFileKind::kSegment);
     if (!r.ok()) return r;
-    if (firstNames) {
-        // No names block: the segment's first name number is in its info.
-        archive_detail::SegmentBlocks blocks(file, r.version);
-        blocks.next(r);
-        s.firstName = blocks.firstName();
+    archive_detail::SegmentBlocks blocks(file, r.version);
+    for (bool first = true;;) {
+        const auto next = blocks.next(r);
+        if (first) s.firstName = blocks.firstName();
+        first = false;
+        if (next == archive_detail::SegmentBlocks::Next::kFault) return r;
+        if (next == archive_detail::SegmentBlocks::Next::kEnd) break;
+        if (next == archive_detail::SegmentBlocks::Next::kNames) {
+            s.names.insert(s.names.end(), blocks.names().begin(), blocks.names().end());
+        } else {
+            s.lines.insert(s.lines.end(), blocks.lines().begin(), blocks.lines().end());
+        }
     }
+    s.otherPieces = blocks.otherPieces();
     out = std::move(s);
     return r;
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,27 @@ struct ArchiveRead {
     bool ok() const { return fault == ArchiveFault::kNone; }
 };
 
+// Writes a segment file block by block, in the current version: the names
+// new to the archive before the lines that use them, the lines in blocks of
+// at most 65,536.
+class SegmentWriter {
+public:
+    explicit SegmentWriter(std::uint32_t firstName);
+    ~SegmentWriter();
+    SegmentWriter(const SegmentWriter&) = delete;
+    SegmentWriter& operator=(const SegmentWriter&) = delete;
+    // The next new names, numbered on from those before.
+    void names(const std::string* names, size_t n);
+    // The next frag lines.
+    void lines(const ArchivedLine* lines, size_t n);
+    // The file's bytes, with the count of the other pieces of the log.
+    std::string finish(std::uint64_t otherPieces);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // The bytes of a segment file, in the current version; lines go in blocks of
 // at most `linesPerBlock`.
 std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock = 65536);
@@ -153,6 +175,9 @@ private:
     std::uint32_t firstName_ = 0;
     std::uint32_t nextName_ = 0;
     bool sawInfo_ = false;
+    bool sawTail_ = false;
+    std::uint64_t namesSeen_ = 0;
+    std::uint64_t linesSeen_ = 0;
     std::vector<std::string> names_;
     std::vector<ArchivedLine> lines_;
     std::uint64_t otherPieces_ = 0;
