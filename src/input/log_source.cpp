@@ -103,6 +103,26 @@ public:
         return held_;
     }
 
+    // Skips the next `n` bytes; false when the file ends before.
+    bool skip(std::uint64_t n) {
+        const size_t held = static_cast<size_t>(std::min<std::uint64_t>(n, held_.size() - heldPos_));
+        heldPos_ += held;
+        n -= held;
+        if (n == 0) return true;
+        if (regular_ && heldPos_ == held_.size() && n <= limit_ - done_) {
+            if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) failed("cannot read", errno);
+            done_ += n;
+            return true;
+        }
+        std::string scratch(64 << 10, '\0');
+        while (n > 0) {
+            const size_t got = read(scratch.data(), static_cast<size_t>(std::min<std::uint64_t>(n, scratch.size())));
+            if (got == 0) return false;
+            n -= got;
+        }
+        return true;
+    }
+
     size_t read(char* buffer, size_t size) override {
         size_t n = 0;
         if (heldPos_ < held_.size()) {
@@ -189,6 +209,18 @@ public:
         return decoder_ ? decoder_->read(buffer, size) : file_.read(buffer, size);
     }
 
+    // Skips the next `n` bytes (decoded); false when the file ends before.
+    bool skip(std::uint64_t n) {
+        if (!decoder_) return file_.skip(n);
+        std::string scratch(64 << 10, '\0');
+        while (n > 0) {
+            const size_t got = read(scratch.data(), static_cast<size_t>(std::min<std::uint64_t>(n, scratch.size())));
+            if (got == 0) return false;
+            n -= got;
+        }
+        return true;
+    }
+
 private:
     FileInput file_;
     std::unique_ptr<ByteInput> decoder_;  // null for a plain file
@@ -226,6 +258,12 @@ bool LogSource::openNext() {
     starts_.push_back(offset_);
     ++next_;
     input_ = std::make_unique<Input>(files_[next_ - 1], threads_);
+    fileLeft_ = UINT64_MAX;
+    if (next_ - 1 < ranges_.size()) {
+        const ByteRange r = ranges_[next_ - 1];
+        if (r.from > 0 && !input_->skip(r.from)) throw InputError{"cannot read", "changed while it was read"};
+        fileLeft_ = r.to == UINT64_MAX ? UINT64_MAX : (r.to > r.from ? r.to - r.from : 0);
+    }
     return true;
 }
 
@@ -252,7 +290,12 @@ size_t LogSource::readStream(char* buffer, size_t size) {
             return 1;
         }
         if (!input_ && !openNext()) return 0;
-        const size_t got = input_->read(buffer, size);
+        const size_t want = static_cast<size_t>(std::min<std::uint64_t>(size, fileLeft_));
+        const size_t got = want == 0 ? 0 : input_->read(buffer, want);
+        if (fileLeft_ != UINT64_MAX) {
+            fileLeft_ -= got;
+            if (got == 0 && fileLeft_ > 0) throw InputError{"cannot read", "changed while it was read"};
+        }
         if (got > 0) {
             const void* nl = ::memrchr(buffer, '\n', got);
             sinceNewline_ =

@@ -14,6 +14,13 @@ namespace zedo {
 // "Error during log read...".
 struct LogReadError {};
 
+// The part of a log file that a run reads: the bytes from `from` up to `to`
+// (the whole file by default).
+struct ByteRange {
+    std::uint64_t from = 0;
+    std::uint64_t to = UINT64_MAX;
+};
+
 // Reads the log files in the order given as if they were one file, except
 // that the end of a file always ends its last line: a file (but the last)
 // whose last line has no line end gets one, unless that line's length is a
@@ -45,6 +52,12 @@ public:
     // read after that throws LogReadError again, without a line.
     size_t read(char* buffer, size_t size);
 
+    // Reads only the range of each file (by position in files(); a file
+    // without one is read whole), before the first read. A file that ends
+    // before the end of its range has changed since its range was found: a
+    // read error ("changed while it was read").
+    void setRanges(std::vector<ByteRange> ranges) { ranges_ = std::move(ranges); }
+
     // The files, as given.
     const std::vector<std::string>& files() const { return files_; }
     // Offset in the stream of the first byte of each file opened so far.
@@ -67,6 +80,8 @@ private:
     std::uint64_t sinceNewline_ = 0;  // bytes handed out since the last line end
     bool owesNewline_ = false;        // a file just ended inside a line
     bool failed_ = false;             // a read error was reported
+    std::vector<ByteRange> ranges_;
+    std::uint64_t fileLeft_ = UINT64_MAX;  // bytes of the open file's range still to read
 };
 
 }  // namespace zedo

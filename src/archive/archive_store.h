@@ -1,0 +1,57 @@
+// The archive folder as a run finds it: the index and its segments, each
+// checked whole (header, blocks, size and hash as the index lists them)
+// before the run uses any of it. No symbolic link is followed in the folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/archive_format.h"
+
+namespace zedo {
+
+// The file names in the archive folder.
+inline constexpr std::string_view kArchiveIndexName = "index.zar";
+// The name of the segment with number `n` (1 for the first).
+std::string segmentFileName(std::uint64_t n);
+
+class ArchiveStore {
+public:
+    // Opens the archive folder `folder` and checks the index and every
+    // segment. A folder or an index that does not exist is an empty archive.
+    // A fault (a file missing, damaged, cut, of a newer version, a link)
+    // writes its line on standard error, naming the file and what to do, and
+    // throws Fatal{1}.
+    explicit ArchiveStore(std::string folder);
+    ~ArchiveStore();
+    ArchiveStore(const ArchiveStore&) = delete;
+    ArchiveStore& operator=(const ArchiveStore&) = delete;
+
+    const std::string& folder() const { return folder_; }
+    const ArchiveIndex& index() const { return index_; }
+    // Frag lines, pieces and names in the archive.
+    std::uint64_t lines() const { return lines_; }
+    std::uint64_t pieces() const { return pieces_; }
+    std::uint64_t names() const { return names_; }
+    // The bytes of segment `k` of the index, read again and checked against
+    // the index; a fault as at the open.
+    std::string segment(size_t k) const;
+    // The path of a file of the folder, for messages.
+    std::string pathOf(std::string_view name) const;
+
+    // Writes the fault line on standard error and throws Fatal{1}.
+    [[noreturn]] void fault(std::string_view file, std::string_view what) const;
+
+private:
+    std::string readFile(std::string_view name, bool mayBeMissing, bool& missing) const;
+
+    std::string folder_;
+    int dir_ = -1;  // the folder, -1 when it does not exist
+    ArchiveIndex index_;
+    std::uint64_t lines_ = 0;
+    std::uint64_t pieces_ = 0;
+    std::uint64_t names_ = 0;
+};
+
+}  // namespace zedo
