@@ -17,14 +17,14 @@ namespace {
 // can hold.
 TEST(ArchiveLog, AnArchivedLineSplitsAsItWasRead) {
     FieldLookup lookup;
-    const std::string longName(140, 'n');
+    const std::string longName(120, 'n');
     struct Stamp {
         std::int32_t date, time;
     };
-    const Stamp stamps[] = {{20261231, 235959}, {20260101, 10203}, {0, 0}, {-9999999, -5},
-                            {99999999, INT32_MAX}, {123, 999999}, {-1, INT32_MIN}};
+    const Stamp stamps[] = {{20261231, 235959},    {20260101, 10203}, {0, 0},         {-9999999, -5},
+                            {99999999, INT32_MAX}, {123, 999999},     {-1, INT32_MIN}};
     int n = 0;
-    int dropped = 0;
+    int dropped = 0;  // (none: these lines have room for the items)
     for (int dmg = -1; dmg <= 12; ++dmg) {
         for (int w = -1; w <= 10; ++w) {
             const Stamp st = stamps[static_cast<size_t>(n++) % std::size(stamps)];
@@ -61,11 +61,17 @@ TEST(ArchiveLog, AnArchivedLineSplitsAsItWasRead) {
             // the items where a long line had no room for them.
             const bool items = text.find("/None/None/\n") != std::string::npos;
             EXPECT_EQ(errors.count, (dmg < 0) + (l.victimWeap < 0) + (l.killerWeap < 0) + (items ? 0 : 2)) << text;
-            EXPECT_TRUE(items || map == longName) << text;
             dropped += items ? 0 : 1;
         }
     }
-    EXPECT_GT(dropped, 0);  // the longest lines were met
+    // A line with only a few bytes to spare: its items are left out.
+    ArchivedLine l;
+    const size_t base = archivedLineText(l, "", "v", "k").size();
+    const std::string text = archivedLineText(l, std::string(kPieceMax - base + 5, 'm'), "v", "k");
+    EXPECT_LE(text.size(), kPieceMax);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '/'), kFragSlashes);
+    EXPECT_EQ(text.find("None/None"), std::string::npos);
+    EXPECT_EQ(dropped, 0);
 }
 
 }  // namespace

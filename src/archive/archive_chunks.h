@@ -58,9 +58,9 @@ private:
 
     const std::vector<std::string>& archiveNames_;
     bool started_ = false;
-    NameTable<false> table_;              // every name: the archive's, then the new ones
+    NameTable<false> table_;                // every name: the archive's, then the new ones
     std::vector<std::uint32_t> entryName_;  // table_'s entries -> name numbers
-    size_t count_ = 0;                     // names: the archive's and the new ones
+    size_t count_ = 0;                      // names: the archive's and the new ones
     std::vector<std::string> pendingNames_;
     std::vector<ArchivedLine> pendingLines_;
     std::vector<std::uint32_t> numbers_;  // a chunk's texts -> names

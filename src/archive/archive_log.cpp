@@ -66,10 +66,13 @@ bool writeArchiveLog(const ArchiveStore& store, std::FILE* out) {
         std::uint64_t others = 0;
         const ArchiveRead r = readSegment(
             bytes,
-            [&](std::uint32_t, const std::vector<std::string>& more) { names.insert(names.end(), more.begin(), more.end()); },
+            [&](std::uint32_t, const std::vector<std::string>& more) {
+                names.insert(names.end(), more.begin(), more.end());
+            },
             [&](const std::vector<ArchivedLine>& lines) {
                 std::string text;
-                for (const ArchivedLine& l : lines) text += archivedLineText(l, names[l.map], names[l.victim], names[l.killer]);
+                for (const ArchivedLine& l : lines)
+                    text += archivedLineText(l, names[l.map], names[l.victim], names[l.killer]);
                 ok = ok && std::fwrite(text.data(), 1, text.size(), out) == text.size();
             },
             others);

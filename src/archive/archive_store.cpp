@@ -32,8 +32,9 @@ ArchiveStore::ArchiveStore(std::string folder) : folder_(std::move(folder)) {
     if (dir_ < 0) {
         if (errno == ENOENT) return;  // no archive yet
         const int err = errno;
-        diagnoseFile(folder_, err == ELOOP || err == ENOTDIR ? "the archive folder is a link or no folder"
-                                                              : "cannot open the archive folder",
+        diagnoseFile(folder_,
+                     err == ELOOP || err == ENOTDIR ? "the archive folder is a link or no folder"
+                                                    : "cannot open the archive folder",
                      err == ELOOP || err == ENOTDIR ? 0 : err);
         throw Fatal{1};
     }
@@ -41,7 +42,9 @@ ArchiveStore::ArchiveStore(std::string folder) : folder_(std::move(folder)) {
     const std::string bytes = readFile(kArchiveIndexName, true, missing);
     if (missing) return;
     const ArchiveRead r = decodeIndex(bytes, index_);
-    if (!r.ok()) fault(kArchiveIndexName, std::string(archiveFaultText(r.fault)) + (r.detail.empty() ? "" : " (" + r.detail + ")"));
+    if (!r.ok())
+        fault(kArchiveIndexName,
+              std::string(archiveFaultText(r.fault)) + (r.detail.empty() ? "" : " (" + r.detail + ")"));
     for (size_t k = 0; k < index_.segments.size(); ++k) {
         const SegmentEntry& e = index_.segments[k];
         // A segment is a plain name in the folder, never a path.
@@ -82,7 +85,8 @@ std::string ArchiveStore::readFile(std::string_view name, bool mayBeMissing, boo
             missing = true;
             return {};
         }
-        fault(name, errno == ELOOP ? "a symbolic link, not followed" : std::string("cannot open: ") + std::strerror(errno));
+        fault(name,
+              errno == ELOOP ? "a symbolic link, not followed" : std::string("cannot open: ") + std::strerror(errno));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -97,7 +101,8 @@ std::string ArchiveStore::readFile(std::string_view name, bool mayBeMissing, boo
         if (r <= 0) {
             const int err = r < 0 ? errno : 0;
             ::close(fd);
-            fault(name, err ? std::string("cannot read: ") + std::strerror(err) : std::string("shrank while it was read"));
+            fault(name,
+                  err ? std::string("cannot read: ") + std::strerror(err) : std::string("shrank while it was read"));
         }
         got += static_cast<size_t>(r);
     }
