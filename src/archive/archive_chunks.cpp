@@ -48,6 +48,15 @@ void ArchiveChunks::fill(const std::vector<ArchivedLine>& lines, ChunkTools& too
     out.worker = tools.worker;
     ChunkPlayers& players = tools.players;
     players.startChunk();
+    // Each archive name's entry in the players, looked up once for as long
+    // as their numbering lasts.
+    if (players.nameCount() == 0) entries_.clear();
+    entries_.resize(names_.size(), -1);
+    auto entryOf = [&](std::uint32_t name) {
+        int& e = entries_[name];
+        if (e < 0) e = players.entry(names_[name]);
+        return e;
+    };
     ChunkMaps maps;
     ChunkSpellings spellings;
     for (const ArchivedLine& l : lines) {
@@ -56,8 +65,8 @@ void ArchiveChunks::fill(const std::vector<ArchivedLine>& lines, ChunkTools& too
         // As the splitter does: names equal in upper case are one entry (a
         // suicide), the victim numbered first; a line of an ignored name is
         // left out.
-        const int victim = players.entry(victimName);
-        const int killer = players.entry(killerName);
+        const int victim = entryOf(l.victim);
+        const int killer = entryOf(l.killer);
         if (players.ignored(victim) || players.ignored(killer)) {
             ++out.ignored;
             continue;

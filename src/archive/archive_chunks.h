@@ -35,6 +35,7 @@ private:
     std::string bytes_;
     std::optional<archive_detail::SegmentBlocks> blocks_;
     std::vector<std::string> names_;
+    std::vector<int> entries_;  // per name: its entry in the tools' players, -1 not yet
 };
 
 // The run's new frag lines, as the reader captured them, made into a

@@ -85,6 +85,9 @@ public:
 
     // Begins the next chunk.
     void startChunk();
+    // Distinct names met since the numbering last started over (0 just after
+    // it did).
+    size_t nameCount() const { return table_.size(); }
     // The entry of a name (one per distinct name).
     int entry(std::string_view name);
     bool ignored(int entry) const { return classes_ && kinds_[static_cast<size_t>(entry)] == NameRules::kIgnored; }
