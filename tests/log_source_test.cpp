@@ -468,3 +468,25 @@ TEST(LogSource, MemoryStaysSmallOnALargeCompressedLog) {
 }
 
 }  // namespace
+
+// The range of each file: plain and compressed alike, a file without a range
+// read whole; a file that ends before its range is a read error.
+TEST(LogSourceRanges, OnlyTheRangeOfEachFileIsRead) {
+    TempDir dir;
+    const std::string a = sampleLog(300000, 1), b = sampleLog(200000, 2, true), c = sampleLog(1000, 3);
+    writeFile("a.log", a);
+    writeFile("b.log.gz", gzipped(b));
+    writeFile("c.log", c);
+    const size_t aEnd = a.find('\n', 250000) + 1;  // ranges end after a line end
+    for (const int threads : {1, kThreads}) {
+        LogSource source({"a.log", "b.log.gz", "c.log"}, threads);
+        source.setRanges({{1000, aEnd}, {150001, b.size()}});
+        EXPECT_TRUE(readAll(source, 4096) == a.substr(1000, aEnd - 1000) + b.substr(150001) + c) << threads;
+    }
+    LogSource cut({"c.log"}, 1);
+    cut.setRanges({{10, c.size() + 1}});
+    EXPECT_THROW(readAll(cut, 4096), LogReadError);
+    LogSource gone({"c.log"}, 1);
+    gone.setRanges({{c.size() + 5, c.size() + 9}});
+    EXPECT_THROW(readAll(gone, 4096), LogReadError);
+}
