@@ -37,11 +37,12 @@ enum CfgSetting : size_t {
     kSetPeriod,  // on as many lines as wanted
     kSetTitle,
     kSetMaxPlayers,
+    kSetArchive,
 };
 
 }  // namespace
 
-const std::array<const char*, 11> cfgKeyWords = {"set path ",
+const std::array<const char*, 12> cfgKeyWords = {"set path ",
                                                  "set core ",
                                                  "set head ",
                                                  "set dir ",
@@ -51,7 +52,8 @@ const std::array<const char*, 11> cfgKeyWords = {"set path ",
                                                  "set DayStartsAt ",
                                                  "set period ",
                                                  "set title ",
-                                                 "set MaxPlayers "};
+                                                 "set MaxPlayers ",
+                                                 "set archive "};
 
 namespace {
 
@@ -122,6 +124,7 @@ void setDefaults(pathSet& paths, glblInfo& g) {
     g.dayStartsAt = kDayStartsAt.fallback;
     g.periods.clear();
     paths.path = "./";
+    paths.archive.clear();
     g.siteTitle.clear();
 }
 
@@ -149,6 +152,7 @@ bool storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblIn
         case kSetPlDir: paths.plDir = value; break;
         case kSetTitle: g.siteTitle = value; break;
         case kSetMaxPlayers: return storeMaxPlayers(value, g);
+        case kSetArchive: paths.archive = value; break;
         default: break;
     }
     return true;

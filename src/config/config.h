@@ -8,7 +8,7 @@
 
 namespace zedo {
 
-extern const std::array<const char*, 11> cfgKeyWords;  // the zo.cfg keywords, with their trailing space
+extern const std::array<const char*, 12> cfgKeyWords;  // the zo.cfg keywords, with their trailing space
 // Reads paths.cfgFile (the defaults when it does not exist) into the five
 // configured paths, noOfDaysRanked, MaxPlayers and the name rules; warns
 // about unknown settings and refused values. A zo.cfg that exists but cannot be read prints its message and

@@ -19,6 +19,7 @@
 #include "base/files.h"
 #include "base/threads.h"
 #include "config/config.h"
+#include "main/archive_run.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "reader/log_reader.h"
@@ -61,6 +62,8 @@ void printHelp() {
         "                zo.cfg, the default design in headers/ and players/\n"
         "  --recover     only put in place the new pages of a run that was killed\n"
         "                or failed while it put them in place, then exit\n"
+        "  --archive-log write the archive (set archive in zo.cfg) to standard\n"
+        "                output as one log, then exit\n"
         "  --version     print the version and exit\n"
         "  -h, --help    print this help and exit\n"
         "\n"
@@ -230,6 +233,20 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     const int threads = workerThreads();
     LogReadOptions reading;
     reading.threads = threads;
+    std::optional<PageRun> pages;
+    std::unique_ptr<SiteLock> lock;
+    auto site = [&] {
+        pages.emplace(paths.path);
+        takeSite(paths, g, *pages, lock);
+    };
+    // With an archive the site is taken first: the lock covers the archive
+    // from its reading to the commit.
+    std::optional<ArchiveRun> archive;
+    if (!paths.archive.empty()) {
+        site();
+        archive.emplace(paths, threads);
+        archive->readingOptions(reading);
+    }
     try {
         readLOGparse(paths, g, reading);
     } catch (const Fatal&) {
@@ -249,15 +266,13 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     // One run per site at a time: a later run waits once the whole log's
     // statistics are done, with its logs read, so a run held up by a slow log
     // keeps no other run waiting.
-    std::optional<PageRun> pages;
-    std::unique_ptr<SiteLock> lock;
     PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
     statisticsAndPages(paths, g, workers, [&] {
-        pages.emplace(paths.path);
-        takeSite(paths, g, *pages, lock);
+        if (!pages) site();
     });
     periodSites(paths, g, base, workers, folders);
-    commitPages();  // the whole site and every period's at once
+    if (archive) archive->stage(paths);
+    commitPages();  // the whole site, every period's and the archive at once
     folders.keep();
 }
 
@@ -274,6 +289,10 @@ void zedostats(const std::vector<std::string>& args) {
     }
     if (args.size() == 2 && args[1] == "--recover") {
         recoverSite();
+        return;
+    }
+    if (args.size() == 2 && args[1] == "--archive-log") {
+        if (const int status = writeArchiveAsLog(kCfgFile)) throw Fatal{status};
         return;
     }
     if (args.size() >= 2 && args[1] == "--init") {

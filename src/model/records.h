@@ -293,6 +293,7 @@ struct pathSet {
     std::string plDir;
     std::string plLinkBase;
     std::string plFileBase;
+    std::string archive;  // the archive folder ("set archive"); empty: no archive
     std::array<std::string, kPages> pageLink;
     std::array<std::string, kPages> pageFile;
     std::array<std::string, kPages> pageHead;

@@ -90,6 +90,8 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
         } else {
             ripLogline(p.text, fl, names, kept, tools.lookup, &errors);
         }
+        // The archive keeps every valid line, whatever the name rules say.
+        if (tools.capture) out.captured.add(fl, names.map, names.victim, names.killer);
         // Names equal in upper case have one entry, so a line whose two
         // names share a number is a suicide; the victim is numbered first.
         const int victim = players.entry(names.victim);

@@ -12,6 +12,7 @@
 #include "model/identity.h"
 #include "model/records.h"
 #include "reader/frag_line.h"
+#include "reader/line_capture.h"
 #include "reader/log_chunks.h"
 #include "reader/name_spellings.h"
 #include "reader/name_table.h"
@@ -70,6 +71,7 @@ struct ChunkResult {
     std::string pass2;                 // of the splitting pass, frag line numbers within the chunk
     // (records before the file's first line, file index), in order
     std::vector<std::pair<size_t, int>> fileMarks;
+    LineCapture captured;  // every valid frag line as written; only when ChunkTools::capture
 };
 
 // The tools of one thread, kept from chunk to chunk. `kinds` may be null (no
@@ -81,6 +83,7 @@ struct ChunkTools {
     ChunkPlayers players;
     int worker;
     bool keepSpellings = false;  // note how the players are spelled (ChunkResult::spellings)
+    bool capture = false;        // keep the frag lines as written (ChunkResult::captured)
 };
 
 // Splits `chunk` into `out`; the chunks of one thread go through one `tools`

@@ -25,6 +25,7 @@
 #include "input/positional_log.h"
 #include "model/line_dates.h"
 #include "model/records.h"
+#include "reader/chunk_prologue.h"
 #include "reader/chunk_split.h"
 #include "reader/log_chunks.h"
 #include "reader/log_messages.h"
@@ -195,14 +196,17 @@ public:
     // its splitting-pass messages. The chunk's records are left empty, their
     // memory kept for the next chunk.
     void add(ChunkResult& r) {
+        if (sink_) sink_->take(r.captured, r.lines);
         forEachMessage(r.pass1, [](const MessageHeader& h, std::string_view text) { printMessage(h, text); });
         const size_t playersBefore = plNames_.size(), mapsBefore = mapNames_.size();
         std::shared_ptr<std::vector<int>>& players = threadPlayers(r.worker);
         if (!players || r.players.restart) players = std::make_shared<std::vector<int>>();
         names_.mergePlayers(r.players, *players);
         names_.mergeMaps(r.maps, maps_);
-        utf8_.players(r, *players, playersBefore, order_.file());
-        utf8_.maps(r, maps_, mapsBefore, order_.file());
+        if (inLog_) {
+            utf8_.players(r, *players, playersBefore, order_.file());
+            utf8_.maps(r, maps_, mapsBefore, order_.file());
+        }
         const int base = clampToInt(frags_);
         if (!r.spellings.first.empty()) spellings_.merge(r.spellings, base, r.players, *players);
         forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
@@ -269,6 +273,15 @@ public:
         renumber(0);
         for (std::thread& t : helpers) t.join();
         std::vector<Numbers>().swap(later_);
+    }
+
+    // The chunks before were not the log's (the archive's, looked at when
+    // they were read); from now on they are, and their captured lines go to
+    // `sink` (null: nowhere).
+    void startArchive() { inLog_ = false; }
+    void startLog(LineSink* sink) {
+        sink_ = sink;
+        inLog_ = true;
     }
 
     std::uint64_t lines() const { return lines_; }
@@ -357,6 +370,8 @@ private:
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
     Utf8Names utf8_;
+    LineSink* sink_ = nullptr;
+    bool inLog_ = true;
 };
 
 // ---- reading, scanning and merging ----
@@ -388,6 +403,7 @@ public:
         : reader_(source, options.chunkBytes),
           blockBytes_(options.blockBytes),
           keepSpellings_(options.keepSpellings),
+          capture_(options.sink != nullptr),
           kinds_(kinds),
           merge_(merge),
           jobs_(options.threads == 1 ? 1 : std::max(kWindow, static_cast<size_t>(options.threads) + 2)) {
@@ -398,6 +414,7 @@ public:
             for (int i = 0; i < options.threads; ++i) {
                 tools_.push_back(std::make_unique<ChunkTools>(blockBytes_, kinds_, i));
                 tools_.back()->keepSpellings = keepSpellings_;
+                tools_.back()->capture = capture_;
             }
             try {
                 for (int i = 0; i < options.threads; ++i) workers_.emplace_back([this, i] { work(*tools_[i]); });
@@ -423,6 +440,7 @@ public:
         if (workers_.empty()) {
             ChunkTools tools(blockBytes_, kinds_, 0);
             tools.keepSpellings = keepSpellings_;
+            tools.capture = capture_;
             Chunk chunk;
             Job& job = jobs_[0];
             while (reader_.next(chunk)) {
@@ -510,6 +528,7 @@ private:
     std::optional<PositionalChunks> ranges_;  // a log that is one regular file
     size_t blockBytes_;
     bool keepSpellings_;
+    bool capture_;
     NameKinds* kinds_;
     Merge& merge_;
     std::vector<Job> jobs_;
@@ -588,8 +607,9 @@ void readLOGparse(pathSet& paths, glblInfo& g) { readLOGparse(paths, g, LogReadO
 void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     LogReadOptions options = settled(given);
     if (!g.periods.empty()) options.keepSpellings = true;  // the periods name their players as spelled there
-    const std::vector<std::string> files =
+    const std::vector<std::string> named =
         paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
+    const std::vector<std::string>& files = options.files ? *options.files : named;
     g.plNames.clear();
     g.mapNames.clear();
     g.spellingChanges.clear();
@@ -598,10 +618,22 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
 
     Merge merge(g, files, options.messageBudget, options.threads);
     try {
+        // The archive's lines first, on a numbering of players of their own.
+        if (options.prologue) {
+            merge.startArchive();
+            ChunkTools tools(options.blockBytes, kinds.get(), options.threads);
+            tools.keepSpellings = options.keepSpellings;
+            ChunkResult chunk;
+            while (options.prologue->next(tools, chunk)) merge.add(chunk);
+        }
+        merge.startLog(options.sink);
         LogSource source(files, options.threads);
-        // One regular file is read side by side; anything else in order.
-        std::unique_ptr<PositionalLog> whole =
-            files.size() == 1 && options.threads > 1 ? PositionalLog::open(files.front()) : nullptr;
+        source.setRanges(options.ranges);
+        // One regular file read whole is read side by side; anything else in
+        // order.
+        std::unique_ptr<PositionalLog> whole = files.size() == 1 && options.threads > 1 && options.ranges.empty()
+                                                   ? PositionalLog::open(files.front())
+                                                   : nullptr;
         ParallelRead read(source, whole.get(), options, kinds.get(), merge);
         if (!read.run()) readError();
         if (whole) whole->checkEnd();
@@ -614,12 +646,12 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     g.fragLineCount = clampToInt(merge.frags());
     std::printf("Parse1: Frag Lines %d  Total lines: %d\n", g.fragLineCount, g.totalLines);
     if (g.nameRules.hasIgnores()) std::printf("        Ignored Frag Lines %d\n", clampToInt(merge.ignored()));
-    if (g.fragLineCount == 0) noFragLines(files);
+    if (g.fragLineCount == 0) noFragLines(named);
 
     std::printf("Parse2: Ripping Frag Lines appart\n");
     if (!merge.messages().print()) readError();
     printSummary(g);
-    merge.utf8().report(files);
+    merge.utf8().report(files.empty() ? named : files);
 }
 
 }  // namespace zedo

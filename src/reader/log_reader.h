@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
+#include "input/log_source.h"
 #include "model/records.h"
 
 namespace zedo {
@@ -23,6 +26,18 @@ struct LogReadOptions {
     // Keep every change of a player's spelling (g.spellingChanges); always
     // on when periods are set.
     bool keepSpellings = false;
+
+    // ---- a run with an archive ----
+    // The files to read and the part of each (instead of the path set's
+    // files, whole); null: the path set's. The path set's files still name
+    // the log in the console's messages.
+    const std::vector<std::string>* files = nullptr;
+    std::vector<ByteRange> ranges;
+    // Chunks merged before the log's own (the archive's lines); null: none.
+    class ChunkPrologue* prologue = nullptr;
+    // Gets the log's frag lines as they were written, chunk by chunk in log
+    // order (for the archive); null: none.
+    class LineSink* sink = nullptr;
 };
 
 // Reads the log files of paths (logFiles, or logFile alone) once, as one log,

@@ -1,0 +1,108 @@
+// A run with an archive.
+#include "main/archive_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "archive/archive_log.h"
+#include "base/diag.h"
+#include "config/config.h"
+#include "site/archive_files.h"
+
+namespace zedo {
+
+namespace {
+
+std::string folderName(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+// The mode of the site's files: the main page's, or what a new page gets.
+mode_t siteFileMode(const pathSet& paths) {
+    struct stat st {};
+    if (::lstat(paths.pageFile[0].c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0666;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Makes the archive folder when it is not there yet, with the mode of the
+// site folder.
+void makeFolder(const pathSet& paths) {
+    std::string folder = folderName(paths.archive);
+    folder.pop_back();
+    if (folder.empty() || ::mkdir(folder.c_str(), 0700) != 0) {
+        if (errno == EEXIST) return;
+        diagnoseFile(folder, "cannot make the archive folder", errno);
+        throw Fatal{1};
+    }
+    struct stat site {};
+    const std::string siteFolder = paths.path.empty() ? "." : paths.path;
+    ::chmod(folder.c_str(), ::stat(siteFolder.c_str(), &site) == 0 ? site.st_mode & 07777 : 0755);
+}
+
+}  // namespace
+
+ArchiveRun::ArchiveRun(const pathSet& paths, int threads)
+    : store_(folderName(paths.archive)),
+      newBytes_(findNewBytes(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles,
+                             store_.index().sources, threads)),
+      chunks_(store_),
+      builder_(chunks_.names()) {}
+
+ArchiveRun::~ArchiveRun() = default;
+
+void ArchiveRun::readingOptions(LogReadOptions& options) {
+    options.files = &newBytes_.files;
+    options.ranges = newBytes_.ranges;
+    options.prologue = &chunks_;
+    options.sink = &builder_;
+}
+
+void ArchiveRun::stage(const pathSet& paths) {
+    if (builder_.pieces() == 0) return;  // nothing new: the archive stays as it is
+    makeFolder(paths);
+    const mode_t mode = siteFileMode(paths);
+    ArchiveIndex index = store_.index();
+    SegmentEntry entry;
+    entry.file = segmentFileName(index.segments.size() + 1);
+    entry.lines = builder_.lines();
+    entry.pieces = builder_.pieces();
+    entry.names = builder_.newNames();
+    const std::string segment = builder_.finish();
+    entry.bytes = segment.size();
+    entry.hash = archiveFileHash(segment);
+    index.segments.push_back(entry);
+    index.sources = newBytes_.sources.sources();
+    // The segment before the index that names it.
+    stageArchiveFile(store_.pathOf(entry.file), segment, mode);
+    stageArchiveFile(store_.pathOf(kArchiveIndexName), encodeIndex(index), mode);
+}
+
+int writeArchiveAsLog(const char* cfgFile) {
+    struct stat st {};
+    if (::stat(cfgFile, &st) != 0) {
+        diagnoseFile(cfgFile, "no zo.cfg here, so no archive to write; cd to the site's folder");
+        return 1;
+    }
+    pathSet paths;
+    glblInfo g;
+    glblInfoInit(g);
+    paths.cfgFile = cfgFile;
+    readCFGfile(paths, g);
+    if (paths.archive.empty()) {
+        diagnoseFile(cfgFile, "no archive is set (set archive FOLDER)");
+        return 1;
+    }
+    const ArchiveStore store(folderName(paths.archive));
+    if (!writeArchiveLog(store, stdout)) {
+        diagnose("cannot write the archive's log to standard output");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace zedo

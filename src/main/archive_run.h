@@ -1,0 +1,43 @@
+// A run with an archive (`set archive FOLDER`): the archive read and checked,
+// the new bytes of the logs found by their content, the reader handed both,
+// and the archive's new segment and index staged for the run's commit.
+#pragma once
+
+#include <memory>
+
+#include "archive/archive_chunks.h"
+#include "archive/archive_store.h"
+#include "archive/new_bytes.h"
+#include "model/records.h"
+#include "reader/log_reader.h"
+
+namespace zedo {
+
+class ArchiveRun {
+public:
+    // Reads and checks the archive of `paths` and finds the new bytes of its
+    // log files; the site lock must be held. Faults write their line on
+    // standard error and throw Fatal{1}.
+    ArchiveRun(const pathSet& paths, int threads);
+    ~ArchiveRun();
+    ArchiveRun(const ArchiveRun&) = delete;
+    ArchiveRun& operator=(const ArchiveRun&) = delete;
+
+    // Sets the reader to read the archive, then the new bytes of the logs.
+    void readingOptions(LogReadOptions& options);
+    // Once the log is read: stages the new segment and the new index, when
+    // the logs had anything new.
+    void stage(const pathSet& paths);
+
+private:
+    ArchiveStore store_;
+    NewBytes newBytes_;
+    ArchiveChunks chunks_;
+    SegmentBuilder builder_;
+};
+
+// `zedostats --archive-log`: the archive of zo.cfg's `set archive` on
+// standard output as one log. Returns the exit status.
+int writeArchiveAsLog(const char* cfgFile);
+
+}  // namespace zedo

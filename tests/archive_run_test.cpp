@@ -1,0 +1,291 @@
+// Whole runs with an archive: a month of evenings as a server and logrotate
+// make them (restarts, rotation by renaming and by copying and truncating,
+// compression, old logs deleted), after each of which the site must be the
+// one that a single run over every line written so far makes; a run with
+// nothing new; a damaged archive; the history written out as one log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compress_util.h"
+#include "fixtures.h"
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zedo::test::ChildRun;
+using zedo::test::readFile;
+using zedo::test::runZedostats;
+using zedo::test::TempDir;
+using zedo::test::writeFile;
+
+const fs::path kTemplates = fs::path(ZEDO_SOURCE_DIR) / "tests" / "golden" / "templates";
+
+// A site folder with the frozen design and a zo.cfg.
+void makeSite(const fs::path& dir, const std::string& cfg) {
+    fs::create_directories(dir / "players");
+    fs::create_directories(dir / "headers");
+    for (const auto& entry : fs::directory_iterator(kTemplates)) {
+        fs::copy_file(entry.path(), dir / "headers" / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    writeFile(dir / "zo.cfg", cfg);
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The text between `before` and `after` on the console.
+std::string between(const std::string& text, const std::string& before, const std::string& after) {
+    const size_t at = text.find(before);
+    if (at == std::string::npos) return "";
+    const size_t from = at + before.size();
+    return text.substr(from, text.find(after, from) - from);
+}
+
+using Site = std::map<std::string, std::string>;
+
+// The pages and data of a site folder, the run's own dates masked.
+Site siteOf(const fs::path& dir, const std::string& console) {
+    const std::string dates[] = {between(console, "Long  <", ">"), between(console, "Short <", ">"),
+                                 between(console, "Log Date: <", ">")};
+    Site site;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string rel = fs::relative(entry.path(), dir).generic_string();
+        if (!entry.is_regular_file() || rel.rfind("headers/", 0) == 0 || rel == "zo.cfg") continue;
+        if (rel.rfind(".zedo", 0) == 0) continue;  // the lock
+        std::string bytes = readFile(entry.path());
+        for (const std::string& d : dates) replaceAll(bytes, d, "<date>");
+        // The data names the log files the run was given.
+        const size_t files = bytes.find("\"files\"");
+        if (files != std::string::npos) bytes.erase(files, bytes.find(']', files) - files);
+        site[rel] = bytes;
+    }
+    return site;
+}
+
+void expectSameSite(const Site& expected, const Site& actual, const std::string& when) {
+    std::vector<std::string> a, b;
+    for (const auto& [name, bytes] : expected) a.push_back(name);
+    for (const auto& [name, bytes] : actual) b.push_back(name);
+    ASSERT_EQ(a, b) << when;
+    for (const auto& [name, bytes] : expected) EXPECT_TRUE(actual.at(name) == bytes) << when << ": " << name;
+}
+
+// Frag lines of a small server: players come and go, some write their name
+// in another letter case, maps change, a few lines are malformed or chat.
+class Server {
+public:
+    explicit Server(unsigned seed) : rng_(seed) {}
+    // The lines of one evening of play on day `day`.
+    std::string evening(int day, int lines) {
+        std::string log;
+        int second = 19 * 3600;
+        for (int i = 0; i < lines; ++i) {
+            second += static_cast<int>(rng_() % 40);
+            if (rng_() % 30 == 0) map_ = "DM-Map" + std::to_string(rng_() % 6);
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "202601%02d%02d%02d%02d", day, second / 3600 % 24, second / 60 % 60,
+                          second % 60);
+            const std::string victim = player(day);
+            const std::string killer = rng_() % 12 == 0 ? victim : player(day);
+            const char* weapons[] = {"Botpack.ShockRifle", "Botpack.Minigun2", "Botpack.UT_FlakCannon", "None"};
+            log += zedo::test::fragText({.stamp = stamp,
+                                         .map = map_,
+                                         .victim = victim,
+                                         .killer = killer,
+                                         .dmg = rng_() % 9 == 0 ? "Decapitated" : "Shot",
+                                         .victimWeap = weapons[rng_() % 4],
+                                         .killerWeap = weapons[rng_() % 4],
+                                         .killerAlt = rng_() % 3 == 0 ? "1" : "0"});
+            if (rng_() % 25 == 0) log += "ScriptLog: Say " + victim + ": gg\n";
+            if (rng_() % 60 == 0) log += "ScriptLog: F/broken/line\n";
+        }
+        return log;
+    }
+
+private:
+    std::string player(int day) {
+        const int n = static_cast<int>((static_cast<unsigned>(day) * 3 + rng_() % 14) % 60);
+        std::string name = "Player" + std::to_string(n);
+        if (rng_() % 17 == 0) name[0] = 'p';
+        return name;
+    }
+    std::mt19937 rng_;
+    std::string map_ = "DM-Deck16";
+};
+
+struct ArchiveRun : ::testing::Test {
+    TempDir dir;
+    fs::path logs = dir.path() / "logs";
+    fs::path archived = dir.path() / "archived";  // the site with an archive
+    fs::path plain = dir.path() / "plain";        // the site of one run over everything
+    std::string cfg;
+
+    void SetUp() override { fs::create_directories(logs); }
+    void sites(const std::string& extra) {
+        cfg = extra;
+        makeSite(archived, "set archive " + (dir.path() / "archive").string() + "/\n" + extra);
+        makeSite(plain, extra);
+    }
+
+    // The log files as `ls -tr ucc.log*` names them: the oldest first.
+    std::vector<std::string> logFiles() const {
+        std::vector<std::string> files;
+        for (int n = 9; n >= 1; --n) {
+            for (const char* suffix : {".gz", ""}) {
+                const fs::path p = logs / ("ucc.log." + std::to_string(n) + suffix);
+                if (fs::exists(p)) files.push_back(p.string());
+            }
+        }
+        if (fs::exists(logs / "ucc.log")) files.push_back((logs / "ucc.log").string());
+        return files;
+    }
+
+    ChildRun runArchived(const std::vector<std::string>& extraArgs = {}) {
+        std::vector<std::string> args = logFiles();
+        args.insert(args.begin(), extraArgs.begin(), extraArgs.end());
+        return runZedostats(args, archived);
+    }
+    // The site a single run over `history` makes.
+    Site plainSite(const std::string& history) {
+        writeFile(plain / "all.log", history);
+        const ChildRun r = runZedostats({"all.log"}, plain);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        fs::remove(plain / "all.log");
+        return siteOf(plain, r.out);
+    }
+};
+
+// logrotate's daily rotation with `rotate 7, compress, delaycompress`: in
+// its create form the log is renamed, in its copytruncate form copied and
+// emptied in place.
+void rotate(const fs::path& logs, bool copytruncate) {
+    fs::remove(logs / "ucc.log.7.gz");
+    for (int n = 6; n >= 2; --n) {
+        const fs::path from = logs / ("ucc.log." + std::to_string(n) + ".gz");
+        if (fs::exists(from)) fs::rename(from, logs / ("ucc.log." + std::to_string(n + 1) + ".gz"));
+    }
+    if (fs::exists(logs / "ucc.log.1")) {
+        writeFile(logs / "ucc.log.2.gz", zedo::test::gzipped(readFile(logs / "ucc.log.1")));
+        fs::remove(logs / "ucc.log.1");
+    }
+    if (copytruncate) {
+        fs::copy_file(logs / "ucc.log", logs / "ucc.log.1");
+        fs::resize_file(logs / "ucc.log", 0);
+    } else {
+        fs::rename(logs / "ucc.log", logs / "ucc.log.1");
+        writeFile(logs / "ucc.log", "");
+    }
+}
+
+void append(const fs::path& file, const std::string& bytes) { writeFile(file, readFile(file) + bytes); }
+
+TEST_F(ArchiveRun, AMonthOfEveningsIsOneRunOverEverything) {
+    sites("set period week 7\n");
+    Server server(11);
+    std::string history;  // every line written, in order
+    writeFile(logs / "ucc.log", "");
+    auto restarts = [](int day) { return day % 5 == 0; };  // the server starts its log anew
+    for (int day = 1; day <= 30; ++day) {
+        // A restart, then play before the rotation of the night, the
+        // rotation (create and copytruncate by turns), and play after.
+        if (restarts(day)) {
+            const std::string head = "Log: Log file open, day " + std::to_string(day) + "\n";
+            writeFile(logs / "ucc.log", head);
+            history += head;
+        }
+        const std::string before = server.evening(day, 20);
+        append(logs / "ucc.log", before);
+        history += before;
+        if (day % 3 == 0) rotate(logs, day % 2 == 0);
+        const std::string after = server.evening(day, 40);
+        // A line still being written when the run comes is left for the
+        // next run (but for the eve of a restart, which would lose it).
+        const size_t cut = restarts(day + 1) ? after.size() : after.size() - 7;
+        const size_t lineStart = after.rfind('\n', cut - 1) + 1;
+        append(logs / "ucc.log", after.substr(0, cut));
+        history += after.substr(0, lineStart);
+        const ChildRun r = runArchived();
+        ASSERT_EQ(r.status, 0) << "day " << day << "\n" << r.out << r.err;
+        expectSameSite(plainSite(history), siteOf(archived, r.out), "day " + std::to_string(day));
+        if (HasFailure()) return;
+        append(logs / "ucc.log", after.substr(cut));
+        history += after.substr(lineStart);
+    }
+}
+
+TEST_F(ArchiveRun, ARunWithNothingNewChangesNoPage) {
+    sites("");
+    Server server(5);
+    const std::string log = server.evening(3, 200);
+    writeFile(logs / "ucc.log", log);
+    const ChildRun first = runArchived();
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const Site before = siteOf(archived, first.out);
+    // the same log, and a copy of it under another name, compressed
+    writeFile(logs / "ucc.log.2.gz", zedo::test::gzipped(log));
+    const ChildRun second = runArchived();
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    expectSameSite(before, siteOf(archived, second.out), "second run");
+    expectSameSite(plainSite(log), before, "one run");
+}
+
+TEST_F(ArchiveRun, ADamagedArchiveStopsTheRunAndWritesNothing) {
+    sites("");
+    Server server(7);
+    writeFile(logs / "ucc.log", server.evening(4, 100));
+    ASSERT_EQ(runArchived().status, 0);
+    append(logs / "ucc.log", server.evening(5, 100));
+    const ChildRun second = runArchived();
+    ASSERT_EQ(second.status, 0);
+    const Site before = siteOf(archived, second.out);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir.path() / "archive")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 3u);  // the index and two segments
+    append(logs / "ucc.log", server.evening(6, 100));
+    for (const fs::path& file : files) {
+        const std::string good = readFile(file);
+        for (const size_t at : {size_t{30}, good.size() / 2, good.size() - 1}) {
+            std::string bad = good;
+            bad[at] = static_cast<char>(bad[at] ^ 0x40);
+            for (const std::string& damaged : {bad, good.substr(0, at)}) {
+                writeFile(file, damaged);
+                const ChildRun r = runArchived();
+                EXPECT_EQ(r.status, 1) << file << " " << at;
+                EXPECT_NE(r.err.find(file.filename().string()), std::string::npos) << r.err;
+                EXPECT_EQ(readFile(file), damaged);
+                expectSameSite(before, siteOf(archived, second.out), file.string());
+            }
+        }
+        writeFile(file, good);
+    }
+    EXPECT_EQ(runArchived().status, 0);
+}
+
+TEST_F(ArchiveRun, TheHistoryAsOneLogMakesTheSameSite) {
+    sites("set alias Player3/Player4\n");
+    Server server(9);
+    std::string history;
+    for (int day = 1; day <= 3; ++day) {
+        const std::string evening = server.evening(day, 80);
+        writeFile(logs / "ucc.log", evening);  // a restart every day
+        history += evening;
+        ASSERT_EQ(runArchived().status, 0);
+    }
+    const ChildRun out = runZedostats({"--archive-log"}, archived);
+    ASSERT_EQ(out.status, 0) << out.err;
+    const Site fromHistory = plainSite(history);
+    expectSameSite(fromHistory, plainSite(out.out), "the archive's log");
+}
+
+}  // namespace
