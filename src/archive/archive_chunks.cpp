@@ -5,55 +5,177 @@
 
 namespace zedo {
 
-bool ArchiveChunks::next(ChunkTools& tools, ChunkResult& out) {
-    for (;;) {
-        if (!blocks_) {
-            if (segment_ >= store_.index().segments.size()) return false;
-            bytes_ = store_.segment(segment_);
-            const ArchiveRead check = checkArchiveFile(bytes_, ArchiveFileKind::kSegment);
-            if (!check.ok()) store_.fault(store_.index().segments[segment_].file, archiveFaultText(check.fault));
-            blocks_.emplace(bytes_, check.version);
+ArchiveChunks::~ArchiveChunks() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void ArchiveChunks::fault(size_t segment, std::string_view what) const {
+    store_.fault(store_.index().segments[segment].file, what);
+}
+
+void ArchiveChunks::prepare(size_t k, const std::string& bytes, std::uint32_t version) {
+    std::vector<archive_detail::BlockRef> blocks;
+    std::uint32_t firstName = 0;
+    std::uint64_t others = 0;
+    if (!archive_detail::listSegmentBlocks(bytes, version, blocks, firstName, others) || firstName != names_.size()) {
+        fault(k, "the file's content is not valid (its blocks)");
+    }
+    std::vector<std::string> more;
+    for (const archive_detail::BlockRef& b : blocks) {
+        if (b.kind == archive_detail::BlockRef::kNames) {
+            if (!archive_detail::decodeNamesBlock(bytes, b, version, more))
+                fault(k, "the file's content is not valid (its names)");
+            names_.insert(names_.end(), more.begin(), more.end());
+        } else if (b.kind == archive_detail::BlockRef::kLines) {
+            Item item;
+            item.segment = k;
+            item.block = b;
+            item.names = static_cast<std::uint32_t>(names_.size());
+            item.lines = static_cast<std::int64_t>(lineItems_.size());
+            lineItems_.push_back(items_.size());
+            items_.push_back(item);
         }
-        ArchiveRead r;
-        switch (blocks_->next(r)) {
-            case archive_detail::SegmentBlocks::Next::kNames:
-                names_.insert(names_.end(), blocks_->names().begin(), blocks_->names().end());
-                continue;
-            case archive_detail::SegmentBlocks::Next::kLines: fill(blocks_->lines(), tools, out); return true;
-            case archive_detail::SegmentBlocks::Next::kEnd: {
-                // The segment's other pieces, as a chunk without frag lines.
-                const std::uint64_t others = blocks_->otherPieces();
-                blocks_.reset();
-                std::string().swap(bytes_);
-                ++segment_;
-                fill({}, tools, out);
-                out.lines = others;
-                return true;
-            }
-            case archive_detail::SegmentBlocks::Next::kFault: {
-                store_.fault(store_.index().segments[segment_].file,
-                             std::string(archiveFaultText(r.fault)) + " (" + r.detail + ")");
-            }
+    }
+    Item rest;
+    rest.segment = k;
+    rest.others = others;
+    items_.push_back(rest);
+}
+
+void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
+    tools_ = tools;
+    const size_t count = store_.index().segments.size();
+    for (size_t k = 0; k < count; ++k) {
+        segments_.push_back(store_.segment(k));
+        const ArchiveRead check = checkArchiveFile(segments_.back(), ArchiveFileKind::kSegment);
+        if (!check.ok()) fault(k, archiveFaultText(check.fault));
+        versions_.push_back(check.version);
+        prepare(k, segments_.back(), check.version);
+    }
+    // The other pieces go in chunks of a numbering of their own, with no
+    // players.
+    othersWorker_ = tools_.empty() ? 0 : tools_.back()->worker + 1;
+    entries_.assign(tools_.size(), {});
+    decoded_.assign(tools_.size(), {});
+    if (tools_.size() <= 1 || lineItems_.size() <= 1) {
+        tools_.resize(std::min<size_t>(tools_.size(), 1));
+        return;  // the blocks are made as they are given
+    }
+    slots_ = std::vector<Slot>(2 * tools_.size());
+    // Every thread is started before any begins: a thread that cannot be had
+    // leaves the blocks to this one alone.
+    try {
+        for (size_t k = 0; k < tools_.size(); ++k) threads_.emplace_back([this, k] { work(k); });
+    } catch (const std::system_error&) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
         }
+        changed_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+        stop_ = false;
+        tools_.resize(1);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        go_ = true;
+    }
+    changed_.notify_all();
+}
+
+void ArchiveChunks::make(const Item& item, size_t k, Slot& slot) {
+    std::vector<ArchivedLine>& lines = decoded_[k];
+    if (!archive_detail::decodeLinesBlock(segments_[item.segment], item.block, versions_[item.segment], item.names,
+                                          lines)) {
+        slot.failed = true;
+        return;
+    }
+    fill(lines, k, slot.result);
+}
+
+// Tools k makes the lines blocks k, k + n, k + 2n, ... (n tools) in order,
+// each into its slot once the merge has taken the block that used it before.
+void ArchiveChunks::work(size_t k) {
+    const size_t n = tools_.size();
+    for (size_t j = k; j < lineItems_.size(); j += n) {
+        Slot& slot = slots_[j % slots_.size()];
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || (go_ && j < linesTaken_ + slots_.size() && !slot.done); });
+            if (stop_) return;
+        }
+        make(items_[lineItems_[j]], k, slot);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot.done = true;
+        }
+        changed_.notify_all();
     }
 }
 
-void ArchiveChunks::fill(const std::vector<ArchivedLine>& lines, ChunkTools& tools, ChunkResult& out) {
+bool ArchiveChunks::next(ChunkResult& out) {
+    if (next_ >= items_.size()) return false;
+    const Item& item = items_[next_++];
+    if (item.lines < 0) {
+        // The segment's other pieces, as a chunk without frag lines.
+        RecordArray records = std::move(out.records);
+        out = ChunkResult{};
+        records.clear();
+        out.records = std::move(records);
+        out.worker = othersWorker_;
+        out.lines = item.others;
+        return true;
+    }
+    const auto j = static_cast<size_t>(item.lines);
+    if (threads_.empty()) {
+        Slot slot;
+        slot.result = std::move(out);
+        make(item, 0, slot);
+        out = std::move(slot.result);
+        if (slot.failed) fault(item.segment, "the file's content is not valid (its frag lines)");
+        return true;
+    }
+    Slot& slot = slots_[j % slots_.size()];
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return slot.done; });
+        if (slot.failed) {
+            lock.unlock();
+            fault(item.segment, "the file's content is not valid (its frag lines)");
+        }
+        std::swap(out, slot.result);
+        slot.done = false;
+        linesTaken_ = j + 1;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void ArchiveChunks::fill(const std::vector<ArchivedLine>& lines, size_t k, ChunkResult& out) {
     RecordArray records = std::move(out.records);
     out = ChunkResult{};
     records.clear();
     if (records.capacity() < lines.size()) records = RecordArray(lines.size());
     out.records = std::move(records);
     out.lines = lines.size();
+    ChunkTools& tools = *tools_[k];
     out.worker = tools.worker;
     ChunkPlayers& players = tools.players;
     players.startChunk();
     // Each archive name's entry in the players, looked up once for as long
     // as their numbering lasts.
-    if (players.nameCount() == 0) entries_.clear();
-    entries_.resize(names_.size(), -1);
+    std::vector<int>& entries = entries_[k];
+    if (players.nameCount() == 0) entries.clear();
+    entries.resize(names_.size(), -1);
     auto entryOf = [&](std::uint32_t name) {
-        int& e = entries_[name];
+        int& e = entries[name];
         if (e < 0) e = players.entry(names_[name]);
         return e;
     };

@@ -3,10 +3,13 @@
 // the new lines the reader captured, made into the run's new segment.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "archive/archive_format.h"
@@ -17,25 +20,65 @@
 
 namespace zedo {
 
-// The archive's segments, one block at a time. The names of the archive are
-// kept as they come (ArchiveNames), for the new segment.
+// The archive's segments, one block of lines at a time, in the order read.
+// The blocks are decoded and their players numbered on the threads whose
+// tools start() hands over, a few blocks ahead of the merge.
 class ArchiveChunks : public ChunkPrologue {
 public:
     explicit ArchiveChunks(const ArchiveStore& store) : store_(store) {}
-    // A segment that cannot be decoded writes its line and throws Fatal{1}.
-    bool next(ChunkTools& tools, ChunkResult& out) override;
-    // Every name of the archive, by number, once next() has returned false.
+    ~ArchiveChunks() override;
+    ArchiveChunks(const ArchiveChunks&) = delete;
+    ArchiveChunks& operator=(const ArchiveChunks&) = delete;
+
+    // Reads every segment, their names and where their blocks are. A
+    // segment that cannot be read writes its line and throws Fatal{1}.
+    void start(const std::vector<ChunkTools*>& tools) override;
+    // A block that cannot be decoded writes its line and throws Fatal{1}.
+    bool next(ChunkResult& out) override;
+    std::uint64_t lines() const override { return store_.lines(); }
+    // Every name of the archive, by number, once started (or empty).
     const std::vector<std::string>& names() const { return names_; }
 
 private:
-    void fill(const std::vector<ArchivedLine>& lines, ChunkTools& tools, ChunkResult& out);
+    // A chunk to give: a block of lines, or a segment's other pieces.
+    struct Item {
+        size_t segment = 0;
+        archive_detail::BlockRef block;
+        std::uint32_t names = 0;   // the names known before the block
+        std::int64_t lines = -1;   // the lines block's place among them, -1 for other pieces
+        std::uint64_t others = 0;  // the other pieces
+    };
+    struct Slot {
+        ChunkResult result;
+        bool done = false;
+        bool failed = false;
+    };
+    void prepare(size_t k, const std::string& bytes, std::uint32_t version);
+    // Decodes and numbers lines block `item` with tools `k` into `slot`.
+    void make(const Item& item, size_t k, Slot& slot);
+    void work(size_t k);
+    void fill(const std::vector<ArchivedLine>& lines, size_t k, ChunkResult& out);
+    [[noreturn]] void fault(size_t segment, std::string_view what) const;
 
     const ArchiveStore& store_;
-    size_t segment_ = 0;
-    std::string bytes_;
-    std::optional<archive_detail::SegmentBlocks> blocks_;
+    std::vector<std::string> segments_;
+    std::vector<std::uint32_t> versions_;
+    std::vector<Item> items_;
+    std::vector<size_t> lineItems_;  // the items that are lines blocks, in order
     std::vector<std::string> names_;
-    std::vector<int> entries_;  // per name: its entry in the tools' players, -1 not yet
+    std::vector<ChunkTools*> tools_;
+    std::vector<std::vector<int>> entries_;           // per tools: each name's entry in its players, -1 not yet
+    std::vector<std::vector<ArchivedLine>> decoded_;  // per tools: the block it decodes
+
+    size_t next_ = 0;  // the next item to give
+    std::vector<Slot> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t linesTaken_ = 0;  // lines blocks given
+    bool go_ = false;        // every thread is started
+    bool stop_ = false;
+    int othersWorker_ = 0;  // the numbering of the chunks of other pieces
+    std::vector<std::thread> threads_;
 };
 
 // The run's new frag lines, as the reader captured them, made into a

@@ -417,6 +417,64 @@ std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock) {
 
 namespace archive_detail {
 
+bool listSegmentBlocks(std::string_view file, std::uint32_t version, std::vector<BlockRef>& blocks,
+                       std::uint32_t& firstName, std::uint64_t& otherPieces) {
+    if (version != 1) return false;
+    blocks.clear();
+    std::uint64_t names = 0, lines = 0;
+    std::string raw;
+    for (size_t at = kFileHeader;;) {
+        const BlockView b = blockAt(file, at);
+        if (b.type == kEndBlock) break;
+        BlockRef ref;
+        ref.count = b.count;
+        ref.at = at;
+        at += kBlockHeader + b.stored.size();
+        const bool first = blocks.empty();
+        const bool afterTail = !first && blocks.back().kind == BlockRef::kTail;
+        if (afterTail || (first != (b.type == kInfoBlock))) return false;
+        if (b.type == kInfoBlock || b.type == kTailBlock) {
+            if (!decompress(b, raw)) return false;
+            Cursor c{raw};
+            if (b.type == kInfoBlock) {
+                const std::uint64_t n = c.var();
+                if (n > UINT32_MAX) return false;
+                firstName = static_cast<std::uint32_t>(n);
+                ref.kind = BlockRef::kInfo;
+            } else {
+                const bool counts = c.var() == names && c.var() == lines;
+                otherPieces = c.var();
+                if (!counts) return false;
+                ref.kind = BlockRef::kTail;
+            }
+            if (!c.done()) return false;
+        } else if (b.type == kNamesBlock) {
+            ref.kind = BlockRef::kNames;
+            names += b.count;
+        } else if (b.type == kLinesBlock) {
+            ref.kind = BlockRef::kLines;
+            lines += b.count;
+        } else {
+            return false;
+        }
+        blocks.push_back(ref);
+    }
+    return !blocks.empty() && blocks.back().kind == BlockRef::kTail;
+}
+
+bool decodeNamesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::vector<std::string>& out) {
+    std::string raw;
+    return version == 1 && b.kind == BlockRef::kNames && decompress(blockAt(file, b.at), raw) &&
+           decodeNamesV1(raw, b.count, out);
+}
+
+bool decodeLinesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::uint32_t names,
+                      std::vector<ArchivedLine>& out) {
+    thread_local std::string raw;
+    return version == 1 && b.kind == BlockRef::kLines && decompress(blockAt(file, b.at), raw) &&
+           decodeLinesV1(raw, b.count, names, out);
+}
+
 SegmentBlocks::Next SegmentBlocks::next(ArchiveRead& result) {
     auto bad = [&](std::string detail) {
         result = fault(ArchiveFault::kMalformed, version_, std::move(detail));

@@ -156,6 +156,27 @@ std::uint64_t archiveFileHash(std::string_view file);
 
 // ---- the block reader under readSegment ----
 namespace archive_detail {
+
+// A block of a checked segment file, for reading the blocks in any order.
+struct BlockRef {
+    enum Kind { kInfo, kNames, kLines, kTail };
+    Kind kind = kInfo;
+    std::uint32_t count = 0;  // its entries
+    size_t at = 0;            // where it starts in the file
+};
+
+// The blocks of a segment file that checkArchiveFile found sound, in
+// order, the end block left out; with `firstName` and `otherPieces` from
+// its information and tail. False when the blocks are not those of a
+// segment (an information block first, a tail last, counts that add up).
+bool listSegmentBlocks(std::string_view file, std::uint32_t version, std::vector<BlockRef>& blocks,
+                       std::uint32_t& firstName, std::uint64_t& otherPieces);
+// Decodes the names block or the lines block `b` of a checked file of
+// `version`; a line's names must be below `names`. False when it cannot be.
+bool decodeNamesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::vector<std::string>& out);
+bool decodeLinesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::uint32_t names,
+                      std::vector<ArchivedLine>& out);
+
 // A segment file's blocks, decoded one at a time; the file is checked.
 class SegmentBlocks {
 public:

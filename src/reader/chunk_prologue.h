@@ -1,7 +1,10 @@
 // Chunks that come before the log's own: frag lines already split, such as
-// those of the archive, handed to the merge as a splitting thread hands a
-// chunk (records numbered in the thread's players and the chunk's maps).
+// those of the archive, handed to the merge as splitting threads hand their
+// chunks (records numbered in a thread's players and the chunk's maps).
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "reader/chunk_split.h"
 
@@ -10,9 +13,13 @@ namespace zedo {
 class ChunkPrologue {
 public:
     virtual ~ChunkPrologue() = default;
-    // Fills `out` with the next chunk, its players numbered by `tools` (one
-    // thread's tools of its own); false when there is none left.
-    virtual bool next(ChunkTools& tools, ChunkResult& out) = 0;
+    // Before the first chunk: the tools to number the players with, one for
+    // each thread it may use; each tools numbers its chunks in their order.
+    virtual void start(const std::vector<ChunkTools*>& tools) = 0;
+    // Fills `out` with the next chunk; false when there is none left.
+    virtual bool next(ChunkResult& out) = 0;
+    // The frag lines it gives in all, at most.
+    virtual std::uint64_t lines() const = 0;
 };
 
 }  // namespace zedo

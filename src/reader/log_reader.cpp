@@ -278,7 +278,15 @@ public:
     // The chunks before were not the log's (the archive's, looked at when
     // they were read); from now on they are, and their captured lines go to
     // `sink` (null: nowhere).
-    void startArchive() { inLog_ = false; }
+    // The chunks that follow are the archive's, `lines` frag lines at most,
+    // and the log's after them bring `bytes` bytes: the room of the records
+    // is taken at once for both (a frag line takes at least the shortest
+    // line's bytes).
+    void startArchive(std::uint64_t lines, std::uint64_t bytes) {
+        inLog_ = false;
+        out_.reserve(static_cast<size_t>(lines + bytes / kShortestFragLine + 1));
+        logBytes_ = 0;  // the room is taken
+    }
     void startLog(LineSink* sink) {
         sink_ = sink;
         inLog_ = true;
@@ -620,11 +628,20 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     try {
         // The archive's lines first, on a numbering of players of their own.
         if (options.prologue) {
-            merge.startArchive();
-            ChunkTools tools(options.blockBytes, kinds.get(), options.threads);
-            tools.keepSpellings = options.keepSpellings;
+            std::uint64_t bytes = 0;
+            for (const ByteRange& r : options.ranges) bytes += r.to - r.from;
+            merge.startArchive(options.prologue->lines(), bytes);
+            // tools of their own, after the splitting threads' numbers
+            std::vector<std::unique_ptr<ChunkTools>> tools;
+            std::vector<ChunkTools*> handed;
+            for (int k = 0; k < options.threads; ++k) {
+                tools.push_back(std::make_unique<ChunkTools>(ChunkReader::kMinChunk, kinds.get(), options.threads + k));
+                tools.back()->keepSpellings = options.keepSpellings;
+                handed.push_back(tools.back().get());
+            }
+            options.prologue->start(handed);
             ChunkResult chunk;
-            while (options.prologue->next(tools, chunk)) merge.add(chunk);
+            while (options.prologue->next(chunk)) merge.add(chunk);
         }
         merge.startLog(options.sink);
         LogSource source(files, options.threads);
