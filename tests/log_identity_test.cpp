@@ -1,6 +1,8 @@
 #include "archive/log_identity.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -138,6 +140,41 @@ TEST(LogIdentity, TheVerdictDoesNotDependOnHowTheBytesArrive) {
         EXPECT_EQ(v.takeUpTo, whole.takeUpTo) << step;
     }
     EXPECT_EQ(whole.kind, ContentVerdict::kContinues);
+}
+
+// A plain file read only where the marks are gets the verdict and the marks
+// of the file read whole: grown, older copies, forks, new content, no line.
+TEST(LogIdentity, APlainFileIsJudgedAsTheWholeStream) {
+    test::TempDir dir;
+    SourceTable table;
+    const std::string log = lines("A", 0, 400);
+    takeContent(table, log.substr(0, 1000 + log.substr(1000).find('\n') + 1));
+    takeContent(table, log.substr(0, 9001 + log.substr(9001).find('\n') + 1));
+    takeContent(table, lines("B", 0, 3));
+    const std::string files[] = {log,
+                                 log.substr(0, 5000),
+                                 log.substr(0, 20),
+                                 lines("A", 0, 150) + lines("X", 0, 300),
+                                 lines("B", 0, 9) + "half",
+                                 lines("C", 0, 200),
+                                 "no line end",
+                                 ""};
+    for (const std::string& file : files) {
+        ContentMatcher whole(table.sources());
+        whole.feed(file);
+        const ContentVerdict expected = whole.verdict();
+        test::writeFile("f.log", file);
+        const int fd = ::open("f.log", O_RDONLY);
+        ContentVerdict v;
+        std::vector<ContentMark> own;
+        ASSERT_TRUE(matchPlainFile(fd, file.size(), table.sources(), v, own));
+        ::close(fd);
+        EXPECT_EQ(v.kind, expected.kind) << file.size();
+        EXPECT_EQ(v.source, expected.source) << file.size();
+        EXPECT_EQ(v.newFrom, expected.newFrom) << file.size();
+        EXPECT_EQ(v.takeUpTo, expected.takeUpTo) << file.size();
+        EXPECT_EQ(own, whole.ownMarks()) << file.size();
+    }
 }
 
 // A compressed copy is known by its decoded bytes: read through the log

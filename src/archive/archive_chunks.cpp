@@ -66,7 +66,7 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
         tools_.resize(std::min<size_t>(tools_.size(), 1));
         return;  // the blocks are made as they are given
     }
-    slots_ = std::vector<Slot>(2 * tools_.size());
+    slots_ = std::vector<Slot>(tools_.size() + 2);
     // Every thread is started before any begins: a thread that cannot be had
     // leaves the blocks to this one alone.
     try {
@@ -131,6 +131,8 @@ bool ArchiveChunks::next(ChunkResult& out) {
         out.records = std::move(records);
         out.worker = othersWorker_;
         out.lines = item.others;
+        // the segment's last chunk: its blocks are all made
+        std::string().swap(segments_[item.segment]);
         return true;
     }
     const auto j = static_cast<size_t>(item.lines);
@@ -254,7 +256,7 @@ void SegmentBuilder::take(const LineCapture& capture, std::uint64_t pieces) {
         l.killerAlt = (c.flags & 2) != 0;
     }
     lines_ += capture.lines().size();
-    if (pendingLines_.size() >= 65536) flush();
+    if (pendingLines_.size() >= 32768) flush();
 }
 
 void SegmentBuilder::flush() {

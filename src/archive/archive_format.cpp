@@ -21,7 +21,7 @@ constexpr size_t kBlockHeader = 24;
 // reader take much memory.
 constexpr std::uint32_t kMaxRawBlock = std::uint32_t{64} << 20;
 constexpr int kZstdLevel = 6;
-constexpr size_t kLinesPerBlock = 65536;
+constexpr size_t kLinesPerBlock = 32768;
 // The longest name: a name is a part of one piece of the log.
 constexpr size_t kMaxName = kPieceMax;
 

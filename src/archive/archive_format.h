@@ -108,7 +108,7 @@ struct ArchiveRead {
 
 // Writes a segment file block by block, in the current version: the names
 // new to the archive before the lines that use them, the lines in blocks of
-// at most 65,536.
+// at most 32,768.
 class SegmentWriter {
 public:
     explicit SegmentWriter(std::uint32_t firstName);
@@ -129,7 +129,7 @@ private:
 
 // The bytes of a segment file, in the current version; lines go in blocks of
 // at most `linesPerBlock`.
-std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock = 65536);
+std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock = 32768);
 // Reads a whole segment file (checked whole first); `out` is filled only
 // when the result is ok.
 ArchiveRead decodeSegment(std::string_view file, ArchiveSegment& out);

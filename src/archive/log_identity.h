@@ -3,8 +3,11 @@
 // A log is known by what it holds, never by its file's name, inode or time,
 // which all change when a log is rotated. The archive keeps, for every log
 // content it has read (a source), a few marks: the length of a prefix of the
-// content and the hash of those bytes. The last mark of a source is how far
-// it was read, always just after a line end. A file whose bytes match a
+// content and the hash of the last 4 KiB of that prefix (of all of it when
+// shorter). The last mark of a source is how far it was read, always just
+// after a line end. A log only grows, so a file whose bytes match a mark's
+// holds the source's prefix up to it; a plain file is checked by reading
+// those few KiB alone, not the whole log. A file whose bytes match a
 // source's mark continues that source: a log that grew, or a rotated copy of
 // it under any name, compressed or not, adds only the bytes past the
 // source's last mark. A file that matches no source is new content (a log
@@ -21,7 +24,8 @@
 
 namespace zedo {
 
-// The first `length` bytes of a content hash to `hash` (XXH3, 64 bits).
+// The bytes of a content that end at `length` (the last kMarkWindow of
+// them, or all when fewer) hash to `hash` (XXH3, 64 bits).
 struct ContentMark {
     std::uint64_t length = 0;
     std::uint64_t hash = 0;
@@ -42,6 +46,8 @@ struct KnownSource {
 // copy of a log that ends before the point the archive read it to is still
 // told to be that log.
 inline constexpr std::uint64_t kHeadBytes = 4096;
+// The bytes before a mark's length that its hash covers.
+inline constexpr std::uint64_t kMarkWindow = 4096;
 
 // How one file stands to the sources the archive knows.
 struct ContentVerdict {
@@ -80,19 +86,23 @@ public:
     std::uint64_t fed() const { return fed_; }
 
 private:
-    struct State;
-    void hashUpTo(std::string_view bytes, size_t& at, size_t end);
-
     const std::vector<KnownSource>& sources_;
-    std::vector<std::uint64_t> points_;  // the mark lengths to check, ascending, kHeadBytes among them
+    std::vector<std::uint64_t> points_;  // the mark lengths to check, ascending
     size_t nextPoint_ = 0;
-    std::vector<ContentMark> seen_;  // the file's hash at each point it reached
-    std::unique_ptr<State> state_;
+    std::vector<ContentMark> seen_;  // the file's mark at each point it reached
     std::uint64_t fed_ = 0;
     std::uint64_t lineEnd_ = 0;   // just after the last line end fed
-    std::uint64_t lineHash_ = 0;  // the hash of the bytes up to lineEnd_
+    std::uint64_t lineHash_ = 0;  // the mark's hash at lineEnd_
     std::string head_;            // the first kHeadBytes bytes fed
+    std::string tail_;            // the last kMarkWindow bytes fed
 };
+
+// How a regular, uncompressed file `fd` of `size` bytes stands to `sources`,
+// read only where the marks are (and backwards from its end to its last
+// line end); its own marks in `own`. False (errno set) when it cannot be
+// read.
+bool matchPlainFile(int fd, std::uint64_t size, const std::vector<KnownSource>& sources, ContentVerdict& verdict,
+                    std::vector<ContentMark>& own);
 
 // The sources of an archive, brought up to date as the files of a run are
 // read one after the other, so that a file named twice, or a copy of a log
@@ -106,6 +116,8 @@ public:
     // Takes a file read to its end by `matcher` (built on sources()): its new
     // bytes, if any, are now in the archive. Returns the verdict it acted on.
     ContentVerdict take(const ContentMatcher& matcher);
+    // The same for a file's verdict and own marks found otherwise.
+    void take(const ContentVerdict& verdict, const std::vector<ContentMark>& own);
 
 private:
     std::vector<KnownSource> sources_;
