@@ -272,6 +272,35 @@ TEST_F(ArchiveRun, ADamagedArchiveStopsTheRunAndWritesNothing) {
     EXPECT_EQ(runArchived().status, 0);
 }
 
+// A commit that stops at any of its renames leaves site and archive to be
+// finished together by the next run or --recover: the lines are counted
+// once, whichever rename failed.
+TEST_F(ArchiveRun, AnInterruptedCommitIsFinishedWithTheArchive) {
+    sites("");
+    Server server(13);
+    const std::string day1 = server.evening(1, 60), day2 = server.evening(2, 60), day3 = server.evening(3, 60);
+    for (const int failAt : {1, 3, 6, 9, 12, 14}) {
+        fs::remove_all(dir.path() / "archive");
+        writeFile(logs / "ucc.log", day1);
+        const ChildRun first = runArchived();
+        ASSERT_EQ(first.status, 0) << first.out << first.err;
+        append(logs / "ucc.log", day2);
+        std::vector<std::string> args = logFiles();
+        const ChildRun failed = runZedostats(args, archived, {"ZEDO_TEST_RENAME_FAIL=" + std::to_string(failAt)});
+        ASSERT_EQ(failed.status, 1) << failAt << failed.err;
+        if (failAt % 2 == 0) {
+            ASSERT_EQ(runZedostats({"--recover"}, archived).status, 0);
+        }
+        const ChildRun again = runArchived();
+        ASSERT_EQ(again.status, 0) << again.err;
+        expectSameSite(plainSite(day1 + day2), siteOf(archived, again.out), "after rename " + std::to_string(failAt));
+        append(logs / "ucc.log", day3);
+        const ChildRun next = runArchived();
+        ASSERT_EQ(next.status, 0) << next.err;
+        expectSameSite(plainSite(day1 + day2 + day3), siteOf(archived, next.out), "next, " + std::to_string(failAt));
+    }
+}
+
 TEST_F(ArchiveRun, TheHistoryAsOneLogMakesTheSameSite) {
     sites("set alias Player3/Player4\n");
     Server server(9);

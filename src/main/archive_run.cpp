@@ -29,9 +29,9 @@ mode_t siteFileMode(const pathSet& paths) {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// Makes the archive folder when it is not there yet, with the mode of the
-// site folder.
-void makeFolder(const pathSet& paths) {
+}  // namespace
+
+void makeArchiveFolder(const pathSet& paths) {
     std::string folder = folderName(paths.archive);
     folder.pop_back();
     if (folder.empty() || ::mkdir(folder.c_str(), 0700) != 0) {
@@ -44,7 +44,9 @@ void makeFolder(const pathSet& paths) {
     ::chmod(folder.c_str(), ::stat(siteFolder.c_str(), &site) == 0 ? site.st_mode & 07777 : 0755);
 }
 
-}  // namespace
+std::string archiveIndexPath(const pathSet& paths) {
+    return folderName(paths.archive) + std::string(kArchiveIndexName);
+}
 
 ArchiveRun::ArchiveRun(const pathSet& paths, int threads)
     : store_(folderName(paths.archive)),
@@ -64,7 +66,6 @@ void ArchiveRun::readingOptions(LogReadOptions& options) {
 
 void ArchiveRun::stage(const pathSet& paths) {
     if (builder_.pieces() == 0) return;  // nothing new: the archive stays as it is
-    makeFolder(paths);
     const mode_t mode = siteFileMode(paths);
     ArchiveIndex index = store_.index();
     SegmentEntry entry;

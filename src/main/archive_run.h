@@ -36,6 +36,14 @@ private:
     SegmentBuilder builder_;
 };
 
+// Makes the archive folder when it is not there yet (its parent must be),
+// with the mode of the site's folder; a folder that cannot be made writes
+// its line on standard error and throws Fatal{1}.
+void makeArchiveFolder(const pathSet& paths);
+
+// The archive's index file, as the site's files are named.
+std::string archiveIndexPath(const pathSet& paths);
+
 // `zedostats --archive-log`: the archive of zo.cfg's `set archive` on
 // standard output as one log. Returns the exit status.
 int writeArchiveAsLog(const char* cfgFile);

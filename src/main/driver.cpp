@@ -185,6 +185,7 @@ std::string newestFile(const std::vector<std::string>& files) {
 int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
     std::vector<std::string> site = sitePageNames(paths);
     for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
+    if (!paths.archive.empty()) site.push_back(archiveIndexPath(paths));  // committed with the pages
     openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
     pages.siteLocked(lock->held());
@@ -243,6 +244,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     // from its reading to the commit.
     std::optional<ArchiveRun> archive;
     if (!paths.archive.empty()) {
+        makeArchiveFolder(paths);
         site();
         archive.emplace(paths, threads);
         archive->readingOptions(reading);
