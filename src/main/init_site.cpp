@@ -178,6 +178,25 @@ void copyDesign(const fs::path& from, const fs::path& to) {
     }
 }
 
+// The archive line of a new site's zo.cfg: a folder beside the site's folder
+// (where the runs start), named after it, which the web server that serves
+// the site's folder does not serve.
+std::string archiveSetting(const fs::path& dir) {
+    std::error_code ec;
+    const fs::path full = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+    std::string name = full.filename().string();
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.+") !=
+            std::string::npos) {
+        name = "zedostats";
+    }
+    return "// The archive: every frag line read is kept there, so that the site covers\n"
+           "// all time whatever logs are rotated away (docs/archive.md). A folder the\n"
+           "// web server does not serve; relative to the folder the runs start in.\n"
+           "set archive ../" +
+           name + ".archive/\n";
+}
+
 // `text` quoted for a POSIX shell when it needs it.
 std::string shellWord(const std::string& text) {
     const bool plain = !text.empty() && text.find_first_not_of(
@@ -216,7 +235,7 @@ void initSite(const std::vector<std::string>& args) {
     }
     const fs::path dir = dirName;
     makeFolder(dir);
-    writeNewFile(dir / "zo.cfg", kSiteCfg);
+    writeNewFile(dir / "zo.cfg", std::string(kSiteCfg) + archiveSetting(dir));
     copyDesign(design, dir / "headers");
     makeFolder(dir / "players");
     std::printf("next: cd %s && zedostats LOG\n", shellWord(dirName).c_str());
