@@ -3,13 +3,19 @@
 // compression, old logs deleted), after each of which the site must be the
 // one that a single run over every line written so far makes; a run with
 // nothing new; a damaged archive; the history written out as one log.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compress_util.h"
@@ -299,6 +305,61 @@ TEST_F(ArchiveRun, AnInterruptedCommitIsFinishedWithTheArchive) {
         ASSERT_EQ(next.status, 0) << next.err;
         expectSameSite(plainSite(day1 + day2 + day3), siteOf(archived, next.out), "next, " + std::to_string(failAt));
     }
+}
+
+// The program on the logs in `cwd`, killed (SIGKILL) after `delay`; its
+// console and errors go nowhere. True when the kill came before its end.
+bool killedRun(const std::vector<std::string>& logs, const fs::path& cwd, std::chrono::microseconds delay,
+               const std::string& env) {
+    std::vector<std::string> words{ZEDO_BINARY};
+    words.insert(words.end(), logs.begin(), logs.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        ::putenv(const_cast<char*>(env.c_str()));
+        ::execv(ZEDO_BINARY, argv.data());
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFSIGNALED(st);
+}
+
+// Killed at any moment of a run with new lines, the next run gives the site
+// of one run over all that was written, and the archive holds each line once.
+TEST_F(ArchiveRun, AKillAtAnyMomentLeavesBothOldOrBothNew) {
+    sites("");
+    Server server(17);
+    const std::string day1 = server.evening(1, 300), day2 = server.evening(2, 300), day3 = server.evening(3, 50);
+    std::mt19937 rng(3);
+    int killed = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        fs::remove_all(dir.path() / "archive");
+        writeFile(logs / "ucc.log", day1);
+        ASSERT_EQ(runArchived().status, 0);
+        append(logs / "ucc.log", day2);
+        // renames slowed down, so the kill falls anywhere from the start to
+        // the end of the commit
+        killed +=
+            killedRun(logFiles(), archived, std::chrono::microseconds(rng() % 120000), "ZEDO_TEST_RENAME_PAUSE_MS=4");
+        const ChildRun again = runArchived();
+        ASSERT_EQ(again.status, 0) << again.err;
+        expectSameSite(plainSite(day1 + day2), siteOf(archived, again.out), "after a kill");
+        append(logs / "ucc.log", day3);
+        const ChildRun next = runArchived();
+        ASSERT_EQ(next.status, 0) << next.err;
+        expectSameSite(plainSite(day1 + day2 + day3), siteOf(archived, next.out), "the run after");
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(killed, 3);
 }
 
 TEST_F(ArchiveRun, TheHistoryAsOneLogMakesTheSameSite) {
