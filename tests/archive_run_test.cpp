@@ -245,6 +245,33 @@ TEST_F(ArchiveRun, ARunWithNothingNewChangesNoPage) {
     expectSameSite(plainSite(log), before, "one run");
 }
 
+// Rules set in zo.cfg after the lines were archived apply to the whole
+// history at the next run, new lines or not.
+TEST_F(ArchiveRun, ChangedRulesApplyToTheWholeHistory) {
+    sites("");
+    Server server(21);
+    const std::string day1 = server.evening(1, 150), day2 = server.evening(2, 150);
+    writeFile(logs / "ucc.log", day1);
+    ASSERT_EQ(runArchived().status, 0);
+    writeFile(logs / "ucc.log", day2);  // a restart: day 1's log is gone
+    ASSERT_EQ(runArchived().status, 0);
+    for (const std::string& rules :
+         {std::string("set ignore Player4\n"), std::string("set alias Player5/Player6/player7\nset MaxPlayers 5\n"),
+          std::string("set period day 1\nset title Gone Days\n")}) {
+        writeFile(archived / "zo.cfg", "set archive " + (dir.path() / "archive").string() + "/\n" + rules);
+        writeFile(plain / "zo.cfg", rules);
+        // (pages of players no longer shown stay from a run before: none
+        // from either site here)
+        for (const fs::path& site : {archived, plain}) {
+            fs::remove_all(site / "players");
+            fs::create_directories(site / "players");
+        }
+        const ChildRun r = runArchived();
+        ASSERT_EQ(r.status, 0) << r.err;
+        expectSameSite(plainSite(day1 + day2), siteOf(archived, r.out), rules);
+    }
+}
+
 TEST_F(ArchiveRun, ADamagedArchiveStopsTheRunAndWritesNothing) {
     sites("");
     Server server(7);
