@@ -17,16 +17,17 @@ namespace zedo {
 // asked which of them comes first, in the order of the file, among those
 // that match a name. Each pattern is filed under one literal piece of it (at
 // most kPieceMax bytes, folded to upper case) that every name it matches
-// holds; a name looks up each of its own pieces of the lengths in use and
-// tries only the patterns filed there, so the work per name does not grow
-// with the number of patterns. Patterns of '*' and '?' alone match by the
-// name's length: only the first of each kind is kept. Copies are deep; safe
-// to read from several threads at once once filled.
+// holds; a name looks up each of its own pieces of the lengths in use (at
+// most kPieceMax look-ups per byte of the name) and tries only the patterns
+// filed under them, not every pattern. Patterns of '*' and '?' alone match
+// by the name's length: only the first of each kind is kept. Safe to read
+// from several threads at once once filled.
 class PatternIndex {
 public:
     static constexpr size_t kNone = static_cast<size_t>(-1);
     static constexpr size_t kPieceMax = 8;  // bytes of a filed piece: one word
 
+    // No pattern. A copy holds patterns of its own (NameRules are copied).
     PatternIndex();
     PatternIndex(const PatternIndex& other);
     PatternIndex(PatternIndex&& other) noexcept;
