@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include <random>
 #include <set>
 #include <string>
 
 #include "stats/stats.h"
+#include "fixtures.h"
 #include "test_util.h"
 
 using namespace zedo;
@@ -48,24 +48,10 @@ struct Log {
     }
 };
 
-// A random log: maps change now and then (and come back), weapons 0..10,
-// damage types 0..12, about one suicide in eight.
+// A random log of 15 players on up to 6 maps.
 Log randomLog(unsigned seed, int lines) {
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Log log;
-    int map = 0;
-    int mapsSeen = 1;
-    for (int i = 0; i < lines; ++i) {
-        if (pick(0, 40) == 0) {
-            const int next = pick(0, std::min(mapsSeen, 5));
-            if (next == mapsSeen) ++mapsSeen;
-            map = next;
-        }
-        const int victim = pick(0, 14);
-        const int killer = pick(0, 7) == 0 ? victim : pick(0, 14);
-        log.add(map, victim, killer, pick(0, 12), pick(0, 10), pick(0, 10));
-    }
+    log.g = test::randomRun(seed, lines, {.lastPlayer = 14, .lastMap = 5});
     return log;
 }
 
