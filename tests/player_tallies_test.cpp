@@ -6,9 +6,9 @@
 #include <numeric>
 #include <string>
 
+#include "fixtures.h"
 #include "model/records.h"
 #include "stats/stats.h"
-#include "fixtures.h"
 #include "test_util.h"
 
 using namespace zedo;
