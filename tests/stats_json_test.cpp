@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "fixtures.h"
 #include "genlog.h"
 #include "log_reader_util.h"
@@ -24,6 +25,7 @@
 #include "test_util.h"
 
 using namespace zedo;
+using zedo::test::generatedLog;
 using zedo::test::readFile;
 using zedo::test::TempDir;
 using zedo::test::writeFile;
@@ -33,20 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSource = ZEDO_SOURCE_DIR;
-
-std::string generatedLog(const genlog::Options& o) {
-    std::FILE* f = std::tmpfile();
-    if (!f) return {};
-    const bool ok = genlog::generate(o, f);
-    std::fflush(f);
-    std::string bytes;
-    std::rewind(f);
-    std::vector<char> buf(65536);
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes.append(buf.data(), n);
-    std::fclose(f);
-    return ok ? bytes : std::string();
-}
 
 // A run of the program with the shipped design in a fresh folder.
 struct SiteRun {
