@@ -48,16 +48,40 @@ RecordArray::~RecordArray() {
     }
 }
 
-void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
-    // The records' memory of the chunk before is used again when it is large
-    // enough: its pages are in place already.
+namespace {
+
+// Empties `out` for a chunk of `bytes` bytes. The records' memory of the
+// chunk before is used again when it is large enough: its pages are in place
+// already.
+void startResult(ChunkResult& out, size_t bytes) {
     RecordArray records = std::move(out.records);
     out = ChunkResult{};
-    const size_t most = chunk.size() / kShortestFragLine + 1;
+    const size_t most = bytes / kShortestFragLine + 1;
     records.clear();
     if (records.capacity() < most) records = RecordArray(most);
     out.records = std::move(records);
-    out.bytes = chunk.size();
+    out.bytes = bytes;
+}
+
+// Notes how the players of record `row` are spelled; a suicide's killer is
+// the victim, spelled as the victim.
+inline void noteSpellings(ChunkSpellings& spellings, size_t row, const fragLine& fl, const RipNames& names) {
+    spellings.note(row, fl.victim, names.victim);
+    if (fl.killer != fl.victim) spellings.note(row, fl.killer, names.killer);
+}
+
+// The splitting-pass messages of frag line `kept`'s unrecognised names.
+inline void keepRipErrors(std::string& pass2, const RipErrors& errors, int kept) {
+    for (int i = 0; i < errors.count; ++i) {
+        const auto& [table, field] = errors.entries[static_cast<size_t>(i)];
+        addMessage(pass2, MessageHeader::kRip, table, kept, upperCopy(field));
+    }
+}
+
+}  // namespace
+
+void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
+    startResult(out, chunk.size());
     ChunkPlayers& players = tools.players;
     players.startChunk();
     out.worker = tools.worker;
@@ -102,15 +126,8 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
         fl.victim = players.player(victim, names.victim);
         fl.killer = players.player(killer, names.killer);
         fl.map = maps.number(names.map);
-        if (tools.keepSpellings) {
-            // a suicide's killer is the victim, spelled as the victim
-            spellings.note(out.records.size() - 1, fl.victim, names.victim);
-            if (fl.killer != fl.victim) spellings.note(out.records.size() - 1, fl.killer, names.killer);
-        }
-        for (int i = 0; i < errors.count; ++i) {
-            const auto& [table, field] = errors.entries[static_cast<size_t>(i)];
-            addMessage(out.pass2, MessageHeader::kRip, table, kept, upperCopy(field));
-        }
+        if (tools.keepSpellings) noteSpellings(spellings, out.records.size() - 1, fl, names);
+        keepRipErrors(out.pass2, errors, kept);
         ++kept;
     });
     markFiles(SIZE_MAX);

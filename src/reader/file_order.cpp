@@ -29,9 +29,8 @@ void FileOrder::lines(const RecordArray& records, size_t from, size_t to) {
     const fragLine& first = records[from];
     if (!hasLines_ && prevFile_ >= 0 &&
         (first.date < prev_.date || (first.date == prev_.date && first.time < prev_.time))) {
-        diagnoseFile(files_[static_cast<size_t>(file_)],
-                     "its first frag line is older than the last frag line of " +
-                         files_[static_cast<size_t>(prevFile_)]);
+        diagnoseFile(files_[static_cast<size_t>(file_)], "its first frag line is older than the last frag line of " +
+                                                             files_[static_cast<size_t>(prevFile_)]);
     }
     hasLines_ = true;
     last_ = {records[to - 1].date, records[to - 1].time};

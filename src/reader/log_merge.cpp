@@ -97,7 +97,8 @@ void LogMerge::finish() {
     const size_t parts = std::min(static_cast<size_t>(threads_), later_.size());
     std::vector<std::thread> helpers;
     try {
-        for (size_t part = 1; part < parts; ++part) helpers.emplace_back([this, part, parts] { renumberLater(part, parts); });
+        for (size_t part = 1; part < parts; ++part)
+            helpers.emplace_back([this, part, parts] { renumberLater(part, parts); });
     } catch (const std::system_error&) {
         // no more threads to be had: the rest is done here
         for (size_t part = helpers.size() + 1; part < parts; ++part) renumberLater(part, parts);

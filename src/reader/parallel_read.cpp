@@ -15,8 +15,8 @@ constexpr size_t kWindow = 32;
 
 }  // namespace
 
-ParallelRead::ParallelRead(LogSource& source, PositionalLog* whole, const LogReadOptions& options,
-                           NameKinds* kinds, LogMerge& merge)
+ParallelRead::ParallelRead(LogSource& source, PositionalLog* whole, const LogReadOptions& options, NameKinds* kinds,
+                           LogMerge& merge)
     : reader_(source, options.chunkBytes),
       blockBytes_(options.blockBytes),
       keepSpellings_(options.keepSpellings),
