@@ -61,8 +61,8 @@ TEST(LogMerge, RecordsGetTheLogsNumbersOfTheirNames) {
         {0, true, 0, {"Carol", "Bob"}, {"DM-B"}, {{0, 1, 0}, {0, 0, 0}}},
         {1, false, 2, {"Alice"}, {"DM-A", "DM-B"}, {{2, 0, 1}}},
     };
-    const std::vector<Record> expected = {{0, 1, 0}, {1, 0, 0}, {1, 2, 1}, {2, 1, 0}, {1, 0, 0},
-                                          {2, 1, 1}, {2, 2, 1}, {0, 1, 1}};
+    const std::vector<Record> expected = {{0, 1, 0}, {1, 0, 0}, {1, 2, 1}, {2, 1, 0},
+                                          {1, 0, 0}, {2, 1, 1}, {2, 2, 1}, {0, 1, 1}};
     for (const bool roomPlanned : {false, true}) {
         for (const int threads : {1, 4}) {
             const std::string what = std::to_string(threads) + " threads" + (roomPlanned ? ", room planned" : "");
