@@ -50,10 +50,10 @@ RecordArray::~RecordArray() {
 
 namespace {
 
-// Empties `out` for a chunk of `bytes` bytes. The records' memory of the
-// chunk before is used again when it is large enough: its pages are in place
-// already.
-void startResult(ChunkResult& out, size_t bytes) {
+// Empties `out` for a chunk of `bytes` bytes split with `tools`. The
+// records' memory of the chunk before is used again when it is large enough:
+// its pages are in place already.
+void startResult(ChunkResult& out, size_t bytes, ChunkTools& tools) {
     RecordArray records = std::move(out.records);
     out = ChunkResult{};
     const size_t most = bytes / kShortestFragLine + 1;
@@ -61,30 +61,24 @@ void startResult(ChunkResult& out, size_t bytes) {
     if (records.capacity() < most) records = RecordArray(most);
     out.records = std::move(records);
     out.bytes = bytes;
+    out.worker = tools.worker;
+    tools.players.startChunk();
 }
 
-// Notes how the players of record `row` are spelled; a suicide's killer is
-// the victim, spelled as the victim.
-inline void noteSpellings(ChunkSpellings& spellings, size_t row, const fragLine& fl, const RipNames& names) {
-    spellings.note(row, fl.victim, names.victim);
-    if (fl.killer != fl.victim) spellings.note(row, fl.killer, names.killer);
-}
-
-// The splitting-pass messages of frag line `kept`'s unrecognised names.
-inline void keepRipErrors(std::string& pass2, const RipErrors& errors, int kept) {
-    for (int i = 0; i < errors.count; ++i) {
-        const auto& [table, field] = errors.entries[static_cast<size_t>(i)];
-        addMessage(pass2, MessageHeader::kRip, table, kept, upperCopy(field));
-    }
+// The chunk's counts and names once its pieces are done.
+void finishResult(ChunkResult& out, std::uint64_t lines, ChunkPlayers& players, ChunkMaps& maps,
+                  ChunkSpellings& spellings) {
+    out.lines = lines;
+    out.players = players.take();
+    out.maps = maps.take();
+    out.spellings = spellings.take();
 }
 
 }  // namespace
 
 void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
-    startResult(out, chunk.size());
+    startResult(out, chunk.size(), tools);
     ChunkPlayers& players = tools.players;
-    players.startChunk();
-    out.worker = tools.worker;
     ChunkMaps maps;
     ChunkSpellings spellings;
     RipNames names;
@@ -126,15 +120,19 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
         fl.victim = players.player(victim, names.victim);
         fl.killer = players.player(killer, names.killer);
         fl.map = maps.number(names.map);
-        if (tools.keepSpellings) noteSpellings(spellings, out.records.size() - 1, fl, names);
-        keepRipErrors(out.pass2, errors, kept);
+        if (tools.keepSpellings) {
+            // a suicide's killer is the victim, spelled as the victim
+            spellings.note(out.records.size() - 1, fl.victim, names.victim);
+            if (fl.killer != fl.victim) spellings.note(out.records.size() - 1, fl.killer, names.killer);
+        }
+        for (int i = 0; i < errors.count; ++i) {
+            const auto& [table, field] = errors.entries[static_cast<size_t>(i)];
+            addMessage(out.pass2, MessageHeader::kRip, table, kept, upperCopy(field));
+        }
         ++kept;
     });
     markFiles(SIZE_MAX);
-    out.lines = pieces + plain;
-    out.players = players.take();
-    out.maps = maps.take();
-    out.spellings = spellings.take();
+    finishResult(out, pieces + plain, players, maps, spellings);
 }
 
 }  // namespace zedo
