@@ -86,10 +86,10 @@ void reportUnwritablePage(const std::string& target, int err, bool playerPage) {
     // folder are what the name says.
     const std::string folder = folderOf(target);
     if (err == EACCES || err == EROFS) {
-        struct stat st {};
-        const bool pageRefuses =
-            ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && accessError(target, W_OK) != 0;
-        if (!pageRefuses && accessError(folder, W_OK | X_OK) != 0) {
+        // The page is made in its folder and renamed over the old one, so a
+        // folder that refuses the user stops the run whatever the old page
+        // allows: then the folder is named, even when the page refuses too.
+        if (accessError(folder, W_OK | X_OK) != 0) {
             diagnoseFile(shownFolder(folder),
                          "the folder is not writable by user " + userName() + ", so " + target + " cannot be written",
                          err);
