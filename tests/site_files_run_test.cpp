@@ -292,21 +292,38 @@ TEST(SiteFilesRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) 
 }
 
 TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
-    // With flock, and with the lock file that stands in where flock is refused.
-    for (const bool flockRefused : {false, true}) {
-        SCOPED_TRACE(flockRefused);
+    // With flock, and with the lock file .zedostats.running that stands in
+    // where flock is refused or .zedostats.lock cannot be opened.
+    struct Case {
+        std::string what;
+        std::function<void()> lockFile;  // what stands at .zedostats.lock
+        bool noFlock = false;
+        std::string warning;  // each run's line about the lock file
+    };
+    const std::string fallback = "zedostats: ./.zedostats.lock: cannot lock: ";
+    const std::vector<Case> cases = {
+        {"flock", [] {}, false, ""},
+        {"flock refused", [] {}, true, ""},
+        {"a symbolic link", [] { fs::create_symlink("elsewhere.txt", ".zedostats.lock"); }, false,
+         fallback + "a symbolic link, which the run does not follow; locking with .zedostats.running instead\n"},
+        {"a folder", [] { fs::create_directory(".zedostats.lock"); }, false,
+         fallback + "not a regular file; locking with .zedostats.running instead\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         makeSite(chattyTemplate(4000));
+        writeFile("elsewhere.txt", "not the site's\n");
+        c.lockFile();
         writeFile("a.log", logOf("A", 4));
         writeFile("b.log", logOf("B", 9));
         Start a = on("a.log", "", "errors-a.txt");
         Start b = on("b.log", "console-b.txt", "errors-b.txt");
-        if (flockRefused) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        if (c.noFlock) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        const bool standIn = c.noFlock || !c.warning.empty();
         Child first = start(a);
         ASSERT_TRUE(readUntil(first, "Writing... <./players/")) << first.seen;
-        if (flockRefused) {
-            EXPECT_TRUE(fs::exists(".zedostats.running"));
-        }
+        EXPECT_EQ(fs::exists(".zedostats.running"), standIn);
         Child second = start(b);
         EXPECT_TRUE(waitFor([] {
             return readFile("errors-b.txt").find("waiting for another run") != std::string::npos;
@@ -317,18 +334,72 @@ TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
         drain(first);
         EXPECT_EQ(finish(first), 0) << readFile("errors-a.txt");
         EXPECT_EQ(finish(second), 0);
+        const std::string errorsA = readFile("errors-a.txt");
+        EXPECT_TRUE(errorsA.starts_with(c.warning + "zedostats: ./headers/")) << errorsA.substr(0, 300);
         const std::string waited = readFile("errors-b.txt");
-        const std::string who = "zedostats: .: waiting for another run on this folder (pid " +
+        const std::string who = c.warning + "zedostats: .: waiting for another run on this folder (pid " +
                                 std::to_string(first.pid) + " on " + zedo::hostTag() + ", since ";
-        EXPECT_TRUE(waited.starts_with(who)) << waited.substr(0, 200);
+        EXPECT_TRUE(waited.starts_with(who)) << waited.substr(0, 300);
         EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
         const auto site = pages();
         EXPECT_EQ(site.size(), 9u + 6u);  // b's nine players (and a's four pages, replaced or not)
         EXPECT_EQ(site.at("ZedoStats.html"), "<p>players:\n9\n</p>\n");
         EXPECT_NE(site.at("ZedoStatsPlayerNames.html").find(">B8</a>"), std::string::npos);
         EXPECT_EQ(site.at("players/ZedoStatsPlayer3.html").substr(0, 12), "<h1>\nB3\n</h1");
-        EXPECT_TRUE(fs::exists(".zedostats.lock"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(".zedostats.lock")));
         EXPECT_FALSE(fs::exists(".zedostats.running"));
+        EXPECT_EQ(readFile("elsewhere.txt"), "not the site's\n");
+    }
+}
+
+TEST(SiteFilesRun, WithoutAnyLockBothRunsStopAndTheSiteStaysAsItWas) {
+    // .zedostats.lock unusable, and .zedostats.running no file a run can make.
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        bool noFlock;
+        std::string errors;
+    };
+    const std::string link = "a symbolic link, which the run does not follow";
+    const std::vector<Case> cases = {
+        {"two links",
+         [] {
+             fs::create_symlink("elsewhere.txt", ".zedostats.lock");
+             fs::create_symlink("elsewhere.txt", ".zedostats.running");
+         },
+         false,
+         "zedostats: ./.zedostats.lock: cannot lock: " + link +
+             "; locking with .zedostats.running instead\n"
+             "zedostats: .: cannot lock the site, so the run stops: .zedostats.lock: " +
+             link + "; .zedostats.running: " + link + "\n"},
+        {"flock refused and a folder", [] { fs::create_directory(".zedostats.running"); }, true,
+         "zedostats: .: cannot lock the site, so the run stops: .zedostats.lock: No locks available; "
+         ".zedostats.running: not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        makeSite();
+        writeFile("elsewhere.txt", "not the site's\n");
+        writeFile("a.log", logOf("A", 4));
+        const auto before = goodRun("a.log");
+        fs::remove(".zedostats.lock");  // as the good run left it
+        c.make();
+        writeFile("b.log", logOf("B", 9));
+        Start a = on("b.log", "console-a.txt", "errors-a.txt");
+        Start b = on("b.log", "console-b.txt", "errors-b.txt");
+        if (c.noFlock) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        Child first = start(a);
+        Child second = start(b);
+        EXPECT_EQ(finish(first), 1);
+        EXPECT_EQ(finish(second), 1);
+        for (const char* run : {"a", "b"}) {
+            EXPECT_EQ(readFile(std::string("errors-") + run + ".txt"), c.errors);
+            EXPECT_EQ(readFile(std::string("console-") + run + ".txt").find("Writing..."), std::string::npos);
+        }
+        EXPECT_TRUE(pages() == before);
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_EQ(readFile("elsewhere.txt"), "not the site's\n");
     }
 }
 
