@@ -398,11 +398,23 @@ TEST_F(PageWriters, ALinkAtAPagesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
     }
     fs::create_symlink("ZedoStatsDiffMatrix.html", paths.pageFile[6]);  // a loop
     fs::create_symlink("outside/nothing.html", paths.pageFile[7]);
+    writeFile("outside/stats.json", "old data\n");
+    fs::create_symlink("outside/stats.json", "stats.json");  // the data files are replaced the same way
+    fs::create_symlink("outside/nothing.js", "stats.js");
     int status = -1;
-    const std::vector<Writer> writers = {PlayerNamesPage, PlayerNettoPage, RankingPage, RankingDiffMatrixPage,
-                                         RankingFragMatrixPage};
+    const std::vector<Writer> writers = {PlayerNamesPage,       PlayerNettoPage,       RankingPage,
+                                         RankingDiffMatrixPage, RankingFragMatrixPage, StatsDataFiles};
     runAll(writers, &status);
     EXPECT_EQ(status, 0) << errors;
+    for (const std::string data : {"stats.json", "stats.js"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data))) << data;
+        EXPECT_NE(errors.find("zedostats: " + data +
+                              ": a symbolic link; replaced by the new file, what it points to is left alone\n"),
+                  std::string::npos)
+            << errors;
+    }
+    EXPECT_EQ(readFile("outside/stats.json"), "old data\n");
+    EXPECT_FALSE(fs::exists("outside/nothing.js"));
     std::vector<int> linked = {1, 2, 6, 7};
     if (root) linked.push_back(4);
     for (int p : linked) {

@@ -393,6 +393,8 @@ class DataFile {
 public:
     explicit DataFile(std::string target) : target_(std::move(target)) {
         if (const int err = file_.check(target_)) failed(err);
+        if (file_.replacesLink())
+            diagnoseFile(target_, "a symbolic link; replaced by the new file, what it points to is left alone");
         if (const int err = file_.open()) failed(err);
     }
     void write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), file_.stream()); }
