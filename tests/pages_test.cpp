@@ -349,7 +349,8 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         testing::internal::CaptureStderr();
         {
             PageRun again;
-            EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), c.kept.size() + 1);
+            EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true).placed,
+                      c.kept.size() + 1);
         }
         errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors,
@@ -461,7 +462,7 @@ TEST_F(PageWriters, AJournalLeadsNoRenameOutOfTheSite) {
     testing::internal::CaptureStderr();
     {
         PageRun site("./", true);
-        EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), 1);
+        EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true).placed, 1);
     }
     errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(readFile("ZedoStats.html"), "new main page\n");
@@ -477,7 +478,7 @@ TEST_F(PageWriters, AJournalLeadsNoRenameOutOfTheSite) {
     testing::internal::CaptureStderr();
     {
         PageRun site("./", true);
-        EXPECT_EQ(recoverPages({paths.pageFile[0]}, true), 0);
+        EXPECT_EQ(recoverPages({paths.pageFile[0]}, true).placed, 0);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zedostats: ./.zedostats.journal: not a journal of this program; removed\n");

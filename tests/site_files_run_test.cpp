@@ -227,24 +227,70 @@ TEST(SiteFilesRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     }
 }
 
-TEST(SiteFilesRun, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
-    TempDir dir;
-    makeSite(chattyTemplate(4000));
-    writeFile("a.log", logOf("A", 5));
-    Child c = start(on("a.log", ""));
-    ASSERT_TRUE(readUntil(c, "Writing... <./players/")) << c.seen;
-    // the player page's file follows its Writing line
-    ASSERT_TRUE(waitFor([] { return temporaries().size() == 4; }));
-    ::kill(c.pid, SIGKILL);
-    EXPECT_EQ(finish(c), 128 + SIGKILL);
-    // the three pages staged before and the player page in progress
-    ASSERT_EQ(temporaries().size(), 4u);
-    EXPECT_TRUE(pages().empty());  // all or nothing: no page of the killed run
+TEST(SiteFilesRun, ARunKilledOutrightLeavesFilesThatTheNextRunRemoves) {
+    // The next run is one that makes its site, or `zedostats --recover`.
+    for (const bool recoverOnly : {false, true}) {
+        SCOPED_TRACE(recoverOnly);
+        TempDir dir;
+        makeSite(chattyTemplate(4000));
+        writeFile("a.log", logOf("A", 5));
+        Child c = start(on("a.log", ""));
+        ASSERT_TRUE(readUntil(c, "Writing... <./players/")) << c.seen;
+        // the player page's file follows its Writing line
+        ASSERT_TRUE(waitFor([] { return temporaries().size() == 4; }));
+        ::kill(c.pid, SIGKILL);
+        EXPECT_EQ(finish(c), 128 + SIGKILL);
+        // the three pages staged before and the player page in progress
+        ASSERT_EQ(temporaries().size(), 4u);
+        EXPECT_TRUE(pages().empty());  // all or nothing: no page of the killed run
 
-    makeSite();
-    const auto site = goodRun("a.log");
-    EXPECT_EQ(temporaries(), std::vector<std::string>{});
-    EXPECT_EQ(site.size(), 5u + 6u);
+        makeSite();
+        if (recoverOnly) {
+            Start recover;
+            recover.args = {"--recover"};
+            Child again = start(recover);
+            EXPECT_EQ(finish(again), 0);
+            EXPECT_EQ(readFile("errors.txt"),
+                      "zedostats: removed the temporary files of runs killed before they put their pages in place: "
+                      "4\n");
+            EXPECT_TRUE(pages().empty());
+        } else {
+            EXPECT_EQ(goodRun("a.log").size(), 5u + 6u);
+        }
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
+}
+
+bool journalLeft() { return fs::exists(".zedostats.journal"); }
+
+TEST(SiteFilesRun, RecoverSaysWhatItFoundAndDidOnStandardErrorOnly) {
+    struct Case {
+        std::string what;
+        std::string journal;  // "": none
+        std::string errors;
+    };
+    const std::vector<Case> cases = {
+        {"nothing to finish", "", "zedostats: no interrupted run to finish\n"},
+        {"a journal of no run", "zedostats journal 1\nno journal\n",
+         "zedostats: ./.zedostats.journal: not a journal of this program; removed\n"},
+        {"a journal of nothing left", "zedostats journal 1\nby h 1\nin ./\n.zedo-h-1-gone00 ZedoStats.html\nend\n",
+         "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        makeSite();
+        if (!c.journal.empty()) writeFile(".zedostats.journal", c.journal);
+        Start recover;
+        recover.args = {"--recover"};
+        Child run = start(recover);
+        EXPECT_EQ(finish(run), 0);
+        EXPECT_EQ(readFile("errors.txt"), c.errors);
+        const std::string console = readFile("console.txt");
+        EXPECT_TRUE(console.starts_with("Can't >>open<< your .cfg file...\n")) << console;
+        EXPECT_TRUE(console.ends_with(".Cfg: NoOfDaysRanked[7] \n")) << console;  // the settings' lines, no more
+        EXPECT_FALSE(journalLeft());
+    }
 }
 
 TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
@@ -444,8 +490,6 @@ TEST(SiteFilesRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
     }
 }
 
-bool journalLeft() { return fs::exists(".zedostats.journal"); }
-
 const char* signalName(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP"; }
 
 // The site of a good run on b.log (nine players) and then the site of a
@@ -564,7 +608,7 @@ TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
     EXPECT_FALSE(journalLeft());
     Child nothingLeft = start(recover);
     EXPECT_EQ(finish(nothingLeft), 0);
-    EXPECT_NE(readFile("console.txt").find("Recover: no interrupted run to finish\n"), std::string::npos);
+    EXPECT_EQ(readFile("errors.txt"), "zedostats: no interrupted run to finish\n");
 }
 
 TEST(SiteFilesRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {

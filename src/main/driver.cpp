@@ -177,10 +177,11 @@ std::string newestFile(const std::vector<std::string>& files) {
 
 // Opens the site's folders and those of its periods that exist (refusing
 // what a run must not write through), takes the site lock into `lock` and
-// finishes what an interrupted run left; returns how many pages that put in
-// place.
-int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
-    std::vector<std::string> site = sitePageNames(paths);
+// finishes what an interrupted run left. `site` gets one page of each
+// folder of the site.
+Recovery takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock,
+                  std::vector<std::string>& site) {
+    site = sitePageNames(paths);
     for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
     openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
@@ -189,7 +190,9 @@ int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::uniqu
 }
 
 // `zedostats --recover`: finishes the pages of an interrupted run and
-// nothing more.
+// removes the temporary files of runs killed before their journal, and
+// nothing more. What it found and did goes to standard error; the console
+// keeps the lines of the settings that every run prints.
 void recoverSite() {
     pathSet paths;
     glblInfo g;
@@ -199,7 +202,18 @@ void recoverSite() {
     setHTMLpaths(paths, g);
     PageRun pages(paths.path);
     std::unique_ptr<SiteLock> lock;
-    if (takeSite(paths, g, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+    std::vector<std::string> site;
+    const Recovery recovery = takeSite(paths, g, pages, lock, site);
+    long removed = 0;
+    for (const std::string& page : site) {
+        int folder = -1;
+        std::string key, why;
+        if (openPageFolder(page, folder, key, why) == 0) removed += removeStaleTemporaries(folder);
+    }
+    if (removed > 0)
+        diagnose("removed the temporary files of runs killed before they put their pages in place: " +
+                 std::to_string(removed));
+    if (!recovery.journal && removed == 0) diagnose("no interrupted run to finish");
 }
 
 }  // namespace
@@ -254,7 +268,8 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
     statisticsAndPages(paths, g, workers, [&] {
         pages.emplace(paths.path);
-        takeSite(paths, g, *pages, lock);
+        std::vector<std::string> site;
+        takeSite(paths, g, *pages, lock, site);
     });
     periodSites(paths, g, base, workers, folders);
     commitPages();  // the whole site and every period's at once

@@ -506,31 +506,33 @@ void discardPages() {
     removeAll(files);
 }
 
-void removeStaleTemporaries(int folder) {
+long removeStaleTemporaries(int folder) {
     RunFiles& files = runFiles();
     const std::lock_guard<std::recursive_mutex> held(filesLock);
-    if (!files.siteLocked || folder < 0) return;
+    if (!files.siteLocked || folder < 0) return 0;
     Folder* entry = nullptr;
     for (Folder& f : files.folders)
         if (f.fd == folder) entry = &f;
-    if (!entry || entry->cleaned) return;
+    if (!entry || entry->cleaned) return 0;
     entry->cleaned = true;
     const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0) return;
+    if (copy < 0) return 0;
     DIR* dir = ::fdopendir(copy);
     if (!dir) {
         ::close(copy);
-        return;
+        return 0;
     }
     const long self = static_cast<long>(::getpid());
+    long removed = 0;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         const long pid = temporaryPid(name);
         if (pid <= 0 || pid == self) continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
-        ::unlinkat(folder, name.c_str(), 0);
+        if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
     }
     ::closedir(dir);
+    return removed;
 }
 
 StopSignalsHeld::StopSignalsHeld() {

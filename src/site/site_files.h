@@ -102,10 +102,10 @@ void commitPages();
 void discardPages();
 
 // Removes, in the open folder `folder`, the temporary files of runs on this
-// host whose process no longer exists. Only while a PageRun that holds the
-// site lock lives, and once per folder per run; never touches a live run's
-// files.
-void removeStaleTemporaries(int folder);
+// host whose process no longer exists; returns how many. Only while a
+// PageRun that holds the site lock lives, and once per folder per run; never
+// touches a live run's files.
+long removeStaleTemporaries(int folder);
 
 // Holds the stop signals off on the calling thread, and on the threads it
 // starts meanwhile, while it lives: a stop signal that comes meanwhile takes

@@ -87,17 +87,17 @@ bool writerAlive(const Journal& journal) {
 
 }  // namespace
 
-int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
-    if (pages.empty()) return 0;
+Recovery recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
+    if (pages.empty()) return {};
     const std::string siteKey = pageFolderKey(pages.front());
     int site = -1;
     std::string key, why;
-    if (openPageFolder(pages.front(), site, key, why) != 0) return 0;
+    if (openPageFolder(pages.front(), site, key, why) != 0) return {};
     const std::string shown = journalShownName(siteKey);
 
     std::string text;
     Found found = readJournal(site, shown, text);
-    if (found == Found::kNone) return 0;
+    if (found == Found::kNone) return {};
     std::vector<std::string> keys;
     for (const std::string& page : pages) keys.push_back(pageFolderKey(page));
     Journal journal;
@@ -106,9 +106,9 @@ int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
     if (found == Found::kNoJournal) {
         diagnoseFile(shown, "not a journal of this program; removed");
         ::unlinkat(site, kJournalName, 0);
-        return 0;
+        return {true, 0};
     }
-    if (!siteLocked && writerAlive(journal)) return 0;
+    if (!siteLocked && writerAlive(journal)) return {};
     for (const std::string& problem : problems) diagnoseFile(shown, "left out " + problem);
 
     int placed = 0;
@@ -123,7 +123,7 @@ int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
     ::unlinkat(site, kJournalName, 0);
     syncFolder(site);
     diagnoseFile(shown, "finished the site of an interrupted run; pages put in place: " + std::to_string(placed));
-    return placed;
+    return {true, placed};
 }
 
 }  // namespace zedo
