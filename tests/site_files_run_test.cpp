@@ -26,7 +26,7 @@
 
 #include "fixtures.h"
 #include "model/vocabulary.h"
-#include "site/site_files.h"
+#include "publish/temporaries.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
-// The checks that tell, before a page is announced, whether its file could
-// be written. A page's own place is looked at, never followed: a symbolic
-// link there is replaced by the page, and anything but a regular file or a
-// link is an error.
+// Why a page cannot be written, told as the admin can act on it, and the
+// folders of a site's pages.
 #include "site/page_target.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,10 +12,8 @@
 #include <cstring>
 
 #include "base/diag.h"
-
 #include "base/files.h"
-
-#include "site/site_files.h"
+#include "model/vocabulary.h"
 
 namespace zedo {
 
@@ -27,41 +23,6 @@ namespace {
 int accessError(const std::string& path, int mode) {
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
 }
-
-}  // namespace
-
-int locatePageTarget(const std::string& target, PageTarget& where) {
-    where = PageTarget{};
-    if (target.empty()) return ENOENT;
-    if (target.back() == '/') return EISDIR;
-    if (target.size() >= PATH_MAX) return ENAMETOOLONG;
-    const size_t slash = target.rfind('/');
-    where.name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (where.name.size() > NAME_MAX) return ENAMETOOLONG;
-    if (const int err = openPageFolder(target, where.folder, where.folderKey, where.why)) return err;
-
-    struct stat st {};
-    if (::fstatat(where.folder, where.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(st.st_mode)) return EISDIR;
-        if (S_ISLNK(st.st_mode)) {
-            where.link = true;
-        } else if (!S_ISREG(st.st_mode)) {
-            where.why = "not a regular file";
-            return EINVAL;
-        } else {
-            if (::faccessat(where.folder, where.name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-            where.exists = true;
-            where.status = st;
-        }
-    } else if (errno != ENOENT) {
-        return errno;
-    }
-    // The new page is made and put in place in the folder.
-    if (::faccessat(where.folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return errno;
-    return 0;
-}
-
-namespace {
 
 // The name of the effective user, or "uid N".
 std::string userName() {
@@ -80,6 +41,15 @@ std::string shownFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::vector<std::string> sitePageNames(const pathSet& paths) {
+    std::vector<std::string> pages{paths.pageFile[kPageMain]};
+    for (size_t p = 0; p < paths.pageFile.size(); ++p)
+        if (p != kPageMain && p != kPagePlayerStats && p != kPageBestOfs && !paths.pageFile[p].empty())
+            pages.push_back(paths.pageFile[p]);
+    pages.push_back(paths.plFileBase + "0.html");
+    return pages;
+}
 
 void reportUnwritablePage(const std::string& target, int err, bool playerPage) {
     // A link at the page's place is replaced, not followed: the page and its

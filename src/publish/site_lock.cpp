@@ -1,6 +1,6 @@
 // The site lock: flock where the file system has it, an exclusive lock file
 // where it does not.
-#include "site/site_lock.h"
+#include "publish/site_lock.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 
 #include "base/diag.h"
 #include "model/records.h"
-#include "site/site_files.h"
+#include "publish/temporaries.h"
 
 namespace zedo {
 

@@ -1,6 +1,6 @@
 // The journal's text, written and read. What is read is checked as if it
 // came from anyone: a journal is a file in a folder that others may write.
-#include "site/site_journal.h"
+#include "publish/journal.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The journal of a commit read back, and read as hostile input: nothing it
 // says may lead a rename out of the site's folders.
-#include "site/site_journal.h"
+#include "publish/journal.h"
 
 #include <gtest/gtest.h>
 
