@@ -37,8 +37,9 @@ int hexValue(char c) {
     return -1;
 }
 
-// False when `text` is not a name as encode writes it.
-bool decode(std::string_view text, std::string& name) {
+// False when `text` is not a name as encode writes it; an empty name only
+// where `mayBeEmpty` (the working folder, when the page names have none).
+bool decode(std::string_view text, std::string& name, bool mayBeEmpty = false) {
     name.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -55,7 +56,7 @@ bool decode(std::string_view text, std::string& name) {
             return false;
         }
     }
-    return !name.empty();
+    return mayBeEmpty || !name.empty();
 }
 
 bool oneName(std::string_view name) {
@@ -114,7 +115,7 @@ bool parseJournal(std::string_view text, const std::vector<std::string>& folders
     for (size_t i = 2; i + 1 < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.starts_with("in ")) {
-            if (!decode(line.substr(3), folder)) return false;
+            if (!decode(line.substr(3), folder, true)) return false;
             haveFolder = true;
             known = std::find(folders.begin(), folders.end(), folder) != folders.end();
             if (!known) problems.push_back("a folder this site does not write: " + encode(folder));
