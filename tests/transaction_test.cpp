@@ -73,9 +73,9 @@ std::vector<std::string> temporaries() {
 }
 
 const std::vector<File> kSite = {
-    {"ZedoStats.html", FileKind::kMainPage},       {"players/P1.html", FileKind::kPlayerPage},
-    {"stats.json", FileKind::kDataFile},           {"ZedoStatsRanking.html", FileKind::kPage},
-    {"headers/style.css", FileKind::kDesignCopy},  {"players/P2.html", FileKind::kPlayerPage},
+    {"ZedoStats.html", FileKind::kMainPage},      {"players/P1.html", FileKind::kPlayerPage},
+    {"stats.json", FileKind::kDataFile},          {"ZedoStatsRanking.html", FileKind::kPage},
+    {"headers/style.css", FileKind::kDesignCopy}, {"players/P2.html", FileKind::kPlayerPage},
 };
 
 class Transaction : public ::testing::Test {

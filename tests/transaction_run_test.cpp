@@ -204,7 +204,7 @@ std::map<std::string, std::string> goodRun(const std::string& log) {
     return pages();
 }
 
-TEST(SiteFilesRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
+TEST(TransactionRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempDir dir;
@@ -227,7 +227,7 @@ TEST(SiteFilesRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     }
 }
 
-TEST(SiteFilesRun, ARunKilledOutrightLeavesFilesThatTheNextRunRemoves) {
+TEST(TransactionRun, ARunKilledOutrightLeavesFilesThatTheNextRunRemoves) {
     // The next run is one that makes its site, or `zedostats --recover`.
     for (const bool recoverOnly : {false, true}) {
         SCOPED_TRACE(recoverOnly);
@@ -263,7 +263,7 @@ TEST(SiteFilesRun, ARunKilledOutrightLeavesFilesThatTheNextRunRemoves) {
 
 bool journalLeft() { return fs::exists(".zedostats.journal"); }
 
-TEST(SiteFilesRun, RecoverSaysWhatItFoundAndDidOnStandardErrorOnly) {
+TEST(TransactionRun, RecoverSaysWhatItFoundAndDidOnStandardErrorOnly) {
     struct Case {
         std::string what;
         std::string journal;  // "": none
@@ -293,7 +293,7 @@ TEST(SiteFilesRun, RecoverSaysWhatItFoundAndDidOnStandardErrorOnly) {
     }
 }
 
-TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
+TEST(TransactionRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     TempDir dir;
     makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
     writeFile("a.log", logOf("A", 4));
@@ -312,7 +312,7 @@ TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     EXPECT_TRUE(pages() == before) << "the failed run changed the site";
 }
 
-TEST(SiteFilesRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) {
+TEST(TransactionRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) {
     // 100 player pages, written on several threads.
     TempDir dir;
     makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
@@ -337,7 +337,7 @@ TEST(SiteFilesRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) 
     EXPECT_TRUE(pages() == before) << "the failed run changed the site";
 }
 
-TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
+TEST(TransactionRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
     // With flock, and with the lock file .zedostats.running that stands in
     // where flock is refused or .zedostats.lock cannot be opened.
     struct Case {
@@ -398,7 +398,7 @@ TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
     }
 }
 
-TEST(SiteFilesRun, WithoutAnyLockBothRunsStopAndTheSiteStaysAsItWas) {
+TEST(TransactionRun, WithoutAnyLockBothRunsStopAndTheSiteStaysAsItWas) {
     // .zedostats.lock unusable, and .zedostats.running no file a run can make.
     struct Case {
         std::string what;
@@ -449,7 +449,7 @@ TEST(SiteFilesRun, WithoutAnyLockBothRunsStopAndTheSiteStaysAsItWas) {
     }
 }
 
-TEST(SiteFilesRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
+TEST(TransactionRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
     const pid_t dead = ::fork();
     if (dead == 0) ::_exit(0);
     ASSERT_GT(dead, 0);
@@ -509,7 +509,7 @@ TwoSites twoSites() {
     return sites;
 }
 
-TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
+TEST(TransactionRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
     struct Case {
         int sig;
         int failAt;  // a rename that fails (0: none)
@@ -541,7 +541,7 @@ TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
     }
 }
 
-TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
+TEST(TransactionRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
     // The next run is `zedostats --recover`, or a run that then makes its own site.
     for (const bool recoverOnly : {true, false}) {
         SCOPED_TRACE(recoverOnly);
@@ -570,7 +570,7 @@ TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
     }
 }
 
-TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
+TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     TempDir dir;
     const TwoSites sites = twoSites();
     Start how = on("b.log");
@@ -611,7 +611,7 @@ TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
     EXPECT_EQ(readFile("errors.txt"), "zedostats: no interrupted run to finish\n");
 }
 
-TEST(SiteFilesRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
+TEST(TransactionRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
     TempDir dir;
     makeSite();
     writeFile("a.log", logOf("A", 3));
@@ -626,7 +626,7 @@ TEST(SiteFilesRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
     EXPECT_EQ(readFile("console.txt").find("Writing..."), std::string::npos);
 }
 
-TEST(SiteFilesRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
+TEST(TransactionRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
     if (::geteuid() != 0) GTEST_SKIP() << "the rule holds only for root";
     struct Case {
         std::string what;
@@ -658,7 +658,7 @@ TEST(SiteFilesRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
     }
 }
 
-TEST(SiteFilesRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
+TEST(TransactionRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
     if (::geteuid() != 0) GTEST_SKIP() << "the test needs root to become another user";
     TempDir dir;
     makeSite();
@@ -672,7 +672,7 @@ TEST(SiteFilesRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
     EXPECT_EQ(pages().size(), 3u + 6u);
 }
 
-TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
+TEST(TransactionRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     const std::vector<std::vector<int>> cases = {{STDOUT_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
     for (const auto& closed : cases) {
         SCOPED_TRACE(closed.size());
@@ -693,7 +693,7 @@ TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     }
 }
 
-TEST(SiteFilesRun, TemplatesThatAreSpecialFilesAreReadErrors) {
+TEST(TransactionRun, TemplatesThatAreSpecialFilesAreReadErrors) {
     const std::vector<std::string> kinds = {"fifo", "/dev/zero"};
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
@@ -716,7 +716,7 @@ TEST(SiteFilesRun, TemplatesThatAreSpecialFilesAreReadErrors) {
     }
 }
 
-TEST(SiteFilesRun, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
+TEST(TransactionRun, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
     TempDir dir;
     // player pages slow enough to be caught in the middle
     makeSite(std::string(8 << 20, 'x') + "\n");
