@@ -44,14 +44,16 @@ TEST(SiteLock, TakesTheLockFileOrItsStandInOrStops) {
          "zedostats: site/.zedostats.lock: cannot lock: not a regular file; locking with .zedostats.running "
          "instead\n",
          true, true},
-        {"links at both", [] {
+        {"links at both",
+         [] {
              fs::create_symlink("../outside", "site/.zedostats.lock");
              fs::create_symlink("../outside", "site/.zedostats.running");
          },
          false,
          "zedostats: site/.zedostats.lock: cannot lock: " + link +
              "; locking with .zedostats.running instead\nzedostats: site: cannot lock the site, so the run stops: "
-             ".zedostats.lock: " + link + "; .zedostats.running: " + link + "\n",
+             ".zedostats.lock: " +
+             link + "; .zedostats.running: " + link + "\n",
          false, false},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "base/files.h"
@@ -74,6 +75,24 @@ std::string fileFolderKey(const std::string& file) {
 }
 
 std::string shownFolderKey(const std::string& key) { return folderOf(key + "x"); }
+
+std::string effectiveUserName() {
+    const uid_t uid = ::geteuid();
+    std::vector<char> buffer(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return "uid " + std::to_string(uid);
+}
+
+std::string resolvedFolder(const std::string& folder) {
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) return folder;
+    std::string shown = real;
+    std::free(real);
+    return shown;
+}
 
 void openRunFolder(const std::string& root, RunFolder& folder) {
     const std::string& key = folder.key;

@@ -34,4 +34,11 @@ std::string fileFolderKey(const std::string& file);
 // "./players", "" -> ".".
 std::string shownFolderKey(const std::string& key);
 
+// The name of the effective user, or "uid N", as messages show it.
+std::string effectiveUserName();
+
+// The folder `folder` as an absolute name when it can be resolved, else as
+// given.
+std::string resolvedFolder(const std::string& folder);
+
 }  // namespace zedo

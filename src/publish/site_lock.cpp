@@ -18,6 +18,7 @@
 
 #include "base/diag.h"
 #include "model/records.h"
+#include "publish/folders.h"
 #include "publish/temporaries.h"
 
 namespace zedo {
@@ -154,6 +155,15 @@ SiteLock::SiteLock(const std::string& folder) : folder_(folder) {
     std::string flockWhy;
     const LockTry flock = takeFlock(folderFd_, flockWhy);
     if (flock == LockTry::kHeld) return;
+    // A folder that refuses the user is what stops the run: no stand-in can
+    // be made there, and no page either.
+    const int folderErr = ::faccessat(folderFd_, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (folderErr == EACCES || folderErr == EROFS) {
+        diagnoseFile(resolvedFolder(folder_),
+                     "the folder is not writable by user " + effectiveUserName() + ", so the site cannot be locked",
+                     folderErr);
+        throw Fatal{1};
+    }
     if (flock == LockTry::kUnusable)
         diagnoseFileReason(folder_ + "/" + kFlockFile, "cannot lock",
                            flockWhy + "; locking with " + kRunningFile + " instead");

@@ -47,7 +47,7 @@ extern "C" void onStopSignal(int sig) {
 
 }  // namespace
 
-void watchForStopSignals(SignalView* view) { watched.store(view); }
+SignalView* watchForStopSignals(SignalView* view) { return watched.exchange(view); }
 
 sigset_t stopSignalSet() {
     sigset_t set;

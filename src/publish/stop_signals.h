@@ -27,8 +27,8 @@ struct SignalView {
 };
 
 // The run whose files the handler removes: `view` (nullptr: none) lives
-// until it is replaced here.
-void watchForStopSignals(SignalView* view);
+// until it is replaced here. Returns the view watched before.
+SignalView* watchForStopSignals(SignalView* view);
 
 // The set of the three stop signals.
 sigset_t stopSignalSet();

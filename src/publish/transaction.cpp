@@ -38,12 +38,12 @@ private:
 
 FileTransaction::FileTransaction(FileSystem& disk, std::string root, bool siteLocked)
     : disk_(disk), root_(std::move(root)), siteLocked_(siteLocked) {
-    watchForStopSignals(&view_);
+    watchedBefore_ = watchForStopSignals(&view_);
 }
 
 FileTransaction::~FileTransaction() {
     discard();
-    watchForStopSignals(nullptr);
+    watchForStopSignals(watchedBefore_);
     for (RunFolder& f : folders_)
         if (f.fd >= 0) ::close(f.fd);
 }

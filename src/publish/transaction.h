@@ -45,7 +45,8 @@ struct StagedEntry {
 
 // The file transaction of one run; whatever is not committed is removed when
 // it goes, and its folders are closed. The stop signal handler watches the
-// newest transaction's temporary files while it lives. Its functions may be
+// newest transaction's temporary files while it lives, and the one before
+// again once it is gone. Its functions may be
 // called on several threads at once.
 class FileTransaction {
 public:
@@ -128,6 +129,7 @@ private:
     // as a commit that holds it makes files too.
     std::recursive_mutex lock_;
     SignalView view_;
+    SignalView* watchedBefore_ = nullptr;  // watched again when this goes
 };
 
 // The journal's name as messages show it, for the site folder `siteKey`.

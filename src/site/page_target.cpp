@@ -3,17 +3,16 @@
 #include "site/page_target.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/diag.h"
 #include "base/files.h"
 #include "model/vocabulary.h"
+#include "publish/folders.h"
 
 namespace zedo {
 
@@ -22,22 +21,6 @@ namespace {
 // 0 when the effective user may access `path` as `mode` says, else errno.
 int accessError(const std::string& path, int mode) {
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
-}
-
-// The name of the effective user, or "uid N".
-std::string userName() {
-    const uid_t uid = ::geteuid();
-    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name) return pw->pw_name;
-    return "uid " + std::to_string(uid);
-}
-
-// The folder as an absolute name when it can be resolved.
-std::string shownFolder(const std::string& folder) {
-    char* real = ::realpath(folder.c_str(), nullptr);
-    if (!real) return folder;
-    std::string shown = real;
-    std::free(real);
-    return shown;
 }
 
 }  // namespace
@@ -60,12 +43,13 @@ void reportUnwritablePage(const std::string& target, int err, bool playerPage) {
         // folder that refuses the user stops the run whatever the old page
         // allows: then the folder is named, even when the page refuses too.
         if (accessError(folder, W_OK | X_OK) != 0) {
-            diagnoseFile(shownFolder(folder),
-                         "the folder is not writable by user " + userName() + ", so " + target + " cannot be written",
-                         err);
+            diagnoseFile(
+                resolvedFolder(folder),
+                "the folder is not writable by user " + effectiveUserName() + ", so " + target + " cannot be written",
+                err);
             return;
         }
-        diagnoseFile(target, "cannot write as user " + userName(), err);
+        diagnoseFile(target, "cannot write as user " + effectiveUserName(), err);
         return;
     }
     if (err == ENOENT && playerPage) {
