@@ -15,7 +15,8 @@ namespace zedo {
 // a folder, a file the user may not open). While another run holds either,
 // says once on standard error who holds it and waits. Where neither can be
 // had, says why on standard error and throws Fatal{1}: the site is never
-// written without the lock. A missing site folder takes no lock (no page can
+// written without the lock (a folder that refuses the user is named as the
+// reason). A missing site folder takes no lock (no page can
 // be written there, and the first page says why). Released when the object
 // goes away.
 //
@@ -27,6 +28,7 @@ public:
     ~SiteLock();
     SiteLock(const SiteLock&) = delete;
     SiteLock& operator=(const SiteLock&) = delete;
+    // Whether this run holds either lock (false only without a site folder).
     bool held() const { return fd_ >= 0 || ownsFile_; }
 
 private:
