@@ -161,33 +161,54 @@ TEST(DriverAdmin, PatternsThatApplyToNoName) {
 
 // ---- errors that say what to do ----
 
-// The page is writable, its folder is not: the line names the folder and the
-// user. As root, the run is made as nobody, whom the permission bits stop.
+// The folder is not writable: the line names the folder and the user,
+// whether the pages are writable or were left by an earlier run as another
+// user (then the pages refuse too, but the folder is what stops the run).
+// As root, the run is made as nobody, whom the permission bits stop.
 TEST(DriverAdmin, UnwritableSiteFolderIsNamedWithTheUser) {
-    TempDir dir;
-    fs::create_directory("site");
-    const fs::path site = fs::canonical("site");
-    fs::current_path(site);
-    plainSite();
-    writeFile("game.log", smallLog());
-    ASSERT_EQ(run({"game.log"}).status, 0);
-    for (const auto& e : fs::recursive_directory_iterator(site))
-        fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);  // every page writable by all
+    // The pages writable by all, or left by a run as another user (then they
+    // refuse too), with the lock file of the run before; or without a lock
+    // file, when the site lock is what the folder stops first.
+    struct Case {
+        const char* what;
+        bool pagesWritable;
+        bool lockFileLeft;
+    };
     const bool asRoot = ::geteuid() == 0;
-    const uid_t uid = asRoot ? 65534 : ::geteuid();
-    const passwd* pw = ::getpwuid(uid);
-    ASSERT_NE(pw, nullptr);
-    const std::string user = pw->pw_name;
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
-    fs::permissions(site, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                              fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
-    const ChildRun r = runChild({ZEDO_BINARY, "game.log"}, site, asRoot ? static_cast<int>(uid) : -1);
-    fs::permissions(site, fs::perms::owner_all);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(r.out.ends_with("Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n")) << r.out;
-    const std::string line = "zedostats: " + site.string() + ": the folder is not writable by user " + user +
-                             ", so ./ZedoStats.html cannot be written: Permission denied\n";
-    EXPECT_TRUE(r.err.ends_with(line)) << r.err;
+    for (const Case& c : {Case{"writable pages", true, true}, Case{"another user's pages", false, true},
+                          Case{"no lock file", true, false}}) {
+        if (!c.pagesWritable && !asRoot) continue;  // another user's pages need root to make
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directory("site");
+        const fs::path site = fs::canonical("site");
+        fs::current_path(site);
+        plainSite();
+        writeFile("game.log", smallLog());
+        ASSERT_EQ(run({"game.log"}).status, 0);
+        for (const auto& e : fs::recursive_directory_iterator(site))
+            if (c.pagesWritable) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+        if (!c.lockFileLeft) fs::remove(".zedostats.lock");
+        const uid_t uid = asRoot ? 65534 : ::geteuid();
+        const passwd* pw = ::getpwuid(uid);
+        ASSERT_NE(pw, nullptr);
+        const std::string user = pw->pw_name;
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+        fs::permissions(site, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                  fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+        const ChildRun r = runChild({ZEDO_BINARY, "game.log"}, site, asRoot ? static_cast<int>(uid) : -1);
+        fs::permissions(site, fs::perms::owner_all);
+        EXPECT_EQ(r.status, 1) << r.out;
+        const std::string folder = "zedostats: " + site.string() + ": the folder is not writable by user " + user;
+        if (c.lockFileLeft) {
+            EXPECT_TRUE(r.out.ends_with("Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n")) << r.out;
+            EXPECT_TRUE(r.err.ends_with(folder + ", so ./ZedoStats.html cannot be written: Permission denied\n"))
+                << r.err;
+        } else {
+            EXPECT_EQ(r.out.find("Writing..."), std::string::npos) << r.out;
+            EXPECT_EQ(r.err, folder + ", so the site cannot be locked: Permission denied\n");
+        }
+    }
 }
 
 TEST(DriverAdmin, MissingTemplatesOrPlayerFolderSayWhatToDo) {

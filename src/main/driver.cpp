@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -19,15 +18,16 @@
 #include "base/files.h"
 #include "base/threads.h"
 #include "config/config.h"
+#include "main/process.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
+#include "publish/recovery.h"
+#include "publish/site_lock.h"
+#include "publish/transaction.h"
 #include "reader/log_reader.h"
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/period_sites.h"
-#include "site/site_files.h"
-#include "site/site_lock.h"
-#include "site/site_recovery.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/periods_of_play.h"
@@ -88,16 +88,16 @@ void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
     plNettoPercent(g, players);
 }
 
-void playerPages(pathSet& paths, glblInfo& g, PlayerList& players) {
+void playerPages(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
     std::printf("        Generating the %s Page...\n", pagelist[1]);
-    PlayerNamesPage(paths, g, players);
+    PlayerNamesPage(out, paths, g, players);
     std::printf("        Generating the %s Page...\n", pagelist[2]);
-    PlayerNettoPage(paths, g, players);
+    PlayerNettoPage(out, paths, g, players);
     std::printf("        Generating Player Stats Page(s)...\n");
-    PlayerStatsPages(paths, g, players);
+    PlayerStatsPages(out, paths, g, players);
 }
 
-void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& workers) {
+void ranking(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players, const Workers& workers) {
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
@@ -106,18 +106,19 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& wo
     std::fflush(stdout);
     CalcRank(g, players);
     std::printf("        Generating Ranking Frag Matrix Page...\n");
-    RankingFragMatrixPage(paths, g, players);
+    RankingFragMatrixPage(out, paths, g, players);
     std::printf("        Generating Ranking Diff Matrix Page...\n");
-    RankingDiffMatrixPage(paths, g, players);
+    RankingDiffMatrixPage(out, paths, g, players);
     std::printf("        Generating Ranking Table Page...\n");
-    RankingPage(paths, g, players);
+    RankingPage(out, paths, g, players);
 }
 
 // A whole site from the records read: the statistics, then the pages, as
-// the steps of a run after the log reader. The whole log's site and every
-// period's are made by this.
+// the steps of a run after the log reader, its pages staged in `out`. The
+// whole log's site and every period's are made by this.
 void statisticsAndPages(
-    pathSet& paths, glblInfo& g, const Workers& workers, const std::function<void()>& beforePages = [] {}) {
+    PageOutput& out, pathSet& paths, glblInfo& g, const Workers& workers,
+    const std::function<void()>& beforePages = [] {}) {
     globalStatistics(g, workers);
 
     PlayerTable table;
@@ -130,21 +131,21 @@ void statisticsAndPages(
     g.feats = computeFeats(g, players, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
-    StatsPage(paths, g, players);
+    StatsPage(out, paths, g, players);
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, players, g.statPlayers);  // the players with a page
-    playerPages(paths, g, players);
+    playerPages(out, paths, g, players);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
-    ranking(paths, g, players, workers);
-    StatsDataFiles(paths, g, players);
+    ranking(out, paths, g, players, workers);
+    StatsDataFiles(out, paths, g, players);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
 // log's: "Period NAME: Frag Lines N", then what a run on a log holding only
 // the period's frag lines prints once it has read them.
-void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const Workers& workers,
+void periodSites(PageOutput& out, const pathSet& paths, glblInfo& g, const glblInfo& base, const Workers& workers,
                  PeriodFolders& folders) {
     for (size_t k = 0; k < g.periods.size(); ++k) {
         const PeriodOfPlay& period = g.periods[k];
@@ -153,7 +154,7 @@ void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const 
         preparePeriodSite(paths, sitePaths, folders);
         glblInfo site = base;
         periodRecords(g, static_cast<int>(k), site);
-        statisticsAndPages(sitePaths, site, workers);
+        statisticsAndPages(out, sitePaths, site, workers);
         periodDone(g, site);
     }
 }
@@ -177,19 +178,22 @@ std::string newestFile(const std::vector<std::string>& files) {
 
 // Opens the site's folders and those of its periods that exist (refusing
 // what a run must not write through), takes the site lock into `lock` and
-// finishes what an interrupted run left; returns how many pages that put in
-// place.
-int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
-    std::vector<std::string> site = sitePageNames(paths);
+// finishes what an interrupted run left. `site` gets one page of each
+// folder of the site.
+Recovery takeSite(const pathSet& paths, const glblInfo& g, FileTransaction& files, std::unique_ptr<SiteLock>& lock,
+                  std::vector<std::string>& site) {
+    site = sitePageNames(paths);
     for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
-    openSiteFolders(site);
+    files.openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
-    pages.siteLocked(lock->held());
-    return recoverPages(site, lock->held());
+    files.siteLocked(lock->held());
+    return recoverPages(files, site, lock->held());
 }
 
 // `zedostats --recover`: finishes the pages of an interrupted run and
-// nothing more.
+// removes the temporary files of runs killed before their journal, and
+// nothing more. What it found and did goes to standard error; the console
+// keeps the lines of the settings that every run prints.
 void recoverSite() {
     pathSet paths;
     glblInfo g;
@@ -197,9 +201,21 @@ void recoverSite() {
     paths.cfgFile = kCfgFile;
     readCFGfile(paths, g);
     setHTMLpaths(paths, g);
-    PageRun pages(paths.path);
+    const std::unique_ptr<FileSystem> disk = runFileSystem();
+    FileTransaction files(*disk, paths.path);
     std::unique_ptr<SiteLock> lock;
-    if (takeSite(paths, g, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+    std::vector<std::string> site;
+    const Recovery recovery = takeSite(paths, g, files, lock, site);
+    long removed = 0;
+    for (const std::string& page : site) {
+        int folder = -1;
+        std::string key, why;
+        if (files.openFolder(page, folder, key, why) == 0) removed += files.removeStaleTemporaries(folder);
+    }
+    if (removed > 0)
+        diagnose("removed the temporary files of runs killed before they put their pages in place: " +
+                 std::to_string(removed));
+    if (!recovery.journal && removed == 0) diagnose("no interrupted run to finish");
 }
 
 }  // namespace
@@ -246,18 +262,21 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
     const Workers workers = Workers::forRun(threads);
+    // The run's files: staged in one transaction, committed at the end.
+    const std::unique_ptr<FileSystem> disk = runFileSystem();
+    FileTransaction files(*disk, paths.path);
+    PageOutput out{files, threads};
     // One run per site at a time: a later run waits once the whole log's
     // statistics are done, with its logs read, so a run held up by a slow log
     // keeps no other run waiting.
-    std::optional<PageRun> pages;
     std::unique_ptr<SiteLock> lock;
-    PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
-    statisticsAndPages(paths, g, workers, [&] {
-        pages.emplace(paths.path);
-        takeSite(paths, g, *pages, lock);
+    PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
+    statisticsAndPages(out, paths, g, workers, [&] {
+        std::vector<std::string> site;
+        takeSite(paths, g, files, lock, site);
     });
-    periodSites(paths, g, base, workers, folders);
-    commitPages();  // the whole site and every period's at once
+    periodSites(out, paths, g, base, workers, folders);
+    files.commit();  // the whole site and every period's at once
     folders.keep();
 }
 

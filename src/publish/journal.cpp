@@ -1,6 +1,6 @@
 // The journal's text, written and read. What is read is checked as if it
 // came from anyone: a journal is a file in a folder that others may write.
-#include "site/site_journal.h"
+#include "publish/journal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +18,11 @@ bool plainByte(unsigned char c) { return c > ' ' && c <= '~' && c != '%'; }
 
 std::string encode(std::string_view name) { return percentEncode(name, plainByte); }
 
-// False when `text` is not a name as encode writes it.
-bool decode(std::string_view text, std::string& name) { return percentDecode(text, plainByte, name) && !name.empty(); }
+// False when `text` is not a name as encode writes it; an empty name only
+// where `mayBeEmpty` (the working folder, when the page names have none).
+bool decode(std::string_view text, std::string& name, bool mayBeEmpty = false) {
+    return percentDecode(text, plainByte, name) && (mayBeEmpty || !name.empty());
+}
 
 bool oneName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxName && name != "." && name != ".." &&
@@ -77,7 +80,7 @@ bool parseJournal(std::string_view text, const std::vector<std::string>& folders
     for (size_t i = 2; i + 1 < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.starts_with("in ")) {
-            if (!decode(line.substr(3), folder)) return false;
+            if (!decode(line.substr(3), folder, true)) return false;
             haveFolder = true;
             known = std::find(folders.begin(), folders.end(), folder) != folders.end();
             if (!known) problems.push_back("a folder this site does not write: " + encode(folder));
