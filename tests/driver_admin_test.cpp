@@ -190,28 +190,40 @@ TEST(DriverAdmin, UnwritableSiteFolderIsNamedWithTheUser) {
     EXPECT_TRUE(r.err.ends_with(line)) << r.err;
 }
 
+// In a site (its zo.cfg is there) the hint is to add what is missing; in a
+// folder without zo.cfg (cron without cd) it is to go to the site first.
 TEST(DriverAdmin, MissingTemplatesOrPlayerFolderSayWhatToDo) {
+    const std::string templates = "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory (";
+    const std::string players =
+        "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: No such file or directory (the player folder is "
+        "missing: ";
+    const std::string goToSite =
+        "cd to the site's folder first, or lay out a new site there with zedostats --init DIR)\n";
     const struct {
         const char* what;
         const char* remove;
-        std::string err;
+        bool cfg;
+        std::string err;  // after the "no zo.cfg" line, when there is no zo.cfg
     } cases[] = {
-        {"no templates", "headers",
-         "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory (run zedostats in the "
-         "site folder, or zedostats --init . to add the default templates here)\n"},
-        {"no player folder", "players",
-         "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: No such file or directory (the player folder is "
-         "missing: run zedostats in the site folder, or zedostats --init . to lay out a site here)\n"},
+        {"no templates", "headers", true,
+         templates + "run zedostats in the site folder, or zedostats --init . to add the default templates here)\n"},
+        {"no player folder", "players", true,
+         players + "run zedostats in the site folder, or zedostats --init . to lay out a site here)\n"},
+        {"no templates and no zo.cfg", "headers", false, templates + goToSite},
+        {"no player folder and no zo.cfg", "players", false, players + goToSite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         plainSite();
+        if (c.cfg) writeFile("zo.cfg", "// a site\n");
         fs::remove_all(c.remove);
         writeFile("game.log", smallLog());
         const ChildRun r = run({"game.log"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.err);
+        const std::string noCfg = "zedostats: no zo.cfg in " + fs::canonical(dir.path()).string() + "\n";
+        EXPECT_EQ(r.err, (c.cfg ? "" : noCfg) + c.err);
+        EXPECT_EQ(r.out.find("no zo.cfg"), std::string::npos);
     }
 }
 

@@ -251,6 +251,7 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         SCOPED_TRACE(c.what);
         TempDir fresh;
         SetUp();
+        writeFile("zo.cfg", "");  // a site, whose hints are to add what it lacks
         std::error_code ec;
         if (fs::is_directory(fs::symlink_status(fs::path(c.page).parent_path(), ec))) writeFile(c.page, "old page\n");
         c.breakIt();

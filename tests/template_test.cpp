@@ -207,6 +207,7 @@ TEST_F(Template, TemplateThatCannotBeReadEndsTheRun) {
     // an endless device, a folder.
     std::filesystem::create_directory("dir.html");
     ASSERT_EQ(::mkfifo("fifo.html", 0600), 0);
+    writeFile("zo.cfg", "");  // a site, whose hint is to add its templates
     struct Case {
         std::string name;
         std::string console;

@@ -262,10 +262,9 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
         if (err > 0) {
             std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
             if (err == ENOENT) {
-                diagnoseFileReason(templateName, "cannot open",
-                                   std::string(std::strerror(err)) +
-                                       " (run zedostats in the site folder, or zedostats --init . to add the "
-                                       "default templates here)");
+                const std::string hint = siteHint(
+                    "run zedostats in the site folder, or zedostats --init . to add the default templates here");
+                diagnoseFileReason(templateName, "cannot open", std::string(std::strerror(err)) + " (" + hint + ")");
             } else {
                 diagnoseFile(templateName, "cannot open", err);
             }
