@@ -232,15 +232,15 @@ TEST(Config, UnknownSettingsAreWarnedWithTheirLine) {
     const Config c = configureText(cfg);
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.err,
-              "zedostats: zo.cfg:2: unknown setting: set cor Frags\n"
-              "zedostats: zo.cfg:4: unknown setting: SET core Frags\n"
+              "zedostats: zo.cfg:2: unknown setting (did you mean `set core`?): set cor Frags\n"
+              "zedostats: zo.cfg:4: unknown setting (did you mean `set core`?): SET core Frags\n"
               "zedostats: zo.cfg:7: unknown setting: xx set dir mid/\n"
               "zedostats: zo.cfg:12: unknown setting: set pathfoo/\n"
               "zedostats: zo.cfg:13: unknown setting: " +
                   std::string(300 - 246, 'd') +
                   "\n"
-                  "zedostats: zo.cfg:14: unknown setting: set coreX\n"
-                  "zedostats: zo.cfg:16: unknown setting: \tset head Tab\n");
+                  "zedostats: zo.cfg:14: unknown setting (did you mean `set core`?): set coreX\n"
+                  "zedostats: zo.cfg:16: unknown setting (did you mean `set head`?): \tset head Tab\n");
     EXPECT_EQ(c.paths.core, "Kept");
     EXPECT_EQ(c.paths.dir, std::string(246, 'd'));
     EXPECT_EQ(c.paths.head, "Last");
@@ -248,6 +248,39 @@ TEST(Config, UnknownSettingsAreWarnedWithTheirLine) {
     EXPECT_TRUE(c.g.nameRules.empty());
     EXPECT_EQ(c.out, ".Cfg: Path[./] Core[Kept] Head[Last] SubDir[" + std::string(246, 'd') +
                          "] PlDir[players/]\n.Cfg: NoOfDaysRanked[7] \n");
+}
+
+// An unknown setting is told with the one it most likely meant: letter case
+// or one or two letters apart; nothing when none is that near or two are.
+TEST(Config, UnknownSettingsNameTheNearestOne) {
+    const struct {
+        const char* line;
+        const char* meant;  // empty: no suggestion
+    } cases[] = {
+        {"set MaxPlayer 500", "set MaxPlayers"},
+        {"Set title X", "set title"},
+        {"set perod month 30", "set period"},
+        {"set maxplayers 50", "set MaxPlayers"},
+        {"set DayStartAt 5", "set DayStartsAt"},
+        {"set  pldir x/", "set pldir"},
+        {"set aliass A/B", "set alias"},
+        {"set ignroe Bob", "set ignore"},
+        {"set MultiKilSecond 4", "set MultiKillSeconds"},
+        {"st path x/", "set path"},
+        {"set hed x", "set head"},
+        {"set ore x", "set core"},
+        {"set colour red", ""},
+        {"set pathfoo/", ""},
+        {"xx set dir mid/", ""},
+        {"set pr x", "set dir"},
+        {"set tire x", ""},  // "set dir", "set core" and "set title" are two letters away each
+        {"setcore x", ""},
+    };
+    for (const auto& t : cases) {
+        const Config c = configureText(std::string(t.line) + "\n");
+        const std::string what = *t.meant ? std::string(" (did you mean `") + t.meant + "`?)" : "";
+        EXPECT_EQ(c.err, "zedostats: zo.cfg:1: unknown setting" + what + ": " + t.line + "\n") << t.line;
+    }
 }
 
 TEST(Config, IdentitySettingsAndTheirEcho) {
@@ -352,8 +385,8 @@ TEST(Config, WarningsAreCappedAtTwenty) {
     const Config c = configureText(cfg);
     std::string expected;
     for (int i = 1; i <= 20; ++i)
-        expected +=
-            "zedostats: zo.cfg:" + std::to_string(i) + ": unknown setting: set cor x" + std::to_string(i) + "\n";
+        expected += "zedostats: zo.cfg:" + std::to_string(i) +
+                    ": unknown setting (did you mean `set core`?): set cor x" + std::to_string(i) + "\n";
     expected += "zedostats: zo.cfg: 1234 more warnings not shown\n";
     EXPECT_EQ(c.err, expected);
     EXPECT_EQ(c.paths.core, "Kept");
@@ -366,7 +399,7 @@ TEST(Config, WarningsAreCappedAtTwenty) {
         EXPECT_EQ(zedo::test::occurrences(err, "unknown setting"), 20u) << n;
         const std::string last = err.substr(err.rfind("zedostats:"));
         EXPECT_EQ(last, n == 21 ? "zedostats: zo.cfg: 1 more warning not shown\n"
-                                : "zedostats: zo.cfg:20: unknown setting: set cor x\n");
+                                : "zedostats: zo.cfg:20: unknown setting (did you mean `set core`?): set cor x\n");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "base/files.h"
 #include "base/strings.h"
 #include "config/config.h"
+#include "config/setting_names.h"
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
@@ -193,7 +194,7 @@ public:
             inComment_ = true;
             return;
         }
-        if (!setting(rest, lineNo, line)) diagnoseCfgLine(paths_.cfgFile, lineNo, "unknown setting", line);
+        if (!setting(rest, lineNo, line)) unknownSetting(rest, lineNo, line);
     }
 
     // The warnings that need the whole file: a folder setting without its
@@ -207,6 +208,17 @@ public:
     }
 
 private:
+    // The warning for a line that starts with no setting, with the setting
+    // it most likely meant.
+    void unknownSetting(std::string_view rest, long lineNo, std::string_view line) {
+        std::vector<std::string_view> names(cfgKeyWords.begin(), cfgKeyWords.end());
+        names.push_back(kIgnoreKeyWord);
+        names.push_back(kAliasKeyWord);
+        const std::string meant = nearestSetting(rest, names);
+        diagnoseCfgLine(paths_.cfgFile, lineNo,
+                        meant.empty() ? "unknown setting" : "unknown setting (did you mean `" + meant + "`?)", line);
+    }
+
     // Takes the setting that `rest` starts with; false when it starts with
     // no keyword.
     bool setting(std::string_view rest, long lineNo, std::string_view line) {
