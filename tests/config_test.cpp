@@ -283,6 +283,50 @@ TEST(Config, UnknownSettingsNameTheNearestOne) {
     }
 }
 
+// The pages stay inside the page folder: a page name or a player folder that
+// is absolute or holds ".." as a part stops the run with the setting's line;
+// the folders of the reading side (path, dir) may be anywhere.
+TEST(Config, PagePathsThatLeaveThePageFolderAreRefused) {
+    const struct {
+        const char* cfg;
+        int line;  // 0: taken
+    } cases[] = {
+        {"set pldir ../elsewhere/\n", 1},
+        {"set core ../elsewhere/X\n", 1},
+        {"set core Frags\nset pldir /var/www/players/\n", 2},
+        {"set core /tmp/X\n", 1},
+        {"set pldir players/../../up/\n", 1},
+        {"set pldir ..\n", 1},
+        {"set core sub/..\n", 1},
+        {"set pldir ../x/\nset pldir players/\n", 0},  // the last one holds
+        {"set pldir ./players/\nset core ./Frags\n", 0},
+        {"set pldir a..b/\nset core ..Frags..\n", 0},
+        {"set core sub/Frags\n", 0},
+        {"set path /srv/www/\nset dir ../templates/\n", 0},
+        {"set path ../site/\n", 0},
+    };
+    for (const auto& t : cases) {
+        const Config c = configure(t.cfg);
+        SCOPED_TRACE(t.cfg);
+        if (t.line == 0) {
+            EXPECT_EQ(c.status, 0);
+            EXPECT_EQ(c.err, "");
+            continue;
+        }
+        EXPECT_EQ(c.status, 1);
+        const std::string cfg = t.cfg;
+        size_t start = 0;
+        for (int l = 1; l < t.line; ++l) start = cfg.find('\n', start) + 1;
+        const std::string line = cfg.substr(start, cfg.find('\n', start) - start);
+        const bool pldir = line.starts_with("set pldir");
+        EXPECT_EQ(c.err, "zedostats: zo.cfg:" + std::to_string(t.line) + ": " +
+                             (pldir ? "the player pages" : "the pages") +
+                             " would be written outside the page folder (" + (pldir ? "set pldir" : "set core") +
+                             " stays inside it: no .. and no leading /): " + line + "\n");
+        EXPECT_EQ(c.out.find(".Cfg:"), std::string::npos);  // stopped before the paths
+    }
+}
+
 TEST(Config, IdentitySettingsAndTheirEcho) {
     const std::string cfg =
         "set ignore Player\n"

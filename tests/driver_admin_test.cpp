@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +94,33 @@ TEST(DriverAdmin, ConfigurationWarnings) {
         writeFile("game.log", smallLog());
         const ChildRun r = run({"game.log"});
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+    }
+}
+
+// A page path that leads out of the page folder stops the run before it
+// writes anything, there or outside.
+TEST(DriverAdmin, PagePathsOutsideTheSiteStopTheRun) {
+    for (const char* cfg : {"set pldir ../elsewhere/\n", "set core ../elsewhere/X\n"}) {
+        SCOPED_TRACE(cfg);
+        TempDir dir;
+        fs::create_directories("site/players");
+        fs::create_directories("elsewhere");
+        fs::current_path("site");
+        plainSite();
+        writeFile("zo.cfg", cfg);
+        writeFile("game.log", smallLog());
+        const auto tree = [&] {
+            std::vector<std::string> files;
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.path()))
+                files.push_back(e.path().string());
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const std::vector<std::string> before = tree();
+        const ChildRun r = run({"game.log"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("would be written outside the page folder"), std::string::npos) << r.err;
+        EXPECT_EQ(tree(), before);
     }
 }
 

@@ -109,6 +109,18 @@ bool periodSetting(std::string_view value, glblInfo& g, const std::string& cfgFi
     return true;
 }
 
+// Whether a name put after the page folder leads out of it: an absolute
+// name, or ".." as one of its parts.
+bool leavesFolder(std::string_view name) {
+    if (name.starts_with('/')) return true;
+    while (!name.empty()) {
+        const size_t slash = std::min(name.find('/'), name.size());
+        if (name.substr(0, slash) == "..") return true;
+        name.remove_prefix(std::min(slash + 1, name.size()));
+    }
+    return false;
+}
+
 // The player identity settings, read like the others.
 constexpr std::string_view kIgnoreKeyWord = "set ignore ";
 constexpr std::string_view kAliasKeyWord = "set alias ";
@@ -200,6 +212,8 @@ public:
     // The warnings that need the whole file: a folder setting without its
     // trailing slash is checked against the final path.
     void finish() {
+        refuseOutside(coreLine_, paths_.core, "set core", "the pages");
+        refuseOutside(plDirLine_, paths_.plDir, "set pldir", "the player pages");
         checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html",
                     "the templates are read as");
         checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
@@ -270,6 +284,9 @@ private:
     void checkValue(size_t keyword, std::string_view value, long lineNo, std::string_view line) {
         switch (keyword) {
             case kSetCore:
+                coreLine_ = {lineNo, std::string(line)};
+                checkLinkName(value, lineNo, line);
+                break;
             case kSetHead: checkLinkName(value, lineNo, line); break;
             case kSetDir: dirLine_ = {lineNo, std::string(line)}; break;
             case kSetPlDir: plDirLine_ = {lineNo, std::string(line)}; break;
@@ -301,6 +318,18 @@ private:
                         "this looks like UTF-8, but " + paths_.cfgFile +
                             " is read as Latin-1, like the logs (convert it with iconv -f UTF-8 -t LATIN1)",
                         line);
+    }
+
+    // The pages are written inside the page folder (set path): a page name
+    // or a player folder that is absolute or climbs out with ".." would
+    // write files elsewhere, so the run stops before it writes anything.
+    void refuseOutside(const SettingLine& set, std::string_view value, std::string_view keyword, const char* what) {
+        if (set.number == 0 || !leavesFolder(value)) return;
+        diagnoseCfgLine(paths_.cfgFile, set.number,
+                        std::string(what) + " would be written outside the page folder (" + std::string(keyword) +
+                            " stays inside it: no .. and no leading /)",
+                        set.text);
+        throw Fatal{1};
     }
 
     // A folder value is put before the file names as it is: without its
@@ -347,6 +376,7 @@ private:
         g_.periods = std::move(kept);
     }
 
+    SettingLine coreLine_;
     SettingLine dirLine_;
     SettingLine plDirLine_;
     std::vector<SettingLine> periodLines_;  // the line of each of g.periods
