@@ -17,163 +17,57 @@
 #include "base/strings.h"
 #include "config/config.h"
 #include "config/setting_names.h"
+#include "config/setting_values.h"
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 
 namespace zedo {
 
-namespace {
-
-// The settings by their place in cfgKeyWords.
-enum CfgSetting : size_t {
-    kSetPath,
-    kSetCore,
-    kSetHead,
-    kSetDir,
-    kSetNoOfDaysRanked,
-    kSetPlDir,
-    kSetMultiKillSeconds,
-    kSetDayStartsAt,
-    kSetPeriod,  // on as many lines as wanted
-    kSetTitle,
-    kSetMaxPlayers,
+const std::array<const char*, kCfgSettingCount> cfgKeyWords = {
+#define ZEDO_CFG_KEYWORD(name, keyword, kind, low, high, fallback, record, field) keyword,
+    ZEDO_CFG_SETTINGS(ZEDO_CFG_KEYWORD)
+#undef ZEDO_CFG_KEYWORD
 };
-
-}  // namespace
-
-const std::array<const char*, 11> cfgKeyWords = {"set path ",
-                                                 "set core ",
-                                                 "set head ",
-                                                 "set dir ",
-                                                 "set NoOfDaysRanked ",
-                                                 "set pldir ",
-                                                 "set MultiKillSeconds ",
-                                                 "set DayStartsAt ",
-                                                 "set period ",
-                                                 "set title ",
-                                                 "set MaxPlayers "};
 
 namespace {
 
-// A setting that takes a whole number from `low` to `high`, and its default.
-struct NumberSetting {
-    int low, high, fallback;
+// Where the value of a setting goes: a path of pathSet, or a text or a
+// number of the settings; none for the settings kept by code of their own
+// (the periods, the name rules).
+struct CfgTarget {
+    std::string pathSet::*path = nullptr;
+    std::string glblInfo::*text = nullptr;
+    int glblInfo::*number = nullptr;
 };
-constexpr NumberSetting kMultiKillSeconds{1, 60, 3};
-constexpr NumberSetting kDayStartsAt{0, 23, 6};
-
-// The value of a number setting: the whole number `value` when it is one
-// from low to high; otherwise a warning for line `lineNo` and the default.
-int numberSetting(std::string_view value, const NumberSetting& range, const std::string& cfgFile, long lineNo,
-                  std::string_view line) {
-    const bool digits =
-        !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string_view::npos;
-    const int n = digits ? textToInt(value) : -1;
-    if (digits && n >= range.low && n <= range.high) return n;
-    const std::string what = "not a whole number from " + std::to_string(range.low) + " to " +
-                             std::to_string(range.high) + "; using " + std::to_string(range.fallback);
-    diagnoseCfgLine(cfgFile, lineNo, what, line);
-    return range.fallback;
+constexpr CfgTarget cfgTarget(std::string pathSet::*path) { return {path, nullptr, nullptr}; }
+constexpr CfgTarget cfgTarget(std::string glblInfo::*text) { return {nullptr, text, nullptr}; }
+constexpr CfgTarget cfgTarget(int glblInfo::*number) { return {nullptr, nullptr, number}; }
+template <class Member>
+constexpr CfgTarget cfgTarget(Member) {
+    return {};
 }
 
-// A period line's value, "NAME DAYS": the period it sets, or a warning for
-// line `lineNo` and nothing.
-bool periodSetting(std::string_view value, glblInfo& g, const std::string& cfgFile, long lineNo,
-                   std::string_view line) {
-    const size_t gap = value.find(' ');
-    const std::string_view name = value.substr(0, gap);
-    const std::string_view days = gap == std::string_view::npos ? std::string_view{} : stripspaces(value.substr(gap));
-    const char* what = nullptr;
-    if (name.empty() || days.empty() || days.find(' ') != std::string_view::npos) {
-        what = "not a period name and a number of days (set period NAME DAYS)";
-    } else if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
-               std::string_view::npos) {
-        what = "a period's name (its folder) is made of letters, digits, - and _ only";
-    } else if (days.size() > 4 || days.find_first_not_of("0123456789") != std::string_view::npos ||
-               textToInt(days) < 1 || textToInt(days) > 3650) {
-        what = "a period's days are a whole number from 1 to 3650";
-    } else {
-        for (const PeriodOfPlay& p : g.periods) {
-            if (p.name == name) what = "a period of this name is set already; this line is skipped";
-        }
-    }
-    if (what) {
-        diagnoseCfgLine(cfgFile, lineNo, what, line);
-        return false;
-    }
-    PeriodOfPlay period;
-    period.name = name;
-    period.days = textToInt(days);
-    g.periods.push_back(period);
-    return true;
-}
+const std::array<CfgTarget, kCfgSettingCount> kCfgTargets = {{
+#define ZEDO_CFG_TARGET(name, keyword, kind, low, high, fallback, record, field) cfgTarget(&record::field),
+    ZEDO_CFG_SETTINGS(ZEDO_CFG_TARGET)
+#undef ZEDO_CFG_TARGET
+}};
 
-// Whether a name put after the page folder leads out of it: an absolute
-// name, or ".." as one of its parts.
-bool leavesFolder(std::string_view name) {
-    if (name.starts_with('/')) return true;
-    while (!name.empty()) {
-        const size_t slash = std::min(name.find('/'), name.size());
-        if (name.substr(0, slash) == "..") return true;
-        name.remove_prefix(std::min(slash + 1, name.size()));
-    }
-    return false;
-}
-
-// The player identity settings, read like the others.
-constexpr std::string_view kIgnoreKeyWord = "set ignore ";
-constexpr std::string_view kAliasKeyWord = "set alias ";
-
+// Every setting at the default of its row.
 void setDefaults(pathSet& paths, glblInfo& g) {
-    paths.dir = "headers/";
-    paths.plDir = "players/";
-    paths.head = "ZedoStats";
-    paths.core = "ZedoStats";
-    g.noOfDaysRanked = 7;
-    g.multiKillSeconds = kMultiKillSeconds.fallback;
-    g.dayStartsAt = kDayStartsAt.fallback;
-    g.periods.clear();
-    paths.path = "./";
-    g.siteTitle.clear();
-}
-
-// The MaxPlayers value: a whole number from 1 to kStatPlayersLimit, digits
-// only; anything else is refused (false) and the value before holds.
-bool storeMaxPlayers(std::string_view value, glblInfo& g) {
-    if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    value.remove_prefix(std::min(value.find_first_not_of('0'), value.size()));
-    if (value.size() > 6) return false;
-    const int n = textToInt(value);
-    if (n < 1 || n > kStatPlayersLimit) return false;
-    g.maxStatPlayers = n;
-    g.maxStatPlayersSet = true;
-    return true;
-}
-
-// Stores the value of setting `keyword`; false when the value is refused.
-bool storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
-    switch (keyword) {
-        case kSetPath: paths.path = value; break;
-        case kSetCore: paths.core = value; break;
-        case kSetHead: paths.head = value; break;
-        case kSetDir: paths.dir = value; break;
-        case kSetNoOfDaysRanked: g.noOfDaysRanked = textToInt(value); break;
-        case kSetPlDir: paths.plDir = value; break;
-        case kSetTitle: g.siteTitle = value; break;
-        case kSetMaxPlayers: return storeMaxPlayers(value, g);
-        default: break;
+    for (size_t k = 0; k < kCfgSettings.size(); ++k) {
+        const CfgTarget& to = kCfgTargets[k];
+        if (to.path) paths.*to.path = kCfgSettings[k].fallback;
+        if (to.text) g.*to.text = kCfgSettings[k].fallback;
+        if (to.number) g.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
     }
-    return true;
+    g.maxStatPlayersSet = false;
+    g.periods.clear();
 }
 
-// Why the value of setting `keyword` was refused, and what holds instead.
-std::string refusal(size_t keyword, const glblInfo& g) {
-    if (keyword == kSetMaxPlayers)
-        return "MaxPlayers must be a whole number from 1 to " + std::to_string(kStatPlayersLimit) + "; using " +
-               std::to_string(g.maxStatPlayers);
-    return "value refused";
-}
+// The setting's name without "set " and its trailing space: "MaxPlayers".
+std::string_view settingName(size_t setting) { return stripspaces(std::string_view(cfgKeyWords[setting]).substr(4)); }
 
 // Whether `text` is a keyword with nothing after it but spaces, its own
 // trailing space included or not ("set path", "set path   ").
@@ -225,9 +119,7 @@ private:
     // The warning for a line that starts with no setting, with the setting
     // it most likely meant.
     void unknownSetting(std::string_view rest, long lineNo, std::string_view line) {
-        std::vector<std::string_view> names(cfgKeyWords.begin(), cfgKeyWords.end());
-        names.push_back(kIgnoreKeyWord);
-        names.push_back(kAliasKeyWord);
+        const std::vector<std::string_view> names(cfgKeyWords.begin(), cfgKeyWords.end());
         const std::string meant = nearestSetting(rest, names);
         diagnoseCfgLine(paths_.cfgFile, lineNo,
                         meant.empty() ? "unknown setting" : "unknown setting (did you mean `" + meant + "`?)", line);
@@ -239,40 +131,69 @@ private:
         for (size_t k = 0; k < cfgKeyWords.size(); ++k) {
             const std::string_view keyword = cfgKeyWords[k];
             if (rest.size() > keyword.size() && rest.starts_with(keyword)) {
-                const std::string_view value = stripspaces(rest.substr(keyword.size()));
-                if (k == kSetMultiKillSeconds)
-                    g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
-                else if (k == kSetDayStartsAt)
-                    g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
-                else if (k == kSetPeriod)
-                    takePeriod(value, lineNo, line);
-                else if (!storeSetting(k, value, paths_, g_))
-                    diagnoseCfgLine(paths_.cfgFile, lineNo, refusal(k, g_), line);
-                checkValue(k, value, lineNo, line);
+                take(k, stripspaces(rest.substr(keyword.size())), lineNo, line);
                 return true;
             }
             if (bareKeyword(rest, keyword)) {
-                if (k == kSetPeriod) takePeriod({}, lineNo, line);
+                if (kCfgSettings[k].kind == CfgKind::kPeriod) takePeriod({}, lineNo, line);
                 return true;
             }
         }
-        for (const std::string_view keyword : {kIgnoreKeyWord, kAliasKeyWord}) {
-            if (bareKeyword(rest, keyword)) return true;
-            if (!rest.starts_with(keyword)) continue;
-            const std::string_view value = stripspaces(rest.substr(keyword.size()));
-            checkText(value, lineNo, line);
-            if (keyword == kIgnoreKeyWord) {
-                // Taken all the same, as written; but a list is not what it seems.
-                if (value.find('/') != std::string_view::npos)
-                    diagnoseCfgLine(paths_.cfgFile, lineNo, "a name never holds a slash, so this matches no name",
-                                    line);
-                g_.nameRules.addIgnore(value, lineNo);
-            } else if (std::string why; !g_.nameRules.addAlias(value, why, lineNo)) {
-                diagnoseCfgLine(paths_.cfgFile, lineNo, why, line);
-            }
-            return true;
-        }
         return false;
+    }
+
+    // Stores the value of setting `k` where its row says, as its kind reads
+    // it; a value refused gets a warning with the line.
+    void take(size_t k, std::string_view value, long lineNo, std::string_view line) {
+        const CfgSettingRow& row = kCfgSettings[k];
+        const CfgTarget& to = kCfgTargets[k];
+        int n = 0;
+        switch (row.kind) {
+            case CfgKind::kText: (to.path ? paths_.*to.path : g_.*to.text) = value; break;
+            case CfgKind::kNumber: g_.*to.number = textToInt(value); break;
+            case CfgKind::kRange:
+                if (rangeValue(value, row.low, row.high, n)) {
+                    g_.*to.number = n;
+                } else {
+                    g_.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
+                    warn(lineNo, line,
+                         "not a whole number from " + std::to_string(row.low) + " to " + std::to_string(row.high) +
+                             "; using " + std::to_string(g_.*to.number));
+                }
+                break;
+            case CfgKind::kCount:
+                if (countValue(value, row.low, row.high, n)) {
+                    g_.*to.number = n;
+                    g_.maxStatPlayersSet = true;  // echoed once set
+                } else {
+                    warn(lineNo, line,
+                         std::string(settingName(k)) + " must be a whole number from " + std::to_string(row.low) +
+                             " to " + std::to_string(row.high) + "; using " + std::to_string(g_.*to.number));
+                }
+                break;
+            case CfgKind::kPeriod: takePeriod(value, lineNo, line); break;
+            case CfgKind::kIgnore:
+            case CfgKind::kAlias: takeNameRule(row.kind == CfgKind::kAlias, value, lineNo, line); break;
+        }
+        checkValue(k, value, lineNo, line);
+    }
+
+    void warn(long lineNo, std::string_view line, const std::string& what) {
+        diagnoseCfgLine(paths_.cfgFile, lineNo, what, line);
+    }
+
+    // An ignore or an alias setting.
+    void takeNameRule(bool alias, std::string_view value, long lineNo, std::string_view line) {
+        if (value.empty()) return;  // only spaces after the keyword
+        checkText(value, lineNo, line);
+        if (!alias) {
+            // Taken all the same, as written; but a list is not what it seems.
+            if (value.find('/') != std::string_view::npos)
+                warn(lineNo, line, "a name never holds a slash, so this matches no name");
+            g_.nameRules.addIgnore(value, lineNo);
+        } else if (std::string why; !g_.nameRules.addAlias(value, why, lineNo)) {
+            warn(lineNo, line, why);
+        }
     }
 
     struct SettingLine {
@@ -349,7 +270,14 @@ private:
     pathSet& paths_;
     glblInfo& g_;
     void takePeriod(std::string_view value, long lineNo, std::string_view line) {
-        if (periodSetting(value, g_, paths_.cfgFile, lineNo, line)) periodLines_.push_back({lineNo, std::string(line)});
+        const CfgSettingRow& row = kCfgSettings[kSetPeriod];
+        PeriodOfPlay period;
+        if (const char* why = periodValue(value, row.low, row.high, g_.periods, period)) {
+            warn(lineNo, line, why);
+            return;
+        }
+        g_.periods.push_back(period);
+        periodLines_.push_back({lineNo, std::string(line)});
     }
 
     // A period's folder is its own: not the folder of the templates or of the
@@ -448,7 +376,7 @@ void reportUnusedNameRules(const pathSet& paths, const glblInfo& g) {
     const std::vector<NameRules::Taken>& taken = g.nameRules.taken();
     for (const NameRules::Unused& unused : g.nameRules.unusedPatterns()) {
         const NameRules::Taken& setting = taken[unused.setting];
-        const std::string line = std::string(setting.alias ? kAliasKeyWord : kIgnoreKeyWord) + setting.value;
+        const std::string line = std::string(cfgKeyWords[setting.alias ? kSetAlias : kSetIgnore]) + setting.value;
         diagnoseCfgLine(paths.cfgFile, setting.line, terminalSafe(unused.pattern) + " applies to no name of the log",
                         line);
     }

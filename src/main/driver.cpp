@@ -1,5 +1,6 @@
 // The run driver: the fixed sequence of steps of one run.
 #include "main/driver.h"
+#include "main/init_site.h"
 
 #include <sys/stat.h>
 

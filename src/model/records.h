@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cfg_settings.h"
 #include "model/identity.h"
 
 namespace zedo {
@@ -23,9 +24,7 @@ inline constexpr int kPages = 8;            // entries of pagelist
 // A weapon number with a per-weapon slot; a damage type number with a slot.
 inline bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
 inline bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
-// The most players with statistics pages that zo.cfg may ask for (MaxPlayers;
-// kMaxStatPlayers when it does not).
-inline constexpr int kStatPlayersLimit = 100000;
+static_assert(cfgDefaultNumber(kSetMaxPlayers) == kMaxStatPlayers, "MaxPlayers defaults to the players with pages");
 
 // A fatal error: the message has been printed; the run ends with `status`.
 struct Fatal {
@@ -192,14 +191,15 @@ struct glblInfo {
     int curPlayer = 0;                // position in the player array of the player whose page is written
     std::vector<fragLine> fragLines;
     std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
-    int noOfDaysRanked = 0;                    // the zo.cfg setting; only echoed on the console
-    int multiKillSeconds = 3;                  // most seconds between two kills of one multi-kill (zo.cfg)
-    int dayStartsAt = 6;                       // the hour at which a day of play starts (zo.cfg)
-    int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
-    int statPlayers = 0;                       // players with a page of their own (at most maxStatPlayers)
-    int maxStatPlayers = kMaxStatPlayers;      // the most players with a page (zo.cfg: MaxPlayers)
-    bool maxStatPlayersSet = false;            // MaxPlayers was set in zo.cfg (and is echoed)
-    int rankCount = 0;                         // ranked players (at most kMaxRanked)
+    int noOfDaysRanked = cfgDefaultNumber(kSetNoOfDaysRanked);  // the zo.cfg setting; only echoed on the console
+    // most seconds between two kills of one multi-kill (zo.cfg)
+    int multiKillSeconds = cfgDefaultNumber(kSetMultiKillSeconds);
+    int dayStartsAt = cfgDefaultNumber(kSetDayStartsAt);    // the hour at which a day of play starts (zo.cfg)
+    int fragLineCount = 0;                                  // valid frag lines kept (entries of fragLines)
+    int statPlayers = 0;                                    // players with a page of their own (at most maxStatPlayers)
+    int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page (zo.cfg: MaxPlayers)
+    bool maxStatPlayersSet = false;                         // MaxPlayers was set in zo.cfg (and is echoed)
+    int rankCount = 0;                                      // ranked players (at most kMaxRanked)
     // The ranked players as the ranking step left them (positions 0 to
     // rankCount - 1, with their places and scores): what the ranking tables
     // show, whatever a player list re-sorts later.
