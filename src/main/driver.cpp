@@ -102,6 +102,7 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& wo
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
+    std::printf("        Alloced Mem for Ranking Matrix %dx%d...\n", g.rankCount, g.rankCount);
     FillMatrixWithPlayerData(g, players, workers);
     std::printf("        Calculating Ranking...\n");
     std::fflush(stdout);

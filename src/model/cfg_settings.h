@@ -29,19 +29,19 @@ enum class CfgKind {
 // default as written in zo.cfg, record, field). The record is the one the
 // value goes into (pathSet for the paths); rows without a default ("") set
 // nothing until zo.cfg does. Matched in this order.
-#define ZEDO_CFG_SETTINGS(X)                                                                 \
-    X(Path, "set path ", kText, 0, 0, "./", pathSet, path)                                   \
-    X(Core, "set core ", kText, 0, 0, "ZedoStats", pathSet, core)                            \
-    X(Head, "set head ", kText, 0, 0, "ZedoStats", pathSet, head)                            \
-    X(Dir, "set dir ", kText, 0, 0, "headers/", pathSet, dir)                                \
-    X(NoOfDaysRanked, "set NoOfDaysRanked ", kNumber, 0, 0, "7", glblInfo, noOfDaysRanked)   \
-    X(PlDir, "set pldir ", kText, 0, 0, "players/", pathSet, plDir)                          \
-    X(MultiKillSeconds, "set MultiKillSeconds ", kRange, 1, 60, "3", glblInfo, multiKillSeconds) \
-    X(DayStartsAt, "set DayStartsAt ", kRange, 0, 23, "6", glblInfo, dayStartsAt)            \
-    X(Period, "set period ", kPeriod, 1, 3650, "", glblInfo, periods)                        \
-    X(Title, "set title ", kText, 0, 0, "", glblInfo, siteTitle)                             \
+#define ZEDO_CFG_SETTINGS(X)                                                                       \
+    X(Path, "set path ", kText, 0, 0, "./", pathSet, path)                                         \
+    X(Core, "set core ", kText, 0, 0, "ZedoStats", pathSet, core)                                  \
+    X(Head, "set head ", kText, 0, 0, "ZedoStats", pathSet, head)                                  \
+    X(Dir, "set dir ", kText, 0, 0, "headers/", pathSet, dir)                                      \
+    X(NoOfDaysRanked, "set NoOfDaysRanked ", kNumber, 0, 0, "7", glblInfo, noOfDaysRanked)         \
+    X(PlDir, "set pldir ", kText, 0, 0, "players/", pathSet, plDir)                                \
+    X(MultiKillSeconds, "set MultiKillSeconds ", kRange, 1, 60, "3", glblInfo, multiKillSeconds)   \
+    X(DayStartsAt, "set DayStartsAt ", kRange, 0, 23, "6", glblInfo, dayStartsAt)                  \
+    X(Period, "set period ", kPeriod, 1, 3650, "", glblInfo, periods)                              \
+    X(Title, "set title ", kText, 0, 0, "", glblInfo, siteTitle)                                   \
     X(MaxPlayers, "set MaxPlayers ", kCount, 1, kStatPlayersLimit, "90", glblInfo, maxStatPlayers) \
-    X(Ignore, "set ignore ", kIgnore, 0, 0, "", glblInfo, nameRules)                         \
+    X(Ignore, "set ignore ", kIgnore, 0, 0, "", glblInfo, nameRules)                               \
     X(Alias, "set alias ", kAlias, 0, 0, "", glblInfo, nameRules)
 
 // The settings by their row in the table.
@@ -61,7 +61,8 @@ struct CfgSettingRow {
 };
 
 inline constexpr std::array<CfgSettingRow, kCfgSettingCount> kCfgSettings = {{
-#define ZEDO_CFG_ROW(name, keyword, kind, low, high, fallback, record, field) {keyword, CfgKind::kind, low, high, fallback},
+#define ZEDO_CFG_ROW(name, keyword, kind, low, high, fallback, record, field) \
+    {keyword, CfgKind::kind, low, high, fallback},
     ZEDO_CFG_SETTINGS(ZEDO_CFG_ROW)
 #undef ZEDO_CFG_ROW
 }};

@@ -306,7 +306,8 @@ std::string playerPageName(const std::string& base, int index);
 void glblInfoInit(glblInfo& g);
 // Creates `count` zeroed player records, record i at position i with index i.
 void plyrInfoInit(PlayerTable& table, int count);
-// Creates the rankCount x rankCount zero matrix and prints its console line.
+// Creates the rankCount x rankCount zero matrix (none when rankCount is not
+// above 0); its console line is the caller's.
 void matrixInit(glblInfo& g);
 
 }  // namespace zedo
