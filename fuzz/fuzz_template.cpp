@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* out = std::tmpfile();
     check(out != nullptr, "tmpfile");
     try {
-        ReadHeaderInsertData(tmplFile.string(), out, run.paths, run.g, run.table.players);
+        ReadHeaderInsertData(tmplFile.string(), out, run.paths, zedo::Settings{}, run.g, run.table.players);
     } catch (const Fatal& f) {
         check(f.status == 1, "fatal status");
     }

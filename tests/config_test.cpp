@@ -22,6 +22,7 @@ using zedo::test::writeFile;
 
 struct Config {
     zedo::pathSet paths;
+    zedo::Settings settings;
     zedo::glblInfo g;
     std::string out;
     std::string err;
@@ -36,8 +37,8 @@ Config configureHere() {
     testing::internal::CaptureStderr();
     c.out = captureStdout([&] {
         try {
-            zedo::readCFGfile(c.paths, c.g);
-            zedo::setHTMLpaths(c.paths, c.g);
+            zedo::readCFGfile(c.paths, c.settings);
+            zedo::setHTMLpaths(c.paths, c.settings, c.g);
         } catch (const zedo::Fatal& f) {
             c.status = f.status;
         }
@@ -114,7 +115,7 @@ TEST(Config, SettingLines) {
         EXPECT_EQ(c.paths.head, t.head) << t.cfg;
         EXPECT_EQ(c.paths.dir, t.dir) << t.cfg;
         EXPECT_EQ(c.paths.plDir, t.plDir) << t.cfg;
-        EXPECT_EQ(c.g.noOfDaysRanked, t.days) << t.cfg;
+        EXPECT_EQ(c.settings.noOfDaysRanked, t.days) << t.cfg;
         EXPECT_EQ(c.out.find("Can't"), std::string::npos);
         EXPECT_EQ(c.status, 0);
     }
@@ -192,9 +193,9 @@ TEST(Config, WindowsLineEnds) {
     EXPECT_EQ(c.paths.head, "T\r");
     EXPECT_EQ(c.paths.dir, "a\rb/");
     EXPECT_EQ(c.paths.plDir, "pl/");
-    EXPECT_EQ(c.g.noOfDaysRanked, 3);
+    EXPECT_EQ(c.settings.noOfDaysRanked, 3);
     EXPECT_EQ(c.paths.pageHead[0], "site/a\rb/T\rHead.html");
-    EXPECT_EQ(c.g.nameRules.classify("player"), zedo::NameRules::kIgnored);
+    EXPECT_EQ(c.settings.nameRules.classify("player"), zedo::NameRules::kIgnored);
 
     // A carriage return that ends a 254-byte piece, with the line end in the
     // next piece, goes as well.
@@ -245,7 +246,7 @@ TEST(Config, UnknownSettingsAreWarnedWithTheirLine) {
     EXPECT_EQ(c.paths.dir, std::string(246, 'd'));
     EXPECT_EQ(c.paths.head, "Last");
     EXPECT_EQ(c.paths.path, "./");
-    EXPECT_TRUE(c.g.nameRules.empty());
+    EXPECT_TRUE(c.settings.nameRules.empty());
     EXPECT_EQ(c.out, ".Cfg: Path[./] Core[Kept] Head[Last] SubDir[" + std::string(246, 'd') +
                          "] PlDir[players/]\n.Cfg: NoOfDaysRanked[7] \n");
 }
@@ -356,7 +357,7 @@ TEST(Config, IdentitySettingsAndTheirEcho) {
               ".Cfg: alias[MEPHISTO/Devil] \n"
               ".Cfg: alias[<b>\xe9l\xe8ve&amp;/Student] \n"
               ".Cfg: ignore[Bot/Bart] \n");
-    const zedo::NameRules& rules = c.g.nameRules;
+    const zedo::NameRules& rules = c.settings.nameRules;
     EXPECT_EQ(rules.classify("PLAYER"), zedo::NameRules::kIgnored);
     EXPECT_EQ(rules.classify("Bot 7"), zedo::NameRules::kIgnored);
     EXPECT_EQ(rules.classify("Bot"), zedo::NameRules::kOwn);
@@ -383,9 +384,9 @@ double secondsToRead() {
     for (int i = 0; i < 3; ++i) {
         zedo::pathSet paths;
         paths.cfgFile = "zo.cfg";
-        zedo::glblInfo g;
+        zedo::Settings settings;
         const auto start = std::chrono::steady_clock::now();
-        zedo::readCFGfile(paths, g);
+        zedo::readCFGfile(paths, settings);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
@@ -409,7 +410,7 @@ TEST(Config, ManyAliasLinesAreReadInLinearTime) {
     EXPECT_LT(all, 15 * fifth + 0.1) << all << " s for " << kLines << " lines, " << fifth << " s for a fifth";
     const Config c = configureHere();
     EXPECT_EQ(c.err, "");
-    const zedo::NameRules& rules = c.g.nameRules;
+    const zedo::NameRules& rules = c.settings.nameRules;
     EXPECT_EQ(rules.groupCount(), kLines + 1);
     EXPECT_EQ(rules.classify("name99999"), 99999);
     EXPECT_EQ(rules.classify("X4242Y"), 4242);
@@ -498,8 +499,8 @@ TEST(Config, NumberSettings) {
     };
     for (const Case& k : cases) {
         const Config c = configureText(k.cfg);
-        EXPECT_EQ(c.g.multiKillSeconds, k.multiKill) << k.cfg;
-        EXPECT_EQ(c.g.dayStartsAt, k.dayStart) << k.cfg;
+        EXPECT_EQ(c.settings.multiKillSeconds, k.multiKill) << k.cfg;
+        EXPECT_EQ(c.settings.dayStartsAt, k.dayStart) << k.cfg;
         EXPECT_EQ(c.err, k.err) << k.cfg;
         EXPECT_EQ(c.out,
                   ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
@@ -562,7 +563,7 @@ TEST(Config, PeriodLines) {
     for (const Case& k : cases) {
         const Config c = configureText(k.cfg);
         std::string periods, echo;
-        for (const zedo::PeriodOfPlay& p : c.g.periods) {
+        for (const zedo::PeriodOfPlay& p : c.settings.periods) {
             periods += p.name + " " + std::to_string(p.days) + ";";
             echo += ".Cfg: period[" + p.name + " " + std::to_string(p.days) + "] \n";
         }

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Writer = void (*)(pathSet&, glblInfo&, PlayerList&);
+using Writer = void (*)(pathSet&, const Settings&, glblInfo&, PlayerList&);
 
 class PageWriters : public ::testing::Test {
 protected:
@@ -65,7 +65,7 @@ protected:
         const std::string out = captureStdout([&] {
             PageRun site("", siteLocked);
             try {
-                for (Writer writer : writers) writer(paths, g, players);
+                for (Writer writer : writers) writer(paths, Settings{}, g, players);
                 commitPages();
             } catch (const Fatal& f) {
                 st = f.status;
@@ -322,10 +322,10 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         console = captureStdout([&] {
             PageRun site;
             try {
-                StatsPage(paths, g, players);
-                PlayerNamesPage(paths, g, players);
-                PlayerStatsPages(paths, g, players);
-                RankingPage(paths, g, players);
+                StatsPage(paths, Settings{}, g, players);
+                PlayerNamesPage(paths, Settings{}, g, players);
+                PlayerStatsPages(paths, Settings{}, g, players);
+                RankingPage(paths, Settings{}, g, players);
                 writeFile(c.blocked + "/in-the-way", "x\n");  // a folder where the page should go
                 commitPages();
             } catch (const Fatal& f) {

@@ -50,8 +50,10 @@ protected:
         writeFile("t.html", tmpl);
         Expansion e;
         testing::internal::CaptureStderr();
-        e.console = captureStdout(
-            [&] { e.page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); }); });
+        e.console = captureStdout([&] {
+            e.page =
+                captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, players); });
+        });
         e.errors = testing::internal::GetCapturedStderr();
         return e;
     }
@@ -175,7 +177,8 @@ TEST_F(Template, WarningsAreCappedAtTwentyPerTemplate) {
     EXPECT_EQ(zedo::test::occurrences(again.console, "Step 4-Err"), 25u);
     writeFile("u.html", "<!--Zedo Other\n");  // another template has its own count
     testing::internal::CaptureStderr();
-    captureStdout([&] { captureFile([&](std::FILE* f) { ReadHeaderInsertData("u.html", f, paths, g, players); }); });
+    captureStdout(
+        [&] { captureFile([&](std::FILE* f) { ReadHeaderInsertData("u.html", f, paths, Settings{}, g, players); }); });
     reportHiddenWarnings();
     reportHiddenWarnings();  // nothing new to tell
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -230,7 +233,7 @@ TEST_F(Template, TemplateThatCannotBeReadEndsTheRun) {
         const std::string console = captureStdout([&] {
             page = captureFile([&](std::FILE* f) {
                 try {
-                    ReadHeaderInsertData(c.name, f, paths, g, players);
+                    ReadHeaderInsertData(c.name, f, paths, Settings{}, g, players);
                 } catch (const Fatal& fatal) {
                     status = fatal.status;
                 }
@@ -255,8 +258,10 @@ TEST_F(Template, PlayerKeywordsWriteNothingWithoutAPlayer) {
             SCOPED_TRACE(k + " at " + std::to_string(cur));
             writeFile("t.html", "<!--Zedo " + k + "-->\n");
             std::string page;
-            const std::string console = captureStdout(
-                [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, list); }); });
+            const std::string console = captureStdout([&] {
+                page =
+                    captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, list); });
+            });
             EXPECT_EQ(page, "");
             EXPECT_EQ(console, "");
         }
@@ -346,8 +351,9 @@ TEST_F(TemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
         SCOPED_TRACE(keyword);
         writeFile("t.html", "<table>\n<!--Zedo " + keyword + "-->\n</table>\n");
         std::string page;
-        const std::string console = captureStdout(
-            [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, pl); }); });
+        const std::string console = captureStdout([&] {
+            page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, pl); });
+        });
         const std::string direct = captureFile(writer);
         EXPECT_EQ(page, "<table>\n" + direct + "</table>\n");
         EXPECT_EQ(console, "");

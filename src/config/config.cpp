@@ -37,12 +37,12 @@ namespace {
 // (the periods, the name rules).
 struct CfgTarget {
     std::string pathSet::*path = nullptr;
-    std::string glblInfo::*text = nullptr;
-    int glblInfo::*number = nullptr;
+    std::string Settings::*text = nullptr;
+    int Settings::*number = nullptr;
 };
 constexpr CfgTarget cfgTarget(std::string pathSet::*path) { return {path, nullptr, nullptr}; }
-constexpr CfgTarget cfgTarget(std::string glblInfo::*text) { return {nullptr, text, nullptr}; }
-constexpr CfgTarget cfgTarget(int glblInfo::*number) { return {nullptr, nullptr, number}; }
+constexpr CfgTarget cfgTarget(std::string Settings::*text) { return {nullptr, text, nullptr}; }
+constexpr CfgTarget cfgTarget(int Settings::*number) { return {nullptr, nullptr, number}; }
 template <class Member>
 constexpr CfgTarget cfgTarget(Member) {
     return {};
@@ -55,15 +55,15 @@ const std::array<CfgTarget, kCfgSettingCount> kCfgTargets = {{
 }};
 
 // Every setting at the default of its row.
-void setDefaults(pathSet& paths, glblInfo& g) {
+void setDefaults(pathSet& paths, Settings& settings) {
     for (size_t k = 0; k < kCfgSettings.size(); ++k) {
         const CfgTarget& to = kCfgTargets[k];
         if (to.path) paths.*to.path = kCfgSettings[k].fallback;
-        if (to.text) g.*to.text = kCfgSettings[k].fallback;
-        if (to.number) g.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
+        if (to.text) settings.*to.text = kCfgSettings[k].fallback;
+        if (to.number) settings.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
     }
-    g.maxStatPlayersSet = false;
-    g.periods.clear();
+    settings.maxStatPlayersSet = false;
+    settings.periods.clear();
 }
 
 // The setting's name without "set " and its trailing space: "MaxPlayers".
@@ -76,7 +76,7 @@ bool bareKeyword(std::string_view text, std::string_view keyword) { return strip
 // One line of the configuration file, or one piece of a longer line.
 class CfgLineReader {
 public:
-    CfgLineReader(pathSet& paths, glblInfo& g) : paths_(paths), g_(g) {}
+    CfgLineReader(pathSet& paths, Settings& settings) : paths_(paths), settings_(settings) {}
 
     // `piece` as read (its line end included when it has one); `endsBeforeNext`
     // when a line end or the end of the file follows it directly.
@@ -149,26 +149,26 @@ private:
         const CfgTarget& to = kCfgTargets[k];
         int n = 0;
         switch (row.kind) {
-            case CfgKind::kText: (to.path ? paths_.*to.path : g_.*to.text) = value; break;
-            case CfgKind::kNumber: g_.*to.number = textToInt(value); break;
+            case CfgKind::kText: (to.path ? paths_.*to.path : settings_.*to.text) = value; break;
+            case CfgKind::kNumber: settings_.*to.number = textToInt(value); break;
             case CfgKind::kRange:
                 if (rangeValue(value, row.low, row.high, n)) {
-                    g_.*to.number = n;
+                    settings_.*to.number = n;
                 } else {
-                    g_.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
+                    settings_.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
                     warn(lineNo, line,
                          "not a whole number from " + std::to_string(row.low) + " to " + std::to_string(row.high) +
-                             "; using " + std::to_string(g_.*to.number));
+                             "; using " + std::to_string(settings_.*to.number));
                 }
                 break;
             case CfgKind::kCount:
                 if (countValue(value, row.low, row.high, n)) {
-                    g_.*to.number = n;
-                    g_.maxStatPlayersSet = true;  // echoed once set
+                    settings_.*to.number = n;
+                    settings_.maxStatPlayersSet = true;  // echoed once set
                 } else {
                     warn(lineNo, line,
                          std::string(settingName(k)) + " must be a whole number from " + std::to_string(row.low) +
-                             " to " + std::to_string(row.high) + "; using " + std::to_string(g_.*to.number));
+                             " to " + std::to_string(row.high) + "; using " + std::to_string(settings_.*to.number));
                 }
                 break;
             case CfgKind::kPeriod: takePeriod(value, lineNo, line); break;
@@ -190,8 +190,8 @@ private:
             // Taken all the same, as written; but a list is not what it seems.
             if (value.find('/') != std::string_view::npos)
                 warn(lineNo, line, "a name never holds a slash, so this matches no name");
-            g_.nameRules.addIgnore(value, lineNo);
-        } else if (std::string why; !g_.nameRules.addAlias(value, why, lineNo)) {
+            settings_.nameRules.addIgnore(value, lineNo);
+        } else if (std::string why; !settings_.nameRules.addAlias(value, why, lineNo)) {
             warn(lineNo, line, why);
         }
     }
@@ -268,15 +268,15 @@ private:
     }
 
     pathSet& paths_;
-    glblInfo& g_;
+    Settings& settings_;
     void takePeriod(std::string_view value, long lineNo, std::string_view line) {
         const CfgSettingRow& row = kCfgSettings[kSetPeriod];
         PeriodOfPlay period;
-        if (const char* why = periodValue(value, row.low, row.high, g_.periods, period)) {
+        if (const char* why = periodValue(value, row.low, row.high, settings_.periods, period)) {
             warn(lineNo, line, why);
             return;
         }
-        g_.periods.push_back(period);
+        settings_.periods.push_back(period);
         periodLines_.push_back({lineNo, std::string(line)});
     }
 
@@ -288,8 +288,8 @@ private:
             return dir.substr(0, dir.find('/'));
         };
         std::vector<PeriodOfPlay> kept;
-        for (size_t k = 0; k < g_.periods.size(); ++k) {
-            const std::string& name = g_.periods[k].name;
+        for (size_t k = 0; k < settings_.periods.size(); ++k) {
+            const std::string& name = settings_.periods[k].name;
             const char* what = name == topFolder(paths_.dir)     ? "the folder of the templates (set dir)"
                                : name == topFolder(paths_.plDir) ? "the folder of the player pages (set pldir)"
                                                                  : nullptr;
@@ -298,16 +298,16 @@ private:
                                 std::string("a period's folder cannot be ") + what + "; this line is skipped",
                                 periodLines_[k].text);
             } else {
-                kept.push_back(g_.periods[k]);
+                kept.push_back(settings_.periods[k]);
             }
         }
-        g_.periods = std::move(kept);
+        settings_.periods = std::move(kept);
     }
 
     SettingLine coreLine_;
     SettingLine dirLine_;
     SettingLine plDirLine_;
-    std::vector<SettingLine> periodLines_;  // the line of each of g.periods
+    std::vector<SettingLine> periodLines_;  // the line of each of the periods
     bool utf8Seen_ = false;
     long lineNo_ = 1;         // line ends counted so far, plus one
     bool continues_ = false;  // the next piece continues the current line
@@ -344,8 +344,8 @@ FilePtr openCfgFile(const std::string& cfgFile) {
 
 }  // namespace
 
-void readCFGfile(pathSet& paths, glblInfo& g) {
-    setDefaults(paths, g);
+void readCFGfile(pathSet& paths, Settings& settings) {
+    setDefaults(paths, settings);
     forgetWarnings(paths.cfgFile);  // its warnings are counted from here
     FilePtr file = openCfgFile(paths.cfgFile);
     if (!file) {
@@ -356,7 +356,7 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     // Each piece is handled once the next one is known, so that a carriage
     // return at the end of a piece is seen to stand before a line end.
     PieceReader reader(file.get(), UINT64_MAX, 4096);
-    CfgLineReader lines(paths, g);
+    CfgLineReader lines(paths, settings);
     std::string current;
     bool have = false;
     std::string_view piece;
@@ -372,9 +372,9 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     reportHiddenWarnings();  // the count of the warnings past the cap
 }
 
-void reportUnusedNameRules(const pathSet& paths, const glblInfo& g) {
-    const std::vector<NameRules::Taken>& taken = g.nameRules.taken();
-    for (const NameRules::Unused& unused : g.nameRules.unusedPatterns()) {
+void reportUnusedNameRules(const pathSet& paths, const Settings& settings) {
+    const std::vector<NameRules::Taken>& taken = settings.nameRules.taken();
+    for (const NameRules::Unused& unused : settings.nameRules.unusedPatterns()) {
         const NameRules::Taken& setting = taken[unused.setting];
         const std::string line = std::string(cfgKeyWords[setting.alias ? kSetAlias : kSetIgnore]) + setting.value;
         diagnoseCfgLine(paths.cfgFile, setting.line, terminalSafe(unused.pattern) + " applies to no name of the log",
@@ -382,26 +382,26 @@ void reportUnusedNameRules(const pathSet& paths, const glblInfo& g) {
     }
 }
 
-std::string_view siteTitle(const glblInfo& g) {
-    return g.siteTitle.empty() ? std::string_view("Zedo Stats") : std::string_view(g.siteTitle);
+std::string_view siteTitle(const Settings& settings) {
+    return settings.siteTitle.empty() ? std::string_view("Zedo Stats") : std::string_view(settings.siteTitle);
 }
 
-void setHTMLpaths(pathSet& paths, glblInfo& g) {
+void setHTMLpaths(pathSet& paths, const Settings& settings, glblInfo& g) {
     std::printf(".Cfg: Path[%s] Core[%s] Head[%s] SubDir[%s] PlDir[%s]\n", paths.path.c_str(), paths.core.c_str(),
                 paths.head.c_str(), paths.dir.c_str(), paths.plDir.c_str());
-    std::printf(".Cfg: NoOfDaysRanked[%d] \n", g.noOfDaysRanked);
-    if (!g.siteTitle.empty()) {
+    std::printf(".Cfg: NoOfDaysRanked[%d] \n", settings.noOfDaysRanked);
+    if (!settings.siteTitle.empty()) {
         std::printf(".Cfg: Title[");
-        echoText(g.siteTitle);
+        echoText(settings.siteTitle);
         std::printf("] \n");
     }
-    if (g.maxStatPlayersSet) std::printf(".Cfg: MaxPlayers[%d] \n", g.maxStatPlayers);
-    for (const NameRules::Taken& taken : g.nameRules.taken()) {
+    if (settings.maxStatPlayersSet) std::printf(".Cfg: MaxPlayers[%d] \n", settings.maxStatPlayers);
+    for (const NameRules::Taken& taken : settings.nameRules.taken()) {
         std::printf(".Cfg: %s[", taken.alias ? "alias" : "ignore");
         echoText(taken.value);
         std::printf("] \n");
     }
-    for (const PeriodOfPlay& period : g.periods)
+    for (const PeriodOfPlay& period : settings.periods)
         std::printf(".Cfg: period[%s %d] \n", period.name.c_str(), period.days);
     for (size_t p = 0; p < pagelist.size(); ++p) {
         const std::string page = pagelist[p];

@@ -17,15 +17,15 @@ extern const std::array<const char*, kCfgSettingCount> cfgKeyWords;
 // values, with their line. A zo.cfg that exists but cannot be read, and a
 // page path that leads out of the page folder (set core, set pldir), print
 // their message and throw Fatal{1}.
-void readCFGfile(pathSet& paths, glblInfo& g);
+void readCFGfile(pathSet& paths, Settings& settings);
 // After the log is read: a warning on standard error for every ignore or
 // alias pattern of zo.cfg that applied to no name of the log.
-void reportUnusedNameRules(const pathSet& paths, const glblInfo& g);
+void reportUnusedNameRules(const pathSet& paths, const Settings& settings);
 // The site's name that the SiteTitle keyword writes: "set title", or
 // "Zedo Stats".
-std::string_view siteTitle(const glblInfo& g);
+std::string_view siteTitle(const Settings& settings);
 // Echoes the configuration on the console, derives every page, template and
 // player link name into `paths` and takes the dates of the run.
-void setHTMLpaths(pathSet& paths, glblInfo& g);
+void setHTMLpaths(pathSet& paths, const Settings& settings, glblInfo& g);
 
 }  // namespace zedo

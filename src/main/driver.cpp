@@ -74,12 +74,12 @@ void printHelp() {
         "templates, cron and what each status means for the site: man zedostats\n");
 }
 
-void globalStatistics(glblInfo& g, const Workers& w) {
+void globalStatistics(const Settings& settings, glblInfo& g, const Workers& w) {
     MapChanges(g, w);
     PlayersPerMap(g, w);
     FragsDeathsSuis(g, w);
     FillweapFDMatrix(g, w);
-    DaysAndHours(g);
+    DaysAndHours(g, settings);
 }
 
 void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
@@ -89,16 +89,16 @@ void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
     plNettoPercent(g, players);
 }
 
-void playerPages(pathSet& paths, glblInfo& g, PlayerList& players) {
+void playerPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
     std::printf("        Generating the %s Page...\n", pagelist[1]);
-    PlayerNamesPage(paths, g, players);
+    PlayerNamesPage(paths, settings, g, players);
     std::printf("        Generating the %s Page...\n", pagelist[2]);
-    PlayerNettoPage(paths, g, players);
+    PlayerNettoPage(paths, settings, g, players);
     std::printf("        Generating Player Stats Page(s)...\n");
-    PlayerStatsPages(paths, g, players);
+    PlayerStatsPages(paths, settings, g, players);
 }
 
-void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& workers) {
+void ranking(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, const Workers& workers) {
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
@@ -108,46 +108,47 @@ void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& wo
     std::fflush(stdout);
     CalcRank(g, players);
     std::printf("        Generating Ranking Frag Matrix Page...\n");
-    RankingFragMatrixPage(paths, g, players);
+    RankingFragMatrixPage(paths, settings, g, players);
     std::printf("        Generating Ranking Diff Matrix Page...\n");
-    RankingDiffMatrixPage(paths, g, players);
+    RankingDiffMatrixPage(paths, settings, g, players);
     std::printf("        Generating Ranking Table Page...\n");
-    RankingPage(paths, g, players);
+    RankingPage(paths, settings, g, players);
 }
 
 // A whole site from the records read: the statistics, then the pages, as
 // the steps of a run after the log reader. The whole log's site and every
 // period's are made by this.
 void statisticsAndPages(
-    pathSet& paths, glblInfo& g, const Workers& workers, const std::function<void()>& beforePages = [] {}) {
-    globalStatistics(g, workers);
+    pathSet& paths, const Settings& settings, glblInfo& g, const Workers& workers,
+    const std::function<void()>& beforePages = [] {}) {
+    globalStatistics(settings, g, workers);
 
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
     playerStatistics(g, players, workers);
 
-    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
+    g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
-    g.feats = computeFeats(g, players, workers);
+    g.feats = computeFeats(g, settings, players, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
-    StatsPage(paths, g, players);
+    StatsPage(paths, settings, g, players);
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
-    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
-    playerPages(paths, g, players);
+    plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
+    playerPages(paths, settings, g, players);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
-    ranking(paths, g, players, workers);
-    StatsDataFiles(paths, g, players);
+    ranking(paths, settings, g, players, workers);
+    StatsDataFiles(paths, settings, g, players);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
 // log's: "Period NAME: Frag Lines N", then what a run on a log holding only
 // the period's frag lines prints once it has read them.
-void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const Workers& workers,
-                 PeriodFolders& folders) {
+void periodSites(const pathSet& paths, const Settings& settings, glblInfo& g, const glblInfo& base,
+                 const Workers& workers, PeriodFolders& folders) {
     for (size_t k = 0; k < g.periods.size(); ++k) {
         const PeriodOfPlay& period = g.periods[k];
         std::printf("Period %s: Frag Lines %d\n", period.name.c_str(), period.lineCount);
@@ -155,7 +156,7 @@ void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const 
         preparePeriodSite(paths, sitePaths, folders);
         glblInfo site = base;
         periodRecords(g, static_cast<int>(k), site);
-        statisticsAndPages(sitePaths, site, workers);
+        statisticsAndPages(sitePaths, settings, site, workers);
         periodDone(g, site);
     }
 }
@@ -181,9 +182,9 @@ std::string newestFile(const std::vector<std::string>& files) {
 // what a run must not write through), takes the site lock into `lock` and
 // finishes what an interrupted run left; returns how many pages that put in
 // place.
-int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
+int takeSite(const pathSet& paths, const Settings& settings, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
     std::vector<std::string> site = sitePageNames(paths);
-    for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
+    for (std::string& page : periodPageNames(paths, settings.periods)) site.push_back(std::move(page));
     openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
     pages.siteLocked(lock->held());
@@ -194,14 +195,15 @@ int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::uniqu
 // nothing more.
 void recoverSite() {
     pathSet paths;
+    Settings settings;
     glblInfo g;
     glblInfoInit(g);
     paths.cfgFile = kCfgFile;
-    readCFGfile(paths, g);
-    setHTMLpaths(paths, g);
+    readCFGfile(paths, settings);
+    setHTMLpaths(paths, settings, g);
     PageRun pages(paths.path);
     std::unique_ptr<SiteLock> lock;
-    if (takeSite(paths, g, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+    if (takeSite(paths, settings, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
 }
 
 }  // namespace
@@ -209,7 +211,7 @@ void recoverSite() {
 namespace {
 
 // The run from the command line on, into the records made for it.
-void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g) {
+void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& settings, glblInfo& g) {
     paths.cfgFile = kCfgFile;
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
@@ -219,8 +221,8 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     paths.logFile = paths.logFiles.front();
     for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
-    readCFGfile(paths, g);
-    setHTMLpaths(paths, g);
+    readCFGfile(paths, settings);
+    setHTMLpaths(paths, settings, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
@@ -232,6 +234,8 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     const int threads = workerThreads();
     LogReadOptions reading;
     reading.threads = threads;
+    reading.nameRules = &settings.nameRules;
+    reading.keepSpellings = !settings.periods.empty();  // the periods name their players as spelled there
     try {
         readLOGparse(paths, g, reading);
     } catch (const Fatal&) {
@@ -242,9 +246,9 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
                 "(zedostats --help)");
         throw;
     }
-    reportUnusedNameRules(paths, g);
+    reportUnusedNameRules(paths, settings);
     std::fflush(stdout);
-    findPeriods(g);
+    findPeriods(settings, g);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
     const Workers workers = Workers::forRun(threads);
@@ -254,11 +258,11 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     std::optional<PageRun> pages;
     std::unique_ptr<SiteLock> lock;
     PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
-    statisticsAndPages(paths, g, workers, [&] {
+    statisticsAndPages(paths, settings, g, workers, [&] {
         pages.emplace(paths.path);
-        takeSite(paths, g, *pages, lock);
+        takeSite(paths, settings, *pages, lock);
     });
-    periodSites(paths, g, base, workers, folders);
+    periodSites(paths, settings, g, base, workers, folders);
     commitPages();  // the whole site and every period's at once
     folders.keep();
 }
@@ -284,10 +288,11 @@ void zedostats(const std::vector<std::string>& args) {
     }
     pathSet paths;
     std::printf("Sytem: Unix-like!\n");
+    Settings settings;
     glblInfo g;
     glblInfoInit(g);
     try {
-        makeSite(args, paths, g);
+        makeSite(args, paths, settings, g);
     } catch (const std::bad_alloc&) {
         // the records go as it leaves; the reader counts what it merged
         throw OutOfMemory{

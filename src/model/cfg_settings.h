@@ -27,22 +27,22 @@ enum class CfgKind {
 
 // The table: X(Name, keyword with its trailing space, kind, low, high,
 // default as written in zo.cfg, record, field). The record is the one the
-// value goes into (pathSet for the paths); rows without a default ("") set
+// value goes into (pathSet for the paths, Settings for the others); rows without a default ("") set
 // nothing until zo.cfg does. Matched in this order.
 #define ZEDO_CFG_SETTINGS(X)                                                                       \
     X(Path, "set path ", kText, 0, 0, "./", pathSet, path)                                         \
     X(Core, "set core ", kText, 0, 0, "ZedoStats", pathSet, core)                                  \
     X(Head, "set head ", kText, 0, 0, "ZedoStats", pathSet, head)                                  \
     X(Dir, "set dir ", kText, 0, 0, "headers/", pathSet, dir)                                      \
-    X(NoOfDaysRanked, "set NoOfDaysRanked ", kNumber, 0, 0, "7", glblInfo, noOfDaysRanked)         \
+    X(NoOfDaysRanked, "set NoOfDaysRanked ", kNumber, 0, 0, "7", Settings, noOfDaysRanked)         \
     X(PlDir, "set pldir ", kText, 0, 0, "players/", pathSet, plDir)                                \
-    X(MultiKillSeconds, "set MultiKillSeconds ", kRange, 1, 60, "3", glblInfo, multiKillSeconds)   \
-    X(DayStartsAt, "set DayStartsAt ", kRange, 0, 23, "6", glblInfo, dayStartsAt)                  \
-    X(Period, "set period ", kPeriod, 1, 3650, "", glblInfo, periods)                              \
-    X(Title, "set title ", kText, 0, 0, "", glblInfo, siteTitle)                                   \
-    X(MaxPlayers, "set MaxPlayers ", kCount, 1, kStatPlayersLimit, "90", glblInfo, maxStatPlayers) \
-    X(Ignore, "set ignore ", kIgnore, 0, 0, "", glblInfo, nameRules)                               \
-    X(Alias, "set alias ", kAlias, 0, 0, "", glblInfo, nameRules)
+    X(MultiKillSeconds, "set MultiKillSeconds ", kRange, 1, 60, "3", Settings, multiKillSeconds)   \
+    X(DayStartsAt, "set DayStartsAt ", kRange, 0, 23, "6", Settings, dayStartsAt)                  \
+    X(Period, "set period ", kPeriod, 1, 3650, "", Settings, periods)                              \
+    X(Title, "set title ", kText, 0, 0, "", Settings, siteTitle)                                   \
+    X(MaxPlayers, "set MaxPlayers ", kCount, 1, kStatPlayersLimit, "90", Settings, maxStatPlayers) \
+    X(Ignore, "set ignore ", kIgnore, 0, 0, "", Settings, nameRules)                               \
+    X(Alias, "set alias ", kAlias, 0, 0, "", Settings, nameRules)
 
 // The settings by their row in the table.
 enum CfgSetting : size_t {

@@ -65,6 +65,20 @@ struct PeriodOfPlay {
     int lineCount = 0;  // its frag lines (at least 1 once the log is read)
 };
 
+// What zo.cfg says, but for the paths (pathSet): read by readCFGfile, then
+// handed to the steps that read it. Which setting goes into which field is
+// the settings' table (model/cfg_settings.h); the defaults are its own.
+struct Settings {
+    int noOfDaysRanked = cfgDefaultNumber(kSetNoOfDaysRanked);      // only echoed on the console
+    int multiKillSeconds = cfgDefaultNumber(kSetMultiKillSeconds);  // most seconds between two kills of a multi-kill
+    int dayStartsAt = cfgDefaultNumber(kSetDayStartsAt);            // the hour at which a day of play starts
+    std::vector<PeriodOfPlay> periods;  // the periods, in file order (their frag lines not known yet)
+    std::string siteTitle;              // "set title"; empty when not set (siteTitle())
+    int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page
+    bool maxStatPlayersSet = false;                         // MaxPlayers was set (and is echoed)
+    NameRules nameRules;                                    // the ignore and alias settings
+};
+
 // A player's name spelled otherwise than on the player's line before (letter
 // case): from frag line `line` on, player `player` is written as
 // glblInfo::spellingTexts[spelling]. Kept only when periods are set, since a
@@ -191,28 +205,20 @@ struct glblInfo {
     int curPlayer = 0;                // position in the player array of the player whose page is written
     std::vector<fragLine> fragLines;
     std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
-    int noOfDaysRanked = cfgDefaultNumber(kSetNoOfDaysRanked);  // the zo.cfg setting; only echoed on the console
-    // most seconds between two kills of one multi-kill (zo.cfg)
-    int multiKillSeconds = cfgDefaultNumber(kSetMultiKillSeconds);
-    int dayStartsAt = cfgDefaultNumber(kSetDayStartsAt);    // the hour at which a day of play starts (zo.cfg)
-    int fragLineCount = 0;                                  // valid frag lines kept (entries of fragLines)
-    int statPlayers = 0;                                    // players with a page of their own (at most maxStatPlayers)
-    int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page (zo.cfg: MaxPlayers)
-    bool maxStatPlayersSet = false;                         // MaxPlayers was set in zo.cfg (and is echoed)
-    int rankCount = 0;                                      // ranked players (at most kMaxRanked)
+    int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
+    int statPlayers = 0;                       // players with a page of their own (at most Settings::maxStatPlayers)
+    int rankCount = 0;                         // ranked players (at most kMaxRanked)
     // The ranked players as the ranking step left them (positions 0 to
     // rankCount - 1, with their places and scores): what the ranking tables
     // show, whatever a player list re-sorts later.
     std::vector<plyrInfo*> rankedPlayers;
-    NameRules nameRules;    // the ignore and alias settings of zo.cfg
-    std::string siteTitle;  // "set title" of zo.cfg; empty when not set (siteTitle())
     // The incidents per day of play and per clock hour, and the number of
     // frag lines they were counted from (-1: not counted).
     std::vector<DayIncidents> playDays;
     std::array<int, 24> playHours{};
     int playCountedLines = -1;
     Feats feats;                                  // sprees, rivals, records and awards (computeFeats)
-    std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
+    std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)
     int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once

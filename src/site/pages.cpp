@@ -198,9 +198,9 @@ void writePageWith(const std::string& target, const char* openError, PageKind ki
 // runs after the "Writing..." line, just before the template is expanded.
 template <class Fn>
 void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
-               pathSet& paths, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
+               pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
     writePageWith(target, openError, kind, beforeExpand,
-                  [&](std::FILE* out) { ReadHeaderInsertData(templateName, out, paths, g, players); });
+                  [&](std::FILE* out) { ReadHeaderInsertData(templateName, out, paths, settings, g, players); });
 }
 
 // From this many player pages on, and with more than one thread, the pages
@@ -209,8 +209,8 @@ constexpr int kSideBySidePages = 64;
 
 // The player page of position `i` expanded into memory; false when the
 // expansion failed (it is then done again the ordinary way, which reports).
-bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glblInfo& g, PlayerList& players,
-                    std::string& text) {
+bool expandInMemory(int i, const std::string& templateName, pathSet& paths, const Settings& settings, glblInfo& g,
+                    PlayerList& players, std::string& text) {
     const PagePlayer player(i);
     char* data = nullptr;
     size_t size = 0;
@@ -218,7 +218,7 @@ bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glbl
     if (!out) return false;
     bool ok = true;
     try {
-        ReadHeaderInsertData(templateName, out, paths, g, players);
+        ReadHeaderInsertData(templateName, out, paths, settings, g, players);
     } catch (...) {
         ok = false;
     }
@@ -236,7 +236,8 @@ bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glbl
 // file exists; only a failure to create or write a file that passed its check
 // (a full disk) is told a few Writing lines later, but before the run ends.
 // The pages are staged in order.
-void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, PlayerList& players) {
+void playerPagesSideBySide(int count, int threads, pathSet& paths, const Settings& settings, glblInfo& g,
+                           PlayerList& players) {
     struct Expanded {
         std::string text;
         bool ready = false;
@@ -297,7 +298,7 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, 
                 --writing;
             } else {
                 std::string text;
-                const bool ok = expandInMemory(i, templateName, paths, g, players, text);
+                const bool ok = expandInMemory(i, templateName, paths, settings, g, players, text);
                 const std::lock_guard<std::mutex> held(lock);
                 expanded[static_cast<size_t>(i)].text = std::move(text);
                 expanded[static_cast<size_t>(i)].ok = ok;
@@ -356,7 +357,7 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, 
         const std::string target = paths.plFileBase + std::to_string(players[static_cast<size_t>(i)]->index) + ".html";
         if (!page.ok) {
             stageWritten(i);
-            writePage(target, templateName, kPlayerOpenError, PageKind::kPlayer, paths, g, players,
+            writePage(target, templateName, kPlayerOpenError, PageKind::kPlayer, paths, settings, g, players,
                       [&] { g.curPlayer = i; });
             staged = i + 1;
             continue;
@@ -382,9 +383,9 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, glblInfo& g, 
     stageWritten(count);
 }
 
-void singlePage(int p, pathSet& paths, glblInfo& g, PlayerList& players) {
+void singlePage(int p, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
     const PageKind kind = p == 0 ? PageKind::kMain : PageKind::kOther;
-    writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, g, players, [] {});
+    writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, settings, g, players, [] {});
 }
 
 // A data file: written and staged like a page, without a line on the
@@ -412,46 +413,50 @@ private:
 
 }  // namespace
 
-void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageMain, paths, g, players); }
-
-void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(kPagePlayerNames, paths, g, players);
+void StatsPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+    singlePage(kPageMain, paths, settings, g, players);
 }
 
-void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(kPagePlayerNetto, paths, g, players);
+void PlayerNamesPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+    singlePage(kPagePlayerNames, paths, settings, g, players);
 }
 
-void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players) {
+void PlayerNettoPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+    singlePage(kPagePlayerNetto, paths, settings, g, players);
+}
+
+void PlayerStatsPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
     const int count =
         g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
     const int threads = count >= kSideBySidePages ? workerThreads() : 1;
     if (threads > 1 && expandsSideBySide(paths.pageHead[kPagePlayerStats])) {
-        playerPagesSideBySide(count, threads, paths, g, players);
+        playerPagesSideBySide(count, threads, paths, settings, g, players);
         return;
     }
     for (int i = 0; i < count; ++i) {
         const std::string target = playerPageName(paths.plFileBase, players[i]->index);
-        writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, g, players,
-                  [&] { g.curPlayer = i; });
+        writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, settings, g,
+                  players, [&] { g.curPlayer = i; });
     }
 }
 
-void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players) { singlePage(kPageRanking, paths, g, players); }
-
-void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(kPageDiffMatrix, paths, g, players);
+void RankingPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+    singlePage(kPageRanking, paths, settings, g, players);
 }
 
-void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(kPageFragMatrix, paths, g, players);
+void RankingDiffMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+    singlePage(kPageDiffMatrix, paths, settings, g, players);
 }
 
-void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players) {
+void RankingFragMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+    singlePage(kPageFragMatrix, paths, settings, g, players);
+}
+
+void StatsDataFiles(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
     DataFile json(paths.path + "stats.json");
     DataFile script(paths.path + "stats.js");
     script.write(kStatsScriptHead);
-    writeStatsJson(paths, g, players, [&](std::string_view piece) {
+    writeStatsJson(paths, settings, g, players, [&](std::string_view piece) {
         json.write(piece);
         script.write(piece);
     });

@@ -20,10 +20,10 @@ std::string latin1ToUtf8(std::string_view text);
 // periods of zo.cfg when there are any (no line end after them). Needs the feats
 // (g.feats); the ranking places are the ranking's when it has run, else
 // those the feats foresaw. No byte of the text is a control byte, < > or &.
-void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,
+void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                     const std::function<void(std::string_view)>& emit);
 // The same text as one string, with a line end.
-std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players);
+std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players);
 
 // The same object as a script: "window.zedoStats = {...};" and a line end.
 std::string statsScript(const std::string& json);

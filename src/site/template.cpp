@@ -33,6 +33,7 @@ namespace {
 struct Expansion {
     std::FILE* out;
     pathSet& paths;
+    const Settings& settings;
     glblInfo& g;
     PlayerList& players;
     int page;  // the page being written (its pagelist number)
@@ -55,7 +56,7 @@ bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
 
 constexpr Keyword kKeywords[] = {
     {"BackGROUND", [](Expansion&) {}},  // recognised and dropped
-    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.maxStatPlayers); }},
+    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.settings.maxStatPlayers); }},
     {"Players", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.plCount); }},
     {"MadeItPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.statPlayers); }},
     {"LastUpDated", [](Expansion& e) { std::fprintf(e.out, "%s\n", e.g.sysDateLong.c_str()); }},
@@ -118,11 +119,11 @@ constexpr Keyword kKeywords[] = {
     {"TableRecords", [](Expansion& e) { TableRecords(e.out, e.paths, e.g); }},
     {"TableAwards", [](Expansion& e) { TableAwards(e.out, e.paths, e.g); }},
     {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.page); }},
-    {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g); }},
-    {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g); }},
-    {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g); }},
-    {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.players); }, true},
-    {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.g)).c_str()); }},
+    {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g, e.settings); }},
+    {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g, e.settings); }},
+    {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g, e.settings); }},
+    {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.settings, e.players); }, true},
+    {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.settings)).c_str()); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -157,12 +158,13 @@ int findKeyword(std::string_view rest) {
     return -1;
 }
 
-void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
+void performKeyword(int k, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                    int page) {
     const Keyword& keyword = kKeywords[static_cast<size_t>(k)];
     // Without a player at curPlayer (a log without frag lines) the player
     // keywords have nothing to show.
     if (keyword.showsPlayer && !currentPlayer(g, players)) return;
-    Expansion e{out, paths, g, players, page};
+    Expansion e{out, paths, settings, g, players, page};
     keyword.action(e);
 }
 
@@ -222,7 +224,8 @@ void warnIndented(const std::string& templateName, long lineNo, std::string_view
                          "marker in the first column)");
 }
 
-void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
+void keyLine(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
+             PlayerList& players, int page) {
     const size_t m = markerLength();
     const std::string_view rest = asCString(line.size() > m ? line.substr(m) : std::string_view{});
     const int k = findKeyword(rest);
@@ -231,13 +234,14 @@ void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,
         std::printf("Step 4-Err: KeyWord Unrecognised in: %s\n", text.c_str());
         return;
     }
-    performKeyword(k, out, paths, g, players, page);
+    performKeyword(k, out, paths, settings, g, players, page);
 }
 
 }  // namespace
 
-void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    keyLine(line, out, paths, g, players, kPageMain);
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
+                           PlayerList& players) {
+    keyLine(line, out, paths, settings, g, players, kPageMain);
 }
 
 bool expandsSideBySide(const std::string& templateName) {
@@ -255,8 +259,8 @@ bool expandsSideBySide(const std::string& templateName) {
     return !reader.error();
 }
 
-void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
-                          PlayerList& players) {
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
+                          glblInfo& g, PlayerList& players) {
     std::FILE* in = nullptr;
     if (const int err = openTemplate(templateName, in)) {
         if (err > 0) {
@@ -283,7 +287,7 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     const int page = pageOfTemplate(paths, templateName);
     while (reader.next(piece)) {
         if (isMarkerLine(piece)) {
-            keyLine(piece, out, paths, g, players, page);
+            keyLine(piece, out, paths, settings, g, players, page);
             warnUnrecognised(templateName, lineNo, piece);
         } else {
             if (atLineStart) warnIndented(templateName, lineNo, piece);

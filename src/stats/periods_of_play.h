@@ -11,10 +11,11 @@ namespace zedo {
 
 // The first frag line of the last `days` days of the log of g (which holds at
 // least one frag line).
-int periodStart(const glblInfo& g, int days);
+int periodStart(const glblInfo& g, const Settings& settings, int days);
 
-// Sets firstLine and lineCount of every period of g.periods.
-void findPeriods(glblInfo& g);
+// The periods of the settings into g.periods, each with its firstLine and
+// lineCount in g's frag lines.
+void findPeriods(const Settings& settings, glblInfo& g);
 
 // g without its log (no frag lines, names or spellings; the reader's counts
 // and texts cleared): the settings and dates of the run, which every period's
