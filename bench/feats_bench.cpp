@@ -114,7 +114,7 @@ void BM_StatsJson(benchmark::State& state) {
     paths.plLinkBase = "players/ZedoStatsPlayer";
     for (auto _ : state) {
         size_t bytes = 0;
-        zedo::writeStatsJson(paths, zedo::Settings{}, r.g, r.table.players,
+        zedo::writeStatsJson(paths, zedo::Settings{}, r.g, r.table.players, -1,
                              [&](std::string_view piece) { bytes += piece.size(); });
         benchmark::DoNotOptimize(bytes);
     }

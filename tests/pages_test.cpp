@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Writer = void (*)(pathSet&, const Settings&, glblInfo&, PlayerList&);
+using Writer = void (*)(pathSet&, const Settings&, glblInfo&, PlayerList&, PageCursor&);
 
 class PageWriters : public ::testing::Test {
 protected:
@@ -65,7 +65,7 @@ protected:
         const std::string out = captureStdout([&] {
             PageRun site("", siteLocked);
             try {
-                for (Writer writer : writers) writer(paths, Settings{}, g, players);
+                for (Writer writer : writers) writer(paths, Settings{}, g, players, cursor);
                 commitPages();
             } catch (const Fatal& f) {
                 st = f.status;
@@ -104,6 +104,7 @@ protected:
     TempDir dir;
     std::string errors;  // standard error of the last run
     glblInfo g;
+    PageCursor cursor;  // the page's player and site
     pathSet paths;
     std::vector<plyrInfo> records;
     PlayerList players;
@@ -136,7 +137,7 @@ TEST_F(PageWriters, PlayerPagesAreNamedByPlayerNumber) {
     EXPECT_EQ(readFile("players/ZedoStatsPlayer0.html"), "<h1>\nPlayer0\n</h1>\n");
     EXPECT_EQ(readFile("players/ZedoStatsPlayer5.html"), "<h1>\nPlayer5\n</h1>\n");
     EXPECT_FALSE(fs::exists("players/ZedoStatsPlayer3.html"));  // not among the first statPlayers
-    EXPECT_EQ(g.curPlayer, 2);
+    EXPECT_EQ(cursor.curPlayer, 2);
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
@@ -322,10 +323,10 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         console = captureStdout([&] {
             PageRun site;
             try {
-                StatsPage(paths, Settings{}, g, players);
-                PlayerNamesPage(paths, Settings{}, g, players);
-                PlayerStatsPages(paths, Settings{}, g, players);
-                RankingPage(paths, Settings{}, g, players);
+                StatsPage(paths, Settings{}, g, players, cursor);
+                PlayerNamesPage(paths, Settings{}, g, players, cursor);
+                PlayerStatsPages(paths, Settings{}, g, players, cursor);
+                RankingPage(paths, Settings{}, g, players, cursor);
                 writeFile(c.blocked + "/in-the-way", "x\n");  // a folder where the page should go
                 commitPages();
             } catch (const Fatal& f) {

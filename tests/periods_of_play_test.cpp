@@ -120,7 +120,6 @@ TEST(PeriodsOfPlay, RecordsAreThoseOfTheCutLog) {
                     ASSERT_EQ(p.lineCount, whole.g.fragLineCount - p.firstLine) << what;
                     glblInfo period = zedo::periodBase(whole.g);
                     zedo::periodRecords(whole.g, 0, period);
-                    EXPECT_EQ(period.currentPeriod, 0);
                     const glblInfo records = period;
                     zedo::periodDone(whole.g, period);
                     ASSERT_EQ(whole.g.fragLines.size(), static_cast<size_t>(whole.g.fragLineCount)) << what;

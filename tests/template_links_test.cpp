@@ -30,7 +30,8 @@ protected:
         writeFile("t.html", tmpl);
         std::string page;
         const std::string console = captureStdout([&] {
-            page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, players); });
+            page = captureFile(
+                [&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, players, PageCursor{}); });
         });
         EXPECT_EQ(console, "");
         return page;

@@ -89,16 +89,17 @@ void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
     plNettoPercent(g, players);
 }
 
-void playerPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+void playerPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
     std::printf("        Generating the %s Page...\n", pagelist[1]);
-    PlayerNamesPage(paths, settings, g, players);
+    PlayerNamesPage(paths, settings, g, players, cursor);
     std::printf("        Generating the %s Page...\n", pagelist[2]);
-    PlayerNettoPage(paths, settings, g, players);
+    PlayerNettoPage(paths, settings, g, players, cursor);
     std::printf("        Generating Player Stats Page(s)...\n");
-    PlayerStatsPages(paths, settings, g, players);
+    PlayerStatsPages(paths, settings, g, players, cursor);
 }
 
-void ranking(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, const Workers& workers) {
+void ranking(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor,
+             const Workers& workers) {
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
@@ -108,19 +109,21 @@ void ranking(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& 
     std::fflush(stdout);
     CalcRank(g, players);
     std::printf("        Generating Ranking Frag Matrix Page...\n");
-    RankingFragMatrixPage(paths, settings, g, players);
+    RankingFragMatrixPage(paths, settings, g, players, cursor);
     std::printf("        Generating Ranking Diff Matrix Page...\n");
-    RankingDiffMatrixPage(paths, settings, g, players);
+    RankingDiffMatrixPage(paths, settings, g, players, cursor);
     std::printf("        Generating Ranking Table Page...\n");
-    RankingPage(paths, settings, g, players);
+    RankingPage(paths, settings, g, players, cursor);
 }
 
 // A whole site from the records read: the statistics, then the pages, as
 // the steps of a run after the log reader. The whole log's site and every
 // period's are made by this.
 void statisticsAndPages(
-    pathSet& paths, const Settings& settings, glblInfo& g, const Workers& workers,
+    pathSet& paths, const Settings& settings, glblInfo& g, int period, const Workers& workers,
     const std::function<void()>& beforePages = [] {}) {
+    PageCursor cursor;  // the player pages move it; every page of the site is of `period`
+    cursor.currentPeriod = period;
     globalStatistics(settings, g, workers);
 
     PlayerTable table;
@@ -133,15 +136,15 @@ void statisticsAndPages(
     g.feats = computeFeats(g, settings, players, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
-    StatsPage(paths, settings, g, players);
+    StatsPage(paths, settings, g, players, cursor);
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
-    playerPages(paths, settings, g, players);
+    playerPages(paths, settings, g, players, cursor);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
-    ranking(paths, settings, g, players, workers);
-    StatsDataFiles(paths, settings, g, players);
+    ranking(paths, settings, g, players, cursor, workers);
+    StatsDataFiles(paths, settings, g, players, cursor);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
@@ -156,7 +159,7 @@ void periodSites(const pathSet& paths, const Settings& settings, glblInfo& g, co
         preparePeriodSite(paths, sitePaths, folders);
         glblInfo site = base;
         periodRecords(g, static_cast<int>(k), site);
-        statisticsAndPages(sitePaths, settings, site, workers);
+        statisticsAndPages(sitePaths, settings, site, static_cast<int>(k), workers);
         periodDone(g, site);
     }
 }
@@ -258,7 +261,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     std::optional<PageRun> pages;
     std::unique_ptr<SiteLock> lock;
     PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
-    statisticsAndPages(paths, settings, g, workers, [&] {
+    statisticsAndPages(paths, settings, g, -1, workers, [&] {
         pages.emplace(paths.path);
         takeSite(paths, settings, *pages, lock);
     });

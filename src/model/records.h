@@ -202,7 +202,6 @@ struct glblInfo {
     std::vector<int> mapTime;         // seconds played on each map; mapCount entries
     int plServed = 0;                 // the sum of the players of every period
     int totalLines = 0;               // every line of the log ("Lines Processed")
-    int curPlayer = 0;                // position in the player array of the player whose page is written
     std::vector<fragLine> fragLines;
     std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
     int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
@@ -219,9 +218,17 @@ struct glblInfo {
     int playCountedLines = -1;
     Feats feats;                                  // sprees, rivals, records and awards (computeFeats)
     std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)
-    int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
+};
+
+// The page being written, as the page writers hand it to the keywords and
+// tables that show one player or link the sites of the periods.
+struct PageCursor {
+    // The position in the player array of the player whose page is written;
+    // on the pages after the player pages, the last one's.
+    int curPlayer = 0;
+    int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

@@ -198,9 +198,11 @@ void writePageWith(const std::string& target, const char* openError, PageKind ki
 // runs after the "Writing..." line, just before the template is expanded.
 template <class Fn>
 void writePage(const std::string& target, const std::string& templateName, const char* openError, PageKind kind,
-               pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, Fn&& beforeExpand) {
-    writePageWith(target, openError, kind, beforeExpand,
-                  [&](std::FILE* out) { ReadHeaderInsertData(templateName, out, paths, settings, g, players); });
+               pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor,
+               Fn&& beforeExpand) {
+    writePageWith(target, openError, kind, beforeExpand, [&](std::FILE* out) {
+        ReadHeaderInsertData(templateName, out, paths, settings, g, players, cursor);
+    });
 }
 
 // From this many player pages on, and with more than one thread, the pages
@@ -210,15 +212,15 @@ constexpr int kSideBySidePages = 64;
 // The player page of position `i` expanded into memory; false when the
 // expansion failed (it is then done again the ordinary way, which reports).
 bool expandInMemory(int i, const std::string& templateName, pathSet& paths, const Settings& settings, glblInfo& g,
-                    PlayerList& players, std::string& text) {
-    const PagePlayer player(i);
+                    PlayerList& players, PageCursor& cursor, std::string& text) {
+    const PageCursor player{i, cursor.currentPeriod};  // this page's, whatever the page in order is
     char* data = nullptr;
     size_t size = 0;
     std::FILE* out = ::open_memstream(&data, &size);
     if (!out) return false;
     bool ok = true;
     try {
-        ReadHeaderInsertData(templateName, out, paths, settings, g, players);
+        ReadHeaderInsertData(templateName, out, paths, settings, g, players, player);
     } catch (...) {
         ok = false;
     }
@@ -237,7 +239,7 @@ bool expandInMemory(int i, const std::string& templateName, pathSet& paths, cons
 // (a full disk) is told a few Writing lines later, but before the run ends.
 // The pages are staged in order.
 void playerPagesSideBySide(int count, int threads, pathSet& paths, const Settings& settings, glblInfo& g,
-                           PlayerList& players) {
+                           PlayerList& players, PageCursor& cursor) {
     struct Expanded {
         std::string text;
         bool ready = false;
@@ -298,7 +300,7 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, const Setting
                 --writing;
             } else {
                 std::string text;
-                const bool ok = expandInMemory(i, templateName, paths, settings, g, players, text);
+                const bool ok = expandInMemory(i, templateName, paths, settings, g, players, cursor, text);
                 const std::lock_guard<std::mutex> held(lock);
                 expanded[static_cast<size_t>(i)].text = std::move(text);
                 expanded[static_cast<size_t>(i)].ok = ok;
@@ -357,8 +359,8 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, const Setting
         const std::string target = paths.plFileBase + std::to_string(players[static_cast<size_t>(i)]->index) + ".html";
         if (!page.ok) {
             stageWritten(i);
-            writePage(target, templateName, kPlayerOpenError, PageKind::kPlayer, paths, settings, g, players,
-                      [&] { g.curPlayer = i; });
+            writePage(target, templateName, kPlayerOpenError, PageKind::kPlayer, paths, settings, g, players, cursor,
+                      [&] { cursor.curPlayer = i; });
             staged = i + 1;
             continue;
         }
@@ -366,7 +368,7 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, const Setting
         if (const int err = file->check(target)) pageFailed(kPlayerOpenError, target, err);
         std::printf("        Writing... <%s>\n", target.c_str());
         std::fflush(stdout);
-        g.curPlayer = i;  // a helper creates the file, after the line above
+        cursor.curPlayer = i;  // a helper creates the file, after the line above
         {
             std::unique_lock<std::mutex> held(lock);
             Written& w = files[static_cast<size_t>(i)];
@@ -383,9 +385,9 @@ void playerPagesSideBySide(int count, int threads, pathSet& paths, const Setting
     stageWritten(count);
 }
 
-void singlePage(int p, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+void singlePage(int p, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
     const PageKind kind = p == 0 ? PageKind::kMain : PageKind::kOther;
-    writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, settings, g, players, [] {});
+    writePage(paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, settings, g, players, cursor, [] {});
 }
 
 // A data file: written and staged like a page, without a line on the
@@ -413,50 +415,52 @@ private:
 
 }  // namespace
 
-void StatsPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
-    singlePage(kPageMain, paths, settings, g, players);
+void StatsPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
+    singlePage(kPageMain, paths, settings, g, players, cursor);
 }
 
-void PlayerNamesPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
-    singlePage(kPagePlayerNames, paths, settings, g, players);
+void PlayerNamesPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
+    singlePage(kPagePlayerNames, paths, settings, g, players, cursor);
 }
 
-void PlayerNettoPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
-    singlePage(kPagePlayerNetto, paths, settings, g, players);
+void PlayerNettoPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
+    singlePage(kPagePlayerNetto, paths, settings, g, players, cursor);
 }
 
-void PlayerStatsPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+void PlayerStatsPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
     const int count =
         g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
     const int threads = count >= kSideBySidePages ? workerThreads() : 1;
     if (threads > 1 && expandsSideBySide(paths.pageHead[kPagePlayerStats])) {
-        playerPagesSideBySide(count, threads, paths, settings, g, players);
+        playerPagesSideBySide(count, threads, paths, settings, g, players, cursor);
         return;
     }
     for (int i = 0; i < count; ++i) {
         const std::string target = playerPageName(paths.plFileBase, players[i]->index);
         writePage(target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, PageKind::kPlayer, paths, settings, g,
-                  players, [&] { g.curPlayer = i; });
+                  players, cursor, [&] { cursor.curPlayer = i; });
     }
 }
 
-void RankingPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
-    singlePage(kPageRanking, paths, settings, g, players);
+void RankingPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
+    singlePage(kPageRanking, paths, settings, g, players, cursor);
 }
 
-void RankingDiffMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
-    singlePage(kPageDiffMatrix, paths, settings, g, players);
+void RankingDiffMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor) {
+    singlePage(kPageDiffMatrix, paths, settings, g, players, cursor);
 }
 
-void RankingFragMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
-    singlePage(kPageFragMatrix, paths, settings, g, players);
+void RankingFragMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor) {
+    singlePage(kPageFragMatrix, paths, settings, g, players, cursor);
 }
 
-void StatsDataFiles(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players) {
+void StatsDataFiles(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
     DataFile json(paths.path + "stats.json");
     DataFile script(paths.path + "stats.js");
     script.write(kStatsScriptHead);
-    writeStatsJson(paths, settings, g, players, [&](std::string_view piece) {
+    writeStatsJson(paths, settings, g, players, cursor.currentPeriod, [&](std::string_view piece) {
         json.write(piece);
         script.write(piece);
     });

@@ -10,24 +10,26 @@
 namespace zedo {
 
 // The main page (page kPageMain) from its template.
-void StatsPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+void StatsPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor);
 // The player list sorted by name (kPagePlayerNames); re-sorts the players.
-void PlayerNamesPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+void PlayerNamesPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor);
 // The player list sorted by netto (kPagePlayerNetto); re-sorts the players.
-void PlayerNettoPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+void PlayerNettoPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor);
 // One page for each of the first statPlayers players, in array order, from
-// the player template; sets curPlayer to each in turn.
-void PlayerStatsPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+// the player template; moves cursor.curPlayer to each in turn.
+void PlayerStatsPages(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor);
 // The ranking page (kPageRanking).
-void RankingPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+void RankingPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor);
 // The difference matrix page (kPageDiffMatrix).
-void RankingDiffMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+void RankingDiffMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor);
 // The frag matrix page (kPageFragMatrix).
-void RankingFragMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+void RankingFragMatrixPage(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor);
 // The statistics data beside the main page, stats.json and stats.js (see
 // site/stats_json.h), staged like the pages and put in place with them.
 // Writes nothing on the console; a file that cannot be written ends the run
 // with a line on standard error and Fatal{1}.
-void StatsDataFiles(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players);
+void StatsDataFiles(pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor);
 
 }  // namespace zedo

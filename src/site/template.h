@@ -17,7 +17,7 @@ extern const std::array<const char*, 51> keylist;  // the template keywords, in 
 // marker line by what its keyword writes. A template that cannot be opened
 // or read prints its message and throws Fatal{1}.
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
-                          glblInfo& g, PlayerList& players);
+                          glblInfo& g, PlayerList& players, const PageCursor& cursor);
 // Whether the template `templateName` may be expanded for several players
 // at once, each on a thread of its own: a readable regular file whose marker
 // lines name only keywords that print nothing on the console and change no
@@ -26,6 +26,6 @@ bool expandsSideBySide(const std::string& templateName);
 // Writes what the keyword of the marker line `line` names (a console message
 // for an unknown keyword). The player list keywords re-sort the players.
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
-                           PlayerList& players);
+                           PlayerList& players, const PageCursor& cursor);
 
 }  // namespace zedo

@@ -137,7 +137,6 @@ void copyPeriod(const glblInfo& g, int from, glblInfo& out) {
 
 void periodRecords(glblInfo& g, int k, glblInfo& out) {
     const PeriodOfPlay& period = g.periods[static_cast<size_t>(k)];
-    out.currentPeriod = k;
     if (period.firstLine > 0) {
         copyPeriod(g, period.firstLine, out);
     } else {

@@ -25,8 +25,7 @@ glblInfo periodBase(glblInfo& g);
 // The records of period `k` of g as a log holding only its frag lines would
 // give them, into `out` (made from periodBase): the lines in order, players
 // and maps numbered by their first appearance in the period and named as
-// spelled there, the counts, first and last frag and uptime, and
-// currentPeriod = k. Every line counts as one line of that log. A period of
+// spelled there, the counts, first and last frag and uptime. Every line counts as one line of that log. A period of
 // the whole log has the whole log's numbers and names: its frag lines are
 // then lent to `out`, not copied, until periodDone gives them back.
 void periodRecords(glblInfo& g, int k, glblInfo& out);

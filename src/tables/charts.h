@@ -23,6 +23,7 @@ void ChartWeekdays(std::FILE* out, const glblInfo& g, const Settings& settings);
 // The frags, deaths, suicides and net frags of the player at curPlayer on
 // each day they played, the last 60 such days at most. Nothing without a
 // player there.
-void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players);
+void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
+                     int curPlayer);
 
 }  // namespace zedo

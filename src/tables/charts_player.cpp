@@ -54,8 +54,9 @@ void writeLegend(std::FILE* out, const Plot& plot) {
 
 }  // namespace
 
-void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players) {
-    const plyrInfo* player = currentPlayer(g, players);
+void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
+                     int curPlayer) {
+    const plyrInfo* player = currentPlayer(players, curPlayer);
     if (!player) return;
     std::vector<PlayerDay> days = playerDays(g, settings, *player);
     if (days.empty()) return;
