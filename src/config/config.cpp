@@ -164,7 +164,7 @@ private:
             case CfgKind::kCount:
                 if (countValue(value, row.low, row.high, n)) {
                     settings_.*to.number = n;
-                    settings_.maxStatPlayersSet = true;  // echoed once set
+                    settings_.maxStatPlayersSet = true;  // MaxPlayers, the one count: echoed once set
                 } else {
                     warn(lineNo, line,
                          std::string(settingName(k)) + " must be a whole number from " + std::to_string(row.low) +
