@@ -62,10 +62,13 @@ protected:
         fs::create_directory("empty");
         fs::permissions("empty", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     }
-    // The script with only `path` as PATH and `include` as the header folder.
-    ChildRun setup(const std::string& groups, const std::string& path, const std::string& include) {
-        std::vector<std::string> args = {"/usr/bin/env", "-i",      "PATH=" + path, "ZEDO_SETUP_INCLUDE=" + include,
-                                         "/bin/bash",    "setup.sh"};
+    // The script with only `path` as PATH, `include` as the header folder and
+    // `python` as the interpreter of the tests (by default the one these tests run).
+    ChildRun setup(const std::string& groups, const std::string& path, const std::string& include,
+                   const std::string& python = ZEDO_PYTHON) {
+        std::vector<std::string> args = {
+            "/usr/bin/env",          "-i",        "PATH=" + path, "ZEDO_SETUP_INCLUDE=" + include,
+            "ZEDO_PYTHON=" + python, "/bin/bash", "setup.sh"};
         for (const std::string& g : wordsOf(groups)) args.push_back(g);
         return runUnprivileged(args, dir_.path());
     }
@@ -79,7 +82,7 @@ TEST_F(SetupScript, NamesEveryMissingPackageInTheReadmesLine) {
     const std::string all =
         "g++ cmake make pkg-config libxxhash-dev zlib1g-dev libzstd-dev libbz2-dev liblzma-dev nlohmann-json3-dev "
         "libabsl-dev libgtest-dev libbenchmark-dev python3-jsonschema";
-    const ChildRun r = setup("tests", empty, empty);
+    const ChildRun r = setup("tests", empty, empty, empty + "/python3");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tools/setup.sh: missing: " + all +
@@ -102,11 +105,27 @@ TEST_F(SetupScript, NamesEveryMissingPackageInTheReadmesLine) {
 }
 
 // Where the commands and headers are there (as tools/test.sh left them),
-// nothing is asked for.
+// nothing is asked for, whatever the PATH: the interpreter checked is the
+// one these tests run.
 TEST_F(SetupScript, AsksForNothingThatIsThere) {
-    const ChildRun r = setup("program tests", "/usr/local/bin:/usr/bin:/bin", "/usr/include");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out + r.err, "");
+    for (const char* path : {"/usr/local/bin:/usr/bin:/bin", "/usr/bin:/bin"}) {
+        const ChildRun r = setup("program tests", path, "/usr/include");
+        EXPECT_EQ(r.status, 0) << path << ": " << r.err;
+        EXPECT_EQ(r.out + r.err, "") << path;
+    }
+}
+
+// A python3 first on the PATH that has everything (a pyenv or a virtual
+// environment) does not hide that the tests' own interpreter lacks jsonschema.
+TEST_F(SetupScript, ChecksTheTestsInterpreterNotThePathsPython) {
+    fs::create_directory("pybin");
+    writeFile("pybin/python3", "#!/bin/sh\nexit 0\n");
+    fs::permissions("pybin/python3", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions("pybin", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string path = (dir_.path() / "pybin").string() + ":/usr/local/bin:/usr/bin:/bin";
+    const ChildRun r = setup("tests", path, "/usr/include", (dir_.path() / "nopython").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("missing: python3-jsonschema\n"), std::string::npos) << r.err;
 }
 
 // The first cron line of docs/setup.md, as written but for the program's and the

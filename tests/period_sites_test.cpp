@@ -15,6 +15,7 @@
 #include "fixtures.h"
 #include "main/driver.h"
 #include "period_util.h"
+#include "schema_check.h"
 #include "test_util.h"
 
 namespace {
@@ -202,16 +203,7 @@ TEST(PeriodSites, TheWholeLogsDataListsThePeriods) {
         EXPECT_EQ(p["folder"], kPeriods[k].name + "/");
         EXPECT_FALSE(nlohmann::json::parse(readFile(kPeriods[k].name + "/stats.json")).contains("periods"));
     }
-    if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") == 0) {
-        writeFile(
-            "check.py",
-            "import json,sys,jsonschema\n"
-            "jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open('stats.json')))\n");
-        const std::string schema = (fs::path(ZEDO_SOURCE_DIR) / "docs" / "stats-json.schema.json").string();
-        const zedo::test::ChildRun check =
-            zedo::test::runChild({"/usr/bin/env", "python3", "check.py", schema}, fs::current_path());
-        EXPECT_EQ(check.status, 0) << check.err;
-    }
+    EXPECT_EQ(zedo::test::schemaErrors(readFile("stats.json")), "");
 }
 
 // A period that reaches before the log's first line makes the whole log's

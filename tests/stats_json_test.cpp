@@ -14,15 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "fixtures.h"
 #include "genlog.h"
 #include "log_reader_util.h"
 #include "model/vocabulary.h"
+#include "schema_check.h"
 #include "stats/feats.h"
 #include "stats/stats.h"
 #include "test_util.h"
 
 using namespace zedo;
+using zedo::test::generatedLog;
 using zedo::test::readFile;
 using zedo::test::TempDir;
 using zedo::test::writeFile;
@@ -32,20 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSource = ZEDO_SOURCE_DIR;
-
-std::string generatedLog(const genlog::Options& o) {
-    std::FILE* f = std::tmpfile();
-    if (!f) return {};
-    const bool ok = genlog::generate(o, f);
-    std::fflush(f);
-    std::string bytes;
-    std::rewind(f);
-    std::vector<char> buf(65536);
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes.append(buf.data(), n);
-    std::fclose(f);
-    return ok ? bytes : std::string();
-}
 
 // A run of the program with the shipped design in a fresh folder.
 struct SiteRun {
@@ -79,33 +68,7 @@ SiteRun runSite(const std::string& log, const std::string& cfg = "") {
     return r;
 }
 
-// Validates `json` against docs/stats-json.schema.json with Python's
-// jsonschema; an empty result when it is valid, else the error, or
-// "skipped" when Python or jsonschema is missing.
-std::string schemaErrors(const std::string& json) {
-    if (std::system("python3 -c 'import jsonschema' >/dev/null 2>&1") != 0) return "skipped";
-    TempDir dir;
-    writeFile("data.json", json);
-    const std::string schema = (kSource / "docs" / "stats-json.schema.json").string();
-    const std::string script =
-        "import json,sys,jsonschema\n"
-        "schema=json.load(open(sys.argv[1]))\n"
-        "jsonschema.Draft202012Validator.check_schema(schema)\n"
-        "data=json.loads(open('data.json','rb').read().decode('utf-8','strict'))\n"
-        "jsonschema.Draft202012Validator(schema).validate(data)\n";
-    writeFile("check.py", script);
-    const test::ChildRun run = test::runChild({"/usr/bin/env", "python3", "check.py", schema}, fs::current_path());
-    return run.status == 0 ? "" : run.err + run.out;
-}
-
-void expectValid(const std::string& json) {
-    const std::string errors = schemaErrors(json);
-    if (errors == "skipped") {
-        std::printf("[  NOTE    ] python3 with jsonschema is missing: the schema check is skipped\n");
-        return;
-    }
-    EXPECT_EQ(errors, "");
-}
+void expectValid(const std::string& json) { EXPECT_EQ(test::schemaErrors(json), ""); }
 
 // ---- the independent count ----
 

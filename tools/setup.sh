@@ -8,7 +8,9 @@
 #            the name hash (xxHash), the compression libraries, nlohmann's
 #            JSON and Abseil's hash map
 #   tests    the program's group, GoogleTest, Google Benchmark and Python's
-#            jsonschema (the tests check stats.json against its schema)
+#            jsonschema for Debian's python3 (the tests check stats.json
+#            against its schema with that interpreter, whatever python3
+#            comes first on the PATH)
 #   extras   what only CI and the optional checks need: clang with its fuzzer
 #            runtime, chromium, and Node.js with npm for the browser test
 #
@@ -16,8 +18,12 @@
 # the missing packages are installed with apt-get (after apt-get update);
 # otherwise the one apt-get line to run is printed and the status is 1.
 #   ZEDO_SETUP_INCLUDE  the folder of the headers (default: /usr/include)
+#   ZEDO_PYTHON         the interpreter that the tests run (default:
+#                       /usr/bin/python3, Debian's, which python3-jsonschema
+#                       serves); tools/test.sh hands the same one to the build
 set -euo pipefail
 include=${ZEDO_SETUP_INCLUDE:-/usr/include}
+python=${ZEDO_PYTHON:-/usr/bin/python3}
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(program)
@@ -45,7 +51,9 @@ tests_group() {
   program_group
   header gtest/gtest.h libgtest-dev
   header benchmark/benchmark.h libbenchmark-dev
-  command -v python3 >/dev/null 2>&1 && python3 -c 'import jsonschema' 2>/dev/null || want python3-jsonschema
+  # The interpreter itself, never the first python3 on the PATH: that may be
+  # another one (pyenv, a virtual environment) that the package does not serve.
+  [ -x "$python" ] && "$python" -c 'import jsonschema' >/dev/null 2>&1 || want python3-jsonschema
 }
 
 extras_group() {

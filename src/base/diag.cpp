@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +29,6 @@ std::string prefixed(std::string_view rest) {
     out += rest;
     return out;
 }
-
-// -1: not asked yet; 0: bytes as they are; 1: escape control bytes.
-std::atomic<int> escapes{-1};
 
 bool isControl(unsigned char c) {
     if (c == '\t' || c == '\r' || c == '\n') return false;
@@ -179,15 +175,10 @@ void diagnoseOutOfMemory(long long fragLines) {
 }
 
 bool consoleEscapes() {
-    int now = escapes.load(std::memory_order_relaxed);
-    if (now < 0) {
-        now = ::isatty(STDOUT_FILENO) ? 1 : 0;
-        escapes.store(now, std::memory_order_relaxed);
-    }
-    return now == 1;
+    // Asked once: the first call decides for the whole run.
+    static const bool onTerminal = ::isatty(STDOUT_FILENO) != 0;
+    return onTerminal;
 }
-
-void setConsoleEscapes(bool on) { escapes.store(on ? 1 : 0, std::memory_order_relaxed); }
 
 std::string terminalSafe(std::string_view text) {
     std::string out;

@@ -60,8 +60,6 @@ void echoText(std::string_view text);
 // The text as echoText would show it on a terminal.
 std::string terminalSafe(std::string_view text);
 // Whether echoText escapes: standard output was a terminal when first asked.
-// Tests may force it.
 bool consoleEscapes();
-void setConsoleEscapes(bool on);
 
 }  // namespace zedo

@@ -171,7 +171,8 @@ void copyNewFile(const fs::path& from, const fs::path& to) {
 }
 
 // Copies every file of the design folder (sub-folders included) that is not
-// in `to` yet, in name order.
+// in `to` yet, in name order; the folder's README (what the folder is, in the
+// source tree) is no part of a site.
 void copyDesign(const fs::path& from, const fs::path& to) {
     makeFolder(to);
     std::vector<fs::directory_entry> entries;
@@ -182,6 +183,7 @@ void copyDesign(const fs::path& from, const fs::path& to) {
               [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
     for (const fs::directory_entry& e : entries) {
         const fs::path target = to / e.path().filename();
+        if (e.path().filename() == "README.md") continue;
         if (e.is_directory(ec)) {
             copyDesign(e.path(), target);
         } else if (e.is_regular_file(ec)) {

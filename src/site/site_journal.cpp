@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/percent_encoding.h"
+
 namespace zedo {
 
 namespace {
@@ -14,49 +16,10 @@ constexpr size_t kMaxName = 255;
 
 bool plainByte(unsigned char c) { return c > ' ' && c <= '~' && c != '%'; }
 
-std::string encode(std::string_view name) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(name.size());
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (plainByte(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+std::string encode(std::string_view name) { return percentEncode(name, plainByte); }
 
 // False when `text` is not a name as encode writes it.
-bool decode(std::string_view text, std::string& name) {
-    name.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '%') {
-            if (i + 2 >= text.size()) return false;
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            name += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else if (plainByte(c)) {
-            name += static_cast<char>(c);
-        } else {
-            return false;
-        }
-    }
-    return !name.empty();
-}
+bool decode(std::string_view text, std::string& name) { return percentDecode(text, plainByte, name) && !name.empty(); }
 
 bool oneName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxName && name != "." && name != ".." &&
