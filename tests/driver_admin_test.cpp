@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +94,33 @@ TEST(DriverAdmin, ConfigurationWarnings) {
         writeFile("game.log", smallLog());
         const ChildRun r = run({"game.log"});
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+    }
+}
+
+// A page path that leads out of the page folder stops the run before it
+// writes anything, there or outside.
+TEST(DriverAdmin, PagePathsOutsideTheSiteStopTheRun) {
+    for (const char* cfg : {"set pldir ../elsewhere/\n", "set core ../elsewhere/X\n"}) {
+        SCOPED_TRACE(cfg);
+        TempDir dir;
+        fs::create_directories("site/players");
+        fs::create_directories("elsewhere");
+        fs::current_path("site");
+        plainSite();
+        writeFile("zo.cfg", cfg);
+        writeFile("game.log", smallLog());
+        const auto tree = [&] {
+            std::vector<std::string> files;
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.path()))
+                files.push_back(e.path().string());
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const std::vector<std::string> before = tree();
+        const ChildRun r = run({"game.log"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("would be written outside the page folder"), std::string::npos) << r.err;
+        EXPECT_EQ(tree(), before);
     }
 }
 
@@ -211,28 +239,40 @@ TEST(DriverAdmin, UnwritableSiteFolderIsNamedWithTheUser) {
     }
 }
 
+// In a site (its zo.cfg is there) the hint is to add what is missing; in a
+// folder without zo.cfg (cron without cd) it is to go to the site first.
 TEST(DriverAdmin, MissingTemplatesOrPlayerFolderSayWhatToDo) {
+    const std::string templates = "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory (";
+    const std::string players =
+        "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: No such file or directory (the player folder is "
+        "missing: ";
+    const std::string goToSite =
+        "cd to the site's folder first, or lay out a new site there with zedostats --init DIR)\n";
     const struct {
         const char* what;
         const char* remove;
-        std::string err;
+        bool cfg;
+        std::string err;  // after the "no zo.cfg" line, when there is no zo.cfg
     } cases[] = {
-        {"no templates", "headers",
-         "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory (run zedostats in the "
-         "site folder, or zedostats --init . to add the default templates here)\n"},
-        {"no player folder", "players",
-         "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: No such file or directory (the player folder is "
-         "missing: run zedostats in the site folder, or zedostats --init . to lay out a site here)\n"},
+        {"no templates", "headers", true,
+         templates + "run zedostats in the site folder, or zedostats --init . to add the default templates here)\n"},
+        {"no player folder", "players", true,
+         players + "run zedostats in the site folder, or zedostats --init . to lay out a site here)\n"},
+        {"no templates and no zo.cfg", "headers", false, templates + goToSite},
+        {"no player folder and no zo.cfg", "players", false, players + goToSite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         plainSite();
+        if (c.cfg) writeFile("zo.cfg", "// a site\n");
         fs::remove_all(c.remove);
         writeFile("game.log", smallLog());
         const ChildRun r = run({"game.log"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.err);
+        const std::string noCfg = "zedostats: no zo.cfg in " + fs::canonical(dir.path()).string() + "\n";
+        EXPECT_EQ(r.err, (c.cfg ? "" : noCfg) + c.err);
+        EXPECT_EQ(r.out.find("no zo.cfg"), std::string::npos);
     }
 }
 

@@ -72,7 +72,7 @@ TEST(LogMerge, RecordsGetTheLogsNumbersOfTheirNames) {
             std::vector<std::string> files = {"game.log"};
             zedo::test::writeFile("game.log", roomPlanned ? std::string(chunks.size() * kChunkBytes, 'x') : "");
             zedo::glblInfo g;
-            zedo::LogMerge merge(g, files, 1 << 20, threads);
+            zedo::LogMerge merge(g, nullptr, files, 1 << 20, threads);
             for (const ChunkSpec& c : chunks) {
                 zedo::ChunkResult r = resultOf(c);
                 ASSERT_TRUE(merge.add(r)) << what;

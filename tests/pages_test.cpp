@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Writer = void (*)(PageOutput&, pathSet&, glblInfo&, PlayerList&);
+using Writer = void (*)(PageOutput&, pathSet&, const Settings&, glblInfo&, PlayerList&, PageCursor&);
 
 class PageWriters : public ::testing::Test {
 protected:
@@ -68,7 +68,7 @@ protected:
             FileTransaction site(disk, "", siteLocked);
             PageOutput output{site, threads};
             try {
-                for (Writer writer : writers) writer(output, paths, g, players);
+                for (Writer writer : writers) writer(output, paths, Settings{}, g, players, cursor);
                 site.commit();
             } catch (const Fatal& f) {
                 st = f.status;
@@ -109,6 +109,7 @@ protected:
     int threads = 1;     // the run's thread count
     std::string errors;  // standard error of the last run
     glblInfo g;
+    PageCursor cursor;  // the page's player and site
     pathSet paths;
     std::vector<plyrInfo> records;
     PlayerList players;
@@ -141,7 +142,7 @@ TEST_F(PageWriters, PlayerPagesAreNamedByPlayerNumber) {
     EXPECT_EQ(readFile("players/ZedoStatsPlayer0.html"), "<h1>\nPlayer0\n</h1>\n");
     EXPECT_EQ(readFile("players/ZedoStatsPlayer5.html"), "<h1>\nPlayer5\n</h1>\n");
     EXPECT_FALSE(fs::exists("players/ZedoStatsPlayer3.html"));  // not among the first statPlayers
-    EXPECT_EQ(g.curPlayer, 2);
+    EXPECT_EQ(cursor.curPlayer, 2);
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
@@ -256,6 +257,7 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         SCOPED_TRACE(c.what);
         TempDir fresh;
         SetUp();
+        writeFile("zo.cfg", "");  // a site, whose hints are to add what it lacks
         std::error_code ec;
         if (fs::is_directory(fs::symlink_status(fs::path(c.page).parent_path(), ec))) writeFile(c.page, "old page\n");
         c.breakIt();
@@ -327,10 +329,10 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
             FileTransaction site(disk);
             PageOutput out{site};
             try {
-                StatsPage(out, paths, g, players);
-                PlayerNamesPage(out, paths, g, players);
-                PlayerStatsPages(out, paths, g, players);
-                RankingPage(out, paths, g, players);
+                StatsPage(out, paths, Settings{}, g, players, cursor);
+                PlayerNamesPage(out, paths, Settings{}, g, players, cursor);
+                PlayerStatsPages(out, paths, Settings{}, g, players, cursor);
+                RankingPage(out, paths, Settings{}, g, players, cursor);
                 writeFile(c.blocked + "/in-the-way", "x\n");  // a folder where the page should go
                 site.commit();
             } catch (const Fatal& f) {

@@ -291,12 +291,12 @@ TEST(StatsJson, EveryByteOfANameReachesAStrictParserIntact) {
         plNettoPercent(g, table.players);
     });
     g.statPlayers = g.plCount;
-    g.feats = computeFeats(g, table.players);
+    g.feats = computeFeats(g, Settings{}, table.players);
     pathSet paths;
     paths.logFile = "/var/log/\x7f\x1f\xff.log";
     paths.plLinkBase = "players/Zedo";
 
-    const std::string text = statsJson(paths, g, table.players);
+    const std::string text = statsJson(paths, Settings{}, g, table.players);
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {  // between the players only
@@ -329,10 +329,10 @@ TEST(StatsJson, RecordsWithoutFragLinesGiveEmptyListsAndNulls) {
     glblInfo g;
     g.totalLines = 3;
     PlayerTable table;
-    g.feats = computeFeats(g, table.players);
+    g.feats = computeFeats(g, Settings{}, table.players);
     pathSet paths;
     paths.logFile = "quiet.log";
-    const Json data = Json::parse(statsJson(paths, g, table.players));
+    const Json data = Json::parse(statsJson(paths, Settings{}, g, table.players));
     EXPECT_TRUE(data["log"]["first_frag"].is_null());
     EXPECT_EQ(data["log"]["frag_lines"], 0);
     EXPECT_EQ(data["log"]["lines"], 3);

@@ -1,12 +1,16 @@
 // Diagnostics on standard error and the safe console echo.
 #include "base/diag.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace zedo {
@@ -111,6 +115,18 @@ void diagnoseFileReason(std::string_view file, std::string_view what, std::strin
         text += reason;
     }
     line(text);
+}
+
+std::string siteHint(std::string_view inSite) {
+    struct stat st {};
+    if (::stat("zo.cfg", &st) == 0 || errno != ENOENT) return std::string(inSite);
+    std::string here = ".";
+    if (char* real = ::realpath(".", nullptr)) {
+        here = real;
+        std::free(real);
+    }
+    line(prefixed("no zo.cfg in " + here));
+    return "cd to the site's folder first, or lay out a new site there with zedostats --init DIR";
 }
 
 void diagnoseCfgLine(std::string_view cfg, long lineNo, std::string_view what, std::string_view text) {

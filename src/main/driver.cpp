@@ -1,5 +1,6 @@
 // The run driver: the fixed sequence of steps of one run.
 #include "main/driver.h"
+#include "main/init_site.h"
 
 #include <sys/stat.h>
 
@@ -73,12 +74,12 @@ void printHelp() {
         "templates, cron and what each status means for the site: man zedostats\n");
 }
 
-void globalStatistics(glblInfo& g, const Workers& w) {
+void globalStatistics(const Settings& settings, glblInfo& g, const Workers& w) {
     MapChanges(g, w);
     PlayersPerMap(g, w);
     FragsDeathsSuis(g, w);
     FillweapFDMatrix(g, w);
-    DaysAndHours(g);
+    DaysAndHours(g, settings);
 }
 
 void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
@@ -88,65 +89,70 @@ void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
     plNettoPercent(g, players);
 }
 
-void playerPages(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
+void playerPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor) {
     std::printf("        Generating the %s Page...\n", pagelist[1]);
-    PlayerNamesPage(out, paths, g, players);
+    PlayerNamesPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating the %s Page...\n", pagelist[2]);
-    PlayerNettoPage(out, paths, g, players);
+    PlayerNettoPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Player Stats Page(s)...\n");
-    PlayerStatsPages(out, paths, g, players);
+    PlayerStatsPages(out, paths, settings, g, players, cursor);
 }
 
-void ranking(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players, const Workers& workers) {
+void ranking(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+             PageCursor& cursor, const Workers& workers) {
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
+    std::printf("        Alloced Mem for Ranking Matrix %dx%d...\n", g.rankCount, g.rankCount);
     FillMatrixWithPlayerData(g, players, workers);
     std::printf("        Calculating Ranking...\n");
     std::fflush(stdout);
     CalcRank(g, players);
     std::printf("        Generating Ranking Frag Matrix Page...\n");
-    RankingFragMatrixPage(out, paths, g, players);
+    RankingFragMatrixPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Ranking Diff Matrix Page...\n");
-    RankingDiffMatrixPage(out, paths, g, players);
+    RankingDiffMatrixPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Ranking Table Page...\n");
-    RankingPage(out, paths, g, players);
+    RankingPage(out, paths, settings, g, players, cursor);
 }
 
 // A whole site from the records read: the statistics, then the pages, as
 // the steps of a run after the log reader, its pages staged in `out`. The
 // whole log's site and every period's are made by this.
 void statisticsAndPages(
-    PageOutput& out, pathSet& paths, glblInfo& g, const Workers& workers,
+    PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, int period, const Workers& workers,
     const std::function<void()>& beforePages = [] {}) {
-    globalStatistics(g, workers);
+    PageCursor cursor;  // the player pages move it; every page of the site is of `period`
+    cursor.currentPeriod = period;
+    globalStatistics(settings, g, workers);
 
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
     playerStatistics(g, players, workers);
 
-    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
+    g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
-    g.feats = computeFeats(g, players, workers);
+    g.feats = computeFeats(g, settings, players, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
-    StatsPage(out, paths, g, players);
+    StatsPage(out, paths, settings, g, players, cursor);
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
-    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
-    playerPages(out, paths, g, players);
+    plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
+    playerPages(out, paths, settings, g, players, cursor);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
-    ranking(out, paths, g, players, workers);
-    StatsDataFiles(out, paths, g, players);
+    ranking(out, paths, settings, g, players, cursor, workers);
+    StatsDataFiles(out, paths, settings, g, players, cursor);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
 // log's: "Period NAME: Frag Lines N", then what a run on a log holding only
 // the period's frag lines prints once it has read them.
-void periodSites(PageOutput& out, const pathSet& paths, glblInfo& g, const glblInfo& base, const Workers& workers,
-                 PeriodFolders& folders) {
+void periodSites(PageOutput& out, const pathSet& paths, const Settings& settings, glblInfo& g, const glblInfo& base,
+                 const Workers& workers, PeriodFolders& folders) {
     for (size_t k = 0; k < g.periods.size(); ++k) {
         const PeriodOfPlay& period = g.periods[k];
         std::printf("Period %s: Frag Lines %d\n", period.name.c_str(), period.lineCount);
@@ -154,7 +160,7 @@ void periodSites(PageOutput& out, const pathSet& paths, glblInfo& g, const glblI
         preparePeriodSite(paths, sitePaths, folders);
         glblInfo site = base;
         periodRecords(g, static_cast<int>(k), site);
-        statisticsAndPages(out, sitePaths, site, workers);
+        statisticsAndPages(out, sitePaths, settings, site, static_cast<int>(k), workers);
         periodDone(g, site);
     }
 }
@@ -180,10 +186,10 @@ std::string newestFile(const std::vector<std::string>& files) {
 // what a run must not write through), takes the site lock into `lock` and
 // finishes what an interrupted run left. `site` gets one page of each
 // folder of the site.
-Recovery takeSite(const pathSet& paths, const glblInfo& g, FileTransaction& files, std::unique_ptr<SiteLock>& lock,
-                  std::vector<std::string>& site) {
+Recovery takeSite(const pathSet& paths, const Settings& settings, FileTransaction& files,
+                  std::unique_ptr<SiteLock>& lock, std::vector<std::string>& site) {
     site = sitePageNames(paths);
-    for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
+    for (std::string& page : periodPageNames(paths, settings.periods)) site.push_back(std::move(page));
     files.openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
     files.siteLocked(lock->held());
@@ -196,16 +202,17 @@ Recovery takeSite(const pathSet& paths, const glblInfo& g, FileTransaction& file
 // keeps the lines of the settings that every run prints.
 void recoverSite() {
     pathSet paths;
+    Settings settings;
     glblInfo g;
     glblInfoInit(g);
     paths.cfgFile = kCfgFile;
-    readCFGfile(paths, g);
-    setHTMLpaths(paths, g);
+    readCFGfile(paths, settings);
+    setHTMLpaths(paths, settings, g);
     const std::unique_ptr<FileSystem> disk = runFileSystem();
     FileTransaction files(*disk, paths.path);
     std::unique_ptr<SiteLock> lock;
     std::vector<std::string> site;
-    const Recovery recovery = takeSite(paths, g, files, lock, site);
+    const Recovery recovery = takeSite(paths, settings, files, lock, site);
     long removed = 0;
     for (const std::string& page : site) {
         int folder = -1;
@@ -223,7 +230,7 @@ void recoverSite() {
 namespace {
 
 // The run from the command line on, into the records made for it.
-void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g) {
+void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& settings, glblInfo& g) {
     paths.cfgFile = kCfgFile;
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
@@ -233,8 +240,8 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     paths.logFile = paths.logFiles.front();
     for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
-    readCFGfile(paths, g);
-    setHTMLpaths(paths, g);
+    readCFGfile(paths, settings);
+    setHTMLpaths(paths, settings, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
@@ -246,6 +253,8 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     const int threads = workerThreads();
     LogReadOptions reading;
     reading.threads = threads;
+    reading.nameRules = &settings.nameRules;
+    reading.keepSpellings = !settings.periods.empty();  // the periods name their players as spelled there
     try {
         readLOGparse(paths, g, reading);
     } catch (const Fatal&) {
@@ -256,9 +265,9 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
                 "(zedostats --help)");
         throw;
     }
-    reportUnusedNameRules(paths, g);
+    reportUnusedNameRules(paths, settings);
     std::fflush(stdout);
-    findPeriods(g);
+    findPeriods(settings, g);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
     const Workers workers = Workers::forRun(threads);
@@ -271,11 +280,11 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     // keeps no other run waiting.
     std::unique_ptr<SiteLock> lock;
     PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
-    statisticsAndPages(out, paths, g, workers, [&] {
+    statisticsAndPages(out, paths, settings, g, -1, workers, [&] {
         std::vector<std::string> site;
-        takeSite(paths, g, files, lock, site);
+        takeSite(paths, settings, files, lock, site);
     });
-    periodSites(out, paths, g, base, workers, folders);
+    periodSites(out, paths, settings, g, base, workers, folders);
     files.commit();  // the whole site and every period's at once
     folders.keep();
 }
@@ -301,10 +310,11 @@ void zedostats(const std::vector<std::string>& args) {
     }
     pathSet paths;
     std::printf("Sytem: Unix-like!\n");
+    Settings settings;
     glblInfo g;
     glblInfoInit(g);
     try {
-        makeSite(args, paths, g);
+        makeSite(args, paths, settings, g);
     } catch (const std::bad_alloc&) {
         // the records go as it leaves; the reader counts what it merged
         throw OutOfMemory{

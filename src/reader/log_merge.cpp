@@ -36,8 +36,9 @@ void renumber(std::span<fragLine> records, const std::vector<int>& players, cons
 
 }  // namespace
 
-LogMerge::LogMerge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget, int threads)
-    : names_(g.nameRules.empty() ? nullptr : &g.nameRules, g.plNames, g.mapNames),
+LogMerge::LogMerge(glblInfo& g, const NameRules* rules, const std::vector<std::string>& files, size_t messageBudget,
+                   int threads)
+    : names_(rules, g.plNames, g.mapNames),
       plNames_(g.plNames),
       mapNames_(g.mapNames),
       messages_(messageBudget),

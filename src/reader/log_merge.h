@@ -27,11 +27,13 @@ inline int clampToInt(std::uint64_t v) { return v < INT32_MAX ? static_cast<int>
 // more than one thread, the records get the log's numbers of their names
 // only after the log is read (finish), on all threads: the merge, which keeps
 // the splitting threads waiting when it falls behind, then only numbers a
-// chunk's names and copies its records. Holds references to g and `files`,
+// chunk's names and copies its records. `rules` are the ignore and alias
+// settings, or null where there are none. Holds references to g and `files`,
 // which must outlive it.
 class LogMerge {
 public:
-    LogMerge(glblInfo& g, const std::vector<std::string>& files, size_t messageBudget, int threads);
+    LogMerge(glblInfo& g, const NameRules* rules, const std::vector<std::string>& files, size_t messageBudget,
+             int threads);
     LogMerge(const LogMerge&) = delete;
     LogMerge& operator=(const LogMerge&) = delete;
 

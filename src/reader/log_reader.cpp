@@ -98,16 +98,16 @@ void readLOGparse(pathSet& paths, glblInfo& g) { readLOGparse(paths, g, LogReadO
 
 void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     LogReadOptions options = settled(given);
-    if (!g.periods.empty()) options.keepSpellings = true;  // the periods name their players as spelled there
     const std::vector<std::string> files =
         paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles;
     g.plNames.clear();
     g.mapNames.clear();
     g.spellingChanges.clear();
     g.spellingTexts.clear();
-    std::unique_ptr<NameKinds> kinds = g.nameRules.empty() ? nullptr : std::make_unique<NameKinds>(g.nameRules);
+    const NameRules* rules = options.nameRules && !options.nameRules->empty() ? options.nameRules : nullptr;
+    std::unique_ptr<NameKinds> kinds = rules ? std::make_unique<NameKinds>(*rules) : nullptr;
 
-    LogMerge merge(g, files, options.messageBudget, options.threads);
+    LogMerge merge(g, rules, files, options.messageBudget, options.threads);
     try {
         LogSource source(files, options.threads);
         // One regular file is read side by side; anything else in order.
@@ -124,7 +124,7 @@ void readLOGparse(pathSet& paths, glblInfo& g, const LogReadOptions& given) {
     g.totalLines = clampToInt(merge.lines());
     g.fragLineCount = clampToInt(merge.frags());
     std::printf("Parse1: Frag Lines %d  Total lines: %d\n", g.fragLineCount, g.totalLines);
-    if (g.nameRules.hasIgnores()) std::printf("        Ignored Frag Lines %d\n", clampToInt(merge.ignored()));
+    if (rules && rules->hasIgnores()) std::printf("        Ignored Frag Lines %d\n", clampToInt(merge.ignored()));
     if (g.fragLineCount == 0) noFragLines(files);
 
     std::printf("Parse2: Ripping Frag Lines appart\n");

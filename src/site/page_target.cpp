@@ -53,10 +53,10 @@ void reportUnwritablePage(const std::string& target, int err, bool playerPage) {
         return;
     }
     if (err == ENOENT && playerPage) {
+        const std::string hint =
+            siteHint("run zedostats in the site folder, or zedostats --init . to lay out a site here");
         diagnoseFileReason(target, "cannot write",
-                           std::string(std::strerror(err)) +
-                               " (the player folder is missing: run zedostats in the site folder, or zedostats "
-                               "--init . to lay out a site here)");
+                           std::string(std::strerror(err)) + " (the player folder is missing: " + hint + ")");
         return;
     }
     diagnoseFile(target, "cannot write", err);

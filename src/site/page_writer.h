@@ -50,10 +50,11 @@ void writePageWith(FileTransaction& files, const std::string& target, const char
 // runs after the Writing line, just before the template is expanded.
 template <class Fn>
 void writePage(FileTransaction& files, const std::string& target, const std::string& templateName,
-               const char* openError, FileKind kind, pathSet& paths, glblInfo& g, PlayerList& players,
-               Fn&& beforeExpand) {
-    writePageWith(files, target, openError, kind, beforeExpand,
-                  [&](std::FILE* out) { ReadHeaderInsertData(templateName, out, paths, g, players); });
+               const char* openError, FileKind kind, pathSet& paths, const Settings& settings, glblInfo& g,
+               PlayerList& players, PageCursor& cursor, Fn&& beforeExpand) {
+    writePageWith(files, target, openError, kind, beforeExpand, [&](std::FILE* out) {
+        ReadHeaderInsertData(templateName, out, paths, settings, g, players, cursor);
+    });
 }
 
 }  // namespace zedo

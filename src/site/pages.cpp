@@ -21,9 +21,11 @@ namespace zedo {
 
 namespace {
 
-void singlePage(PageOutput& out, int p, pathSet& paths, glblInfo& g, PlayerList& players) {
+void singlePage(PageOutput& out, int p, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                PageCursor& cursor) {
     const FileKind kind = p == kPageMain ? FileKind::kMainPage : FileKind::kPage;
-    writePage(out.files, paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, g, players, [] {});
+    writePage(out.files, paths.pageFile[p], paths.pageHead[p], kPageOpenError, kind, paths, settings, g, players,
+              cursor, [] {});
 }
 
 // A data file: written and staged like a page, without a line on the
@@ -53,50 +55,58 @@ private:
 
 }  // namespace
 
-void StatsPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(out, kPageMain, paths, g, players);
+void StatsPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+               PageCursor& cursor) {
+    singlePage(out, kPageMain, paths, settings, g, players, cursor);
 }
 
-void PlayerNamesPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(out, kPagePlayerNames, paths, g, players);
+void PlayerNamesPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor) {
+    singlePage(out, kPagePlayerNames, paths, settings, g, players, cursor);
 }
 
-void PlayerNettoPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(out, kPagePlayerNetto, paths, g, players);
+void PlayerNettoPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor) {
+    singlePage(out, kPagePlayerNetto, paths, settings, g, players, cursor);
 }
 
-void PlayerStatsPages(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
+void PlayerStatsPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                      PageCursor& cursor) {
     const int count =
         g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
     const int threads = count >= kSideBySidePages ? out.threads : 1;
     if (threads > 1 && expandsSideBySide(paths.pageHead[kPagePlayerStats])) {
-        playerPagesSideBySide(out.files, count, threads, paths, g, players);
+        playerPagesSideBySide(out.files, count, threads, paths, settings, g, players, cursor);
         return;
     }
     for (int i = 0; i < count; ++i) {
         const std::string target = playerPageName(paths.plFileBase, players[i]->index);
         writePage(out.files, target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, FileKind::kPlayerPage, paths,
-                  g, players, [&] { g.curPlayer = i; });
+                  settings, g, players, cursor, [&] { cursor.curPlayer = i; });
     }
 }
 
-void RankingPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(out, kPageRanking, paths, g, players);
+void RankingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor) {
+    singlePage(out, kPageRanking, paths, settings, g, players, cursor);
 }
 
-void RankingDiffMatrixPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(out, kPageDiffMatrix, paths, g, players);
+void RankingDiffMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor) {
+    singlePage(out, kPageDiffMatrix, paths, settings, g, players, cursor);
 }
 
-void RankingFragMatrixPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    singlePage(out, kPageFragMatrix, paths, g, players);
+void RankingFragMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor) {
+    singlePage(out, kPageFragMatrix, paths, settings, g, players, cursor);
 }
 
-void StatsDataFiles(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players) {
+void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                    PageCursor& cursor) {
     DataFile json(out.files, paths.path + "stats.json");
     DataFile script(out.files, paths.path + "stats.js");
     script.write(kStatsScriptHead);
-    writeStatsJson(paths, g, players, [&](std::string_view piece) {
+    writeStatsJson(paths, settings, g, players, cursor.currentPeriod, [&](std::string_view piece) {
         json.write(piece);
         script.write(piece);
     });

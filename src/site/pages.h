@@ -18,25 +18,33 @@ struct PageOutput {
 };
 
 // The main page (page kPageMain) from its template.
-void StatsPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+void StatsPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+               PageCursor& cursor);
 // The player list sorted by name (kPagePlayerNames); re-sorts the players.
-void PlayerNamesPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+void PlayerNamesPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor);
 // The player list sorted by netto (kPagePlayerNetto); re-sorts the players.
-void PlayerNettoPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+void PlayerNettoPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor);
 // One page for each of the first statPlayers players, in array order, from
-// the player template; sets curPlayer to each in turn.
-void PlayerStatsPages(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+// the player template; moves cursor.curPlayer to each in turn.
+void PlayerStatsPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                      PageCursor& cursor);
 // The ranking page (kPageRanking).
-void RankingPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+void RankingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor);
 // The difference matrix page (kPageDiffMatrix).
-void RankingDiffMatrixPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+void RankingDiffMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor);
 // The frag matrix page (kPageFragMatrix).
-void RankingFragMatrixPage(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+void RankingFragMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor);
 // The statistics data beside the main page, stats.json and stats.js (see
 // site/stats_json.h), staged like the pages and put in place with them.
 // Writes nothing on the console but the warning for a link it replaces; a
 // file that cannot be written ends the run with a line on standard error
 // and Fatal{1}.
-void StatsDataFiles(PageOutput& out, pathSet& paths, glblInfo& g, PlayerList& players);
+void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                    PageCursor& cursor);
 
 }  // namespace zedo

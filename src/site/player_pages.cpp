@@ -25,16 +25,16 @@ namespace {
 
 // The player page of position `i` expanded into memory; false when the
 // expansion failed (it is then done again the ordinary way, which reports).
-bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glblInfo& g, PlayerList& players,
-                    std::string& text) {
-    const PagePlayer player(i);
+bool expandInMemory(int i, const std::string& templateName, pathSet& paths, const Settings& settings, glblInfo& g,
+                    PlayerList& players, const PageCursor& cursor, std::string& text) {
+    const PageCursor player{i, cursor.currentPeriod};  // this page's, whatever the page in order is
     char* data = nullptr;
     size_t size = 0;
     std::FILE* out = ::open_memstream(&data, &size);
     if (!out) return false;
     bool ok = true;
     try {
-        ReadHeaderInsertData(templateName, out, paths, g, players);
+        ReadHeaderInsertData(templateName, out, paths, settings, g, players, player);
     } catch (...) {
         ok = false;
     }
@@ -46,13 +46,16 @@ bool expandInMemory(int i, const std::string& templateName, pathSet& paths, glbl
 
 class SideBySide {
 public:
-    SideBySide(FileTransaction& files, int count, int threads, pathSet& paths, glblInfo& g, PlayerList& players)
+    SideBySide(FileTransaction& files, int count, int threads, pathSet& paths, const Settings& settings, glblInfo& g,
+               PlayerList& players, PageCursor& cursor)
         : files_(files),
           count_(count),
           threads_(threads),
           paths_(paths),
+          settings_(settings),
           g_(g),
           players_(players),
+          cursor_(cursor),
           templateName_(paths.pageHead[kPagePlayerStats]),
           expanded_(static_cast<size_t>(count)),
           written_(static_cast<size_t>(count)) {
@@ -136,7 +139,7 @@ private:
 
     void expandOne(int i) {
         std::string text;
-        const bool ok = expandInMemory(i, templateName_, paths_, g_, players_, text);
+        const bool ok = expandInMemory(i, templateName_, paths_, settings_, g_, players_, cursor_, text);
         const std::lock_guard<std::mutex> held(lock_);
         Expanded& e = expanded_[static_cast<size_t>(i)];
         e.text = std::move(text);
@@ -182,15 +185,15 @@ private:
         const std::string target = playerPageName(paths_.plFileBase, players_[static_cast<size_t>(i)]->index);
         if (!page.ok) {
             stageWritten(i);
-            writePage(files_, target, templateName_, kPlayerOpenError, FileKind::kPlayerPage, paths_, g_, players_,
-                      [&] { g_.curPlayer = i; });
+            writePage(files_, target, templateName_, kPlayerOpenError, FileKind::kPlayerPage, paths_, settings_, g_,
+                      players_, cursor_, [&] { cursor_.curPlayer = i; });
             staged_ = i + 1;
             return;
         }
         auto file = std::make_unique<StagedFile>(files_);
         if (const int err = file->check(target)) pageFailed(kPlayerOpenError, target, err, file->why());
         announcePage(target);
-        g_.curPlayer = i;  // a helper creates the file, after the line above
+        cursor_.curPlayer = i;  // a helper creates the file, after the line above
         std::unique_lock<std::mutex> held(lock_);
         Written& w = written_[static_cast<size_t>(i)];
         w.file = std::move(file);
@@ -212,8 +215,10 @@ private:
     const int count_;
     const int threads_;
     pathSet& paths_;
+    const Settings& settings_;
     glblInfo& g_;
     PlayerList& players_;
+    PageCursor& cursor_;
     const std::string& templateName_;
     std::vector<Expanded> expanded_;
     std::vector<Written> written_;
@@ -231,9 +236,9 @@ private:
 
 }  // namespace
 
-void playerPagesSideBySide(FileTransaction& files, int count, int threads, pathSet& paths, glblInfo& g,
-                           PlayerList& players) {
-    SideBySide pages(files, count, threads, paths, g, players);
+void playerPagesSideBySide(FileTransaction& files, int count, int threads, pathSet& paths, const Settings& settings,
+                           glblInfo& g, PlayerList& players, PageCursor& cursor) {
+    SideBySide pages(files, count, threads, paths, settings, g, players, cursor);
     pages.run();
 }
 

@@ -13,14 +13,14 @@ inline constexpr int kSideBySidePages = 64;
 // The player pages [0, count) on `threads` threads, staged in `files`:
 // helpers expand the template a few pages ahead, the calling thread takes
 // the pages in order, checks each, shows its Writing line and sets
-// curPlayer, and then a helper creates the page's temporary file and writes
+// cursor.curPlayer, and then a helper creates the page's temporary file and writes
 // the text into it. So the console, the files and curPlayer are as one after
 // the other, the console line before the file exists; only a failure to
 // create or write a file that passed its check (a full disk) is told a few
 // Writing lines later, but before the run ends. The pages are staged in
 // order. A page that cannot be written ends the run as PlayerStatsPages
 // says.
-void playerPagesSideBySide(FileTransaction& files, int count, int threads, pathSet& paths, glblInfo& g,
-                           PlayerList& players);
+void playerPagesSideBySide(FileTransaction& files, int count, int threads, pathSet& paths, const Settings& settings,
+                           glblInfo& g, PlayerList& players, PageCursor& cursor);
 
 }  // namespace zedo

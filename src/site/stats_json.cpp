@@ -327,25 +327,26 @@ std::string scriptSafe(const std::string& json) {
 
 }  // namespace
 
-void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                    const std::function<void(std::string_view)>& emit) {
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit) {
     // The players are written one at a time, one to a line, so that a log of
     // many players never holds them all as objects.
     Json settings;
-    settings["multi_kill_seconds"] = g.multiKillSeconds;
-    settings["day_starts_at"] = g.dayStartsAt;
+    settings["multi_kill_seconds"] = cfg.multiKillSeconds;
+    settings["day_starts_at"] = cfg.dayStartsAt;
     emit(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
                     ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
                     ",\"settings\":" + settings.dump() + ",\"players\":["));
     writePlayers(paths, g, players, emit);
-    const bool periods = g.currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
+    const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
                     (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + "}"));
 }
 
-std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players) {
+std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
+                      int currentPeriod) {
     std::string text;
-    writeStatsJson(paths, g, players, [&](std::string_view piece) { text += piece; });
+    writeStatsJson(paths, settings, g, players, currentPeriod, [&](std::string_view piece) { text += piece; });
     return text + "\n";
 }
 
