@@ -39,7 +39,7 @@ const zedo::glblInfo& log5k() {
 
 void BM_DaysAndHours(benchmark::State& state) {
     zedo::glblInfo g = log5k();
-    for (auto _ : state) zedo::DaysAndHours(g);
+    for (auto _ : state) zedo::DaysAndHours(g, zedo::Settings{});
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_DaysAndHours)->Unit(benchmark::kMillisecond);
@@ -48,7 +48,7 @@ void BM_DaysPlayed90(benchmark::State& state) {
     const zedo::glblInfo& g = log5k();
     zedo::PlayerTable table;
     zedo::plyrInfoInit(table, g.plCount);
-    for (auto _ : state) zedo::plDaysPlayed(g, table.players, 90);
+    for (auto _ : state) zedo::plDaysPlayed(g, zedo::Settings{}, table.players, 90);
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_DaysPlayed90)->Unit(benchmark::kMillisecond);
@@ -58,7 +58,7 @@ void BM_OnePlayersDaysAlone(benchmark::State& state) {
     zedo::plyrInfo p;
     for (auto _ : state) {
         p.index = (p.index + 1) % 5000;
-        benchmark::DoNotOptimize(zedo::playerDays(g, p));
+        benchmark::DoNotOptimize(zedo::playerDays(g, zedo::Settings{}, p));
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }

@@ -100,7 +100,7 @@ void BM_Feats(benchmark::State& state) {
     Run& r = runOf(static_cast<int>(state.range(0)));
     const zedo::Workers w{static_cast<int>(state.range(1)), 32768};
     for (auto _ : state) {
-        zedo::Feats f = zedo::computeFeats(r.g, r.table.players, w);
+        zedo::Feats f = zedo::computeFeats(r.g, zedo::Settings{}, r.table.players, w);
         benchmark::DoNotOptimize(f.players.data());
     }
 }
@@ -108,13 +108,14 @@ BENCHMARK(BM_Feats)->ArgsProduct({{5000, 200000}, {1, 2, 4, 8}})->Unit(benchmark
 
 void BM_StatsJson(benchmark::State& state) {
     Run& r = runOf(static_cast<int>(state.range(0)));
-    r.g.feats = zedo::computeFeats(r.g, r.table.players);
+    r.g.feats = zedo::computeFeats(r.g, zedo::Settings{}, r.table.players);
     zedo::pathSet paths;
     paths.logFile = "bench.log";
     paths.plLinkBase = "players/ZedoStatsPlayer";
     for (auto _ : state) {
         size_t bytes = 0;
-        zedo::writeStatsJson(paths, r.g, r.table.players, [&](std::string_view piece) { bytes += piece.size(); });
+        zedo::writeStatsJson(paths, zedo::Settings{}, r.g, r.table.players, -1,
+                             [&](std::string_view piece) { bytes += piece.size(); });
         benchmark::DoNotOptimize(bytes);
     }
 }

@@ -32,11 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pathSet paths;
     paths.cfgFile = cfgFile.string();
     paths.logFile = "u.tst";
+    zedo::Settings settings;
     glblInfo g;
     glblInfoInit(g);
     try {
-        readCFGfile(paths, g);
-        setHTMLpaths(paths, g);
+        readCFGfile(paths, settings);
+        setHTMLpaths(paths, settings, g);
     } catch (const Fatal& f) {
         check(f.status == 1, "fatal status");
         return 0;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_util.h"
-#include "site/site_journal.h"
+#include "publish/journal.h"
 
 using zedo::fuzz::check;
 

@@ -26,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     zedo::fuzz::SampleRun run;
     zedo::fuzz::makeSampleRun(run, (data[0] & 4) != 0);
-    run.g.curPlayer = data[0] % 3;
+    zedo::PageCursor cursor;
+    cursor.curPlayer = data[0] % 3;
 
     std::FILE* out = std::tmpfile();
     check(out != nullptr, "tmpfile");
     try {
-        ReadHeaderInsertData(tmplFile.string(), out, run.paths, run.g, run.table.players);
+        ReadHeaderInsertData(tmplFile.string(), out, run.paths, zedo::Settings{}, run.g, run.table.players, cursor);
     } catch (const Fatal& f) {
         check(f.status == 1, "fatal status");
     }

@@ -68,7 +68,6 @@ inline void sampleGlobals(glblInfo& g) {
     sampleLine(g, 0, 2, 1, -1, -1, 8, 0, 122000);
     g.fragLineCount = static_cast<int>(g.fragLines.size());
     g.totalLines = 12;
-    g.noOfDaysRanked = 7;
     g.mapChangeCount = 3;
     g.mapChangeIdx = {0, 2, 4, 5};
     g.plPerMapChange = {2, 2, 2};

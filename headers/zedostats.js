@@ -20,8 +20,51 @@
 (function () {
   "use strict";
 
-  var NBSP = "\u00a0";
-  var doc = document;
+  // ---- the shapes of the pages, as the program writes them ----
+
+  /* Each table is known by the texts of the cells of its first row (the
+     first ones, in order) and, where given, its number of cells:
+       header:     the first cells' texts
+       width:      the cells of the first row (0: any number)
+       headRows:   the rows above the first data row
+       nameCell:   the cell of a data row that holds the player's name
+       namePad:    the no-break spaces written before and after a name */
+  const SHAPES = Object.freeze({
+    // the ranking table: two header rows, one player a row, the averages
+    // row last; its third header cell says "Rank"
+    ranking: { header: ["N\u00b0", "Player"], width: 17, third: "Rank", headRows: 2, nameCell: 1, namePad: [2, 2] },
+    // a player list: three such tables side by side in one outer table,
+    // the last one filled up with rows that have no link
+    playerList: { header: ["Netto:%", "Sum:F+D+S", "Player"], width: 3, headRows: 1, nameCell: 2 },
+    // the map tables: two maps a row, six cells each; the start of a map
+    // sorts by its number, its order in time
+    mapTable: {
+      header: ["N\u00b0", "Map Name", "Begin", "Time Up"],
+      width: 12,
+      headRows: 1,
+      entryWidth: 6,
+      keyColumn: { 2: 0 }
+    },
+    // the matrices: the name, the number, one column a ranked player, the
+    // total; the totals row has one cell less in front
+    matrix: { header: ["Player", "Suis"], width: 0, headRows: 1, nameCell: 0, namePad: [0, 2] },
+    // the ranked player lists: number and name, three times a row
+    rankedList: { header: ["N\u00b0", "Player", "N\u00b0", "Player", "N\u00b0", "Player"], width: 6, namePad: [2, 2] }
+  });
+  // The tables the program marks as sortable (records, awards): one header
+  // row, then one entry per row.
+  const MARKED_TABLES = "table[data-zs-sortable]";
+  // The player link data of the ranking pages.
+  const PLAYER_LINKS_ID = "zedo-players";
+  // The search box of the player list pages and its count of the players shown.
+  const SEARCH_BOX = ".zs-search input[type=search]";
+  const ANY_SEARCH_BOX = "input[type=search]";
+  const SEARCH_COUNT = ".zs-search output";
+  // The players without a page listed at most under the search box.
+  const MAX_UNLISTED = 20;
+
+  const NBSP = "\u00a0";
+  const doc = document;
   doc.documentElement.classList.add("zs-js");
 
   // ---- small helpers ----
@@ -36,26 +79,42 @@
   }
 
   function cellTexts(row) {
-    var out = [];
-    for (var i = 0; i < row.cells.length; i++) out.push(trimmed(text(row.cells[i])));
+    const out = [];
+    for (let i = 0; i < row.cells.length; i++) out.push(trimmed(text(row.cells[i])));
     return out;
   }
 
   function startsWith(list, wanted) {
     if (list.length < wanted.length) return false;
-    for (var i = 0; i < wanted.length; i++) if (list[i] !== wanted[i]) return false;
+    for (let i = 0; i < wanted.length; i++) if (list[i] !== wanted[i]) return false;
     return true;
   }
 
   function hasColspan(row) {
-    for (var i = 0; i < row.cells.length; i++) if (row.cells[i].colSpan > 1) return true;
+    for (let i = 0; i < row.cells.length; i++) if (row.cells[i].colSpan > 1) return true;
     return false;
   }
+
+  function count(n, one, many) {
+    return n + " " + (n === 1 ? one : many);
+  }
+
+  function repeat(s, n) {
+    let out = "";
+    while (n-- > 0) out += s;
+    return out;
+  }
+
+  function small(cell) {
+    return cell ? cell.querySelector("small") : null;
+  }
+
+  // ---- Latin-1 names in a windows-1252 page ----
 
   // The pages are Latin-1, which browsers read as windows-1252: the bytes
   // 0x80 to 0x9f become other characters than their own numbers. The player
   // link data names every byte by its own number; this maps page text back.
-  var CP1252 = {
+  const CP1252 = {
     "\u20ac": 0x80, "\u201a": 0x82, "\u0192": 0x83, "\u201e": 0x84, "\u2026": 0x85, "\u2020": 0x86,
     "\u2021": 0x87, "\u02c6": 0x88, "\u2030": 0x89, "\u0160": 0x8a, "\u2039": 0x8b, "\u0152": 0x8c,
     "\u017d": 0x8e, "\u2018": 0x91, "\u2019": 0x92, "\u201c": 0x93, "\u201d": 0x94, "\u2022": 0x95,
@@ -68,37 +127,61 @@
     });
   }
 
-  // ---- tables, found by the header rows the program writes ----
+  // The bytes 0x80 to 0x9f of a name as the page shows them (windows-1252).
+  const SHOWN = {};
+  Object.keys(CP1252).forEach(function (c) {
+    SHOWN[String.fromCharCode(CP1252[c])] = c;
+  });
+  function shown(name) {
+    return name.replace(/[\u0080-\u009f]/g, function (c) {
+      return SHOWN[c] || c;
+    });
+  }
+
+  // ---- tables, found by their shapes ----
 
   function innerTables() {
-    var all = doc.getElementsByTagName("table");
-    var out = [];
-    for (var i = 0; i < all.length; i++) if (all[i].rows.length > 0) out.push(all[i]);
+    const all = doc.getElementsByTagName("table");
+    const out = [];
+    for (let i = 0; i < all.length; i++) if (all[i].rows.length > 0) out.push(all[i]);
     return out;
   }
 
-  function tablesWithHeader(wanted, width) {
+  // The tables of `shape`.
+  function tablesOf(shape) {
     return innerTables().filter(function (t) {
-      var head = cellTexts(t.rows[0]);
-      return (!width || head.length === width) && startsWith(head, wanted);
+      const head = cellTexts(t.rows[0]);
+      return (!shape.width || head.length === shape.width) && startsWith(head, shape.header);
     });
   }
 
   // The rows below the first `skip` with `width` cells and no spanning cell.
   function dataRows(table, skip, width) {
-    var out = [];
-    for (var i = skip; i < table.rows.length; i++) {
-      var row = table.rows[i];
+    const out = [];
+    for (let i = skip; i < table.rows.length; i++) {
+      const row = table.rows[i];
       if (row.cells.length === width && !hasColspan(row)) out.push(row);
     }
     return out;
+  }
+
+  // The player rows of a ranking table.
+  function rankingRows(table) {
+    return dataRows(table, SHAPES.ranking.headRows, SHAPES.ranking.width);
+  }
+
+  // The matrices that have rows below their header.
+  function matrixTables() {
+    return tablesOf(SHAPES.matrix).filter(function (t) {
+      return t.rows.length > 1;
+    });
   }
 
   // ---- sorting ----
 
   // A duration as the program writes it, in seconds, or NaN.
   function duration(s) {
-    var m;
+    let m;
     if ((m = /^Negative (-?\d+) Secs$/.exec(s))) return +m[1];
     if ((m = /^(\d+) Secs$/.exec(s))) return +m[1];
     if ((m = /^(\d+)'(\d+) Min$/.exec(s))) return m[1] * 60 + +m[2];
@@ -109,17 +192,17 @@
   }
 
   function number(s) {
-    var t = s.replace(/%$/, "").replace(/[\s\u00a0]+/g, "");
+    const t = s.replace(/%$/, "").replace(/[\s\u00a0]+/g, "");
     if (/^[-+]?\d+(\.\d+)?$/.test(t)) return parseFloat(t);
     return duration(s);
   }
 
-  var collator = window.Intl ? new Intl.Collator(undefined, { sensitivity: "base", numeric: true }) : null;
+  const collator = window.Intl ? new Intl.Collator(undefined, { sensitivity: "base", numeric: true }) : null;
   function compareText(a, b) {
     if (collator) return collator.compare(a, b);
-    a = a.toLowerCase();
-    b = b.toLowerCase();
-    return a < b ? -1 : a > b ? 1 : 0;
+    const x = a.toLowerCase();
+    const y = b.toLowerCase();
+    return x < y ? -1 : x > y ? 1 : 0;
   }
 
   /* A sortable list of entries. An entry is `width` neighbouring cells of a
@@ -134,11 +217,11 @@
        spec.keyColumn: {column: other column} sort one column by another
        spec.after:    called after every sort */
   function Sortable(spec) {
-    var self = this;
+    const self = this;
     this.spec = spec;
     this.entries = spec.slots.map(function (slot, i) {
-      var cells = [];
-      for (var c = 0; c < spec.width; c++) cells.push(slot.row.cells[slot.start + c]);
+      const cells = [];
+      for (let c = 0; c < spec.width; c++) cells.push(slot.row.cells[slot.start + c]);
       return { cells: cells, order: i, filler: spec.isFiller ? spec.isFiller(cells) : false };
     });
     this.realSlots = [];
@@ -152,13 +235,13 @@
     this.assigned = this.entries.slice();
     this.state = { column: -1, dir: "" };
     spec.headers.forEach(function (h) {
-      var cell = h.cell;
+      const cell = h.cell;
       cell.setAttribute("data-zs-sort", String(h.column));
       cell.setAttribute("role", "columnheader");
       cell.setAttribute("tabindex", "0");
       cell.setAttribute("aria-sort", "none");
       cell.title = "Sort by " + trimmed(text(cell));
-      var mark = doc.createElement("span");
+      const mark = doc.createElement("span");
       mark.className = "zs-mark";
       mark.setAttribute("aria-hidden", "true");
       cell.appendChild(mark);
@@ -175,16 +258,16 @@
   }
 
   Sortable.prototype.key = function (entry, column) {
-    var map = this.spec.keyColumn || {};
-    var c = map[column] !== undefined ? map[column] : column;
+    const map = this.spec.keyColumn || {};
+    const c = map[column] !== undefined ? map[column] : column;
     return trimmed(text(entry.cells[c]));
   };
 
   // Numbers sort as numbers when every value of the column is one.
   Sortable.prototype.numeric = function (column) {
-    var self = this;
+    const self = this;
     return this.real.every(function (e) {
-      var k = self.key(e, column);
+      const k = self.key(e, column);
       return k === "" || !isNaN(number(k));
     });
   };
@@ -193,23 +276,23 @@
   // click on the same header reverses that (names compare without regard to
   // case or accents either way).
   Sortable.prototype.toggle = function (column) {
-    var numeric = this.numeric(column);
-    var dir;
+    const numeric = this.numeric(column);
+    let dir;
     if (this.state.column === column) dir = this.state.dir === "ascending" ? "descending" : "ascending";
     else dir = numeric ? "descending" : "ascending";
     this.sort(column, dir, numeric);
   };
 
   Sortable.prototype.sort = function (column, dir, numeric) {
-    var self = this;
-    var keyed = this.real.map(function (e) {
-      var k = self.key(e, column);
+    const self = this;
+    const keyed = this.real.map(function (e) {
+      const k = self.key(e, column);
       return { entry: e, key: numeric ? (k === "" ? -Infinity : number(k)) : k };
     });
-    var sign = dir === "descending" ? -1 : 1;
+    const sign = dir === "descending" ? -1 : 1;
     // equal keys keep the order they had on the page, in both directions
     keyed.sort(function (a, b) {
-      var d = numeric ? a.key - b.key : compareText(a.key, b.key);
+      const d = numeric ? a.key - b.key : compareText(a.key, b.key);
       return d !== 0 ? sign * d : a.entry.order - b.entry.order;
     });
     keyed.forEach(function (k, i) {
@@ -218,9 +301,9 @@
     this.place();
     this.state = { column: column, dir: dir };
     this.spec.headers.forEach(function (h) {
-      var on = h.column === column;
+      const on = h.column === column;
       h.cell.setAttribute("aria-sort", on ? dir : "none");
-      var mark = h.cell.querySelector(".zs-mark");
+      const mark = h.cell.querySelector(".zs-mark");
       if (mark) mark.textContent = on ? (dir === "ascending" ? "\u25b2" : "\u25bc") : "";
     });
     if (this.spec.after) this.spec.after();
@@ -228,11 +311,11 @@
 
   // Puts the cells of every entry into the row of its slot.
   Sortable.prototype.place = function () {
-    var self = this;
-    var rows = [];
-    var perRow = [];
+    const self = this;
+    const rows = [];
+    const perRow = [];
     this.spec.slots.forEach(function (slot, i) {
-      var at = rows.indexOf(slot.row);
+      let at = rows.indexOf(slot.row);
       if (at < 0) {
         rows.push(slot.row);
         perRow.push([]);
@@ -241,7 +324,7 @@
       perRow[at].push({ start: slot.start, entry: self.assigned[i] });
     });
     rows.forEach(function (row, r) {
-      var cells = [];
+      let cells = [];
       perRow[r]
         .sort(function (a, b) {
           return a.start - b.start;
@@ -250,7 +333,7 @@
           cells = cells.concat(p.entry.cells);
         });
       // Cells outside every slot stay where they are: only slot cells move.
-      var frag = doc.createDocumentFragment();
+      const frag = doc.createDocumentFragment();
       cells.forEach(function (c) {
         frag.appendChild(c);
       });
@@ -258,22 +341,25 @@
     });
   };
 
-  // The ranking table: two header rows, the player rows, the averages row.
+  // ---- the sortable tables ----
+
+  // The ranking table: its headers but the - = + columns sort.
   function setUpRanking() {
-    tablesWithHeader(["N\u00b0", "Player"], 17).forEach(function (table) {
-      if (trimmed(text(table.rows[0].cells[2])) !== "Rank") return;
-      var rows = dataRows(table, 2, 17);
-      var headers = [];
-      var head = table.rows[0].cells;
-      for (var c = 0; c < head.length; c++) {
-        var label = trimmed(text(head[c]));
+    const shape = SHAPES.ranking;
+    tablesOf(shape).forEach(function (table) {
+      if (trimmed(text(table.rows[0].cells[2])) !== shape.third) return;
+      const rows = rankingRows(table);
+      const headers = [];
+      const head = table.rows[0].cells;
+      for (let c = 0; c < head.length; c++) {
+        const label = trimmed(text(head[c]));
         if (label !== "" && label !== "-" && label !== "=" && label !== "+") headers.push({ cell: head[c], column: c });
       }
       new Sortable({
         slots: rows.map(function (row) {
           return { row: row, start: 0 };
         }),
-        width: 17,
+        width: shape.width,
         headers: headers
       });
     });
@@ -282,11 +368,11 @@
   // The player lists: three tables side by side, read down the first, then
   // the second, then the third; the last one ends with filler rows.
   function playerListGroups() {
-    var lists = tablesWithHeader(["Netto:%", "Sum:F+D+S", "Player"], 3);
-    var groups = [];
+    const lists = tablesOf(SHAPES.playerList);
+    const groups = [];
     lists.forEach(function (t) {
-      var outer = t.parentElement ? t.parentElement.closest("table") : null;
-      var group = groups.filter(function (g) {
+      const outer = t.parentElement ? t.parentElement.closest("table") : null;
+      let group = groups.filter(function (g) {
         return g.outer === outer && outer !== null;
       })[0];
       if (!group) {
@@ -298,25 +384,26 @@
     return groups;
   }
 
-  var playerRows = [];  // the rows the search filters
+  const playerRows = [];  // the rows the search filters
 
   function setUpPlayerLists() {
+    const shape = SHAPES.playerList;
     playerListGroups().forEach(function (group) {
-      var slots = [];
-      var headers = [];
+      const slots = [];
+      const headers = [];
       group.tables.forEach(function (t) {
-        for (var c = 0; c < 3; c++) headers.push({ cell: t.rows[0].cells[c], column: c });
-        dataRows(t, 1, 3).forEach(function (row) {
+        for (let c = 0; c < shape.width; c++) headers.push({ cell: t.rows[0].cells[c], column: c });
+        dataRows(t, shape.headRows, shape.width).forEach(function (row) {
           slots.push({ row: row, start: 0 });
           playerRows.push(row);
         });
       });
       new Sortable({
         slots: slots,
-        width: 3,
+        width: shape.width,
         headers: headers,
         isFiller: function (cells) {
-          return !cells[2].querySelector("a");
+          return !cells[shape.nameCell].querySelector("a");
         },
         after: filterPlayers
       });
@@ -326,41 +413,40 @@
   // The map tables of the main page and the player pages: two maps side by
   // side in each row, read down the left half, then the right half.
   function setUpMapTables() {
-    tablesWithHeader(["N\u00b0", "Map Name", "Begin", "Time Up"], 12).forEach(function (table) {
-      var rows = dataRows(table, 1, 12);
-      var slots = [];
+    const shape = SHAPES.mapTable;
+    tablesOf(shape).forEach(function (table) {
+      const rows = dataRows(table, shape.headRows, shape.width);
+      const slots = [];
       rows.forEach(function (row) {
         slots.push({ row: row, start: 0 });
       });
       rows.forEach(function (row) {
-        slots.push({ row: row, start: 6 });
+        slots.push({ row: row, start: shape.entryWidth });
       });
-      var headers = [];
-      var head = table.rows[0].cells;
-      for (var c = 0; c < 12; c++) headers.push({ cell: head[c], column: c % 6 });
+      const headers = [];
+      const head = table.rows[0].cells;
+      for (let c = 0; c < shape.width; c++) headers.push({ cell: head[c], column: c % shape.entryWidth });
       new Sortable({
         slots: slots,
-        width: 6,
+        width: shape.entryWidth,
         headers: headers,
         isFiller: function (cells) {
           return trimmed(text(cells[0])) === "";
         },
-        keyColumn: { 2: 0 }  // the start of a map: its number is its order in time
+        keyColumn: shape.keyColumn
       });
     });
   }
 
-  // The tables the program marks as sortable (records, awards): one header
-  // row, then one entry per row.
   function setUpMarkedTables() {
-    var marked = doc.querySelectorAll("table[data-zs-sortable]");
-    for (var i = 0; i < marked.length; i++) {
-      var table = marked[i];
+    const marked = doc.querySelectorAll(MARKED_TABLES);
+    for (let i = 0; i < marked.length; i++) {
+      const table = marked[i];
       if (table.rows.length < 3) continue;
-      var head = table.rows[0].cells;
-      var rows = dataRows(table, 1, head.length);
-      var headers = [];
-      for (var c = 0; c < head.length; c++) headers.push({ cell: head[c], column: c });
+      const head = table.rows[0].cells;
+      const rows = dataRows(table, 1, head.length);
+      const headers = [];
+      for (let c = 0; c < head.length; c++) headers.push({ cell: head[c], column: c });
       new Sortable({
         slots: rows.map(function (row) {
           return { row: row, start: 0 };
@@ -373,20 +459,21 @@
 
   // ---- the search box of the player lists ----
 
-  var search = null;
-  var found = null;
-  var unlisted = null;  // the list of matching players without a page
-  var index = null;     // every player of the log, from stats.js, or null
+  let search = null;
+  let found = null;
+  let unlisted = null;  // the list of matching players without a page
+  let index = null;     // every player of the log, from stats.js, or null
 
   function playerName(row) {
-    var a = row.cells[2] ? row.cells[2].querySelector("a") : null;
+    const cell = row.cells[SHAPES.playerList.nameCell];
+    const a = cell ? cell.querySelector("a") : null;
     return a ? text(a) : null;
   }
 
   // A name or a query as the search compares them: small letters without
   // accents, and nothing but letters and digits ("\"Hot\" Shot" -> "hotshot").
-  var marks = /[\u0300-\u036f]/g;
-  var notWord = (function () {
+  const marks = /[\u0300-\u036f]/g;
+  const notWord = (function () {
     try {
       return new RegExp("[^\\p{L}\\p{N}]+", "gu");
     } catch (e) {
@@ -394,7 +481,7 @@
     }
   })();
   function folded(s) {
-    var t = s.toLowerCase();
+    let t = s.toLowerCase();
     if (t.normalize) t = t.normalize("NFD").replace(marks, "");
     return t.replace(notWord, "");
   }
@@ -406,51 +493,34 @@
     return name.toLowerCase().indexOf(q.toLowerCase()) >= 0;
   }
 
-  // The bytes 0x80 to 0x9f of a name as the page shows them (windows-1252).
-  var SHOWN = {};
-  Object.keys(CP1252).forEach(function (c) {
-    SHOWN[String.fromCharCode(CP1252[c])] = c;
-  });
-  function shown(name) {
-    return name.replace(/[\u0080-\u009f]/g, function (c) {
-      return SHOWN[c] || c;
-    });
-  }
-
   // The player index of stats.js (window.zedoStats), if the page has it.
   function playerIndex() {
-    var data = window.zedoStats;
+    const data = window.zedoStats;
     if (!data || !Array.isArray(data.players)) return null;
     // the names as the page shows them and as the search compares them,
     // worked out once
-    var players = data.players.filter(function (p) {
+    const players = data.players.filter(function (p) {
       return p && typeof p.name === "string";
     }).map(function (p) {
-      var name = shown(p.name);
+      const name = shown(p.name);
       return { player: p, name: name, folded: folded(name), lower: name.toLowerCase() };
     });
-    var withPage = players.filter(function (p) {
+    const withPage = players.filter(function (p) {
       return p.player.page;
     }).length;
     return { players: players, withPage: withPage };
   }
 
-  function count(n, one, many) {
-    return n + " " + (n === 1 ? one : many);
-  }
-
   function dayOf(stamp) {
-    var m = /^(\d{4})-(\d{2})-(\d{2})/.exec(stamp || "");
+    const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(stamp || "");
     if (!m) return null;
-    var d = new Date(+m[1], m[2] - 1, +m[3]);
+    const d = new Date(+m[1], m[2] - 1, +m[3]);
     try {
       return d.toLocaleDateString("en-GB", { day: "numeric", month: "long", year: "numeric" });
     } catch (e) {
       return m[0];
     }
   }
-
-  var MAX_UNLISTED = 20;
 
   // The players without a page that match: who they are and why they have
   // no page.
@@ -459,14 +529,14 @@
     unlisted.textContent = "";
     unlisted.hidden = list.length === 0;
     list.slice(0, MAX_UNLISTED).forEach(function (p) {
-      var li = doc.createElement("li");
-      var b = doc.createElement("b");
+      const li = doc.createElement("li");
+      const b = doc.createElement("b");
       b.textContent = shown(p.name);
       li.appendChild(b);
-      var frags = +p.frags || 0;
-      var deaths = +p.deaths || 0;
-      var suis = +p.suicides || 0;
-      var seen = dayOf(p.last_seen);
+      const frags = +p.frags || 0;
+      const deaths = +p.deaths || 0;
+      const suis = +p.suicides || 0;
+      const seen = dayOf(p.last_seen);
       li.appendChild(doc.createTextNode(
         " has no page of their own: only the " + index.withPage +
         " most active players get one (by incidents: frags, deaths and suicides). " +
@@ -476,7 +546,7 @@
       unlisted.appendChild(li);
     });
     if (list.length > MAX_UNLISTED) {
-      var more = doc.createElement("li");
+      const more = doc.createElement("li");
       more.textContent = "... and " + count(list.length - MAX_UNLISTED, "more player", "more players") +
         " without a page: type more of the name.";
       unlisted.appendChild(more);
@@ -485,39 +555,40 @@
 
   // Hides an inner list table, header and all, when none of its rows shows.
   function hideEmptyBlocks(q) {
-    var tables = [];
+    const shape = SHAPES.playerList;
+    const tables = [];
     playerRows.forEach(function (row) {
-      var t = row.closest("table");
+      const t = row.closest("table");
       if (tables.indexOf(t) < 0) tables.push(t);
     });
     tables.forEach(function (t) {
-      var any = dataRows(t, 1, 3).some(function (row) {
+      const any = dataRows(t, shape.headRows, shape.width).some(function (row) {
         return !row.hidden && playerName(row) !== null;
       });
-      var block = t.parentElement && t.parentElement.tagName === "TD" ? t.parentElement : t;
+      const block = t.parentElement && t.parentElement.tagName === "TD" ? t.parentElement : t;
       block.hidden = q !== "" && !any;
     });
   }
 
   function filterPlayers() {
     if (!search) return;
-    var q = search.value.replace(/^\s+|\s+$/g, "");
-    var fq = folded(q);
-    var shownRows = 0;
-    var total = 0;
+    const q = search.value.replace(/^\s+|\s+$/g, "");
+    const fq = folded(q);
+    let shownRows = 0;
+    let total = 0;
     playerRows.forEach(function (row) {
-      var name = playerName(row);
+      const name = playerName(row);
       if (name === null) {
         row.hidden = q !== "";
         return;
       }
       total++;
-      var match = q === "" || matches(name, q, fq);
+      const match = q === "" || matches(name, q, fq);
       row.hidden = !match;
       if (match) shownRows++;
     });
     hideEmptyBlocks(q);
-    var without = [];
+    let without = [];
     if (index && q !== "") {
       without = index.players.filter(function (p) {
         if (p.player.page) return false;
@@ -542,15 +613,15 @@
   }
 
   function setUpSearch() {
-    search = doc.querySelector(".zs-search input[type=search]") || doc.querySelector("input[type=search]");
+    search = doc.querySelector(SEARCH_BOX) || doc.querySelector(ANY_SEARCH_BOX);
     if (!search) return;
-    found = doc.querySelector(".zs-search output");
+    found = doc.querySelector(SEARCH_COUNT);
     index = playerIndex();
     if (index) {
       unlisted = doc.createElement("ul");
       unlisted.className = "zs-unlisted";
       unlisted.hidden = true;
-      var after = search.closest(".zs-search") || search;
+      const after = search.closest(".zs-search") || search;
       after.parentNode.insertBefore(unlisted, after.nextSibling);
       search.setAttribute("placeholder", "part of a name, any player of the log");
     }
@@ -562,7 +633,7 @@
   // ---- names: whole in a title, and links to the players' pages ----
 
   function playerLinks() {
-    var el = doc.getElementById("zedo-players");
+    const el = doc.getElementById(PLAYER_LINKS_ID);
     if (!el) return null;
     try {
       return JSON.parse(el.textContent);
@@ -571,25 +642,21 @@
     }
   }
 
-  function repeat(s, n) {
-    var out = "";
-    while (n-- > 0) out += s;
-    return out;
-  }
-
-  /* The name in `holder` (a cell or its <small>), written with `lead` and
-     `trail` no-break spaces around it, becomes a span or, where the player
-     has a page, a link; either carries the whole name as its title. */
-  function markName(holder, lead, trail, links) {
+  /* The name in `holder` (a cell or its <small>), written with `pad` no-break
+     spaces before and after it, becomes a span or, where the player has a
+     page, a link; either carries the whole name as its title. */
+  function markName(holder, pad, links) {
+    const lead = pad[0];
+    const trail = pad[1];
     if (!holder || holder.children.length > 0) return;
-    var all = text(holder);
-    var before = repeat(NBSP, lead);
-    var after = repeat(NBSP, trail);
+    const all = text(holder);
+    const before = repeat(NBSP, lead);
+    const after = repeat(NBSP, trail);
     if (all.length < lead + trail || all.slice(0, lead) !== before || all.slice(all.length - trail) !== after) return;
-    var name = all.slice(lead, all.length - trail);
+    const name = all.slice(lead, all.length - trail);
     if (name === "") return;
-    var href = links && Object.prototype.hasOwnProperty.call(links, asBytes(name)) ? links[asBytes(name)] : null;
-    var el = doc.createElement(href ? "a" : "span");
+    const href = links && Object.prototype.hasOwnProperty.call(links, asBytes(name)) ? links[asBytes(name)] : null;
+    const el = doc.createElement(href ? "a" : "span");
     if (href) el.setAttribute("href", href);
     el.className = "zs-name";
     el.title = name;
@@ -600,35 +667,32 @@
     if (trail) holder.appendChild(doc.createTextNode(after));
   }
 
-  function small(cell) {
-    return cell ? cell.querySelector("small") : null;
-  }
-
   function setUpNames() {
-    var links = playerLinks();
-    // the ranking table: the name is the second cell of a player row
-    tablesWithHeader(["N\u00b0", "Player"], 17).forEach(function (t) {
-      dataRows(t, 2, 17).forEach(function (row) {
-        markName(small(row.cells[1]), 2, 2, links);
+    const links = playerLinks();
+    const ranking = SHAPES.ranking;
+    tablesOf(ranking).forEach(function (t) {
+      rankingRows(t).forEach(function (row) {
+        markName(small(row.cells[ranking.nameCell]), ranking.namePad, links);
       });
     });
-    // the matrices: the name is the first cell of a player row
-    tablesWithHeader(["Player", "Suis"]).forEach(function (t) {
-      for (var i = 1; i < t.rows.length; i++) {
-        var row = t.rows[i];
-        if (!hasColspan(row) && row.cells.length > 2) markName(small(row.cells[0]), 0, 2, links);
+    const matrix = SHAPES.matrix;
+    tablesOf(matrix).forEach(function (t) {
+      for (let i = matrix.headRows; i < t.rows.length; i++) {
+        const row = t.rows[i];
+        if (!hasColspan(row) && row.cells.length > 2) markName(small(row.cells[matrix.nameCell]), matrix.namePad, links);
       }
     });
-    // the ranked player lists: number and name, three times a row
-    tablesWithHeader(["N\u00b0", "Player", "N\u00b0", "Player", "N\u00b0", "Player"], 6).forEach(function (t) {
-      for (var i = 1; i < t.rows.length; i++) {
-        var cells = t.rows[i].cells;
-        for (var c = 1; c < cells.length; c += 2) markName(cells[c], 2, 2, links);
+    const ranked = SHAPES.rankedList;
+    tablesOf(ranked).forEach(function (t) {
+      for (let i = 1; i < t.rows.length; i++) {
+        const cells = t.rows[i].cells;
+        for (let c = 1; c < cells.length; c += 2) markName(cells[c], ranked.namePad, links);
       }
     });
     // the player lists: the names are links already
     playerRows.forEach(function (row) {
-      var a = row.cells[2] ? row.cells[2].querySelector("a") : null;
+      const cell = row.cells[SHAPES.playerList.nameCell];
+      const a = cell ? cell.querySelector("a") : null;
       if (a) {
         a.classList.add("zs-name");
         a.title = text(a);
@@ -636,63 +700,38 @@
     });
   }
 
-  // ---- every outermost table in a scrolling box of its own ----
-
-  function boxTables() {
-    var all = doc.getElementsByTagName("table");
-    var outer = [];
-    for (var i = 0; i < all.length; i++) {
-      var t = all[i];
-      if (!(t.parentElement && t.parentElement.closest("table"))) outer.push(t);
-    }
-    outer.forEach(function (t) {
-      var p = t.parentElement;
-      if (!p || p.classList.contains("box")) return;
-      var box = doc.createElement("div");
-      box.className = "box";
-      p.insertBefore(box, t);
-      box.appendChild(t);
-    });
-  }
-
   // ---- the matrices: whose column is whose, and the row and column in view ----
-
-  function matrixTables() {
-    return tablesWithHeader(["Player", "Suis"]).filter(function (t) {
-      return t.rows.length > 1;
-    });
-  }
 
   // Row r of the matrix: [name, number cell, cells of columns 0..n-1, total];
   // the totals row has one cell less in front (its label spans two).
   function setUpMatrix(t) {
-    var outer = t.parentElement ? t.parentElement.closest("table") : null;
-    var title = outer && outer.rows[0] ? trimmed(text(outer.rows[0])) : "";
-    var difference = /Difference/.test(title);
-    var head = t.rows[0].cells;
-    var n = head.length - 3;
-    var names = [];
-    var playerRowsOf = [];
-    for (var i = 1; i < t.rows.length; i++) {
-      var row = t.rows[i];
+    const outer = t.parentElement ? t.parentElement.closest("table") : null;
+    const title = outer && outer.rows[0] ? trimmed(text(outer.rows[0])) : "";
+    const difference = /Difference/.test(title);
+    const head = t.rows[0].cells;
+    const n = head.length - 3;
+    const names = [];
+    const playerRowsOf = [];
+    for (let i = 1; i < t.rows.length; i++) {
+      const row = t.rows[i];
       if (row.cells.length === n + 3 && !hasColspan(row)) {
         names.push(trimmed(text(row.cells[0])));
         playerRowsOf.push(row);
       }
     }
     if (names.length !== n) return;
-    var totals = t.rows[t.rows.length - 1];
-    var hasTotals = totals.cells.length === n + 2;
+    const totals = t.rows[t.rows.length - 1];
+    const hasTotals = totals.cells.length === n + 2;
 
     function columnCells(k) {
-      var out = [head[k + 2]];
+      const out = [head[k + 2]];
       playerRowsOf.forEach(function (row) {
         out.push(row.cells[k + 2]);
       });
       if (hasTotals) out.push(totals.cells[k + 1]);
       return out;
     }
-    var lit = [];
+    let lit = [];
     function clear() {
       lit.forEach(function (c) {
         c.classList.remove("zs-hl", "zs-hl-cross");
@@ -702,7 +741,7 @@
     function light(r, k) {
       clear();
       if (r >= 0) {
-        for (var c = 0; c < playerRowsOf[r].cells.length; c++) lit.push(playerRowsOf[r].cells[c]);
+        for (let c = 0; c < playerRowsOf[r].cells.length; c++) lit.push(playerRowsOf[r].cells[c]);
       }
       if (k >= 0) lit = lit.concat(columnCells(k));
       lit.forEach(function (c) {
@@ -712,31 +751,29 @@
     }
     // where a cell stands: [player row or -1, column or -1]
     function place(cell) {
-      var row = cell.parentElement;
-      var r = playerRowsOf.indexOf(row);
-      var i = cell.cellIndex;
+      const row = cell.parentElement;
+      const r = playerRowsOf.indexOf(row);
+      const i = cell.cellIndex;
       if (row === t.rows[0]) return [-1, i >= 2 && i < n + 2 ? i - 2 : -1];
       if (r >= 0) return [r, i >= 2 && i < n + 2 ? i - 2 : -1];
       if (hasTotals && row === totals) return [-1, i >= 1 && i < n + 1 ? i - 1 : -1];
       return [-1, -1];
     }
 
-    for (var k = 0; k < n; k++) {
-      var cell = head[k + 2];
+    for (let k = 0; k < n; k++) {
+      const cell = head[k + 2];
       cell.title = (k + 1) + ": " + names[k];
       cell.setAttribute("aria-label", names[k] + " (" + (k + 1) + ")");
       cell.setAttribute("tabindex", "0");
-      (function (k) {
-        cell.addEventListener("focus", function () {
-          light(k, k);
-        });
-        cell.addEventListener("blur", clear);
-      })(k);
+      cell.addEventListener("focus", function () {
+        light(k, k);
+      });
+      cell.addEventListener("blur", clear);
     }
     playerRowsOf.forEach(function (row, r) {
-      for (var k = 0; k < n; k++) {
-        var c = row.cells[k + 2];
-        var v = trimmed(text(c));
+      for (let k = 0; k < n; k++) {
+        const c = row.cells[k + 2];
+        const v = trimmed(text(c));
         if (v === "") continue;
         if (k === r) c.title = names[r] + ": " + count(Math.abs(+v), "suicide", "suicides");
         else if (difference) c.title = names[r] + " against " + names[k] + ": " + (+v > 0 ? "+" : "") + v;
@@ -745,9 +782,9 @@
       row.cells[1].title = (r + 1) + ": " + names[r];
     });
     t.addEventListener("mouseover", function (ev) {
-      var cell = ev.target.closest("td");
+      const cell = ev.target.closest("td");
       if (!cell || cell.closest("table") !== t) return;
-      var at = place(cell);
+      const at = place(cell);
       if (at[0] < 0 && at[1] < 0) clear();
       else light(at[0], at[1]);
     });
@@ -756,35 +793,53 @@
 
   // What the numbers in the N° columns mean on this page.
   function explainNumbers() {
-    var ranking = tablesWithHeader(["N\u00b0", "Player"], 17).length > 0;
-    var matrices = matrixTables().length > 0;
-    var meaning = ranking ? "Place in the ranking" : matrices
+    const ranking = tablesOf(SHAPES.ranking).length > 0;
+    const matrices = matrixTables().length > 0;
+    const meaning = ranking ? "Place in the ranking" : matrices
       ? "The player's number in the matrices: the ranked players by activity, most active first" : null;
     if (!meaning) return;
     innerTables().forEach(function (t) {
-      var head = t.rows[0].cells;
-      for (var c = 0; c < head.length; c++) if (trimmed(text(head[c])) === "N\u00b0") head[c].title = meaning;
+      const head = t.rows[0].cells;
+      for (let c = 0; c < head.length; c++) if (trimmed(text(head[c])) === "N\u00b0") head[c].title = meaning;
     });
   }
 
-  // ---- boxes that scroll sideways ----
+  // ---- every outermost table in a box that scrolls sideways ----
+
+  function boxTables() {
+    const all = doc.getElementsByTagName("table");
+    const outer = [];
+    for (let i = 0; i < all.length; i++) {
+      const t = all[i];
+      if (!(t.parentElement && t.parentElement.closest("table"))) outer.push(t);
+    }
+    outer.forEach(function (t) {
+      const p = t.parentElement;
+      if (!p || p.classList.contains("box")) return;
+      const box = doc.createElement("div");
+      box.className = "box";
+      p.insertBefore(box, t);
+      box.appendChild(t);
+    });
+  }
 
   // The name column of the wide tables: the ranking and the matrices.
   function markStickyNames() {
-    tablesWithHeader(["N\u00b0", "Player"], 17).forEach(function (t) {
-      t.rows[0].cells[1].classList.add("zs-sticky");
-      dataRows(t, 2, 17).forEach(function (row) {
-        row.cells[1].classList.add("zs-sticky");
+    const ranking = SHAPES.ranking;
+    tablesOf(ranking).forEach(function (t) {
+      t.rows[0].cells[ranking.nameCell].classList.add("zs-sticky");
+      rankingRows(t).forEach(function (row) {
+        row.cells[ranking.nameCell].classList.add("zs-sticky");
       });
     });
     matrixTables().forEach(function (t) {
-      for (var i = 0; i < t.rows.length; i++) t.rows[i].cells[0].classList.add("zs-sticky");
+      for (let i = 0; i < t.rows.length; i++) t.rows[i].cells[SHAPES.matrix.nameCell].classList.add("zs-sticky");
     });
   }
 
   function headingBefore(el) {
-    for (var e = el; e && e !== doc.body; e = e.parentElement) {
-      for (var p = e.previousElementSibling; p; p = p.previousElementSibling) {
+    for (let e = el; e && e !== doc.body; e = e.parentElement) {
+      for (let p = e.previousElementSibling; p; p = p.previousElementSibling) {
         if (/^H[1-6]$/.test(p.tagName)) return trimmed(text(p));
       }
     }
@@ -794,9 +849,9 @@
   // A box whose table is wider than the box: reachable by the keyboard,
   // named, and faded at the edges where more is to see.
   function watchBox(box) {
-    var hint = null;
+    let hint = null;
     function update() {
-      var wide = box.scrollWidth > box.clientWidth + 1;
+      const wide = box.scrollWidth > box.clientWidth + 1;
       box.classList.toggle("zs-scrolls", wide);
       box.classList.toggle("zs-more-left", wide && box.scrollLeft > 1);
       box.classList.toggle("zs-more-right", wide && box.scrollLeft + box.clientWidth < box.scrollWidth - 1);
@@ -804,8 +859,8 @@
         if (!box.hasAttribute("tabindex")) {
           box.setAttribute("tabindex", "0");
           box.setAttribute("role", "region");
-          var title = box.querySelector("strong");
-          var label = (title ? trimmed(text(title)) : "") || headingBefore(box) || "Table";
+          const title = box.querySelector("strong");
+          const label = (title ? trimmed(text(title)) : "") || headingBefore(box) || "Table";
           box.setAttribute("aria-label", label.replace(/[\s\u00a0]+/g, " ") + " (scrolls sideways)");
         }
         if (!hint) {
@@ -829,7 +884,7 @@
   // The charts of the latest maps start at their newest (right-hand) end.
   function scrollChartsToNewest() {
     doc.querySelectorAll(".box").forEach(function (box) {
-      var title = box.querySelector("strong");
+      const title = box.querySelector("strong");
       if (title && /Per Map/.test(text(title)) && box.scrollWidth > box.clientWidth) {
         box.scrollLeft = box.scrollWidth;
       }
@@ -841,6 +896,8 @@
     scrollChartsToNewest();
     doc.querySelectorAll(".box").forEach(watchBox);
   }
+
+  // ---- the start ----
 
   boxTables();
   setUpRanking();

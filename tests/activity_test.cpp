@@ -27,11 +27,17 @@ fragLine line(int date, int time, int victim = 0, int killer = 1, int vw = 0, in
     return f;
 }
 
-glblInfo runOf(const std::vector<fragLine>& lines, int dayStartsAt = 6) {
+// The settings with a day of play that starts at `hour` o'clock.
+Settings dayStart(int hour = 6) {
+    Settings s;
+    s.dayStartsAt = hour;
+    return s;
+}
+
+glblInfo runOf(const std::vector<fragLine>& lines) {
     glblInfo g;
     g.fragLines = lines;
     g.fragLineCount = static_cast<int>(lines.size());
-    g.dayStartsAt = dayStartsAt;
     int players = 0;
     for (const fragLine& f : lines) players = std::max({players, f.victim + 1, f.killer + 1});
     g.plCount = players;
@@ -43,17 +49,17 @@ glblInfo runOf(const std::vector<fragLine>& lines, int dayStartsAt = 6) {
 
 int64_t dayOf(int date) { return dayOfStamp(date, 120000, 0); }
 
-std::vector<PlayerDay> daysOfPlayer(const glblInfo& g, int n) {
+std::vector<PlayerDay> daysOfPlayer(const glblInfo& g, int n, const Settings& settings = dayStart()) {
     plyrInfo p;
     p.index = n;
-    return playerDays(g, p);
+    return playerDays(g, settings, p);
 }
 
 TEST(Activity, DaysHoursAndWeekdaysByTheStampAndTheHourADayStarts) {
     // Monday 5 Oct 1998 evening into the night, Tuesday 06:00 starts a new day.
     const glblInfo g = runOf({line(19981005, 210000), line(19981005, 215959), line(19981006, 12000),
                               line(19981006, 55959), line(19981006, 60000), line(19981011, 230000)});
-    const ServerActivity a = serverActivity(g);
+    const ServerActivity a = serverActivity(g, dayStart());
     ASSERT_EQ(a.days.size(), 3u);
     EXPECT_EQ(a.days[0].day, dayOf(19981005));
     EXPECT_EQ(a.days[0].incidents, 4);  // the night belongs to Monday
@@ -73,7 +79,7 @@ TEST(Activity, DaysHoursAndWeekdaysByTheStampAndTheHourADayStarts) {
 
 TEST(Activity, OutOfRangeClockFieldsCarryOverAsTheCalendarDoes) {
     // 23:60:00 is midnight of the next date; 24:30:00 is 00:30 of the next.
-    const ServerActivity a = serverActivity(runOf({line(19981005, 236000), line(19981005, 243000)}, 0));
+    const ServerActivity a = serverActivity(runOf({line(19981005, 236000), line(19981005, 243000)}), dayStart(0));
     ASSERT_EQ(a.days.size(), 1u);
     EXPECT_EQ(a.days[0].day, dayOf(19981006));
     EXPECT_EQ(a.hours[0], 2);
@@ -82,11 +88,11 @@ TEST(Activity, OutOfRangeClockFieldsCarryOverAsTheCalendarDoes) {
 TEST(Activity, StampsSteppingBackCountAsInOrder) {
     std::vector<fragLine> lines = {line(19981005, 200000), line(19981007, 210000), line(19981005, 230000),
                                    line(19981006, 10000),  line(19981004, 220000), line(19981007, 210500)};
-    const ServerActivity shuffled = serverActivity(runOf(lines));
+    const ServerActivity shuffled = serverActivity(runOf(lines), dayStart());
     std::sort(lines.begin(), lines.end(), [](const fragLine& a, const fragLine& b) {
         return stampSeconds(a.date, a.time) < stampSeconds(b.date, b.time);
     });
-    const ServerActivity sorted = serverActivity(runOf(lines));
+    const ServerActivity sorted = serverActivity(runOf(lines), dayStart());
     ASSERT_EQ(shuffled.days.size(), sorted.days.size());
     for (size_t i = 0; i < sorted.days.size(); ++i) {
         EXPECT_EQ(shuffled.days[i].day, sorted.days[i].day);
@@ -155,10 +161,11 @@ TEST(Activity, TheRunsStepsCountAsTheChartsDo) {
                              static_cast<int>(rng() % 6), static_cast<int>(rng() % 12) - 1,
                              static_cast<int>(rng() % 12) - 1));
     }
-    glblInfo g = runOf(lines, 5);
-    const ServerActivity counted = serverActivity(g);
-    DaysAndHours(g);
-    const ServerActivity stored = serverActivity(g);
+    glblInfo g = runOf(lines);
+    const Settings five = dayStart(5);
+    const ServerActivity counted = serverActivity(g, five);
+    DaysAndHours(g, five);
+    const ServerActivity stored = serverActivity(g, five);
     EXPECT_EQ(stored.days, counted.days);
     EXPECT_EQ(stored.hours, counted.hours);
     EXPECT_EQ(stored.weekdays, counted.weekdays);
@@ -167,23 +174,23 @@ TEST(Activity, TheRunsStepsCountAsTheChartsDo) {
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     std::reverse(table.players.begin(), table.players.end());  // not in player-number order
-    plDaysPlayed(g, table.players, 4);
+    plDaysPlayed(g, five, table.players, 4);
     for (size_t i = 0; i < table.players.size(); ++i) {
         const plyrInfo& p = *table.players[i];
         EXPECT_EQ(p.perDay.empty(), i >= 4) << i;
         if (i < 4) {
-            EXPECT_EQ(p.perDay, daysOfPlayer(g, p.index)) << p.index;
+            EXPECT_EQ(p.perDay, daysOfPlayer(g, p.index, five)) << p.index;
         }
     }
 
     // lines that change after the count are counted again
     g.fragLines.resize(10);
     g.fragLineCount = 10;
-    EXPECT_EQ(serverActivity(g).incidents, 10);
+    EXPECT_EQ(serverActivity(g, five).incidents, 10);
 }
 
 TEST(Activity, NoFragLinesNoActivity) {
-    const ServerActivity a = serverActivity(runOf({}));
+    const ServerActivity a = serverActivity(runOf({}), dayStart());
     EXPECT_TRUE(a.days.empty());
     EXPECT_EQ(a.incidents, 0);
 }

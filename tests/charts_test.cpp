@@ -53,17 +53,16 @@ struct ChartRun {
         g.plCount = count;
     }
     std::string days() const {
-        return captureFile([&](std::FILE* o) { ChartDays(o, g); });
+        return captureFile([&](std::FILE* o) { ChartDays(o, g, Settings{}); });
     }
     std::string hours() const {
-        return captureFile([&](std::FILE* o) { ChartHours(o, g); });
+        return captureFile([&](std::FILE* o) { ChartHours(o, g, Settings{}); });
     }
     std::string weekdays() const {
-        return captureFile([&](std::FILE* o) { ChartWeekdays(o, g); });
+        return captureFile([&](std::FILE* o) { ChartWeekdays(o, g, Settings{}); });
     }
     std::string player(int at) {
-        g.curPlayer = at;
-        return captureFile([&](std::FILE* o) { PlayerChartDays(o, g, players); });
+        return captureFile([&](std::FILE* o) { PlayerChartDays(o, g, Settings{}, players, at); });
     }
 };
 
@@ -290,7 +289,8 @@ TEST(Charts, KeywordsWriteTheCharts) {
     pathSet paths;
     for (const char* k : {"ChartDays", "ChartHours", "ChartWeekdays", "PlayerChartDays"}) {
         const std::string out = captureFile([&](std::FILE* o) {
-            KeyLineInterpretation(std::string("<!--Zedo ") + k + "-->\n", o, paths, r.g, r.players);
+            KeyLineInterpretation(std::string("<!--Zedo ") + k + "-->\n", o, paths, Settings{}, r.g, r.players,
+                                  PageCursor{});
         });
         EXPECT_TRUE(out.starts_with("<svg ")) << k;
         EXPECT_TRUE(out.ends_with("</svg>\n")) << k;

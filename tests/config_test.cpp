@@ -22,6 +22,7 @@ using zedo::test::writeFile;
 
 struct Config {
     zedo::pathSet paths;
+    zedo::Settings settings;
     zedo::glblInfo g;
     std::string out;
     std::string err;
@@ -36,8 +37,8 @@ Config configureHere() {
     testing::internal::CaptureStderr();
     c.out = captureStdout([&] {
         try {
-            zedo::readCFGfile(c.paths, c.g);
-            zedo::setHTMLpaths(c.paths, c.g);
+            zedo::readCFGfile(c.paths, c.settings);
+            zedo::setHTMLpaths(c.paths, c.settings, c.g);
         } catch (const zedo::Fatal& f) {
             c.status = f.status;
         }
@@ -114,7 +115,7 @@ TEST(Config, SettingLines) {
         EXPECT_EQ(c.paths.head, t.head) << t.cfg;
         EXPECT_EQ(c.paths.dir, t.dir) << t.cfg;
         EXPECT_EQ(c.paths.plDir, t.plDir) << t.cfg;
-        EXPECT_EQ(c.g.noOfDaysRanked, t.days) << t.cfg;
+        EXPECT_EQ(c.settings.noOfDaysRanked, t.days) << t.cfg;
         EXPECT_EQ(c.out.find("Can't"), std::string::npos);
         EXPECT_EQ(c.status, 0);
     }
@@ -192,9 +193,9 @@ TEST(Config, WindowsLineEnds) {
     EXPECT_EQ(c.paths.head, "T\r");
     EXPECT_EQ(c.paths.dir, "a\rb/");
     EXPECT_EQ(c.paths.plDir, "pl/");
-    EXPECT_EQ(c.g.noOfDaysRanked, 3);
+    EXPECT_EQ(c.settings.noOfDaysRanked, 3);
     EXPECT_EQ(c.paths.pageHead[0], "site/a\rb/T\rHead.html");
-    EXPECT_EQ(c.g.nameRules.classify("player"), zedo::NameRules::kIgnored);
+    EXPECT_EQ(c.settings.nameRules.classify("player"), zedo::NameRules::kIgnored);
 
     // A carriage return that ends a 254-byte piece, with the line end in the
     // next piece, goes as well.
@@ -232,22 +233,99 @@ TEST(Config, UnknownSettingsAreWarnedWithTheirLine) {
     const Config c = configureText(cfg);
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.err,
-              "zedostats: zo.cfg:2: unknown setting: set cor Frags\n"
-              "zedostats: zo.cfg:4: unknown setting: SET core Frags\n"
+              "zedostats: zo.cfg:2: unknown setting (did you mean `set core`?): set cor Frags\n"
+              "zedostats: zo.cfg:4: unknown setting (did you mean `set core`?): SET core Frags\n"
               "zedostats: zo.cfg:7: unknown setting: xx set dir mid/\n"
               "zedostats: zo.cfg:12: unknown setting: set pathfoo/\n"
               "zedostats: zo.cfg:13: unknown setting: " +
                   std::string(300 - 246, 'd') +
                   "\n"
-                  "zedostats: zo.cfg:14: unknown setting: set coreX\n"
-                  "zedostats: zo.cfg:16: unknown setting: \tset head Tab\n");
+                  "zedostats: zo.cfg:14: unknown setting (did you mean `set core`?): set coreX\n"
+                  "zedostats: zo.cfg:16: unknown setting (did you mean `set head`?): \tset head Tab\n");
     EXPECT_EQ(c.paths.core, "Kept");
     EXPECT_EQ(c.paths.dir, std::string(246, 'd'));
     EXPECT_EQ(c.paths.head, "Last");
     EXPECT_EQ(c.paths.path, "./");
-    EXPECT_TRUE(c.g.nameRules.empty());
+    EXPECT_TRUE(c.settings.nameRules.empty());
     EXPECT_EQ(c.out, ".Cfg: Path[./] Core[Kept] Head[Last] SubDir[" + std::string(246, 'd') +
                          "] PlDir[players/]\n.Cfg: NoOfDaysRanked[7] \n");
+}
+
+// An unknown setting is told with the one it most likely meant: letter case
+// or one or two letters apart; nothing when none is that near or two are.
+TEST(Config, UnknownSettingsNameTheNearestOne) {
+    const struct {
+        const char* line;
+        const char* meant;  // empty: no suggestion
+    } cases[] = {
+        {"set MaxPlayer 500", "set MaxPlayers"},
+        {"Set title X", "set title"},
+        {"set perod month 30", "set period"},
+        {"set maxplayers 50", "set MaxPlayers"},
+        {"set DayStartAt 5", "set DayStartsAt"},
+        {"set  pldir x/", "set pldir"},
+        {"set aliass A/B", "set alias"},
+        {"set ignroe Bob", "set ignore"},
+        {"set MultiKilSecond 4", "set MultiKillSeconds"},
+        {"st path x/", "set path"},
+        {"set hed x", "set head"},
+        {"set ore x", "set core"},
+        {"set colour red", ""},
+        {"set pathfoo/", ""},
+        {"xx set dir mid/", ""},
+        {"set pr x", "set dir"},
+        {"set tire x", ""},  // "set dir", "set core" and "set title" are two letters away each
+        {"setcore x", ""},
+    };
+    for (const auto& t : cases) {
+        const Config c = configureText(std::string(t.line) + "\n");
+        const std::string what = *t.meant ? std::string(" (did you mean `") + t.meant + "`?)" : "";
+        EXPECT_EQ(c.err, "zedostats: zo.cfg:1: unknown setting" + what + ": " + t.line + "\n") << t.line;
+    }
+}
+
+// The pages stay inside the page folder: a page name or a player folder that
+// is absolute or holds ".." as a part stops the run with the setting's line;
+// the folders of the reading side (path, dir) may be anywhere.
+TEST(Config, PagePathsThatLeaveThePageFolderAreRefused) {
+    const struct {
+        const char* cfg;
+        int line;  // 0: taken
+    } cases[] = {
+        {"set pldir ../elsewhere/\n", 1},
+        {"set core ../elsewhere/X\n", 1},
+        {"set core Frags\nset pldir /var/www/players/\n", 2},
+        {"set core /tmp/X\n", 1},
+        {"set pldir players/../../up/\n", 1},
+        {"set pldir ..\n", 1},
+        {"set core sub/..\n", 1},
+        {"set pldir ../x/\nset pldir players/\n", 0},  // the last one holds
+        {"set pldir ./players/\nset core ./Frags\n", 0},
+        {"set pldir a..b/\nset core ..Frags..\n", 0},
+        {"set core sub/Frags\n", 0},
+        {"set path /srv/www/\nset dir ../templates/\n", 0},
+        {"set path ../site/\n", 0},
+    };
+    for (const auto& t : cases) {
+        const Config c = configure(t.cfg);
+        SCOPED_TRACE(t.cfg);
+        if (t.line == 0) {
+            EXPECT_EQ(c.status, 0);
+            EXPECT_EQ(c.err, "");
+            continue;
+        }
+        EXPECT_EQ(c.status, 1);
+        const std::string cfg = t.cfg;
+        size_t start = 0;
+        for (int l = 1; l < t.line; ++l) start = cfg.find('\n', start) + 1;
+        const std::string line = cfg.substr(start, cfg.find('\n', start) - start);
+        const bool pldir = line.starts_with("set pldir");
+        EXPECT_EQ(c.err, "zedostats: zo.cfg:" + std::to_string(t.line) + ": " +
+                             (pldir ? "the player pages" : "the pages") +
+                             " would be written outside the page folder (" + (pldir ? "set pldir" : "set core") +
+                             " stays inside it: no .. and no leading /): " + line + "\n");
+        EXPECT_EQ(c.out.find(".Cfg:"), std::string::npos);  // stopped before the paths
+    }
 }
 
 TEST(Config, IdentitySettingsAndTheirEcho) {
@@ -279,7 +357,7 @@ TEST(Config, IdentitySettingsAndTheirEcho) {
               ".Cfg: alias[MEPHISTO/Devil] \n"
               ".Cfg: alias[<b>\xe9l\xe8ve&amp;/Student] \n"
               ".Cfg: ignore[Bot/Bart] \n");
-    const zedo::NameRules& rules = c.g.nameRules;
+    const zedo::NameRules& rules = c.settings.nameRules;
     EXPECT_EQ(rules.classify("PLAYER"), zedo::NameRules::kIgnored);
     EXPECT_EQ(rules.classify("Bot 7"), zedo::NameRules::kIgnored);
     EXPECT_EQ(rules.classify("Bot"), zedo::NameRules::kOwn);
@@ -306,9 +384,9 @@ double secondsToRead() {
     for (int i = 0; i < 3; ++i) {
         zedo::pathSet paths;
         paths.cfgFile = "zo.cfg";
-        zedo::glblInfo g;
+        zedo::Settings settings;
         const auto start = std::chrono::steady_clock::now();
-        zedo::readCFGfile(paths, g);
+        zedo::readCFGfile(paths, settings);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
@@ -332,7 +410,7 @@ TEST(Config, ManyAliasLinesAreReadInLinearTime) {
     EXPECT_LT(all, 15 * fifth + 0.1) << all << " s for " << kLines << " lines, " << fifth << " s for a fifth";
     const Config c = configureHere();
     EXPECT_EQ(c.err, "");
-    const zedo::NameRules& rules = c.g.nameRules;
+    const zedo::NameRules& rules = c.settings.nameRules;
     EXPECT_EQ(rules.groupCount(), kLines + 1);
     EXPECT_EQ(rules.classify("name99999"), 99999);
     EXPECT_EQ(rules.classify("X4242Y"), 4242);
@@ -352,8 +430,8 @@ TEST(Config, WarningsAreCappedAtTwenty) {
     const Config c = configureText(cfg);
     std::string expected;
     for (int i = 1; i <= 20; ++i)
-        expected +=
-            "zedostats: zo.cfg:" + std::to_string(i) + ": unknown setting: set cor x" + std::to_string(i) + "\n";
+        expected += "zedostats: zo.cfg:" + std::to_string(i) +
+                    ": unknown setting (did you mean `set core`?): set cor x" + std::to_string(i) + "\n";
     expected += "zedostats: zo.cfg: 1234 more warnings not shown\n";
     EXPECT_EQ(c.err, expected);
     EXPECT_EQ(c.paths.core, "Kept");
@@ -366,7 +444,7 @@ TEST(Config, WarningsAreCappedAtTwenty) {
         EXPECT_EQ(zedo::test::occurrences(err, "unknown setting"), 20u) << n;
         const std::string last = err.substr(err.rfind("zedostats:"));
         EXPECT_EQ(last, n == 21 ? "zedostats: zo.cfg: 1 more warning not shown\n"
-                                : "zedostats: zo.cfg:20: unknown setting: set cor x\n");
+                                : "zedostats: zo.cfg:20: unknown setting (did you mean `set core`?): set cor x\n");
     }
 }
 
@@ -421,8 +499,8 @@ TEST(Config, NumberSettings) {
     };
     for (const Case& k : cases) {
         const Config c = configureText(k.cfg);
-        EXPECT_EQ(c.g.multiKillSeconds, k.multiKill) << k.cfg;
-        EXPECT_EQ(c.g.dayStartsAt, k.dayStart) << k.cfg;
+        EXPECT_EQ(c.settings.multiKillSeconds, k.multiKill) << k.cfg;
+        EXPECT_EQ(c.settings.dayStartsAt, k.dayStart) << k.cfg;
         EXPECT_EQ(c.err, k.err) << k.cfg;
         EXPECT_EQ(c.out,
                   ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
@@ -485,7 +563,7 @@ TEST(Config, PeriodLines) {
     for (const Case& k : cases) {
         const Config c = configureText(k.cfg);
         std::string periods, echo;
-        for (const zedo::PeriodOfPlay& p : c.g.periods) {
+        for (const zedo::PeriodOfPlay& p : c.settings.periods) {
             periods += p.name + " " + std::to_string(p.days) + ";";
             echo += ".Cfg: period[" + p.name + " " + std::to_string(p.days) + "] \n";
         }

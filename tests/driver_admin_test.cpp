@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,33 @@ TEST(DriverAdmin, ConfigurationWarnings) {
     }
 }
 
+// A page path that leads out of the page folder stops the run before it
+// writes anything, there or outside.
+TEST(DriverAdmin, PagePathsOutsideTheSiteStopTheRun) {
+    for (const char* cfg : {"set pldir ../elsewhere/\n", "set core ../elsewhere/X\n"}) {
+        SCOPED_TRACE(cfg);
+        TempDir dir;
+        fs::create_directories("site/players");
+        fs::create_directories("elsewhere");
+        fs::current_path("site");
+        plainSite();
+        writeFile("zo.cfg", cfg);
+        writeFile("game.log", smallLog());
+        const auto tree = [&] {
+            std::vector<std::string> files;
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.path()))
+                files.push_back(e.path().string());
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const std::vector<std::string> before = tree();
+        const ChildRun r = run({"game.log"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("would be written outside the page folder"), std::string::npos) << r.err;
+        EXPECT_EQ(tree(), before);
+    }
+}
+
 // Values that are fine by design get no word: a prefix that names no folder,
 // Latin-1 text, bytes that only look like the start of UTF-8.
 TEST(DriverAdmin, NoWarningForWhatIsMeant) {
@@ -161,57 +189,90 @@ TEST(DriverAdmin, PatternsThatApplyToNoName) {
 
 // ---- errors that say what to do ----
 
-// The page is writable, its folder is not: the line names the folder and the
-// user. As root, the run is made as nobody, whom the permission bits stop.
+// The folder is not writable: the line names the folder and the user,
+// whether the pages are writable or were left by an earlier run as another
+// user (then the pages refuse too, but the folder is what stops the run).
+// As root, the run is made as nobody, whom the permission bits stop.
 TEST(DriverAdmin, UnwritableSiteFolderIsNamedWithTheUser) {
-    TempDir dir;
-    fs::create_directory("site");
-    const fs::path site = fs::canonical("site");
-    fs::current_path(site);
-    plainSite();
-    writeFile("game.log", smallLog());
-    ASSERT_EQ(run({"game.log"}).status, 0);
-    for (const auto& e : fs::recursive_directory_iterator(site))
-        fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);  // every page writable by all
+    // The pages writable by all, or left by a run as another user (then they
+    // refuse too), with the lock file of the run before; or without a lock
+    // file, when the site lock is what the folder stops first.
+    struct Case {
+        const char* what;
+        bool pagesWritable;
+        bool lockFileLeft;
+    };
     const bool asRoot = ::geteuid() == 0;
-    const uid_t uid = asRoot ? 65534 : ::geteuid();
-    const passwd* pw = ::getpwuid(uid);
-    ASSERT_NE(pw, nullptr);
-    const std::string user = pw->pw_name;
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
-    fs::permissions(site, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                              fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
-    const ChildRun r = runChild({ZEDO_BINARY, "game.log"}, site, asRoot ? static_cast<int>(uid) : -1);
-    fs::permissions(site, fs::perms::owner_all);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(r.out.ends_with("Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n")) << r.out;
-    const std::string line = "zedostats: " + site.string() + ": the folder is not writable by user " + user +
-                             ", so ./ZedoStats.html cannot be written: Permission denied\n";
-    EXPECT_TRUE(r.err.ends_with(line)) << r.err;
+    for (const Case& c : {Case{"writable pages", true, true}, Case{"another user's pages", false, true},
+                          Case{"no lock file", true, false}}) {
+        if (!c.pagesWritable && !asRoot) continue;  // another user's pages need root to make
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directory("site");
+        const fs::path site = fs::canonical("site");
+        fs::current_path(site);
+        plainSite();
+        writeFile("game.log", smallLog());
+        ASSERT_EQ(run({"game.log"}).status, 0);
+        for (const auto& e : fs::recursive_directory_iterator(site))
+            if (c.pagesWritable) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+        if (!c.lockFileLeft) fs::remove(".zedostats.lock");
+        const uid_t uid = asRoot ? 65534 : ::geteuid();
+        const passwd* pw = ::getpwuid(uid);
+        ASSERT_NE(pw, nullptr);
+        const std::string user = pw->pw_name;
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+        fs::permissions(site, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                  fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+        const ChildRun r = runChild({ZEDO_BINARY, "game.log"}, site, asRoot ? static_cast<int>(uid) : -1);
+        fs::permissions(site, fs::perms::owner_all);
+        EXPECT_EQ(r.status, 1) << r.out;
+        const std::string folder = "zedostats: " + site.string() + ": the folder is not writable by user " + user;
+        if (c.lockFileLeft) {
+            EXPECT_TRUE(r.out.ends_with("Can't >>open<< write your HTML file...\n  <./ZedoStats.html>\n")) << r.out;
+            EXPECT_TRUE(r.err.ends_with(folder + ", so ./ZedoStats.html cannot be written: Permission denied\n"))
+                << r.err;
+        } else {
+            EXPECT_EQ(r.out.find("Writing..."), std::string::npos) << r.out;
+            EXPECT_EQ(r.err, folder + ", so the site cannot be locked: Permission denied\n");
+        }
+    }
 }
 
+// In a site (its zo.cfg is there) the hint is to add what is missing; in a
+// folder without zo.cfg (cron without cd) it is to go to the site first.
 TEST(DriverAdmin, MissingTemplatesOrPlayerFolderSayWhatToDo) {
+    const std::string templates = "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory (";
+    const std::string players =
+        "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: No such file or directory (the player folder is "
+        "missing: ";
+    const std::string goToSite =
+        "cd to the site's folder first, or lay out a new site there with zedostats --init DIR)\n";
     const struct {
         const char* what;
         const char* remove;
-        std::string err;
+        bool cfg;
+        std::string err;  // after the "no zo.cfg" line, when there is no zo.cfg
     } cases[] = {
-        {"no templates", "headers",
-         "zedostats: ./headers/ZedoStatsHead.html: cannot open: No such file or directory (run zedostats in the "
-         "site folder, or zedostats --init . to add the default templates here)\n"},
-        {"no player folder", "players",
-         "zedostats: ./players/ZedoStatsPlayer0.html: cannot write: No such file or directory (the player folder is "
-         "missing: run zedostats in the site folder, or zedostats --init . to lay out a site here)\n"},
+        {"no templates", "headers", true,
+         templates + "run zedostats in the site folder, or zedostats --init . to add the default templates here)\n"},
+        {"no player folder", "players", true,
+         players + "run zedostats in the site folder, or zedostats --init . to lay out a site here)\n"},
+        {"no templates and no zo.cfg", "headers", false, templates + goToSite},
+        {"no player folder and no zo.cfg", "players", false, players + goToSite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         plainSite();
+        if (c.cfg) writeFile("zo.cfg", "// a site\n");
         fs::remove_all(c.remove);
         writeFile("game.log", smallLog());
         const ChildRun r = run({"game.log"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.err);
+        const std::string noCfg = "zedostats: no zo.cfg in " + fs::canonical(dir.path()).string() + "\n";
+        EXPECT_EQ(r.err, (c.cfg ? "" : noCfg) + c.err);
+        EXPECT_EQ(r.out.find("no zo.cfg"), std::string::npos);
     }
 }
 

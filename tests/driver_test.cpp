@@ -240,9 +240,13 @@ TEST(Driver, PlayerPagesWrittenOnSeveralThreadsAreThoseOfOne) {
     for (int run = 0; run < 2; ++run) {
         TempDir dir;
         writeSite();
+        // Without the time of the run, which may fall in another second.
+        std::string player = zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html");
+        const std::string updated = "<!--Zedo LastUpDated-->\n";
+        ASSERT_NE(player.find(updated), std::string::npos);
+        player.erase(player.find(updated), updated.size());
         writeFile("headers/ZedoStatsPlayerStatsHead.html",
-                  zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html") +
-                      "<!--Zedo TableRankSummery-->\n<!--Zedo MadeItPlayers-->\n");
+                  player + "<!--Zedo TableRankSummery-->\n<!--Zedo MadeItPlayers-->\n");
         writeFile("zo.cfg", "set MaxPlayers 100\n");
         writeFile("game.log", log);
         const zedo::test::ChildRun r = zedo::test::runZedostats({"game.log"}, fs::current_path(), {threads[run]});

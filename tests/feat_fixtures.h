@@ -31,10 +31,16 @@ inline void stampOf(int sec, int32_t& date, int32_t& time) {
     time = s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60;
 }
 
-inline glblInfo logOf(const std::vector<Line>& lines, int multiKillSeconds = 3, int dayStartsAt = 6) {
+// The settings the feats read.
+inline Settings featSettings(int multiKillSeconds = 3, int dayStartsAt = 6) {
+    Settings s;
+    s.multiKillSeconds = multiKillSeconds;
+    s.dayStartsAt = dayStartsAt;
+    return s;
+}
+
+inline glblInfo logOf(const std::vector<Line>& lines) {
     glblInfo g;
-    g.multiKillSeconds = multiKillSeconds;
-    g.dayStartsAt = dayStartsAt;
     for (const Line& l : lines) {
         fragLine f;
         stampOf(l.sec, f.date, f.time);
@@ -72,7 +78,7 @@ struct TalliedRun {
             plNettoPercent(g, table.players);
         });
         g.statPlayers = statPlayers >= 0 ? statPlayers : g.plCount;
-        g.feats = computeFeats(g, table.players);
+        g.feats = computeFeats(g, Settings{}, table.players);
     }
     const Award* award(AwardKind kind, int weapon = -1) const {
         for (const Award& a : g.feats.awards)

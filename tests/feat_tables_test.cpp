@@ -40,8 +40,7 @@ struct Site : TalliedRun {
         for (plyrInfo& p : table.records) p.name = g.plNames[static_cast<size_t>(p.index)];
     }
     std::string card(int position) {
-        g.curPlayer = position;
-        return written([&](std::FILE* f) { PlayerCard(f, sitePaths(), g, table.players); });
+        return written([&](std::FILE* f) { PlayerCard(f, sitePaths(), g, table.players, position); });
     }
 };
 
@@ -80,7 +79,7 @@ TEST(FeatTables, EmptyTablesSaySo) {
     EXPECT_NE(written([&](std::FILE* f) { TableRecords(f, sitePaths(), g); }).find("No kills yet"), std::string::npos);
     EXPECT_NE(written([&](std::FILE* f) { TableAwards(f, sitePaths(), g); }).find("No awards yet"), std::string::npos);
     PlayerList none;
-    EXPECT_EQ(written([&](std::FILE* f) { PlayerCard(f, sitePaths(), g, none); }), "");
+    EXPECT_EQ(written([&](std::FILE* f) { PlayerCard(f, sitePaths(), g, none, 0); }), "");
 }
 
 TEST(FeatTables, TheCardShowsPlacesRivalsAndFeats) {

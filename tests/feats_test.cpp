@@ -19,9 +19,9 @@ using namespace zedo::test::feats;
 
 namespace {
 
-Feats tallied(const glblInfo& g) {
+Feats tallied(const glblInfo& g, const Settings& settings = featSettings()) {
     Feats f;
-    tallyFeats(g, f);
+    tallyFeats(g, settings, f);
     return f;
 }
 
@@ -103,8 +103,8 @@ TEST(Feats, EachDefinitionByItsCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const glblInfo g = logOf(c.lines, c.multiKillSeconds);
-        const Feats f = tallied(g);
+        const glblInfo g = logOf(c.lines);
+        const Feats f = tallied(g, featSettings(c.multiKillSeconds));
         for (const Expect& e : c.expect) {
             EXPECT_EQ(f.players[static_cast<size_t>(e.player)].*e.field, e.value) << "player " << e.player;
         }
@@ -125,11 +125,11 @@ TEST(Feats, EverySplitOverThreadsGivesTheSameFeats) {
     }
     const glblInfo g = logOf(lines);
     Feats one;
-    tallyFeats(g, one, Workers{1, 1});
+    tallyFeats(g, Settings{}, one, Workers{1, 1});
     for (const int threads : {2, 5, 16}) {
         SCOPED_TRACE(threads);
         Feats split;
-        tallyFeats(g, split, Workers{threads, 1});
+        tallyFeats(g, Settings{}, split, Workers{threads, 1});
         EXPECT_TRUE(split.players == one.players);
         EXPECT_EQ(split.bestSpree, one.bestSpree);
         EXPECT_EQ(split.bestMulti, one.bestMulti);

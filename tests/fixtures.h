@@ -1,6 +1,7 @@
 // The fixtures that tests of several modules share: a program run in a child
 // process with its output captured, a time zone set for a test's lifetime,
-// and frag lines as the server writes them.
+// frag lines as the server writes them, the generator's logs, and random
+// frag lines as records for the tallies.
 #pragma once
 
 #include <fcntl.h>
@@ -8,14 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "genlog.h"
+#include "model/records.h"
 #include "test_util.h"
 
 namespace zedo::test {
@@ -143,6 +148,62 @@ inline std::string frag(const std::string& stamp, const std::string& map, const 
                      .victimWeap = victimWeap,
                      .killerWeap = killerWeap,
                      .killerAlt = killerAlt});
+}
+
+// The log that the generator writes for `o`; empty when it fails.
+inline std::string generatedLog(const genlog::Options& o) {
+    bool ok = false;
+    const std::string bytes = captureFile([&](std::FILE* f) { ok = genlog::generate(o, f); });
+    return ok ? bytes : std::string();
+}
+
+// The shape of a random run of frag lines.
+struct RandomRunShape {
+    int lastPlayer = 14;  // players 0..lastPlayer
+    int lastMap = 5;      // maps 0..lastMap, each new one after the ones seen
+};
+
+// A random run of `lines` frag lines as records, with the players named P0,
+// P1, ... and the maps DM-0, DM-1, ... as they first appear: the map changes
+// about once in 41 lines (and maps come back), about one line in eight is a
+// suicide, weapons 0..10 (10: none), damage types 0..12, alternate fire at
+// random, and stamps that rise by 0 to 20 seconds a line from 01:00 on
+// 5 July 1998.
+inline glblInfo randomRun(unsigned seed, int lines, const RandomRunShape& shape = {}) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    glblInfo g;
+    int map = 0;
+    int mapsSeen = 1;
+    int sec = 3600;
+    int players = 0;
+    for (int i = 0; i < lines; ++i) {
+        if (pick(0, 40) == 0) {
+            const int next = pick(0, std::min(mapsSeen, shape.lastMap));
+            if (next == mapsSeen) ++mapsSeen;
+            map = next;
+        }
+        sec += pick(0, 20);
+        fragLine f;
+        f.date = 19980705;
+        f.time = sec / 3600 * 10000 + sec / 60 % 60 * 100 + sec % 60;
+        f.map = map;
+        f.victim = pick(0, shape.lastPlayer);
+        f.killer = pick(0, 7) == 0 ? f.victim : pick(0, shape.lastPlayer);
+        f.dmgType = pick(0, 12);
+        f.victimWeap = pick(0, 10);
+        f.killerWeap = pick(0, 10);
+        f.victimAlt = pick(0, 1) != 0;
+        f.killerAlt = pick(0, 1) != 0;
+        g.fragLines.push_back(f);
+        players = std::max({players, f.victim + 1, f.killer + 1});
+    }
+    for (int p = 0; p < players; ++p) g.plNames.push_back(numbered("P", p));
+    for (int m = 0; lines > 0 && m < mapsSeen; ++m) g.mapNames.push_back(numbered("DM-", m));
+    g.fragLineCount = static_cast<int>(g.fragLines.size());
+    g.plCount = players;
+    g.mapCount = static_cast<int>(g.mapNames.size());
+    return g;
 }
 
 }  // namespace zedo::test

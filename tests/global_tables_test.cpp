@@ -21,8 +21,8 @@ std::string fragInv(glblInfo& g) {
 std::string weapons(glblInfo& g, int mode) {
     return test::captureFile([&](std::FILE* f) { TableGlobalWeapons(f, g, mode); });
 }
-std::string weaponsFD(glblInfo& g, PlayerList& players, int mode) {
-    return test::captureFile([&](std::FILE* f) { TableGlobalWeaponsFD(f, g, players, mode); });
+std::string weaponsFD(glblInfo& g, PlayerList& players, int mode, int curPlayer = 0) {
+    return test::captureFile([&](std::FILE* f) { TableGlobalWeaponsFD(f, g, players, curPlayer, mode); });
 }
 std::string suicides(glblInfo& g) {
     return test::captureFile([&](std::FILE* f) { TableGlobalSuicides(f, g); });
@@ -340,8 +340,7 @@ TEST(GlobalWeaponsTable, PlayerSuicidesAreTheCurrentPlayers) {
     table.records[2].dmgTypes = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0};
     table.records[0].suis = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
     std::swap(table.players[0], table.players[2]);
-    glblInfo player;
-    player.curPlayer = 0;  // the position, which now holds player 2
+    glblInfo player;  // the page of position 0, which now holds player 2
     glblInfo global;
     global.suisPerDmg = table.records[2].suis;
     global.incPerDmg = table.records[2].dmgTypes;
@@ -351,13 +350,12 @@ TEST(GlobalWeaponsTable, PlayerSuicidesAreTheCurrentPlayers) {
     const std::string global_line = "      Global N\xb0 of\n";
     ASSERT_NE(expected.find(global_line), std::string::npos);
     expected.erase(expected.find(global_line), global_line.size());
-    EXPECT_EQ(weaponsFD(player, table.players, 2), expected);
+    EXPECT_EQ(weaponsFD(player, table.players, 2, 0), expected);
     EXPECT_NE(expected.find("<table width=180><tr bgcolor=#ea8100>\n         <td><small>75.0%</small>"),
               std::string::npos);
 
     for (int outside : {-1, 3}) {
-        player.curPlayer = outside;
-        EXPECT_EQ(weaponsFD(player, table.players, 2), "") << outside;
+        EXPECT_EQ(weaponsFD(player, table.players, 2, outside), "") << outside;
     }
 }
 
@@ -487,7 +485,7 @@ TEST(GlobalWeaponsTable, HugeCountsKeepTheirProportions) {
               std::string::npos)
         << frags;
 
-    const std::string both = test::captureFile([&](std::FILE* f) { TableGlobalWeaponsFD(f, g, none, 0); });
+    const std::string both = test::captureFile([&](std::FILE* f) { TableGlobalWeaponsFD(f, g, none, 0, 0); });
     EXPECT_NE(both.find("  <tr><td align=right><table width=180><tr bgcolor=#ea0000>\n"
                         "         <td><small>66.7%</small></td></tr></table></td>\n"),
               std::string::npos)

@@ -2,11 +2,13 @@
 // weapon and damage type, the weapon-against-weapon matrix.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numeric>
-#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "fixtures.h"
 #include "stats/stats.h"
 #include "test_util.h"
 
@@ -48,24 +50,10 @@ struct Log {
     }
 };
 
-// A random log: maps change now and then (and come back), weapons 0..10,
-// damage types 0..12, about one suicide in eight.
+// A random log of 15 players on up to 6 maps.
 Log randomLog(unsigned seed, int lines) {
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Log log;
-    int map = 0;
-    int mapsSeen = 1;
-    for (int i = 0; i < lines; ++i) {
-        if (pick(0, 40) == 0) {
-            const int next = pick(0, std::min(mapsSeen, 5));
-            if (next == mapsSeen) ++mapsSeen;
-            map = next;
-        }
-        const int victim = pick(0, 14);
-        const int killer = pick(0, 7) == 0 ? victim : pick(0, 14);
-        log.add(map, victim, killer, pick(0, 12), pick(0, 10), pick(0, 10));
-    }
+    log.g = test::randomRun(seed, lines, {.lastPlayer = 14, .lastMap = 5});
     return log;
 }
 
@@ -126,43 +114,46 @@ TEST(GlobalTallies, PeriodsAndTheirPlayersOnRandomLogs) {
     }
 }
 
-TEST(GlobalTallies, MapPeriods) {
-    Log one;
-    one.add(0, 0, 1).add(0, 1, 0).add(0, 2, 2);
-    const glblInfo& g1 = one.tally();
-    EXPECT_EQ(g1.mapChangeCount, 1);
-    EXPECT_EQ(g1.mapChangeIdx, (std::vector<int>{0, 3}));
-    EXPECT_EQ(g1.plPerMapChange, (std::vector<int>{3}));
-
-    // A, B, A: three periods on two maps.
-    Log aba;
-    aba.add(0, 0, 1).add(0, 1, 0).add(1, 0, 0).add(0, 1, 0).add(0, 0, 1);
-    const glblInfo& g2 = aba.tally();
-    EXPECT_EQ(g2.mapCount, 2);
-    EXPECT_EQ(g2.mapChangeCount, 3);
-    EXPECT_EQ(g2.mapChangeIdx, (std::vector<int>{0, 2, 3, 5}));
-    // A lone suicide counts one player, the other periods two.
-    EXPECT_EQ(g2.plPerMapChange, (std::vector<int>{2, 1, 2}));
-    EXPECT_EQ(g2.plServed, 5);
-}
-
-TEST(GlobalTallies, PlayersServedCountOncePerPeriod) {
-    Log log;
-    log.add(0, 0, 1).add(0, 1, 0).add(0, 0, 1).add(1, 1, 0).add(2, 0, 1).add(2, 0, 1);
-    const glblInfo& g = log.tally();
-    EXPECT_EQ(g.plCount, 2);
-    EXPECT_EQ(g.plPerMapChange, (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(g.plServed, 6);
-}
-
-TEST(GlobalTallies, EmptyLogIsOneEmptyPeriod) {
-    Log log;
-    const glblInfo& g = log.tally();
-    EXPECT_EQ(g.mapChangeCount, 1);
-    EXPECT_EQ(g.mapChangeIdx, (std::vector<int>{0, 0}));
-    EXPECT_EQ(g.plPerMapChange, (std::vector<int>{0}));
-    EXPECT_EQ(g.plServed, 0);
-    EXPECT_EQ(g.totalFrags + g.totalSuis, 0);
+TEST(GlobalTallies, MapPeriodsAndThePlayersTheyServed) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> lines;  // map, victim, killer
+        std::vector<int> idx;                   // mapChangeIdx
+        std::vector<int> players;               // plPerMapChange
+        int served, maps, names;
+    };
+    const Case cases[] = {
+        {"one map", {{0, 0, 1}, {0, 1, 0}, {0, 2, 2}}, {0, 3}, {3}, 3, 1, 3},
+        // A lone suicide counts one player, the other periods two.
+        {"A, B, A: three periods on two maps",
+         {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         {0, 2, 3, 5},
+         {2, 1, 2},
+         5,
+         2,
+         2},
+        {"players served count once per period",
+         {{0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {2, 0, 1}, {2, 0, 1}},
+         {0, 3, 4, 6},
+         {2, 2, 2},
+         6,
+         3,
+         2},
+        {"an empty log is one empty period", {}, {0, 0}, {0}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log log;
+        for (const auto& [map, victim, killer] : c.lines) log.add(map, victim, killer);
+        const glblInfo& g = log.tally();
+        EXPECT_EQ(g.mapChangeCount, static_cast<int>(c.idx.size()) - 1);
+        EXPECT_EQ(g.mapChangeIdx, c.idx);
+        EXPECT_EQ(g.plPerMapChange, c.players);
+        EXPECT_EQ(g.plServed, c.served);
+        EXPECT_EQ(g.mapCount, c.maps);
+        EXPECT_EQ(g.plCount, c.names);
+        EXPECT_EQ(g.totalFrags + g.totalSuis, static_cast<int>(c.lines.size()));
+    }
 }
 
 TEST(GlobalTallies, ManyMapChangesAreAllRecordedAndReported) {

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "test_util.h"
 
 #include "genlog.h"
@@ -293,24 +294,15 @@ void checkGolden(const std::string& name, const std::string& logName, const std:
     compareGolden(kGolden / name, site, playersWhole, logLine);
 }
 
-std::string generatedLog() {
+// The many players' log: the generator's log for these options.
+std::string manyPlayersLog() {
     genlog::Options o;
     o.players = 300;
     o.maps = 20;
     o.frags = 6000;
     o.days = 10;
     o.seed = 4242;
-    std::FILE* f = std::tmpfile();
-    if (!f) return {};
-    const bool ok = genlog::generate(o, f);
-    std::fflush(f);
-    std::string bytes;
-    std::rewind(f);
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    return ok ? bytes : std::string();
+    return zedo::test::generatedLog(o);
 }
 
 class GoldenSite : public testing::TestWithParam<RunEnv> {
@@ -326,7 +318,7 @@ TEST_P(GoldenSite, ExampleSiteIsUnchanged) {
 }
 
 TEST_P(GoldenSite, ManyPlayersSiteIsUnchanged) {
-    const std::string log = generatedLog();
+    const std::string log = manyPlayersLog();
     ASSERT_FALSE(log.empty());
     checkGolden("many", "many.log", log, false);
 }

@@ -21,10 +21,11 @@ using zedo::test::runChild;
 using zedo::test::TempDir;
 using zedo::test::writeFile;
 
+// The design files a site gets: the shipped folder but its README.
 std::vector<std::string> designFiles() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers"))
-        names.push_back(e.path().filename());
+        if (e.path().filename() != "README.md") names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -52,6 +53,7 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
                   readFile(fs::path(ZEDO_SOURCE_DIR) / "headers" / name))
             << name;
     }
+    EXPECT_FALSE(fs::exists(prefix / "share/zedostats/headers/README.md"));
 
     // The man page is well-formed roff.
     if (std::system("command -v groff >/dev/null 2>&1") == 0) {

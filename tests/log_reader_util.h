@@ -46,11 +46,12 @@ inline LogRun readLogFiles(const std::vector<std::pair<std::string, std::string>
     }
     paths.logFile = paths.logFiles.front();
     LogRun r;
-    r.g.nameRules = rules;
+    LogReadOptions reading = options;
+    reading.nameRules = &rules;
     testing::internal::CaptureStderr();
     r.out = captureStdout([&] {
         try {
-            readLOGparse(paths, r.g, options);
+            readLOGparse(paths, r.g, reading);
         } catch (const Fatal& f) {
             r.status = f.status;
         }

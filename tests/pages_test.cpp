@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "model/vocabulary.h"
+#include "publish/file_system.h"
+#include "publish/recovery.h"
+#include "publish/temporaries.h"
+#include "publish/transaction.h"
 #include "site/pages.h"
-#include "site/site_files.h"
-#include "site/site_recovery.h"
 #include "test_util.h"
 
 using namespace zedo;
@@ -32,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Writer = void (*)(pathSet&, glblInfo&, PlayerList&);
+using Writer = void (*)(PageOutput&, pathSet&, const Settings&, glblInfo&, PlayerList&, PageCursor&);
 
 class PageWriters : public ::testing::Test {
 protected:
@@ -63,10 +65,11 @@ protected:
         int st = 0;
         testing::internal::CaptureStderr();
         const std::string out = captureStdout([&] {
-            PageRun site("", siteLocked);
+            FileTransaction site(disk, "", siteLocked);
+            PageOutput output{site, threads};
             try {
-                for (Writer writer : writers) writer(paths, g, players);
-                commitPages();
+                for (Writer writer : writers) writer(output, paths, Settings{}, g, players, cursor);
+                site.commit();
             } catch (const Fatal& f) {
                 st = f.status;
             }
@@ -102,8 +105,11 @@ protected:
     }
 
     TempDir dir;
+    Disk disk;
+    int threads = 1;     // the run's thread count
     std::string errors;  // standard error of the last run
     glblInfo g;
+    PageCursor cursor;  // the page's player and site
     pathSet paths;
     std::vector<plyrInfo> records;
     PlayerList players;
@@ -136,7 +142,7 @@ TEST_F(PageWriters, PlayerPagesAreNamedByPlayerNumber) {
     EXPECT_EQ(readFile("players/ZedoStatsPlayer0.html"), "<h1>\nPlayer0\n</h1>\n");
     EXPECT_EQ(readFile("players/ZedoStatsPlayer5.html"), "<h1>\nPlayer5\n</h1>\n");
     EXPECT_FALSE(fs::exists("players/ZedoStatsPlayer3.html"));  // not among the first statPlayers
-    EXPECT_EQ(g.curPlayer, 2);
+    EXPECT_EQ(cursor.curPlayer, 2);
     EXPECT_TRUE(strayTemporaries().empty());
 }
 
@@ -251,6 +257,7 @@ TEST_F(PageWriters, AFailedPageKeepsTheOldOneAndLeavesNoTemporaryFile) {
         SCOPED_TRACE(c.what);
         TempDir fresh;
         SetUp();
+        writeFile("zo.cfg", "");  // a site, whose hints are to add what it lacks
         std::error_code ec;
         if (fs::is_directory(fs::symlink_status(fs::path(c.page).parent_path(), ec))) writeFile(c.page, "old page\n");
         c.breakIt();
@@ -319,14 +326,15 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         int status = 0;
         testing::internal::CaptureStderr();
         console = captureStdout([&] {
-            PageRun site;
+            FileTransaction site(disk);
+            PageOutput out{site};
             try {
-                StatsPage(paths, g, players);
-                PlayerNamesPage(paths, g, players);
-                PlayerStatsPages(paths, g, players);
-                RankingPage(paths, g, players);
+                StatsPage(out, paths, Settings{}, g, players, cursor);
+                PlayerNamesPage(out, paths, Settings{}, g, players, cursor);
+                PlayerStatsPages(out, paths, Settings{}, g, players, cursor);
+                RankingPage(out, paths, Settings{}, g, players, cursor);
                 writeFile(c.blocked + "/in-the-way", "x\n");  // a folder where the page should go
-                commitPages();
+                site.commit();
             } catch (const Fatal& f) {
                 status = f.status;
             }
@@ -348,8 +356,9 @@ TEST_F(PageWriters, PagesArePutInPlacePlayerPagesFirstAndTheMainPageLast) {
         fs::remove_all(c.blocked);
         testing::internal::CaptureStderr();
         {
-            PageRun again;
-            EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), c.kept.size() + 1);
+            FileTransaction again(disk);
+            EXPECT_EQ(recoverPages(again, {paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true).placed,
+                      c.kept.size() + 1);
         }
         errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors,
@@ -398,11 +407,23 @@ TEST_F(PageWriters, ALinkAtAPagesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
     }
     fs::create_symlink("ZedoStatsDiffMatrix.html", paths.pageFile[6]);  // a loop
     fs::create_symlink("outside/nothing.html", paths.pageFile[7]);
+    writeFile("outside/stats.json", "old data\n");
+    fs::create_symlink("outside/stats.json", "stats.json");  // the data files are replaced the same way
+    fs::create_symlink("outside/nothing.js", "stats.js");
     int status = -1;
-    const std::vector<Writer> writers = {PlayerNamesPage, PlayerNettoPage, RankingPage, RankingDiffMatrixPage,
-                                         RankingFragMatrixPage};
+    const std::vector<Writer> writers = {PlayerNamesPage,       PlayerNettoPage,       RankingPage,
+                                         RankingDiffMatrixPage, RankingFragMatrixPage, StatsDataFiles};
     runAll(writers, &status);
     EXPECT_EQ(status, 0) << errors;
+    for (const std::string data : {"stats.json", "stats.js"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data))) << data;
+        EXPECT_NE(errors.find("zedostats: " + data +
+                              ": a symbolic link; replaced by the new file, what it points to is left alone\n"),
+                  std::string::npos)
+            << errors;
+    }
+    EXPECT_EQ(readFile("outside/stats.json"), "old data\n");
+    EXPECT_FALSE(fs::exists("outside/nothing.js"));
     std::vector<int> linked = {1, 2, 6, 7};
     if (root) linked.push_back(4);
     for (int p : linked) {
@@ -448,8 +469,8 @@ TEST_F(PageWriters, AJournalLeadsNoRenameOutOfTheSite) {
               "end\n");
     testing::internal::CaptureStderr();
     {
-        PageRun site("./", true);
-        EXPECT_EQ(recoverPages({paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true), 1);
+        FileTransaction site(disk, "./", true);
+        EXPECT_EQ(recoverPages(site, {paths.pageFile[0], "./players/ZedoStatsPlayer0.html"}, true).placed, 1);
     }
     errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(readFile("ZedoStats.html"), "new main page\n");
@@ -464,8 +485,8 @@ TEST_F(PageWriters, AJournalLeadsNoRenameOutOfTheSite) {
     fs::create_symlink("outside/secret", ".zedostats.journal");
     testing::internal::CaptureStderr();
     {
-        PageRun site("./", true);
-        EXPECT_EQ(recoverPages({paths.pageFile[0]}, true), 0);
+        FileTransaction site(disk, "./", true);
+        EXPECT_EQ(recoverPages(site, {paths.pageFile[0]}, true).placed, 0);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zedostats: ./.zedostats.journal: not a journal of this program; removed\n");

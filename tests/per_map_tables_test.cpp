@@ -18,6 +18,7 @@ struct MapRun {
     glblInfo g;
     std::vector<plyrInfo> records{1};
     PlayerList players{&records[0]};
+    int cur = 0;  // the position of the page's player
     plyrInfo& p = records[0];
 
     // A period on `map` whose lines carry the given (date, HHMMSS) stamps.
@@ -44,10 +45,10 @@ struct MapRun {
         g.mapCount = static_cast<int>(g.mapNames.size());
     }
     std::string chart(int mode) {
-        return captureFile([&](std::FILE* o) { TableGlobalPlPerMap(o, g, players, mode); });
+        return captureFile([&](std::FILE* o) { TableGlobalPlPerMap(o, g, players, cur, mode); });
     }
     std::string names(int mode) {
-        return captureFile([&](std::FILE* o) { TableGlobalMNPlPerMap(o, g, players, mode); });
+        return captureFile([&](std::FILE* o) { TableGlobalMNPlPerMap(o, g, players, cur, mode); });
     }
 };
 
@@ -313,7 +314,7 @@ TEST(PerMapTables, PlayerTablesNeedAPlayerInTheArray) {
     r.finish();
     r.p.perMap = {{0, 0, 0, 0, 0}};
     for (int cur : {-1, 1}) {
-        r.g.curPlayer = cur;
+        r.cur = cur;
         EXPECT_EQ(r.chart(1), "") << cur;
         EXPECT_EQ(r.names(1), "") << cur;
         EXPECT_NE(r.chart(0), "") << cur;

@@ -18,9 +18,9 @@ zedo::pathSet pathsWithCore(const std::string& core) {
     return paths;
 }
 
-std::string links(const zedo::glblInfo& g, int page, const std::string& core = "ZedoStats") {
+std::string links(const zedo::glblInfo& g, int page, const std::string& core = "ZedoStats", int current = -1) {
     const zedo::pathSet paths = pathsWithCore(core);
-    return zedo::test::captureFile([&](std::FILE* f) { zedo::PeriodLinks(f, paths, g, page); });
+    return zedo::test::captureFile([&](std::FILE* f) { zedo::PeriodLinks(f, paths, g, current, page); });
 }
 
 TEST(PeriodLinks, OneLinkPerSiteTheCurrentMarked) {
@@ -50,8 +50,7 @@ TEST(PeriodLinks, OneLinkPerSiteTheCurrentMarked) {
          "<a href=\"../ZedoStats.html\" title=\"The whole log\">All time</a></nav>\n"},
     };
     for (const Case& c : cases) {
-        g.currentPeriod = c.current;
-        EXPECT_EQ(links(g, c.page), c.want) << c.current << " " << c.page;
+        EXPECT_EQ(links(g, c.page, "ZedoStats", c.current), c.want) << c.current << " " << c.page;
     }
 }
 

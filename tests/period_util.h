@@ -9,24 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "genlog.h"
 
 namespace zedo::test {
-
-// The log that the generator writes for `o`.
-inline std::string generatedLog(const genlog::Options& o) {
-    std::FILE* f = std::tmpfile();
-    if (!f) return {};
-    const bool ok = genlog::generate(o, f);
-    std::fflush(f);
-    std::string bytes;
-    std::rewind(f);
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    return ok ? bytes : std::string();
-}
 
 // Whether a line (without its line end) is a valid frag line: the tag and
 // exactly 14 slashes.

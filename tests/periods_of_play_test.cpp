@@ -21,9 +21,8 @@ using zedo::glblInfo;
 using zedo::test::readLogFiles;
 
 // Records of the given stamps (date, time), in order.
-glblInfo recordsAt(const std::vector<std::pair<int, int>>& stamps, int dayStartsAt = 6) {
+glblInfo recordsAt(const std::vector<std::pair<int, int>>& stamps) {
     glblInfo g;
-    g.dayStartsAt = dayStartsAt;
     for (const auto& [date, time] : stamps) {
         fragLine fl;
         fl.date = date;
@@ -63,8 +62,10 @@ TEST(PeriodsOfPlay, StartOfTheLastDays) {
         {"a later day inside counts", {{19981001, 200000}, {19981012, 200000}, {19981010, 200000}}, 1, 1},
     };
     for (const Case& c : cases) {
-        const glblInfo g = recordsAt(c.stamps, c.dayStartsAt);
-        EXPECT_EQ(zedo::periodStart(g, c.days), c.start) << c.what;
+        const glblInfo g = recordsAt(c.stamps);
+        zedo::Settings settings;
+        settings.dayStartsAt = c.dayStartsAt;
+        EXPECT_EQ(zedo::periodStart(g, settings, c.days), c.start) << c.what;
     }
 }
 
@@ -108,8 +109,9 @@ TEST(PeriodsOfPlay, RecordsAreThoseOfTheCutLog) {
                 zedo::test::LogRun whole = readLogFiles({{"log", log}}, options, aliased ? rules : zedo::NameRules{});
                 ASSERT_EQ(whole.status, -1) << name;
                 for (const int days : {1, 2, 3, 7, 3650}) {
-                    whole.g.periods = {{"p", days}};
-                    zedo::findPeriods(whole.g);
+                    zedo::Settings settings;
+                    settings.periods = {{"p", days}};
+                    zedo::findPeriods(settings, whole.g);
                     const zedo::PeriodOfPlay& p = whole.g.periods.front();
                     const std::string what = name + ", " + std::to_string(days) + " days" +
                                              (aliased ? ", aliased" : "") + ", chunk " +
@@ -118,7 +120,6 @@ TEST(PeriodsOfPlay, RecordsAreThoseOfTheCutLog) {
                     ASSERT_EQ(p.lineCount, whole.g.fragLineCount - p.firstLine) << what;
                     glblInfo period = zedo::periodBase(whole.g);
                     zedo::periodRecords(whole.g, 0, period);
-                    EXPECT_EQ(period.currentPeriod, 0);
                     const glblInfo records = period;
                     zedo::periodDone(whole.g, period);
                     ASSERT_EQ(whole.g.fragLines.size(), static_cast<size_t>(whole.g.fragLineCount)) << what;
@@ -144,8 +145,9 @@ TEST(PeriodsOfPlay, PlayersAreNamedAsSpelledInThePeriod) {
     zedo::test::LogRun whole = readLogFiles({{"log", log}}, options);
     ASSERT_EQ(whole.status, -1);
     EXPECT_EQ(whole.g.plNames, (std::vector<std::string>{"Bob", "Ann", "Cid"}));
-    whole.g.periods = {{"day", 1}};
-    zedo::findPeriods(whole.g);
+    zedo::Settings settings;
+    settings.periods = {{"day", 1}};
+    zedo::findPeriods(settings, whole.g);
     glblInfo period = zedo::periodBase(whole.g);
     zedo::periodRecords(whole.g, 0, period);
     EXPECT_EQ(period.plNames, (std::vector<std::string>{"BOB", "ann", "Cid"}));

@@ -22,15 +22,15 @@ struct PlayerFixture {
     std::vector<plyrInfo> records{2};
     PlayerList players{&records[0], &records[1]};
     plyrInfo& p = records[1];
-    PlayerFixture() { g.curPlayer = 1; }
+    int cur = 1;  // the page's position
 };
 
 std::string fdOut(PlayerFixture& f, int mode) {
-    return captureFile([&](std::FILE* o) { TablePlayerFragsDeaths(o, f.g, f.players, mode); });
+    return captureFile([&](std::FILE* o) { TablePlayerFragsDeaths(o, f.g, f.players, f.cur, mode); });
 }
 
 std::string usageOut(PlayerFixture& f, int mode) {
-    return captureFile([&](std::FILE* o) { TablePlayerWeaponUsage(o, f.g, f.players, mode); });
+    return captureFile([&](std::FILE* o) { TablePlayerWeaponUsage(o, f.g, f.players, f.cur, mode); });
 }
 
 std::string fdWeaponRow(int i, const std::string& f, const std::string& fp, const std::string& d,
@@ -277,7 +277,7 @@ TEST(PlayerWeaponUsageTable, NoIncidentsGivesZeroLabelsAndFlatBars) {
 TEST(PlayerTablesWithoutPlayer, NothingWrittenForAPlayerOutsideTheArray) {
     for (int cur : {-1, 2, 5}) {
         PlayerFixture f;
-        f.g.curPlayer = cur;
+        f.cur = cur;
         EXPECT_EQ(fdOut(f, 0), "") << cur;
         EXPECT_EQ(fdOut(f, 1), "") << cur;
         EXPECT_EQ(usageOut(f, 0), "") << cur;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <numeric>
-#include <random>
 #include <string>
 
+#include "fixtures.h"
 #include "model/records.h"
 #include "stats/stats.h"
 #include "test_util.h"
@@ -95,25 +95,10 @@ int overMaps(const plyrInfo& p, int32_t MapTally::*field) {
     return total;
 }
 
-// A random log with weapons 0..10 and damage types 0..12; stamps rise.
+// A random log of 12 players on up to 5 maps.
 Log randomLog(unsigned seed, int lines) {
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     Log log;
-    int map = 0;
-    int mapsSeen = 1;
-    int sec = 3600;
-    for (int i = 0; i < lines; ++i) {
-        if (pick(0, 40) == 0) {
-            const int next = pick(0, std::min(mapsSeen, 4));
-            if (next == mapsSeen) ++mapsSeen;
-            map = next;
-        }
-        sec += pick(0, 20);
-        const int victim = pick(0, 11);
-        const int killer = pick(0, 7) == 0 ? victim : pick(0, 11);
-        log.add({map, victim, killer, pick(0, 12), pick(0, 10), pick(0, 10), pick(0, 1), pick(0, 1), sec});
-    }
+    log.g = test::randomRun(seed, lines, {.lastPlayer = 11, .lastMap = 4});
     return log;
 }
 

@@ -207,7 +207,8 @@ TEST(Ranking, WholeRankingOnAFewLines) {
         FillMatrixWithPlayerData(run.g, run.table.players);
         CalcRank(run.g, run.table.players);
     });
-    EXPECT_EQ(console, "        Alloced Mem for Ranking Matrix 3x3...\n");
+    EXPECT_EQ(console, "");  // the ranking's console lines are the driver's
+    EXPECT_EQ(run.g.rankCount, 3);
     EXPECT_EQ(run.order(3), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(run.g.rankMatrix, (Matrix{{0, 2, 0}, {1, 0, 1}, {0, 0, -1}}));
     // 0: (1/60) / 2; 1: (-1/60 + 1/60) / 3; 2: (-1/60 - 1/2) / 2

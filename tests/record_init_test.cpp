@@ -45,9 +45,7 @@ TEST(RecordInit, RankingMatrixOfRankCountRows) {
     for (int n : {0, 1, 24}) {
         zedo::glblInfo g;
         g.rankCount = n;
-        const std::string out = captureStdout([&] { zedo::matrixInit(g); });
-        EXPECT_EQ(out,
-                  "        Alloced Mem for Ranking Matrix " + std::to_string(n) + "x" + std::to_string(n) + "...\n");
+        EXPECT_EQ(captureStdout([&] { zedo::matrixInit(g); }), "");  // the model prints nothing
         ASSERT_EQ(g.rankMatrix.size(), static_cast<size_t>(n));
         for (const auto& row : g.rankMatrix) EXPECT_EQ(row, std::vector<int>(static_cast<size_t>(n), 0));
     }

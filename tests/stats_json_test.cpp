@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_text.h"
 #include "fixtures.h"
 #include "genlog.h"
 #include "log_reader_util.h"
@@ -24,6 +25,7 @@
 #include "test_util.h"
 
 using namespace zedo;
+using zedo::test::generatedLog;
 using zedo::test::readFile;
 using zedo::test::TempDir;
 using zedo::test::writeFile;
@@ -33,20 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSource = ZEDO_SOURCE_DIR;
-
-std::string generatedLog(const genlog::Options& o) {
-    std::FILE* f = std::tmpfile();
-    if (!f) return {};
-    const bool ok = genlog::generate(o, f);
-    std::fflush(f);
-    std::string bytes;
-    std::rewind(f);
-    std::vector<char> buf(65536);
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) bytes.append(buf.data(), n);
-    std::fclose(f);
-    return ok ? bytes : std::string();
-}
 
 // A run of the program with the shipped design in a fresh folder.
 struct SiteRun {
@@ -303,12 +291,12 @@ TEST(StatsJson, EveryByteOfANameReachesAStrictParserIntact) {
         plNettoPercent(g, table.players);
     });
     g.statPlayers = g.plCount;
-    g.feats = computeFeats(g, table.players);
+    g.feats = computeFeats(g, Settings{}, table.players);
     pathSet paths;
     paths.logFile = "/var/log/\x7f\x1f\xff.log";
     paths.plLinkBase = "players/Zedo";
 
-    const std::string text = statsJson(paths, g, table.players);
+    const std::string text = statsJson(paths, Settings{}, g, table.players);
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {  // between the players only
@@ -341,10 +329,10 @@ TEST(StatsJson, RecordsWithoutFragLinesGiveEmptyListsAndNulls) {
     glblInfo g;
     g.totalLines = 3;
     PlayerTable table;
-    g.feats = computeFeats(g, table.players);
+    g.feats = computeFeats(g, Settings{}, table.players);
     pathSet paths;
     paths.logFile = "quiet.log";
-    const Json data = Json::parse(statsJson(paths, g, table.players));
+    const Json data = Json::parse(statsJson(paths, Settings{}, g, table.players));
     EXPECT_TRUE(data["log"]["first_frag"].is_null());
     EXPECT_EQ(data["log"]["frag_lines"], 0);
     EXPECT_EQ(data["log"]["lines"], 3);

@@ -29,8 +29,10 @@ protected:
     std::string expand(const std::string& tmpl) {
         writeFile("t.html", tmpl);
         std::string page;
-        const std::string console = captureStdout(
-            [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); }); });
+        const std::string console = captureStdout([&] {
+            page = captureFile(
+                [&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, players, PageCursor{}); });
+        });
         EXPECT_EQ(console, "");
         return page;
     }

@@ -50,14 +50,17 @@ protected:
         writeFile("t.html", tmpl);
         Expansion e;
         testing::internal::CaptureStderr();
-        e.console = captureStdout(
-            [&] { e.page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, players); }); });
+        e.console = captureStdout([&] {
+            e.page = captureFile(
+                [&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, players, cursor); });
+        });
         e.errors = testing::internal::GetCapturedStderr();
         return e;
     }
 
     TempDir dir;
     glblInfo g;
+    PageCursor cursor;  // the page's player and site
     pathSet paths;
     std::vector<plyrInfo> records;
     PlayerList players;
@@ -113,7 +116,7 @@ TEST_F(Template, EachValueKeywordWritesItsRow) {
         {"<!--Zedo TableRankIntDiffMatrix-->\n", 0, ""},
         {"<!--Zedo TableRankSummery-->\n", 0, ""},
     };
-    g.curPlayer = 1;
+    cursor.curPlayer = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         g.rankCount = c.rankCount;
@@ -175,7 +178,9 @@ TEST_F(Template, WarningsAreCappedAtTwentyPerTemplate) {
     EXPECT_EQ(zedo::test::occurrences(again.console, "Step 4-Err"), 25u);
     writeFile("u.html", "<!--Zedo Other\n");  // another template has its own count
     testing::internal::CaptureStderr();
-    captureStdout([&] { captureFile([&](std::FILE* f) { ReadHeaderInsertData("u.html", f, paths, g, players); }); });
+    captureStdout([&] {
+        captureFile([&](std::FILE* f) { ReadHeaderInsertData("u.html", f, paths, Settings{}, g, players, cursor); });
+    });
     reportHiddenWarnings();
     reportHiddenWarnings();  // nothing new to tell
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -207,6 +212,7 @@ TEST_F(Template, TemplateThatCannotBeReadEndsTheRun) {
     // an endless device, a folder.
     std::filesystem::create_directory("dir.html");
     ASSERT_EQ(::mkfifo("fifo.html", 0600), 0);
+    writeFile("zo.cfg", "");  // a site, whose hint is to add its templates
     struct Case {
         std::string name;
         std::string console;
@@ -229,7 +235,7 @@ TEST_F(Template, TemplateThatCannotBeReadEndsTheRun) {
         const std::string console = captureStdout([&] {
             page = captureFile([&](std::FILE* f) {
                 try {
-                    ReadHeaderInsertData(c.name, f, paths, g, players);
+                    ReadHeaderInsertData(c.name, f, paths, Settings{}, g, players, cursor);
                 } catch (const Fatal& fatal) {
                     status = fatal.status;
                 }
@@ -249,13 +255,15 @@ TEST_F(Template, PlayerKeywordsWriteNothingWithoutAPlayer) {
     for (int cur : {0, 2, -1}) {
         PlayerList none;
         PlayerList& list = cur == 0 ? none : players;  // an empty array, or a position outside it
-        g.curPlayer = cur;
+        cursor.curPlayer = cur;
         for (const std::string& k : keywords) {
             SCOPED_TRACE(k + " at " + std::to_string(cur));
             writeFile("t.html", "<!--Zedo " + k + "-->\n");
             std::string page;
-            const std::string console = captureStdout(
-                [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, list); }); });
+            const std::string console = captureStdout([&] {
+                page = captureFile(
+                    [&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, list, cursor); });
+            });
             EXPECT_EQ(page, "");
             EXPECT_EQ(console, "");
         }
@@ -298,11 +306,12 @@ protected:
             FillMatrixWithPlayerData(g, table.players);
             CalcRank(g, table.players);
         });
-        g.curPlayer = 1;
+        cursor.curPlayer = 1;
     }
 
     TempDir dir;
     glblInfo g;
+    PageCursor cursor;  // the page's player and site
     pathSet paths;
     PlayerTable table;
 };
@@ -315,19 +324,19 @@ TEST_F(TemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
         {"TableFragInventory", [&](std::FILE* f) { TableGlobalFragInv(f, g); }},
         {"TableWeaponFrags", [&](std::FILE* f) { TableGlobalWeapons(f, g, 0); }},
         {"TableSuicides", [&](std::FILE* f) { TableGlobalSuicides(f, g); }},
-        {"TableMapNamesPlPerMap", [&](std::FILE* f) { TableGlobalMNPlPerMap(f, g, pl, 0); }},
-        {"TablePlPerMap", [&](std::FILE* f) { TableGlobalPlPerMap(f, g, pl, 0); }},
+        {"TableMapNamesPlPerMap", [&](std::FILE* f) { TableGlobalMNPlPerMap(f, g, pl, cursor.curPlayer, 0); }},
+        {"TablePlPerMap", [&](std::FILE* f) { TableGlobalPlPerMap(f, g, pl, cursor.curPlayer, 0); }},
         {"TableWeaponDeaths", [&](std::FILE* f) { TableGlobalWeapons(f, g, 1); }},
-        {"TableWeaponFDs", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, 0); }},
+        {"TableWeaponFDs", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, cursor.curPlayer, 0); }},
         {"TableCorrelationWFDs", [&](std::FILE* f) { TableGlobalCorrWFD(f, g); }},
-        {"TableSDT", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, 1); }},
-        {"TablePlWeaponUsage", [&](std::FILE* f) { TablePlayerWeaponUsage(f, g, pl, 0); }},
-        {"TablePlFragsDeaths", [&](std::FILE* f) { TablePlayerFragsDeaths(f, g, pl, 0); }},
-        {"TablePlAltWeaponUsage", [&](std::FILE* f) { TablePlayerWeaponUsage(f, g, pl, 1); }},
-        {"TablePlAltFragsDeaths", [&](std::FILE* f) { TablePlayerFragsDeaths(f, g, pl, 1); }},
-        {"TablePlayerSDT", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, 2); }},
-        {"TableFPHPerMap", [&](std::FILE* f) { TableGlobalPlPerMap(f, g, pl, 1); }},
-        {"TableFPHOtherInfo", [&](std::FILE* f) { TableGlobalMNPlPerMap(f, g, pl, 1); }},
+        {"TableSDT", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, cursor.curPlayer, 1); }},
+        {"TablePlWeaponUsage", [&](std::FILE* f) { TablePlayerWeaponUsage(f, g, pl, cursor.curPlayer, 0); }},
+        {"TablePlFragsDeaths", [&](std::FILE* f) { TablePlayerFragsDeaths(f, g, pl, cursor.curPlayer, 0); }},
+        {"TablePlAltWeaponUsage", [&](std::FILE* f) { TablePlayerWeaponUsage(f, g, pl, cursor.curPlayer, 1); }},
+        {"TablePlAltFragsDeaths", [&](std::FILE* f) { TablePlayerFragsDeaths(f, g, pl, cursor.curPlayer, 1); }},
+        {"TablePlayerSDT", [&](std::FILE* f) { TableGlobalWeaponsFD(f, g, pl, cursor.curPlayer, 2); }},
+        {"TableFPHPerMap", [&](std::FILE* f) { TableGlobalPlPerMap(f, g, pl, cursor.curPlayer, 1); }},
+        {"TableFPHOtherInfo", [&](std::FILE* f) { TableGlobalMNPlPerMap(f, g, pl, cursor.curPlayer, 1); }},
         {"TableRankFragMatrix", [&](std::FILE* f) { TableRankingMatrix(f, g, pl, 0); }},
         {"TableRankDiffMatrix", [&](std::FILE* f) { TableRankingMatrix(f, g, pl, 1); }},
         {"TableRankPlayerNames", [&](std::FILE* f) { TableRankingPlayerList(f, g, pl, 0); }},
@@ -345,8 +354,10 @@ TEST_F(TemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
         SCOPED_TRACE(keyword);
         writeFile("t.html", "<table>\n<!--Zedo " + keyword + "-->\n</table>\n");
         std::string page;
-        const std::string console = captureStdout(
-            [&] { page = captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, g, pl); }); });
+        const std::string console = captureStdout([&] {
+            page =
+                captureFile([&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, pl, cursor); });
+        });
         const std::string direct = captureFile(writer);
         EXPECT_EQ(page, "<table>\n" + direct + "</table>\n");
         EXPECT_EQ(console, "");

@@ -9,6 +9,7 @@
 
 #include "base/threads.h"
 #include "fixtures.h"
+#include "model/vocabulary.h"
 
 using namespace zedo;
 
@@ -100,6 +101,25 @@ TEST(Threads, UnusableSettingsAreWarnedAboutOnce) {
     EXPECT_EQ(parse1(isa.out), parse1(plain.out));
     EXPECT_EQ(zedo::test::occurrences(isa.err, "ZEDO_ISA"), 1u) << isa.err;
     EXPECT_NE(isa.err.find("zedostats: ZEDO_ISA=neon: not plain, sse2 or avx2; using "), std::string::npos) << isa.err;
+}
+
+TEST(Threads, ManyPlayerPagesAndPeriodsStillWarnOnce) {
+    // From 64 player pages on, the pages are written on several threads; the
+    // whole log's site and the period's each have that many.
+    zedo::test::TempDir dir;
+    for (const char* page : zedo::pagelist)
+        zedo::test::writeFile(std::string("headers/ZedoStats") + page + "Head.html", "<!--Zedo PlayerName-->\n");
+    std::filesystem::create_directories("players");
+    zedo::test::writeFile("zo.cfg", "set period week 7\n");
+    std::string log;
+    for (int i = 0; i < 35; ++i)  // 70 players
+        log += zedo::test::fragText({.victim = zedo::test::numbered("V", i), .killer = zedo::test::numbered("K", i)});
+    zedo::test::writeFile("game.log", log);
+    const zedo::test::ChildRun run = zedo::test::runZedostats({"game.log"}, dir.path(), {"ZEDO_THREADS=abc"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists("players/ZedoStatsPlayer69.html"));
+    EXPECT_TRUE(std::filesystem::exists("week/players/ZedoStatsPlayer69.html"));
+    EXPECT_EQ(zedo::test::occurrences(run.err, "ZEDO_THREADS"), 1u) << run.err;
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Diagnostics on standard error and the safe console echo.
 #include "base/diag.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace zedo {
@@ -26,9 +29,6 @@ std::string prefixed(std::string_view rest) {
     out += rest;
     return out;
 }
-
-// -1: not asked yet; 0: bytes as they are; 1: escape control bytes.
-std::atomic<int> escapes{-1};
 
 bool isControl(unsigned char c) {
     if (c == '\t' || c == '\r' || c == '\n') return false;
@@ -117,6 +117,18 @@ void diagnoseFileReason(std::string_view file, std::string_view what, std::strin
     line(text);
 }
 
+std::string siteHint(std::string_view inSite) {
+    struct stat st {};
+    if (::stat("zo.cfg", &st) == 0 || errno != ENOENT) return std::string(inSite);
+    std::string here = ".";
+    if (char* real = ::realpath(".", nullptr)) {
+        here = real;
+        std::free(real);
+    }
+    line(prefixed("no zo.cfg in " + here));
+    return "cd to the site's folder first, or lay out a new site there with zedostats --init DIR";
+}
+
 void diagnoseCfgLine(std::string_view cfg, long lineNo, std::string_view what, std::string_view text) {
     if (!warningCounts().take(cfg)) return;
     std::string out = prefixed(cfg);
@@ -163,15 +175,10 @@ void diagnoseOutOfMemory(long long fragLines) {
 }
 
 bool consoleEscapes() {
-    int now = escapes.load(std::memory_order_relaxed);
-    if (now < 0) {
-        now = ::isatty(STDOUT_FILENO) ? 1 : 0;
-        escapes.store(now, std::memory_order_relaxed);
-    }
-    return now == 1;
+    // Asked once: the first call decides for the whole run.
+    static const bool onTerminal = ::isatty(STDOUT_FILENO) != 0;
+    return onTerminal;
 }
-
-void setConsoleEscapes(bool on) { escapes.store(on ? 1 : 0, std::memory_order_relaxed); }
 
 std::string terminalSafe(std::string_view text) {
     std::string out;

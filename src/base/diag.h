@@ -25,6 +25,12 @@ void diagnose(std::string_view what);
 void diagnoseFile(std::string_view file, std::string_view what, int err = 0);
 // "zedostats: FILE: WHAT: REASON" with a reason given as text.
 void diagnoseFileReason(std::string_view file, std::string_view what, std::string_view reason);
+// The hint for a run that stops for want of a file of its site (the
+// templates, the player folder). When the working folder holds no zo.cfg (a
+// run from cron without cd), "zedostats: no zo.cfg in FOLDER" (the absolute
+// folder) goes out first and the hint is to cd to the site, or to lay out a
+// new one there; otherwise the hint is `inSite`, for a site that lacks the file.
+std::string siteHint(std::string_view inSite);
 // How many warnings about the lines of one file are shown in a run.
 constexpr long kShownWarnings = 20;
 
@@ -54,8 +60,6 @@ void echoText(std::string_view text);
 // The text as echoText would show it on a terminal.
 std::string terminalSafe(std::string_view text);
 // Whether echoText escapes: standard output was a terminal when first asked.
-// Tests may force it.
 bool consoleEscapes();
-void setConsoleEscapes(bool on);
 
 }  // namespace zedo

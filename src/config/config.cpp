@@ -16,155 +16,58 @@
 #include "base/files.h"
 #include "base/strings.h"
 #include "config/config.h"
+#include "config/setting_names.h"
+#include "config/setting_values.h"
 #include "input/piece_reader.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 
 namespace zedo {
 
-namespace {
-
-// The settings by their place in cfgKeyWords.
-enum CfgSetting : size_t {
-    kSetPath,
-    kSetCore,
-    kSetHead,
-    kSetDir,
-    kSetNoOfDaysRanked,
-    kSetPlDir,
-    kSetMultiKillSeconds,
-    kSetDayStartsAt,
-    kSetPeriod,  // on as many lines as wanted
-    kSetTitle,
-    kSetMaxPlayers,
-    kSetArchive,
+const std::array<const char*, kCfgSettingCount> cfgKeyWords = {
+#define ZEDO_CFG_KEYWORD(name, keyword, kind, low, high, fallback, record, field) keyword,
+    ZEDO_CFG_SETTINGS(ZEDO_CFG_KEYWORD)
+#undef ZEDO_CFG_KEYWORD
 };
-
-}  // namespace
-
-const std::array<const char*, 12> cfgKeyWords = {"set path ",
-                                                 "set core ",
-                                                 "set head ",
-                                                 "set dir ",
-                                                 "set NoOfDaysRanked ",
-                                                 "set pldir ",
-                                                 "set MultiKillSeconds ",
-                                                 "set DayStartsAt ",
-                                                 "set period ",
-                                                 "set title ",
-                                                 "set MaxPlayers ",
-                                                 "set archive "};
 
 namespace {
 
-// A setting that takes a whole number from `low` to `high`, and its default.
-struct NumberSetting {
-    int low, high, fallback;
+// Where the value of a setting goes: a path of pathSet, or a text or a
+// number of the settings; none for the settings kept by code of their own
+// (the periods, the name rules).
+struct CfgTarget {
+    std::string pathSet::*path = nullptr;
+    std::string Settings::*text = nullptr;
+    int Settings::*number = nullptr;
 };
-constexpr NumberSetting kMultiKillSeconds{1, 60, 3};
-constexpr NumberSetting kDayStartsAt{0, 23, 6};
-
-// The value of a number setting: the whole number `value` when it is one
-// from low to high; otherwise a warning for line `lineNo` and the default.
-int numberSetting(std::string_view value, const NumberSetting& range, const std::string& cfgFile, long lineNo,
-                  std::string_view line) {
-    const bool digits =
-        !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string_view::npos;
-    const int n = digits ? textToInt(value) : -1;
-    if (digits && n >= range.low && n <= range.high) return n;
-    const std::string what = "not a whole number from " + std::to_string(range.low) + " to " +
-                             std::to_string(range.high) + "; using " + std::to_string(range.fallback);
-    diagnoseCfgLine(cfgFile, lineNo, what, line);
-    return range.fallback;
+constexpr CfgTarget cfgTarget(std::string pathSet::*path) { return {path, nullptr, nullptr}; }
+constexpr CfgTarget cfgTarget(std::string Settings::*text) { return {nullptr, text, nullptr}; }
+constexpr CfgTarget cfgTarget(int Settings::*number) { return {nullptr, nullptr, number}; }
+template <class Member>
+constexpr CfgTarget cfgTarget(Member) {
+    return {};
 }
 
-// A period line's value, "NAME DAYS": the period it sets, or a warning for
-// line `lineNo` and nothing.
-bool periodSetting(std::string_view value, glblInfo& g, const std::string& cfgFile, long lineNo,
-                   std::string_view line) {
-    const size_t gap = value.find(' ');
-    const std::string_view name = value.substr(0, gap);
-    const std::string_view days = gap == std::string_view::npos ? std::string_view{} : stripspaces(value.substr(gap));
-    const char* what = nullptr;
-    if (name.empty() || days.empty() || days.find(' ') != std::string_view::npos) {
-        what = "not a period name and a number of days (set period NAME DAYS)";
-    } else if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
-               std::string_view::npos) {
-        what = "a period's name (its folder) is made of letters, digits, - and _ only";
-    } else if (days.size() > 4 || days.find_first_not_of("0123456789") != std::string_view::npos ||
-               textToInt(days) < 1 || textToInt(days) > 3650) {
-        what = "a period's days are a whole number from 1 to 3650";
-    } else {
-        for (const PeriodOfPlay& p : g.periods) {
-            if (p.name == name) what = "a period of this name is set already; this line is skipped";
-        }
+const std::array<CfgTarget, kCfgSettingCount> kCfgTargets = {{
+#define ZEDO_CFG_TARGET(name, keyword, kind, low, high, fallback, record, field) cfgTarget(&record::field),
+    ZEDO_CFG_SETTINGS(ZEDO_CFG_TARGET)
+#undef ZEDO_CFG_TARGET
+}};
+
+// Every setting at the default of its row.
+void setDefaults(pathSet& paths, Settings& settings) {
+    for (size_t k = 0; k < kCfgSettings.size(); ++k) {
+        const CfgTarget& to = kCfgTargets[k];
+        if (to.path) paths.*to.path = kCfgSettings[k].fallback;
+        if (to.text) settings.*to.text = kCfgSettings[k].fallback;
+        if (to.number) settings.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
     }
-    if (what) {
-        diagnoseCfgLine(cfgFile, lineNo, what, line);
-        return false;
-    }
-    PeriodOfPlay period;
-    period.name = name;
-    period.days = textToInt(days);
-    g.periods.push_back(period);
-    return true;
+    settings.maxStatPlayersSet = false;
+    settings.periods.clear();
 }
 
-// The player identity settings, read like the others.
-constexpr std::string_view kIgnoreKeyWord = "set ignore ";
-constexpr std::string_view kAliasKeyWord = "set alias ";
-
-void setDefaults(pathSet& paths, glblInfo& g) {
-    paths.dir = "headers/";
-    paths.plDir = "players/";
-    paths.head = "ZedoStats";
-    paths.core = "ZedoStats";
-    g.noOfDaysRanked = 7;
-    g.multiKillSeconds = kMultiKillSeconds.fallback;
-    g.dayStartsAt = kDayStartsAt.fallback;
-    g.periods.clear();
-    paths.path = "./";
-    paths.archive.clear();
-    g.siteTitle.clear();
-}
-
-// The MaxPlayers value: a whole number from 1 to kStatPlayersLimit, digits
-// only; anything else is refused (false) and the value before holds.
-bool storeMaxPlayers(std::string_view value, glblInfo& g) {
-    if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    value.remove_prefix(std::min(value.find_first_not_of('0'), value.size()));
-    if (value.size() > 6) return false;
-    const int n = textToInt(value);
-    if (n < 1 || n > kStatPlayersLimit) return false;
-    g.maxStatPlayers = n;
-    g.maxStatPlayersSet = true;
-    return true;
-}
-
-// Stores the value of setting `keyword`; false when the value is refused.
-bool storeSetting(size_t keyword, std::string_view value, pathSet& paths, glblInfo& g) {
-    switch (keyword) {
-        case kSetPath: paths.path = value; break;
-        case kSetCore: paths.core = value; break;
-        case kSetHead: paths.head = value; break;
-        case kSetDir: paths.dir = value; break;
-        case kSetNoOfDaysRanked: g.noOfDaysRanked = textToInt(value); break;
-        case kSetPlDir: paths.plDir = value; break;
-        case kSetTitle: g.siteTitle = value; break;
-        case kSetMaxPlayers: return storeMaxPlayers(value, g);
-        case kSetArchive: paths.archive = value; break;
-        default: break;
-    }
-    return true;
-}
-
-// Why the value of setting `keyword` was refused, and what holds instead.
-std::string refusal(size_t keyword, const glblInfo& g) {
-    if (keyword == kSetMaxPlayers)
-        return "MaxPlayers must be a whole number from 1 to " + std::to_string(kStatPlayersLimit) + "; using " +
-               std::to_string(g.maxStatPlayers);
-    return "value refused";
-}
+// The setting's name without "set " and its trailing space: "MaxPlayers".
+std::string_view settingName(size_t setting) { return stripspaces(std::string_view(cfgKeyWords[setting]).substr(4)); }
 
 // Whether `text` is a keyword with nothing after it but spaces, its own
 // trailing space included or not ("set path", "set path   ").
@@ -173,7 +76,7 @@ bool bareKeyword(std::string_view text, std::string_view keyword) { return strip
 // One line of the configuration file, or one piece of a longer line.
 class CfgLineReader {
 public:
-    CfgLineReader(pathSet& paths, glblInfo& g) : paths_(paths), g_(g) {}
+    CfgLineReader(pathSet& paths, Settings& settings) : paths_(paths), settings_(settings) {}
 
     // `piece` as read (its line end included when it has one); `endsBeforeNext`
     // when a line end or the end of the file follows it directly.
@@ -197,12 +100,14 @@ public:
             inComment_ = true;
             return;
         }
-        if (!setting(rest, lineNo, line)) diagnoseCfgLine(paths_.cfgFile, lineNo, "unknown setting", line);
+        if (!setting(rest, lineNo, line)) unknownSetting(rest, lineNo, line);
     }
 
     // The warnings that need the whole file: a folder setting without its
     // trailing slash is checked against the final path.
     void finish() {
+        refuseOutside(coreLine_, paths_.core, "set core", "the pages");
+        refuseOutside(plDirLine_, paths_.plDir, "set pldir", "the player pages");
         checkFolder(dirLine_, paths_.dir, paths_.path + paths_.dir + paths_.head + "Head.html",
                     "the templates are read as");
         checkFolder(plDirLine_, paths_.plDir, paths_.path + paths_.plDir + paths_.core + "Player<N>.html",
@@ -211,46 +116,84 @@ public:
     }
 
 private:
+    // The warning for a line that starts with no setting, with the setting
+    // it most likely meant.
+    void unknownSetting(std::string_view rest, long lineNo, std::string_view line) {
+        const std::vector<std::string_view> names(cfgKeyWords.begin(), cfgKeyWords.end());
+        const std::string meant = nearestSetting(rest, names);
+        diagnoseCfgLine(paths_.cfgFile, lineNo,
+                        meant.empty() ? "unknown setting" : "unknown setting (did you mean `" + meant + "`?)", line);
+    }
+
     // Takes the setting that `rest` starts with; false when it starts with
     // no keyword.
     bool setting(std::string_view rest, long lineNo, std::string_view line) {
         for (size_t k = 0; k < cfgKeyWords.size(); ++k) {
             const std::string_view keyword = cfgKeyWords[k];
             if (rest.size() > keyword.size() && rest.starts_with(keyword)) {
-                const std::string_view value = stripspaces(rest.substr(keyword.size()));
-                if (k == kSetMultiKillSeconds)
-                    g_.multiKillSeconds = numberSetting(value, kMultiKillSeconds, paths_.cfgFile, lineNo, line);
-                else if (k == kSetDayStartsAt)
-                    g_.dayStartsAt = numberSetting(value, kDayStartsAt, paths_.cfgFile, lineNo, line);
-                else if (k == kSetPeriod)
-                    takePeriod(value, lineNo, line);
-                else if (!storeSetting(k, value, paths_, g_))
-                    diagnoseCfgLine(paths_.cfgFile, lineNo, refusal(k, g_), line);
-                checkValue(k, value, lineNo, line);
+                take(k, stripspaces(rest.substr(keyword.size())), lineNo, line);
                 return true;
             }
             if (bareKeyword(rest, keyword)) {
-                if (k == kSetPeriod) takePeriod({}, lineNo, line);
+                if (kCfgSettings[k].kind == CfgKind::kPeriod) takePeriod({}, lineNo, line);
                 return true;
             }
         }
-        for (const std::string_view keyword : {kIgnoreKeyWord, kAliasKeyWord}) {
-            if (bareKeyword(rest, keyword)) return true;
-            if (!rest.starts_with(keyword)) continue;
-            const std::string_view value = stripspaces(rest.substr(keyword.size()));
-            checkText(value, lineNo, line);
-            if (keyword == kIgnoreKeyWord) {
-                // Taken all the same, as written; but a list is not what it seems.
-                if (value.find('/') != std::string_view::npos)
-                    diagnoseCfgLine(paths_.cfgFile, lineNo, "a name never holds a slash, so this matches no name",
-                                    line);
-                g_.nameRules.addIgnore(value, lineNo);
-            } else if (std::string why; !g_.nameRules.addAlias(value, why, lineNo)) {
-                diagnoseCfgLine(paths_.cfgFile, lineNo, why, line);
-            }
-            return true;
-        }
         return false;
+    }
+
+    // Stores the value of setting `k` where its row says, as its kind reads
+    // it; a value refused gets a warning with the line.
+    void take(size_t k, std::string_view value, long lineNo, std::string_view line) {
+        const CfgSettingRow& row = kCfgSettings[k];
+        const CfgTarget& to = kCfgTargets[k];
+        int n = 0;
+        switch (row.kind) {
+            case CfgKind::kText: (to.path ? paths_.*to.path : settings_.*to.text) = value; break;
+            case CfgKind::kNumber: settings_.*to.number = textToInt(value); break;
+            case CfgKind::kRange:
+                if (rangeValue(value, row.low, row.high, n)) {
+                    settings_.*to.number = n;
+                } else {
+                    settings_.*to.number = cfgDefaultNumber(static_cast<CfgSetting>(k));
+                    warn(lineNo, line,
+                         "not a whole number from " + std::to_string(row.low) + " to " + std::to_string(row.high) +
+                             "; using " + std::to_string(settings_.*to.number));
+                }
+                break;
+            case CfgKind::kCount:
+                if (countValue(value, row.low, row.high, n)) {
+                    settings_.*to.number = n;
+                    settings_.maxStatPlayersSet = true;  // MaxPlayers, the one count: echoed once set
+                } else {
+                    warn(lineNo, line,
+                         std::string(settingName(k)) + " must be a whole number from " + std::to_string(row.low) +
+                             " to " + std::to_string(row.high) + "; using " + std::to_string(settings_.*to.number));
+                }
+                break;
+            case CfgKind::kPeriod: takePeriod(value, lineNo, line); break;
+            case CfgKind::kIgnore:
+            case CfgKind::kAlias: takeNameRule(row.kind == CfgKind::kAlias, value, lineNo, line); break;
+        }
+        checkValue(k, value, lineNo, line);
+    }
+
+    void warn(long lineNo, std::string_view line, const std::string& what) {
+        diagnoseCfgLine(paths_.cfgFile, lineNo, what, line);
+    }
+
+    // An ignore or an alias setting.
+    void takeNameRule(bool alias, std::string_view value, long lineNo, std::string_view line) {
+        if (value.empty()) return;  // only spaces after the keyword
+        checkText(value, lineNo, line);
+        if (!alias) {
+            // Taken all the same, as written; but a list is not what it seems.
+            if (value.find('/') != std::string_view::npos)
+                warn(lineNo, line, "a name never holds a slash, so this matches no name");
+            settings_.nameRules.addIgnore(value, lineNo);
+        } else if (std::string why; !settings_.nameRules.addAlias(value, why, lineNo)) {
+            warn(lineNo, line, why);
+        }
     }
 
     struct SettingLine {
@@ -262,6 +205,9 @@ private:
     void checkValue(size_t keyword, std::string_view value, long lineNo, std::string_view line) {
         switch (keyword) {
             case kSetCore:
+                coreLine_ = {lineNo, std::string(line)};
+                checkLinkName(value, lineNo, line);
+                break;
             case kSetHead: checkLinkName(value, lineNo, line); break;
             case kSetDir: dirLine_ = {lineNo, std::string(line)}; break;
             case kSetPlDir: plDirLine_ = {lineNo, std::string(line)}; break;
@@ -295,6 +241,18 @@ private:
                         line);
     }
 
+    // The pages are written inside the page folder (set path): a page name
+    // or a player folder that is absolute or climbs out with ".." would
+    // write files elsewhere, so the run stops before it writes anything.
+    void refuseOutside(const SettingLine& set, std::string_view value, std::string_view keyword, const char* what) {
+        if (set.number == 0 || !leavesFolder(value)) return;
+        diagnoseCfgLine(paths_.cfgFile, set.number,
+                        std::string(what) + " would be written outside the page folder (" + std::string(keyword) +
+                            " stays inside it: no .. and no leading /)",
+                        set.text);
+        throw Fatal{1};
+    }
+
     // A folder value is put before the file names as it is: without its
     // trailing slash it names a folder only by accident.
     void checkFolder(const SettingLine& set, const std::string& value, const std::string& example, const char* effect) {
@@ -310,9 +268,16 @@ private:
     }
 
     pathSet& paths_;
-    glblInfo& g_;
+    Settings& settings_;
     void takePeriod(std::string_view value, long lineNo, std::string_view line) {
-        if (periodSetting(value, g_, paths_.cfgFile, lineNo, line)) periodLines_.push_back({lineNo, std::string(line)});
+        const CfgSettingRow& row = kCfgSettings[kSetPeriod];
+        PeriodOfPlay period;
+        if (const char* why = periodValue(value, row.low, row.high, settings_.periods, period)) {
+            warn(lineNo, line, why);
+            return;
+        }
+        settings_.periods.push_back(period);
+        periodLines_.push_back({lineNo, std::string(line)});
     }
 
     // A period's folder is its own: not the folder of the templates or of the
@@ -323,8 +288,8 @@ private:
             return dir.substr(0, dir.find('/'));
         };
         std::vector<PeriodOfPlay> kept;
-        for (size_t k = 0; k < g_.periods.size(); ++k) {
-            const std::string& name = g_.periods[k].name;
+        for (size_t k = 0; k < settings_.periods.size(); ++k) {
+            const std::string& name = settings_.periods[k].name;
             const char* what = name == topFolder(paths_.dir)     ? "the folder of the templates (set dir)"
                                : name == topFolder(paths_.plDir) ? "the folder of the player pages (set pldir)"
                                                                  : nullptr;
@@ -333,15 +298,16 @@ private:
                                 std::string("a period's folder cannot be ") + what + "; this line is skipped",
                                 periodLines_[k].text);
             } else {
-                kept.push_back(g_.periods[k]);
+                kept.push_back(settings_.periods[k]);
             }
         }
-        g_.periods = std::move(kept);
+        settings_.periods = std::move(kept);
     }
 
+    SettingLine coreLine_;
     SettingLine dirLine_;
     SettingLine plDirLine_;
-    std::vector<SettingLine> periodLines_;  // the line of each of g.periods
+    std::vector<SettingLine> periodLines_;  // the line of each of the periods
     bool utf8Seen_ = false;
     long lineNo_ = 1;         // line ends counted so far, plus one
     bool continues_ = false;  // the next piece continues the current line
@@ -378,8 +344,8 @@ FilePtr openCfgFile(const std::string& cfgFile) {
 
 }  // namespace
 
-void readCFGfile(pathSet& paths, glblInfo& g) {
-    setDefaults(paths, g);
+void readCFGfile(pathSet& paths, Settings& settings) {
+    setDefaults(paths, settings);
     forgetWarnings(paths.cfgFile);  // its warnings are counted from here
     FilePtr file = openCfgFile(paths.cfgFile);
     if (!file) {
@@ -390,7 +356,7 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     // Each piece is handled once the next one is known, so that a carriage
     // return at the end of a piece is seen to stand before a line end.
     PieceReader reader(file.get(), UINT64_MAX, 4096);
-    CfgLineReader lines(paths, g);
+    CfgLineReader lines(paths, settings);
     std::string current;
     bool have = false;
     std::string_view piece;
@@ -406,36 +372,36 @@ void readCFGfile(pathSet& paths, glblInfo& g) {
     reportHiddenWarnings();  // the count of the warnings past the cap
 }
 
-void reportUnusedNameRules(const pathSet& paths, const glblInfo& g) {
-    const std::vector<NameRules::Taken>& taken = g.nameRules.taken();
-    for (const NameRules::Unused& unused : g.nameRules.unusedPatterns()) {
+void reportUnusedNameRules(const pathSet& paths, const Settings& settings) {
+    const std::vector<NameRules::Taken>& taken = settings.nameRules.taken();
+    for (const NameRules::Unused& unused : settings.nameRules.unusedPatterns()) {
         const NameRules::Taken& setting = taken[unused.setting];
-        const std::string line = std::string(setting.alias ? kAliasKeyWord : kIgnoreKeyWord) + setting.value;
+        const std::string line = std::string(cfgKeyWords[setting.alias ? kSetAlias : kSetIgnore]) + setting.value;
         diagnoseCfgLine(paths.cfgFile, setting.line, terminalSafe(unused.pattern) + " applies to no name of the log",
                         line);
     }
 }
 
-std::string_view siteTitle(const glblInfo& g) {
-    return g.siteTitle.empty() ? std::string_view("Zedo Stats") : std::string_view(g.siteTitle);
+std::string_view siteTitle(const Settings& settings) {
+    return settings.siteTitle.empty() ? std::string_view("Zedo Stats") : std::string_view(settings.siteTitle);
 }
 
-void setHTMLpaths(pathSet& paths, glblInfo& g) {
+void setHTMLpaths(pathSet& paths, const Settings& settings, glblInfo& g) {
     std::printf(".Cfg: Path[%s] Core[%s] Head[%s] SubDir[%s] PlDir[%s]\n", paths.path.c_str(), paths.core.c_str(),
                 paths.head.c_str(), paths.dir.c_str(), paths.plDir.c_str());
-    std::printf(".Cfg: NoOfDaysRanked[%d] \n", g.noOfDaysRanked);
-    if (!g.siteTitle.empty()) {
+    std::printf(".Cfg: NoOfDaysRanked[%d] \n", settings.noOfDaysRanked);
+    if (!settings.siteTitle.empty()) {
         std::printf(".Cfg: Title[");
-        echoText(g.siteTitle);
+        echoText(settings.siteTitle);
         std::printf("] \n");
     }
-    if (g.maxStatPlayersSet) std::printf(".Cfg: MaxPlayers[%d] \n", g.maxStatPlayers);
-    for (const NameRules::Taken& taken : g.nameRules.taken()) {
+    if (settings.maxStatPlayersSet) std::printf(".Cfg: MaxPlayers[%d] \n", settings.maxStatPlayers);
+    for (const NameRules::Taken& taken : settings.nameRules.taken()) {
         std::printf(".Cfg: %s[", taken.alias ? "alias" : "ignore");
         echoText(taken.value);
         std::printf("] \n");
     }
-    for (const PeriodOfPlay& period : g.periods)
+    for (const PeriodOfPlay& period : settings.periods)
         std::printf(".Cfg: period[%s %d] \n", period.name.c_str(), period.days);
     for (size_t p = 0; p < pagelist.size(); ++p) {
         const std::string page = pagelist[p];

@@ -18,17 +18,6 @@ Compression detectCompression(std::string_view head) {
     return Compression::kNone;
 }
 
-const char* compressionName(Compression c) {
-    switch (c) {
-        case Compression::kGzip: return "gzip";
-        case Compression::kZstd: return "zstd";
-        case Compression::kBzip2: return "bzip2";
-        case Compression::kXz: return "xz";
-        case Compression::kNone: break;
-    }
-    return "plain";
-}
-
 std::unique_ptr<ByteInput> makeDecoder(Compression c, ByteInput& raw) {
     switch (c) {
         case Compression::kGzip: return makeGzipDecoder(raw);

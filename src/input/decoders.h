@@ -52,9 +52,6 @@ constexpr size_t kMagicBytes = 6;
 // at most kMagicBytes of them); kNone for anything else.
 Compression detectCompression(std::string_view head);
 
-// The format's name as the diagnostics write it ("gzip").
-const char* compressionName(Compression c);
-
 // The size of the blocks a decoder reads its compressed input in; a decoder
 // holds one such block and its library's state, whatever the file's size.
 constexpr size_t kDecoderInputBlock = size_t{1} << 20;

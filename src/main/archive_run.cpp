@@ -10,7 +10,7 @@
 #include "archive/archive_log.h"
 #include "base/diag.h"
 #include "config/config.h"
-#include "site/archive_files.h"
+#include "publish/archive_files.h"
 
 namespace zedo {
 
@@ -64,7 +64,7 @@ void ArchiveRun::readingOptions(LogReadOptions& options) {
     options.sink = &builder_;
 }
 
-void ArchiveRun::stage(const pathSet& paths) {
+void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
     if (builder_.pieces() == 0) return;  // nothing new: the archive stays as it is
     const mode_t mode = siteFileMode(paths);
     ArchiveIndex index = store_.index();
@@ -79,8 +79,8 @@ void ArchiveRun::stage(const pathSet& paths) {
     index.segments.push_back(entry);
     index.sources = newBytes_.sources.sources();
     // The segment before the index that names it.
-    stageArchiveFile(store_.pathOf(entry.file), segment, mode);
-    stageArchiveFile(store_.pathOf(kArchiveIndexName), encodeIndex(index), mode);
+    stageArchiveFile(files, store_.pathOf(entry.file), segment, mode);
+    stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), mode);
 }
 
 int writeArchiveAsLog(const char* cfgFile) {
@@ -90,10 +90,9 @@ int writeArchiveAsLog(const char* cfgFile) {
         return 1;
     }
     pathSet paths;
-    glblInfo g;
-    glblInfoInit(g);
+    Settings settings;
     paths.cfgFile = cfgFile;
-    readCFGfile(paths, g);
+    readCFGfile(paths, settings);
     if (paths.archive.empty()) {
         diagnoseFile(cfgFile, "no archive is set (set archive FOLDER)");
         return 1;

@@ -9,6 +9,7 @@
 #include "archive/archive_store.h"
 #include "archive/new_bytes.h"
 #include "model/records.h"
+#include "publish/transaction.h"
 #include "reader/log_reader.h"
 
 namespace zedo {
@@ -25,9 +26,9 @@ public:
 
     // Sets the reader to read the archive, then the new bytes of the logs.
     void readingOptions(LogReadOptions& options);
-    // Once the log is read: stages the new segment and the new index, when
-    // the logs had anything new.
-    void stage(const pathSet& paths);
+    // Once the log is read: stages the new segment and the new index in
+    // `files`, when the logs had anything new.
+    void stage(FileTransaction& files, const pathSet& paths);
 
 private:
     ArchiveStore store_;

@@ -1,5 +1,6 @@
 // The run driver: the fixed sequence of steps of one run.
 #include "main/driver.h"
+#include "main/init_site.h"
 
 #include <sys/stat.h>
 
@@ -20,15 +21,16 @@
 #include "base/threads.h"
 #include "config/config.h"
 #include "main/archive_run.h"
+#include "main/process.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
+#include "publish/recovery.h"
+#include "publish/site_lock.h"
+#include "publish/transaction.h"
 #include "reader/log_reader.h"
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/period_sites.h"
-#include "site/site_files.h"
-#include "site/site_lock.h"
-#include "site/site_recovery.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/periods_of_play.h"
@@ -76,12 +78,12 @@ void printHelp() {
         "templates, cron and what each status means for the site: man zedostats\n");
 }
 
-void globalStatistics(glblInfo& g, const Workers& w) {
+void globalStatistics(const Settings& settings, glblInfo& g, const Workers& w) {
     MapChanges(g, w);
     PlayersPerMap(g, w);
     FragsDeathsSuis(g, w);
     FillweapFDMatrix(g, w);
-    DaysAndHours(g);
+    DaysAndHours(g, settings);
 }
 
 void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
@@ -91,64 +93,70 @@ void playerStatistics(glblInfo& g, PlayerList& players, const Workers& w) {
     plNettoPercent(g, players);
 }
 
-void playerPages(pathSet& paths, glblInfo& g, PlayerList& players) {
+void playerPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor) {
     std::printf("        Generating the %s Page...\n", pagelist[1]);
-    PlayerNamesPage(paths, g, players);
+    PlayerNamesPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating the %s Page...\n", pagelist[2]);
-    PlayerNettoPage(paths, g, players);
+    PlayerNettoPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Player Stats Page(s)...\n");
-    PlayerStatsPages(paths, g, players);
+    PlayerStatsPages(out, paths, settings, g, players, cursor);
 }
 
-void ranking(pathSet& paths, glblInfo& g, PlayerList& players, const Workers& workers) {
+void ranking(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+             PageCursor& cursor, const Workers& workers) {
     std::printf("Step 5: ---Ranking---\n");
     DetermineRealRankingPlayers(g, players);
     matrixInit(g);
+    std::printf("        Alloced Mem for Ranking Matrix %dx%d...\n", g.rankCount, g.rankCount);
     FillMatrixWithPlayerData(g, players, workers);
     std::printf("        Calculating Ranking...\n");
     std::fflush(stdout);
     CalcRank(g, players);
     std::printf("        Generating Ranking Frag Matrix Page...\n");
-    RankingFragMatrixPage(paths, g, players);
+    RankingFragMatrixPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Ranking Diff Matrix Page...\n");
-    RankingDiffMatrixPage(paths, g, players);
+    RankingDiffMatrixPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Ranking Table Page...\n");
-    RankingPage(paths, g, players);
+    RankingPage(out, paths, settings, g, players, cursor);
 }
 
 // A whole site from the records read: the statistics, then the pages, as
-// the steps of a run after the log reader. The whole log's site and every
-// period's are made by this.
+// the steps of a run after the log reader, its pages staged in `out`. The
+// whole log's site and every period's are made by this.
 void statisticsAndPages(
-    pathSet& paths, glblInfo& g, const Workers& workers, const std::function<void()>& beforePages = [] {}) {
-    globalStatistics(g, workers);
+    PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, int period, const Workers& workers,
+    const std::function<void()>& beforePages = [] {}) {
+    PageCursor cursor;  // the player pages move it; every page of the site is of `period`
+    cursor.currentPeriod = period;
+    globalStatistics(settings, g, workers);
 
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
     playerStatistics(g, players, workers);
 
-    g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
+    g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
-    g.feats = computeFeats(g, players, workers);
+    g.feats = computeFeats(g, settings, players, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
-    StatsPage(paths, g, players);
+    StatsPage(out, paths, settings, g, players, cursor);
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
-    plDaysPlayed(g, players, g.statPlayers);  // the players with a page
-    playerPages(paths, g, players);
+    plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
+    playerPages(out, paths, settings, g, players, cursor);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
-    ranking(paths, g, players, workers);
-    StatsDataFiles(paths, g, players);
+    ranking(out, paths, settings, g, players, cursor, workers);
+    StatsDataFiles(out, paths, settings, g, players, cursor);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
 // log's: "Period NAME: Frag Lines N", then what a run on a log holding only
 // the period's frag lines prints once it has read them.
-void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const Workers& workers,
-                 PeriodFolders& folders) {
+void periodSites(PageOutput& out, const pathSet& paths, const Settings& settings, glblInfo& g, const glblInfo& base,
+                 const Workers& workers, PeriodFolders& folders) {
     for (size_t k = 0; k < g.periods.size(); ++k) {
         const PeriodOfPlay& period = g.periods[k];
         std::printf("Period %s: Frag Lines %d\n", period.name.c_str(), period.lineCount);
@@ -156,7 +164,7 @@ void periodSites(const pathSet& paths, glblInfo& g, const glblInfo& base, const 
         preparePeriodSite(paths, sitePaths, folders);
         glblInfo site = base;
         periodRecords(g, static_cast<int>(k), site);
-        statisticsAndPages(sitePaths, site, workers);
+        statisticsAndPages(out, sitePaths, settings, site, static_cast<int>(k), workers);
         periodDone(g, site);
     }
 }
@@ -180,30 +188,46 @@ std::string newestFile(const std::vector<std::string>& files) {
 
 // Opens the site's folders and those of its periods that exist (refusing
 // what a run must not write through), takes the site lock into `lock` and
-// finishes what an interrupted run left; returns how many pages that put in
-// place.
-int takeSite(const pathSet& paths, const glblInfo& g, PageRun& pages, std::unique_ptr<SiteLock>& lock) {
-    std::vector<std::string> site = sitePageNames(paths);
-    for (std::string& page : periodPageNames(paths, g.periods)) site.push_back(std::move(page));
+// finishes what an interrupted run left. `site` gets one page of each
+// folder of the site.
+Recovery takeSite(const pathSet& paths, const Settings& settings, FileTransaction& files,
+                  std::unique_ptr<SiteLock>& lock, std::vector<std::string>& site) {
+    site = sitePageNames(paths);
+    for (std::string& page : periodPageNames(paths, settings.periods)) site.push_back(std::move(page));
     if (!paths.archive.empty()) site.push_back(archiveIndexPath(paths));  // committed with the pages
-    openSiteFolders(site);
+    files.openSiteFolders(site);
     lock = std::make_unique<SiteLock>(folderOf(site.front()));
-    pages.siteLocked(lock->held());
-    return recoverPages(site, lock->held());
+    files.siteLocked(lock->held());
+    return recoverPages(files, site, lock->held());
 }
 
 // `zedostats --recover`: finishes the pages of an interrupted run and
-// nothing more.
+// removes the temporary files of runs killed before their journal, and
+// nothing more. What it found and did goes to standard error; the console
+// keeps the lines of the settings that every run prints.
 void recoverSite() {
     pathSet paths;
+    Settings settings;
     glblInfo g;
     glblInfoInit(g);
     paths.cfgFile = kCfgFile;
-    readCFGfile(paths, g);
-    setHTMLpaths(paths, g);
-    PageRun pages(paths.path);
+    readCFGfile(paths, settings);
+    setHTMLpaths(paths, settings, g);
+    const std::unique_ptr<FileSystem> disk = runFileSystem();
+    FileTransaction files(*disk, paths.path);
     std::unique_ptr<SiteLock> lock;
-    if (takeSite(paths, g, pages, lock) == 0) std::printf("Recover: no interrupted run to finish\n");
+    std::vector<std::string> site;
+    const Recovery recovery = takeSite(paths, settings, files, lock, site);
+    long removed = 0;
+    for (const std::string& page : site) {
+        int folder = -1;
+        std::string key, why;
+        if (files.openFolder(page, folder, key, why) == 0) removed += files.removeStaleTemporaries(folder);
+    }
+    if (removed > 0)
+        diagnose("removed the temporary files of runs killed before they put their pages in place: " +
+                 std::to_string(removed));
+    if (!recovery.journal && removed == 0) diagnose("no interrupted run to finish");
 }
 
 }  // namespace
@@ -211,7 +235,7 @@ void recoverSite() {
 namespace {
 
 // The run from the command line on, into the records made for it.
-void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g) {
+void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& settings, glblInfo& g) {
     paths.cfgFile = kCfgFile;
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
@@ -221,8 +245,8 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     paths.logFile = paths.logFiles.front();
     for (const std::string& name : paths.logFiles) std::printf("Log File: <%s>\n", name.c_str());
 
-    readCFGfile(paths, g);
-    setHTMLpaths(paths, g);
+    readCFGfile(paths, settings);
+    setHTMLpaths(paths, settings, g);
     std::printf("Sys Date: Short <%s> &\n          Long  <%s>\n", g.sysDateShort.c_str(), g.sysDateLong.c_str());
     const std::string logDate = filedate(newestFile(paths.logFiles), 3);
     std::printf("Log Date: <%s>\n", logDate.c_str());
@@ -234,11 +258,15 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
     const int threads = workerThreads();
     LogReadOptions reading;
     reading.threads = threads;
-    std::optional<PageRun> pages;
+    reading.nameRules = &settings.nameRules;
+    reading.keepSpellings = !settings.periods.empty();  // the periods name their players as spelled there
+    // The run's files: staged in one transaction, committed at the end.
+    const std::unique_ptr<FileSystem> disk = runFileSystem();
+    FileTransaction files(*disk, paths.path);
     std::unique_ptr<SiteLock> lock;
     auto site = [&] {
-        pages.emplace(paths.path);
-        takeSite(paths, g, *pages, lock);
+        std::vector<std::string> folders;
+        takeSite(paths, settings, files, lock, folders);
     };
     // With an archive the site is taken first: the lock covers the archive
     // from its reading to the commit.
@@ -259,22 +287,23 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, glblInfo& g)
                 "(zedostats --help)");
         throw;
     }
-    reportUnusedNameRules(paths, g);
+    reportUnusedNameRules(paths, settings);
     std::fflush(stdout);
-    findPeriods(g);
+    findPeriods(settings, g);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
     const Workers workers = Workers::forRun(threads);
-    // One run per site at a time: a later run waits once the whole log's
-    // statistics are done, with its logs read, so a run held up by a slow log
-    // keeps no other run waiting.
-    PeriodFolders folders;  // gone before the run's pages, so its new folders are empty by then
-    statisticsAndPages(paths, g, workers, [&] {
-        if (!pages) site();
+    PageOutput out{files, threads};
+    // One run per site at a time: without an archive, a later run waits once
+    // the whole log's statistics are done, with its logs read, so a run held
+    // up by a slow log keeps no other run waiting.
+    PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
+    statisticsAndPages(out, paths, settings, g, -1, workers, [&] {
+        if (!lock) site();
     });
-    periodSites(paths, g, base, workers, folders);
-    if (archive) archive->stage(paths);
-    commitPages();  // the whole site, every period's and the archive at once
+    periodSites(out, paths, settings, g, base, workers, folders);
+    if (archive) archive->stage(files, paths);
+    files.commit();  // the whole site, every period's and the archive at once
     folders.keep();
 }
 
@@ -289,12 +318,12 @@ void zedostats(const std::vector<std::string>& args) {
         printHelp();
         return;
     }
-    if (args.size() == 2 && args[1] == "--recover") {
-        recoverSite();
-        return;
-    }
     if (args.size() == 2 && args[1] == "--archive-log") {
         if (const int status = writeArchiveAsLog(kCfgFile)) throw Fatal{status};
+        return;
+    }
+    if (args.size() == 2 && args[1] == "--recover") {
+        recoverSite();
         return;
     }
     if (args.size() >= 2 && args[1] == "--init") {
@@ -303,10 +332,11 @@ void zedostats(const std::vector<std::string>& args) {
     }
     pathSet paths;
     std::printf("Sytem: Unix-like!\n");
+    Settings settings;
     glblInfo g;
     glblInfoInit(g);
     try {
-        makeSite(args, paths, g);
+        makeSite(args, paths, settings, g);
     } catch (const std::bad_alloc&) {
         // the records go as it leaves; the reader counts what it merged
         throw OutOfMemory{

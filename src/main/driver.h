@@ -20,11 +20,9 @@ struct OutOfMemory {
 // OutOfMemory when memory ran out (nothing printed yet).
 void zedostats(const std::vector<std::string>& args);
 
-// `zedostats --init [DIR]` (args as given to zedostats): lays out a new site.
-// Throws Fatal{1} after its line on standard error when it cannot.
-void initSite(const std::vector<std::string>& args);
-
-// The same, returning the exit status; standard output is flushed.
+// zedostats for the command line of main: runs it, turns Fatal and running
+// out of memory into their exit status (with "Out of memory..." for the
+// latter), flushes standard output and returns the status.
 int runZedostats(int argc, char** argv);
 
 }  // namespace zedo

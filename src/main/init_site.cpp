@@ -12,7 +12,8 @@
 
 #include "base/diag.h"
 #include "base/files.h"
-#include "main/driver.h"
+#include "main/init_site.h"
+#include "model/records.h"
 
 namespace zedo {
 
@@ -20,30 +21,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The zo.cfg of a new site: every setting at its default, the identity
-// settings commented out, a period of a day and one of a week. Plain ASCII,
-// which is also Latin-1.
-constexpr const char* kSiteCfg =
+// The zo.cfg of a new site: every setting of zo.cfg at its default,
+// commented out (title, ignore and alias with an example instead), and a
+// period of a day and one of a week, which are on. Plain ASCII, which is
+// also Latin-1.
+constexpr std::string_view kSiteCfg =
     "// zo.cfg: the settings of this statistics site, one per line.\n"
     "// A setting is its keyword at the start of the line, then its value (spaces\n"
     "// around the value are dropped). A line that starts with // or # is a\n"
     "// comment. Save this file in Latin-1 (ISO-8859-1), like the server's logs:\n"
     "// a name written in UTF-8 matches no name of the log.\n"
-    "// The values below are the defaults.\n"
+    "// Each setting below is shown with its default and commented out: remove\n"
+    "// the // to change it. Only the two period lines are on: without them a\n"
+    "// site has no periods.\n"
     "\n"
     "// Folder of the pages, put before every page and template file name\n"
     "// (with its trailing /).\n"
-    "set path ./\n"
+    "//set path ./\n"
     "// Base name of the pages (ZedoStats.html, ZedoStatsPlayerNames.html, ...).\n"
-    "set core ZedoStats\n"
+    "//set core ZedoStats\n"
     "// Base name of the templates (ZedoStatsHead.html, ...).\n"
-    "set head ZedoStats\n"
-    "// Folder of the templates, inside the page folder.\n"
-    "set dir headers/\n"
+    "//set head ZedoStats\n"
+    "// Folder of the templates, after the folder of the pages.\n"
+    "//set dir headers/\n"
     "// Folder of the player pages, inside the page folder (it must exist).\n"
-    "set pldir players/\n"
+    "//set pldir players/\n"
+    "// The most players with a page of their own, from 1 to 100000.\n"
+    "//set MaxPlayers 90\n"
     "// Shown on the console only; it changes nothing else.\n"
-    "set NoOfDaysRanked 7\n"
+    "//set NoOfDaysRanked 7\n"
+    "// The most seconds between two kills of one multi-kill, from 1 to 60.\n"
+    "//set MultiKillSeconds 3\n"
+    "// The hour at which a day of play starts, from 0 to 23 (the days played,\n"
+    "// the charts and the periods count days from it).\n"
+    "//set DayStartsAt 6\n"
     "// The site's name, in the title and the heading of every page of the\n"
     "// default design (default: Zedo Stats).\n"
     "//set title My Server\n"
@@ -51,13 +62,14 @@ constexpr const char* kSiteCfg =
     "// A site of the last DAYS days of the log, in the folder NAME inside the\n"
     "// page folder: set period NAME DAYS (NAME of letters, digits, - and _;\n"
     "// DAYS from 1 to 3650), on as many lines as wanted. Every page links to\n"
-    "// the same page of the other sites. A day starts at 6 o'clock\n"
-    "// (set DayStartsAt). A folder of a period removed here is left as it is.\n"
+    "// the same page of the other sites. A folder of a period removed here is\n"
+    "// left as it is.\n"
     "set period day 1\n"
     "set period week 7\n"
     "\n"
     "// Leave out every frag line of a name; * stands for any text, ? for one\n"
-    "// character, letters a-z match either case. One name or pattern per line.\n"
+    "// character, letters a-z match either case. One name or pattern per line\n"
+    "// (default: none).\n"
     "//set ignore Player\n"
     "\n"
     "// One player with several names: the first name, exactly as it is to be\n"
@@ -159,7 +171,8 @@ void copyNewFile(const fs::path& from, const fs::path& to) {
 }
 
 // Copies every file of the design folder (sub-folders included) that is not
-// in `to` yet, in name order.
+// in `to` yet, in name order; the folder's README (what the folder is, in the
+// source tree) is no part of a site.
 void copyDesign(const fs::path& from, const fs::path& to) {
     makeFolder(to);
     std::vector<fs::directory_entry> entries;
@@ -170,6 +183,7 @@ void copyDesign(const fs::path& from, const fs::path& to) {
               [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
     for (const fs::directory_entry& e : entries) {
         const fs::path target = to / e.path().filename();
+        if (e.path().filename() == "README.md") continue;
         if (e.is_directory(ec)) {
             copyDesign(e.path(), target);
         } else if (e.is_regular_file(ec)) {
@@ -215,6 +229,8 @@ std::string shellWord(const std::string& text) {
 
 }  // namespace
 
+std::string siteCfgText(const std::string& dir) { return std::string(kSiteCfg) + archiveSetting(dir); }
+
 void initSite(const std::vector<std::string>& args) {
     if (args.size() > 3) {
         diagnose("--init takes one folder at most: zedostats --init [DIR]");
@@ -235,7 +251,7 @@ void initSite(const std::vector<std::string>& args) {
     }
     const fs::path dir = dirName;
     makeFolder(dir);
-    writeNewFile(dir / "zo.cfg", std::string(kSiteCfg) + archiveSetting(dir));
+    writeNewFile(dir / "zo.cfg", siteCfgText(dir));
     copyDesign(design, dir / "headers");
     makeFolder(dir / "players");
     std::printf("next: cd %s && zedostats LOG\n", shellWord(dirName).c_str());

@@ -4,7 +4,7 @@
 
 #include "main/driver.h"
 #include "main/process.h"
-#include "site/site_files.h"
+#include "publish/stop_signals.h"
 
 namespace {
 

@@ -1,7 +1,13 @@
 // Player identity: ignore and alias settings.
 #include "model/identity.h"
 
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
+#include <utility>
 
 #include "base/strings.h"
 
@@ -18,7 +24,149 @@ std::string foldedCopy(std::string_view name) {
     return out;
 }
 
+bool isWild(char c) { return c == '*' || c == '?'; }
+
+// A piece of at most PatternIndex::kPieceMax bytes as one word; pieces of
+// one length are filed apart, so the unused bytes (zero) tell nothing apart.
+std::uint64_t pieceWord(const char* piece, size_t length) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, piece, length);
+    return word;
+}
+
 }  // namespace
+
+// ---- PatternIndex ----
+
+struct PatternIndex::Tables {
+    struct Pattern {
+        std::string text;
+        size_t order;
+    };
+    // A pattern of '*' and '?' alone: it matches the names of `ones` bytes,
+    // or of `ones` bytes and more with a '*'.
+    struct Wild {
+        size_t number;
+        size_t ones;
+        bool star;
+    };
+    std::vector<Pattern> patterns;  // by number
+    // Per length of piece (at [length - 1]): the piece, upper-cased, as a
+    // word -> the numbers of the patterns filed under it, in the order they
+    // were added (so their orders rise).
+    std::array<absl::flat_hash_map<std::uint64_t, std::vector<size_t>>, kPieceMax> filed;
+    std::vector<Wild> wild;  // the first pattern of each kind, in the order added
+};
+
+PatternIndex::PatternIndex() = default;
+PatternIndex::PatternIndex(const PatternIndex& other)
+    : tables_(other.tables_ ? std::make_unique<Tables>(*other.tables_) : nullptr), count_(other.count_) {}
+PatternIndex::PatternIndex(PatternIndex&& other) noexcept
+    : tables_(std::move(other.tables_)), count_(std::exchange(other.count_, 0)) {}
+PatternIndex& PatternIndex::operator=(const PatternIndex& other) {
+    if (this != &other) *this = PatternIndex(other);
+    return *this;
+}
+PatternIndex& PatternIndex::operator=(PatternIndex&& other) noexcept {
+    tables_ = std::move(other.tables_);
+    count_ = std::exchange(other.count_, 0);
+    return *this;
+}
+PatternIndex::~PatternIndex() = default;
+
+// The piece a pattern is filed under: of its runs of literal bytes, the
+// longest (cut to kPieceMax bytes) is what the fewest names hold; of the
+// pieces of that length, the one with the fewest patterns filed so far, so
+// that patterns alike in most of their bytes ("*q123q*", "*q124q*") still
+// spread.
+void PatternIndex::add(std::string_view pattern, size_t order) {
+    if (!tables_) tables_ = std::make_unique<Tables>();
+    Tables& t = *tables_;
+    const size_t number = t.patterns.size();
+    t.patterns.push_back({std::string(pattern), order});
+    ++count_;
+
+    const std::string folded = foldedCopy(pattern);
+    size_t longest = 0;
+    for (size_t at = 0; at < folded.size();) {
+        size_t end = at;
+        while (end < folded.size() && !isWild(folded[end])) ++end;
+        longest = std::max(longest, end - at);
+        at = end + 1;
+    }
+    if (longest == 0) {
+        Tables::Wild kind{number, static_cast<size_t>(std::count(folded.begin(), folded.end(), '?')),
+                          folded.find('*') != std::string::npos};
+        for (const Tables::Wild& w : t.wild) {
+            if (w.ones == kind.ones && w.star == kind.star) return;  // an earlier one matches the same names
+        }
+        t.wild.push_back(kind);
+        return;
+    }
+    const size_t length = std::min(longest, kPieceMax);
+    auto& filed = t.filed[length - 1];
+    std::uint64_t best = 0;
+    size_t fewest = static_cast<size_t>(-1);
+    for (size_t at = 0; at < folded.size() && fewest > 0;) {
+        size_t end = at;
+        while (end < folded.size() && !isWild(folded[end])) ++end;
+        for (size_t piece = at; piece + length <= end && fewest > 0; ++piece) {
+            const std::uint64_t word = pieceWord(folded.data() + piece, length);
+            const auto it = filed.find(word);
+            const size_t count = it == filed.end() ? 0 : it->second.size();
+            if (count < fewest) {
+                fewest = count;
+                best = word;
+            }
+        }
+        at = end + 1;
+    }
+    filed[best].push_back(number);
+}
+
+size_t PatternIndex::first(std::string_view name, size_t before) const {
+    if (count_ == 0) return kNone;
+    const Tables& t = *tables_;
+    size_t found = kNone;
+    size_t bound = before;  // only patterns of a lower order can still win
+
+    for (const Tables::Wild& w : t.wild) {
+        if (t.patterns[w.number].order >= bound) break;
+        if (name.size() == w.ones || (w.star && name.size() > w.ones)) {
+            found = w.number;
+            bound = t.patterns[w.number].order;
+            break;
+        }
+    }
+
+    // The lists of patterns filed under a piece of the name, each once.
+    const std::string folded = foldedCopy(name);
+    std::vector<const std::vector<size_t>*> lists;
+    for (size_t length = 1; length <= kPieceMax && length <= folded.size(); ++length) {
+        const auto& filed = t.filed[length - 1];
+        if (filed.empty()) continue;
+        for (size_t piece = 0; piece + length <= folded.size(); ++piece) {
+            const auto it = filed.find(pieceWord(folded.data() + piece, length));
+            if (it != filed.end()) lists.push_back(&it->second);
+        }
+    }
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+
+    for (const std::vector<size_t>* numbers : lists) {
+        for (const size_t number : *numbers) {
+            const Tables::Pattern& p = t.patterns[number];
+            if (p.order >= bound) break;
+            if (!nameMatches(p.text, name)) continue;
+            found = number;
+            bound = p.order;
+            break;
+        }
+    }
+    return found;
+}
+
+// ---- NameRules ----
 
 // The usual greedy match: on a mismatch, go back to the last '*' and let it
 // take one byte more. Each '*' is resumed at most once per byte of the name,
@@ -56,7 +204,7 @@ size_t NameRules::newEntry(std::string_view pattern, bool shown) {
 }
 
 int NameRules::group(std::string_view name, bool mark) const {
-    size_t before = aliasCount_;  // only patterns before the plain name found
+    size_t before = PatternIndex::kNone;  // only patterns before the plain name found
     const AliasName* found = nullptr;
     if (!aliasNames_.empty()) {
         const auto plain = aliasNames_.find(foldedCopy(name));
@@ -65,9 +213,9 @@ int NameRules::group(std::string_view name, bool mark) const {
             found = &plain->second;
         }
     }
-    for (const AliasPattern& a : aliasPatterns_) {
-        if (a.order > before) break;
-        if (!nameMatches(a.pattern, name)) continue;
+    const size_t pattern = aliasIndex_.first(name, before);
+    if (pattern != PatternIndex::kNone) {
+        const AliasPattern& a = aliasPatterns_[pattern];
         if (mark) markUsed(a.entry);
         return a.group;
     }
@@ -84,9 +232,9 @@ int NameRules::classify(std::string_view name) const {
             return kIgnored;
         }
     }
-    for (const IgnorePattern& ignore : ignorePatterns_) {
-        if (!nameMatches(ignore.pattern, name)) continue;
-        markUsed(ignore.entry);
+    const size_t pattern = ignoreIndex_.first(name);
+    if (pattern != PatternIndex::kNone) {
+        markUsed(ignorePatterns_[pattern]);
         return kIgnored;
     }
     return group(name, true);
@@ -106,7 +254,8 @@ void NameRules::addIgnore(std::string_view pattern, long line) {
     if (!isPattern(pattern)) {
         ignoredNames_.try_emplace(foldedCopy(pattern), entry);
     } else if (ignorePatternSet_.insert(foldedCopy(pattern)).second) {
-        ignorePatterns_.push_back({std::string(pattern), entry});
+        ignoreIndex_.add(pattern, ignorePatterns_.size());
+        ignorePatterns_.push_back(entry);
     }
     taken_.push_back({false, std::string(pattern), line});
 }
@@ -147,7 +296,8 @@ bool NameRules::addAlias(std::string_view value, std::string& why, long line) {
         if (!isPattern(name)) {
             aliasNames_.try_emplace(foldedCopy(name), AliasName{order, k, entry});
         } else if (aliasPatternSet_.insert(foldedCopy(name)).second) {
-            aliasPatterns_.push_back({std::string(name), order, k, entry});
+            aliasIndex_.add(name, order);
+            aliasPatterns_.push_back({k, entry});
         }
     }
     taken_.push_back({true, std::string(value), line});

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,43 @@
 #include <vector>
 
 namespace zedo {
+
+// Patterns ('*' any run of bytes, '?' one byte, a-z equal to A-Z) that are
+// asked which of them comes first, in the order of the file, among those
+// that match a name. Each pattern is filed under one literal piece of it (at
+// most kPieceMax bytes, folded to upper case) that every name it matches
+// holds; a name looks up each of its own pieces of the lengths in use (at
+// most kPieceMax look-ups per byte of the name) and tries only the patterns
+// filed under them, not every pattern. Patterns of '*' and '?' alone match
+// by the name's length: only the first of each kind is kept. Safe to read
+// from several threads at once once filled.
+class PatternIndex {
+public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr size_t kPieceMax = 8;  // bytes of a filed piece: one word
+
+    // No pattern. A copy holds patterns of its own (NameRules are copied).
+    PatternIndex();
+    PatternIndex(const PatternIndex& other);
+    PatternIndex(PatternIndex&& other) noexcept;
+    PatternIndex& operator=(const PatternIndex& other);
+    PatternIndex& operator=(PatternIndex&& other) noexcept;
+    ~PatternIndex();
+
+    // Files the pattern `pattern` (holding a '*' or a '?') as the next one:
+    // its number is the count of patterns added before it. `order` is its
+    // place in the file, not below that of the pattern added before it.
+    void add(std::string_view pattern, size_t order);
+    // The number of the pattern of the lowest order below `before` that
+    // matches `name`, or kNone.
+    size_t first(std::string_view name, size_t before = kNone) const;
+    bool empty() const { return count_ == 0; }
+
+private:
+    struct Tables;  // the filed patterns (identity.cpp)
+    std::unique_ptr<Tables> tables_;
+    size_t count_ = 0;
+};
 
 // The ignore and alias settings of a run. Safe to read from several threads
 // at once once filled.
@@ -22,12 +60,14 @@ public:
     // No ignore and no alias setting: every name is its own player.
     bool empty() const { return !hasIgnores() && groups_.empty(); }
     // At least one ignore setting.
-    bool hasIgnores() const { return !ignoredNames_.empty() || !ignorePatterns_.empty(); }
+    bool hasIgnores() const { return !ignoredNames_.empty() || !ignoreIndex_.empty(); }
 
     // What a name, as it stands in the log, is: kIgnored, kOwn, or the number
-    // of the alias group (the player) it belongs to. A plain name costs one
-    // look-up; every distinct pattern is tried once, so callers ask once per
-    // distinct name. Notes which setting decided (unusedPatterns).
+    // of the alias group (the player) it belongs to. Costs a look-up per
+    // short piece of the name (PatternIndex) and a try of only the patterns
+    // filed under a piece the name holds, whatever the number of patterns;
+    // callers still ask once per distinct name. Notes which setting decided
+    // (unusedPatterns).
     int classify(std::string_view name) const;
     // The name shown for alias group `group`, as written in zo.cfg.
     const std::string& groupName(int group) const { return groups_[static_cast<size_t>(group)].name; }
@@ -40,8 +80,8 @@ public:
     // belongs to an earlier line's player adds the other names to that
     // player. False, with the reason in `why`, when the line is skipped
     // (fewer than two names, an empty name, a pattern as the first name).
-    // A line costs one look-up per name and one try per distinct pattern
-    // of the earlier lines.
+    // A line costs what classify costs for its first name, and one filing
+    // per name: the whole file is linear in its lines.
     bool addAlias(std::string_view value, std::string& why, long line = 0);
 
     // A setting that was taken, in the order of the file: an alias line
@@ -80,21 +120,15 @@ private:
     // that matches decides; a name that compares equal to an earlier one (or
     // a pattern equal to an earlier pattern) can never decide, so only the
     // first of each is kept. A plain name is found by its upper-cased form;
-    // the patterns are tried in the order of the file, and only those that
-    // come before the plain name found.
+    // among the patterns that come before the plain name found, the index
+    // finds the first in the order of the file that matches.
     struct AliasName {
         size_t order;  // its place among the alias names of the file
         int group;
         size_t entry;
     };
-    struct AliasPattern {
-        std::string pattern;
-        size_t order;
+    struct AliasPattern {  // by its number in aliasIndex_
         int group;
-        size_t entry;
-    };
-    struct IgnorePattern {
-        std::string pattern;
         size_t entry;
     };
     // Every name of every setting, in the order of the file, for
@@ -105,11 +139,13 @@ private:
         bool shown;
     };
     std::unordered_map<std::string, size_t> ignoredNames_;  // plain, upper-cased -> entry
-    std::vector<IgnorePattern> ignorePatterns_;             // distinct, in file order
+    std::vector<size_t> ignorePatterns_;  // distinct, in file order: the entry, by the number in ignoreIndex_
+    PatternIndex ignoreIndex_;
     std::unordered_set<std::string> ignorePatternSet_;
     std::vector<Group> groups_;
     std::unordered_map<std::string, AliasName> aliasNames_;  // by upper-cased name
     std::vector<AliasPattern> aliasPatterns_;
+    PatternIndex aliasIndex_;
     std::unordered_set<std::string> aliasPatternSet_;  // upper-cased
     size_t aliasCount_ = 0;                            // alias names seen
     std::vector<Taken> taken_;

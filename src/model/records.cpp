@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "model/records.h"
 
 namespace zedo {
@@ -23,7 +21,6 @@ std::string playerPageName(const std::string& base, int index) { return base + s
 void matrixInit(glblInfo& g) {
     const int n = g.rankCount > 0 ? g.rankCount : 0;
     g.rankMatrix.assign(static_cast<size_t>(n), {});
-    std::printf("        Alloced Mem for Ranking Matrix %dx%d...\n", g.rankCount, g.rankCount);
     for (auto& row : g.rankMatrix) row.assign(static_cast<size_t>(n), 0);
 }
 

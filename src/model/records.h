@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cfg_settings.h"
 #include "model/identity.h"
 
 namespace zedo {
@@ -23,9 +24,7 @@ inline constexpr int kPages = 8;            // entries of pagelist
 // A weapon number with a per-weapon slot; a damage type number with a slot.
 inline bool isWeapon(int w) { return w >= 0 && w < kWeapSlots; }
 inline bool isDmgType(int d) { return d >= 0 && d < kDmgSlots; }
-// The most players with statistics pages that zo.cfg may ask for (MaxPlayers;
-// kMaxStatPlayers when it does not).
-inline constexpr int kStatPlayersLimit = 100000;
+static_assert(cfgDefaultNumber(kSetMaxPlayers) == kMaxStatPlayers, "MaxPlayers defaults to the players with pages");
 
 // A fatal error: the message has been printed; the run ends with `status`.
 struct Fatal {
@@ -64,6 +63,20 @@ struct PeriodOfPlay {
     int days = 0;       // 1 to 3650
     int firstLine = 0;  // its first frag line in glblInfo::fragLines, once the log is read
     int lineCount = 0;  // its frag lines (at least 1 once the log is read)
+};
+
+// What zo.cfg says, but for the paths (pathSet): read by readCFGfile, then
+// handed to the steps that read it. Which setting goes into which field is
+// the settings' table (model/cfg_settings.h); the defaults are its own.
+struct Settings {
+    int noOfDaysRanked = cfgDefaultNumber(kSetNoOfDaysRanked);      // only echoed on the console
+    int multiKillSeconds = cfgDefaultNumber(kSetMultiKillSeconds);  // most seconds between two kills of a multi-kill
+    int dayStartsAt = cfgDefaultNumber(kSetDayStartsAt);            // the hour at which a day of play starts
+    std::vector<PeriodOfPlay> periods;  // the periods, in file order (their frag lines not known yet)
+    std::string siteTitle;              // "set title"; empty when not set (siteTitle())
+    int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page
+    bool maxStatPlayersSet = false;                         // MaxPlayers was set (and is echoed)
+    NameRules nameRules;                                    // the ignore and alias settings
 };
 
 // A player's name spelled otherwise than on the player's line before (letter
@@ -189,33 +202,33 @@ struct glblInfo {
     std::vector<int> mapTime;         // seconds played on each map; mapCount entries
     int plServed = 0;                 // the sum of the players of every period
     int totalLines = 0;               // every line of the log ("Lines Processed")
-    int curPlayer = 0;                // position in the player array of the player whose page is written
     std::vector<fragLine> fragLines;
     std::vector<std::vector<int>> rankMatrix;  // rankCount x rankCount: [killer][victim] kills among the ranked
-    int noOfDaysRanked = 0;                    // the zo.cfg setting; only echoed on the console
-    int multiKillSeconds = 3;                  // most seconds between two kills of one multi-kill (zo.cfg)
-    int dayStartsAt = 6;                       // the hour at which a day of play starts (zo.cfg)
     int fragLineCount = 0;                     // valid frag lines kept (entries of fragLines)
-    int statPlayers = 0;                       // players with a page of their own (at most maxStatPlayers)
-    int maxStatPlayers = kMaxStatPlayers;      // the most players with a page (zo.cfg: MaxPlayers)
-    bool maxStatPlayersSet = false;            // MaxPlayers was set in zo.cfg (and is echoed)
+    int statPlayers = 0;                       // players with a page of their own (at most Settings::maxStatPlayers)
     int rankCount = 0;                         // ranked players (at most kMaxRanked)
     // The ranked players as the ranking step left them (positions 0 to
     // rankCount - 1, with their places and scores): what the ranking tables
     // show, whatever a player list re-sorts later.
     std::vector<plyrInfo*> rankedPlayers;
-    NameRules nameRules;    // the ignore and alias settings of zo.cfg
-    std::string siteTitle;  // "set title" of zo.cfg; empty when not set (siteTitle())
     // The incidents per day of play and per clock hour, and the number of
     // frag lines they were counted from (-1: not counted).
     std::vector<DayIncidents> playDays;
     std::array<int, 24> playHours{};
     int playCountedLines = -1;
     Feats feats;                                  // sprees, rivals, records and awards (computeFeats)
-    std::vector<PeriodOfPlay> periods;            // the period settings of zo.cfg, in file order
-    int currentPeriod = -1;                       // the site being made: a period's position, -1 for the whole log
+    std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
+};
+
+// The page being written, as the page writers hand it to the keywords and
+// tables that show one player or link the sites of the periods.
+struct PageCursor {
+    // The position in the player array of the player whose page is written;
+    // on the pages after the player pages, the last one's.
+    int curPlayer = 0;
+    int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per
@@ -307,7 +320,8 @@ std::string playerPageName(const std::string& base, int index);
 void glblInfoInit(glblInfo& g);
 // Creates `count` zeroed player records, record i at position i with index i.
 void plyrInfoInit(PlayerTable& table, int count);
-// Creates the rankCount x rankCount zero matrix and prints its console line.
+// Creates the rankCount x rankCount zero matrix (none when rankCount is not
+// above 0); its console line is the caller's.
 void matrixInit(glblInfo& g);
 
 }  // namespace zedo

@@ -48,19 +48,37 @@ RecordArray::~RecordArray() {
     }
 }
 
-void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
-    // The records' memory of the chunk before is used again when it is large
-    // enough: its pages are in place already.
+namespace {
+
+// Empties `out` for a chunk of `bytes` bytes split with `tools`. The
+// records' memory of the chunk before is used again when it is large enough:
+// its pages are in place already.
+void startResult(ChunkResult& out, size_t bytes, ChunkTools& tools) {
     RecordArray records = std::move(out.records);
     out = ChunkResult{};
-    const size_t most = chunk.size() / kShortestFragLine + 1;
+    const size_t most = bytes / kShortestFragLine + 1;
     records.clear();
     if (records.capacity() < most) records = RecordArray(most);
     out.records = std::move(records);
-    out.bytes = chunk.size();
-    ChunkPlayers& players = tools.players;
-    players.startChunk();
+    out.bytes = bytes;
     out.worker = tools.worker;
+    tools.players.startChunk();
+}
+
+// The chunk's counts and names once its pieces are done.
+void finishResult(ChunkResult& out, std::uint64_t lines, ChunkPlayers& players, ChunkMaps& maps,
+                  ChunkSpellings& spellings) {
+    out.lines = lines;
+    out.players = players.take();
+    out.maps = maps.take();
+    out.spellings = spellings.take();
+}
+
+}  // namespace
+
+void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
+    startResult(out, chunk.size(), tools);
+    ChunkPlayers& players = tools.players;
     ChunkMaps maps;
     ChunkSpellings spellings;
     RipNames names;
@@ -116,10 +134,7 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
         ++kept;
     });
     markFiles(SIZE_MAX);
-    out.lines = pieces + plain;
-    out.players = players.take();
-    out.maps = maps.take();
-    out.spellings = spellings.take();
+    finishResult(out, pieces + plain, players, maps, spellings);
 }
 
 }  // namespace zedo

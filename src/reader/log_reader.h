@@ -23,9 +23,11 @@ struct LogReadOptions {
     // Message bytes kept in memory before they go to a temporary file
     // (default 64 MiB).
     size_t messageBudget = 0;
-    // Keep every change of a player's spelling (g.spellingChanges); always
-    // on when periods are set.
+    // Keep every change of a player's spelling (g.spellingChanges): on when
+    // periods are set, which name their players as spelled there.
     bool keepSpellings = false;
+    // The ignore and alias settings of zo.cfg; none: every name as it is.
+    const NameRules* nameRules = nullptr;
 
     // ---- a run with an archive ----
     // The files to read and the part of each (instead of the path set's

@@ -1,33 +1,50 @@
 // Page writers: each checks that its page can be written, announces it,
 // expands the page's template into a temporary file next to the page and
-// stages it; commitPages (site_files.h) puts the staged pages in place at the
-// end of the run. A page that cannot be written ends the run with its open
-// error, a line on standard error and Fatal{1}.
+// stages it in the run's file transaction, whose commit puts the staged
+// pages in place at the end of the run. A page that cannot be written ends
+// the run with its open error, a line on standard error and Fatal{1}.
 #pragma once
 
 #include "model/records.h"
+#include "publish/transaction.h"
 
 namespace zedo {
 
+// What the run hands its page writers: the transaction that every page is
+// staged in, and the run's thread count (read once by the driver).
+struct PageOutput {
+    FileTransaction& files;
+    int threads = 1;
+};
+
 // The main page (page kPageMain) from its template.
-void StatsPage(pathSet& paths, glblInfo& g, PlayerList& players);
+void StatsPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+               PageCursor& cursor);
 // The player list sorted by name (kPagePlayerNames); re-sorts the players.
-void PlayerNamesPage(pathSet& paths, glblInfo& g, PlayerList& players);
+void PlayerNamesPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor);
 // The player list sorted by netto (kPagePlayerNetto); re-sorts the players.
-void PlayerNettoPage(pathSet& paths, glblInfo& g, PlayerList& players);
+void PlayerNettoPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor);
 // One page for each of the first statPlayers players, in array order, from
-// the player template; sets curPlayer to each in turn.
-void PlayerStatsPages(pathSet& paths, glblInfo& g, PlayerList& players);
+// the player template; moves cursor.curPlayer to each in turn.
+void PlayerStatsPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                      PageCursor& cursor);
 // The ranking page (kPageRanking).
-void RankingPage(pathSet& paths, glblInfo& g, PlayerList& players);
+void RankingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor);
 // The difference matrix page (kPageDiffMatrix).
-void RankingDiffMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players);
+void RankingDiffMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor);
 // The frag matrix page (kPageFragMatrix).
-void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players);
+void RankingFragMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor);
 // The statistics data beside the main page, stats.json and stats.js (see
 // site/stats_json.h), staged like the pages and put in place with them.
-// Writes nothing on the console; a file that cannot be written ends the run
-// with a line on standard error and Fatal{1}.
-void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players);
+// Writes nothing on the console but the warning for a link it replaces; a
+// file that cannot be written ends the run with a line on standard error
+// and Fatal{1}.
+void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                    PageCursor& cursor);
 
 }  // namespace zedo

@@ -1,50 +1,28 @@
 // The links between the whole log's site and the periods' sites.
 #include "site/period_links.h"
 
+#include "base/percent_encoding.h"
 #include "model/vocabulary.h"
 
 namespace zedo {
 
-namespace {
-
-// A link as an attribute value: every byte but letters, digits and -._~/
-// written as %XX, so that no name can end the attribute or change the link.
-std::string urlPath(const std::string& link) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : link) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-std::string periodLink(const pathSet& paths, const glblInfo& g, int page, int site) {
+std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPeriod, int page, int site) {
     const int target = page == kPagePlayerStats || page < 0 || page >= kPages ? kPageMain : page;
-    std::string link = g.currentPeriod >= 0 ? "../" : "";
+    std::string link = currentPeriod >= 0 ? "../" : "";
     if (site >= 0) link += g.periods[static_cast<size_t>(site)].name + "/";
     return link + paths.pageLink[static_cast<size_t>(target)];
 }
 
-void PeriodLinks(std::FILE* out, const pathSet& paths, const glblInfo& g, int page) {
+void PeriodLinks(std::FILE* out, const pathSet& paths, const glblInfo& g, int currentPeriod, int page) {
     if (g.periods.empty()) return;
     std::fprintf(out, "<nav class=\"periods\" aria-label=\"Periods\">");
     const int sites = static_cast<int>(g.periods.size());
     for (int site = 0; site <= sites; ++site) {
         const int which = site < sites ? site : -1;  // the whole log last
-        const std::string href = urlPath(periodLink(paths, g, page, which));
+        // every byte that could end the attribute or change the link as %XX
+        const std::string href = percentEncode(periodLink(paths, g, currentPeriod, page, which), urlPathByte);
         std::fprintf(out, "%s<a href=\"%s\"", site > 0 ? " " : "", href.c_str());
-        if (which == g.currentPeriod) std::fprintf(out, " aria-current=\"page\"");
+        if (which == currentPeriod) std::fprintf(out, " aria-current=\"page\"");
         if (which < 0) {
             std::fprintf(out, " title=\"The whole log\">All time</a>");
         } else {

@@ -14,8 +14,10 @@
 #include "base/diag.h"
 #include "base/files.h"
 #include "model/vocabulary.h"
+#include "publish/file_target.h"
+#include "publish/staged_file.h"
+#include "publish/transaction.h"
 #include "site/page_target.h"
-#include "site/site_files.h"
 
 namespace zedo {
 
@@ -54,12 +56,6 @@ int readAll(const std::string& file, std::string& bytes) {
     return 0;
 }
 
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 // Whether the file `name` in the open folder `folder` holds `bytes`.
 bool holds(int folder, const std::string& name, const std::string& bytes) {
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -79,15 +75,15 @@ bool holds(int folder, const std::string& name, const std::string& bytes) {
 
 // Stages a copy of `from` as `to`, unless `to` holds the same bytes already.
 // Like a page, the copy is forced to disk by the commit.
-void stageCopy(const std::string& from, const std::string& to) {
+void stageCopy(FileTransaction& files, const std::string& from, const std::string& to) {
     std::string bytes;
     if (const int err = readAll(from, bytes)) {
         std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", from.c_str());
         diagnoseFile(from, "cannot read", err);
         throw Fatal{1};
     }
-    PageTarget where;
-    if (const int err = locatePageTarget(to, where)) {
+    FileTarget where;
+    if (const int err = locateFileTarget(files, to, where)) {
         std::printf(kPageOpenError, to.c_str());
         if (where.why.empty())
             reportUnwritablePage(to, err, false);
@@ -99,17 +95,18 @@ void stageCopy(const std::string& from, const std::string& to) {
         holds(where.folder, where.name, bytes))
         return;
     std::string temporary;
-    const int fd = createTemporary(where.folder, temporary);
+    const int fd = files.createTemporary(where.folder, temporary);
     if (fd < 0) cannotWrite(to, to, "cannot write", errno);
     ::fchmod(fd, where.exists ? where.status.st_mode & 07777 : newFileMode());
     int err = 0;
     if (writeAll(fd, bytes.data(), bytes.size(), &err) < bytes.size() && err == 0) err = EIO;
     if (::close(fd) != 0 && err == 0) err = errno;  // the commit forces it to disk
     if (err != 0) {
-        removeTemporary(where.folder, temporary);
+        files.removeTemporary(where.folder, temporary);
         cannotWrite(to, to, "cannot write", err);
     }
-    stagePage(StagedPage{where.folder, where.folderKey, temporary, where.name, to, kPageOpenError, PageKind::kOther});
+    files.stage(
+        StagedEntry{where.folder, where.folderKey, temporary, where.name, to, kPageOpenError, FileKind::kDesignCopy});
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -142,7 +139,7 @@ void copyDesign(const fs::path& from, const std::string& to, const fs::path& ski
         if (folder)
             copyDesign(e.path(), target, skip, shown, folders);
         else
-            stageCopy(e.path().string(), target);
+            stageCopy(folders.files(), e.path().string(), target);
     }
 }
 
@@ -166,7 +163,7 @@ pathSet periodPaths(const pathSet& site, const std::string& name) {
 
 PeriodFolders::~PeriodFolders() {
     if (kept_ || made_.empty()) return;
-    discardPages();  // the run failed: its temporary files go first
+    files_.discard();  // the run failed: its temporary files go first
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::rmdir(it->c_str());
 }
 

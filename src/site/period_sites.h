@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "publish/transaction.h"
 
 namespace zedo {
 
@@ -24,7 +25,9 @@ pathSet periodPaths(const pathSet& site, const std::string& name);
 // else stays.
 class PeriodFolders {
 public:
-    PeriodFolders() = default;
+    // `files`: the run's transaction, which the design copies are staged in
+    // (outlives this).
+    explicit PeriodFolders(FileTransaction& files) : files_(files) {}
     ~PeriodFolders();
     PeriodFolders(const PeriodFolders&) = delete;
     PeriodFolders& operator=(const PeriodFolders&) = delete;
@@ -34,8 +37,11 @@ public:
     int make(const std::string& folder);
     // The run is committed: the folders stay.
     void keep() { kept_ = true; }
+    // The run's transaction.
+    FileTransaction& files() { return files_; }
 
 private:
+    FileTransaction& files_;
     std::vector<std::string> made_;
     bool kept_ = false;
 };

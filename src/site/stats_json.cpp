@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "base/json_text.h"
 #include "model/vocabulary.h"
 #include "tables/feat_tables.h"
 
@@ -117,8 +118,8 @@ std::vector<Rank> ranks(const glblInfo& g) {
 }
 
 // The players' lines are many (one for every name of the log), so they are
-// written by hand rather than built as objects: strings as the library
-// writes them (UTF-8, the same escapes) with the escapes of scriptSafe.
+// written by hand rather than built as objects: strings in the UTF-8 form of
+// the one JSON string writer, which has the escapes of scriptSafe too.
 class JsonLine {
 public:
     explicit JsonLine(std::string& out) : out_(out) {}
@@ -138,27 +139,7 @@ public:
         out_ += name;
         out_ += "\":";
     }
-    void string(std::string_view latin1) {
-        static const char digits[] = "0123456789abcdef";
-        out_ += '"';
-        for (const char ch : latin1) {
-            const auto c = static_cast<unsigned char>(ch);
-            if (c >= 0x80) {
-                out_ += static_cast<char>(0xc0 | (c >> 6));
-                out_ += static_cast<char>(0x80 | (c & 0x3f));
-            } else if (c == '"' || c == '\\') {
-                out_ += '\\';
-                out_ += ch;
-            } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-                out_ += "\\u00";
-                out_ += digits[c >> 4];
-                out_ += digits[c & 0x0f];
-            } else {
-                out_ += ch;
-            }
-        }
-        out_ += '"';
-    }
+    void string(std::string_view latin1) { appendJsonString(out_, latin1, JsonStringForm::kUtf8); }
     void number(long long n) { out_ += std::to_string(n); }
     // A figure with `decimals` places, as the pages show it.
     void fixed(double value, int decimals) {
@@ -346,47 +327,27 @@ std::string scriptSafe(const std::string& json) {
 
 }  // namespace
 
-std::string latin1ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xc0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    }
-    return out;
-}
-
-void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                    const std::function<void(std::string_view)>& emit) {
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit) {
     // The players are written one at a time, one to a line, so that a log of
     // many players never holds them all as objects.
     Json settings;
-    settings["multi_kill_seconds"] = g.multiKillSeconds;
-    settings["day_starts_at"] = g.dayStartsAt;
+    settings["multi_kill_seconds"] = cfg.multiKillSeconds;
+    settings["day_starts_at"] = cfg.dayStartsAt;
     emit(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
                     ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
                     ",\"settings\":" + settings.dump() + ",\"players\":["));
     writePlayers(paths, g, players, emit);
-    const bool periods = g.currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
+    const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
                     (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + "}"));
 }
 
-std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players) {
+std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
+                      int currentPeriod) {
     std::string text;
-    writeStatsJson(paths, g, players, [&](std::string_view piece) { text += piece; });
+    writeStatsJson(paths, settings, g, players, currentPeriod, [&](std::string_view piece) { text += piece; });
     return text + "\n";
-}
-
-std::string statsScript(const std::string& json) {
-    std::string body = json;
-    while (!body.empty() && body.back() == '\n') body.pop_back();
-    return std::string(kStatsScriptHead) + body + ";\n";
 }
 
 }  // namespace zedo

@@ -11,22 +11,20 @@
 
 namespace zedo {
 
-// Latin-1 bytes as UTF-8: each byte is the character of the same number.
-std::string latin1ToUtf8(std::string_view text);
-
 // Writes the JSON text of the run's records, piece by piece, to `emit`: the
 // log, the totals, the settings, every player in order of appearance (one to
 // a line), the records and the awards, and for the whole log's site the
 // periods of zo.cfg when there are any (no line end after them). Needs the feats
 // (g.feats); the ranking places are the ranking's when it has run, else
 // those the feats foresaw. No byte of the text is a control byte, < > or &.
-void writeStatsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                    const std::function<void(std::string_view)>& emit);
+// `currentPeriod`: the site's period (PageCursor), -1 for the whole log's.
+void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit);
 // The same text as one string, with a line end.
-std::string statsJson(const pathSet& paths, const glblInfo& g, const PlayerList& players);
+std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
+                      int currentPeriod = -1);
 
-// The same object as a script: "window.zedoStats = {...};" and a line end.
-std::string statsScript(const std::string& json);
+// stats.js sets the same object: this head, the JSON text, ";" and a line end.
 inline constexpr std::string_view kStatsScriptHead = "window.zedoStats = ";
 
 }  // namespace zedo

@@ -33,8 +33,10 @@ namespace {
 struct Expansion {
     std::FILE* out;
     pathSet& paths;
+    const Settings& settings;
     glblInfo& g;
     PlayerList& players;
+    const PageCursor& cursor;
     int page;  // the page being written (its pagelist number)
 };
 
@@ -55,7 +57,7 @@ bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
 
 constexpr Keyword kKeywords[] = {
     {"BackGROUND", [](Expansion&) {}},  // recognised and dropped
-    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.maxStatPlayers); }},
+    {"MaxPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.settings.maxStatPlayers); }},
     {"Players", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.plCount); }},
     {"MadeItPlayers", [](Expansion& e) { std::fprintf(e.out, "%d\n", e.g.statPlayers); }},
     {"LastUpDated", [](Expansion& e) { std::fprintf(e.out, "%s\n", e.g.sysDateLong.c_str()); }},
@@ -63,25 +65,40 @@ constexpr Keyword kKeywords[] = {
     {"TableFragInventory", [](Expansion& e) { TableGlobalFragInv(e.out, e.g); }},
     {"TableWeaponFrags", [](Expansion& e) { TableGlobalWeapons(e.out, e.g, kWeaponFrags); }},
     {"TableSuicides", [](Expansion& e) { TableGlobalSuicides(e.out, e.g); }},
-    {"TableMapNamesPlPerMap", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapGlobal); }},
-    {"TablePlPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapGlobal); }},
+    {"TableMapNamesPlPerMap",
+     [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, e.cursor.curPlayer, kPerMapGlobal); }},
+    {"TablePlPerMap",
+     [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, e.cursor.curPlayer, kPerMapGlobal); }},
     {"TableWeaponDeaths", [](Expansion& e) { TableGlobalWeapons(e.out, e.g, kWeaponDeaths); }},
-    {"TableWeaponFDs", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalFragsDeaths); }},
+    {"TableWeaponFDs",
+     [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, e.cursor.curPlayer, kGlobalFragsDeaths); }},
     {"TableCorrelationWFDs", [](Expansion& e) { TableGlobalCorrWFD(e.out, e.g); }},
-    {"TableSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kGlobalSuicidesDamage); }},
+    {"TableSDT",
+     [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, e.cursor.curPlayer, kGlobalSuicidesDamage); }},
     {"TablePlayerNames", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName); }, false,
      true},
     {"TablePlayerNetto", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto); }, false,
      true},
-    {"TablePlWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kPrimaryFire); }, true},
-    {"TablePlFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kPrimaryFire); }, true},
-    {"TablePlAltWeaponUsage", [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, kAltFire); }, true},
-    {"TablePlAltFragsDeaths", [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, kAltFire); }, true},
+    {"TablePlWeaponUsage",
+     [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, e.cursor.curPlayer, kPrimaryFire); }, true},
+    {"TablePlFragsDeaths",
+     [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, e.cursor.curPlayer, kPrimaryFire); }, true},
+    {"TablePlAltWeaponUsage",
+     [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, e.cursor.curPlayer, kAltFire); }, true},
+    {"TablePlAltFragsDeaths",
+     [](Expansion& e) { TablePlayerFragsDeaths(e.out, e.g, e.players, e.cursor.curPlayer, kAltFire); }, true},
     {"PlayerName",
-     [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(currentPlayer(e.g, e.players)->name).c_str()); }, true},
-    {"TablePlayerSDT", [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, kPlayerSuicidesDamage); }, true},
-    {"TableFPHPerMap", [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
-    {"TableFPHOtherInfo", [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, kPerMapPlayer); }, true},
+     [](Expansion& e) {
+         std::fprintf(e.out, "%s\n", htmlEscape(currentPlayer(e.players, e.cursor.curPlayer)->name).c_str());
+     },
+     true},
+    {"TablePlayerSDT",
+     [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, e.cursor.curPlayer, kPlayerSuicidesDamage); },
+     true},
+    {"TableFPHPerMap",
+     [](Expansion& e) { TableGlobalPlPerMap(e.out, e.g, e.players, e.cursor.curPlayer, kPerMapPlayer); }, true},
+    {"TableFPHOtherInfo",
+     [](Expansion& e) { TableGlobalMNPlPerMap(e.out, e.g, e.players, e.cursor.curPlayer, kPerMapPlayer); }, true},
     {"TableRankFragMatrix",
      [](Expansion& e) {
          if (ranked(e)) TableRankingMatrix(e.out, e.g, e.players, kRankFrags);
@@ -114,15 +131,16 @@ constexpr Keyword kKeywords[] = {
     {"LinkMainPage", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPageMain]); }},
     {"LinkPlayerNetto", [](Expansion& e) { writeLink(e.out, e.paths.pageLink[kPagePlayerNetto]); }},
     {"PlayerLinkData", [](Expansion& e) { PlayerLinkData(e.out, e.paths, e.g, e.players); }},
-    {"PlayerCard", [](Expansion& e) { PlayerCard(e.out, e.paths, e.g, e.players); }, true},
+    {"PlayerCard", [](Expansion& e) { PlayerCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); }, true},
     {"TableRecords", [](Expansion& e) { TableRecords(e.out, e.paths, e.g); }},
     {"TableAwards", [](Expansion& e) { TableAwards(e.out, e.paths, e.g); }},
-    {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.page); }},
-    {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g); }},
-    {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g); }},
-    {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g); }},
-    {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.players); }, true},
-    {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.g)).c_str()); }},
+    {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.cursor.currentPeriod, e.page); }},
+    {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g, e.settings); }},
+    {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g, e.settings); }},
+    {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g, e.settings); }},
+    {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.settings, e.players, e.cursor.curPlayer); },
+     true},
+    {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.settings)).c_str()); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -157,12 +175,13 @@ int findKeyword(std::string_view rest) {
     return -1;
 }
 
-void performKeyword(int k, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
+void performKeyword(int k, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                    const PageCursor& cursor, int page) {
     const Keyword& keyword = kKeywords[static_cast<size_t>(k)];
     // Without a player at curPlayer (a log without frag lines) the player
     // keywords have nothing to show.
-    if (keyword.showsPlayer && !currentPlayer(g, players)) return;
-    Expansion e{out, paths, g, players, page};
+    if (keyword.showsPlayer && !currentPlayer(players, cursor.curPlayer)) return;
+    Expansion e{out, paths, settings, g, players, cursor, page};
     keyword.action(e);
 }
 
@@ -222,7 +241,8 @@ void warnIndented(const std::string& templateName, long lineNo, std::string_view
                          "marker in the first column)");
 }
 
-void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players, int page) {
+void keyLine(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
+             PlayerList& players, const PageCursor& cursor, int page) {
     const size_t m = markerLength();
     const std::string_view rest = asCString(line.size() > m ? line.substr(m) : std::string_view{});
     const int k = findKeyword(rest);
@@ -231,13 +251,14 @@ void keyLine(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g,
         std::printf("Step 4-Err: KeyWord Unrecognised in: %s\n", text.c_str());
         return;
     }
-    performKeyword(k, out, paths, g, players, page);
+    performKeyword(k, out, paths, settings, g, players, cursor, page);
 }
 
 }  // namespace
 
-void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players) {
-    keyLine(line, out, paths, g, players, kPageMain);
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
+                           PlayerList& players, const PageCursor& cursor) {
+    keyLine(line, out, paths, settings, g, players, cursor, kPageMain);
 }
 
 bool expandsSideBySide(const std::string& templateName) {
@@ -255,17 +276,16 @@ bool expandsSideBySide(const std::string& templateName) {
     return !reader.error();
 }
 
-void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
-                          PlayerList& players) {
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
+                          glblInfo& g, PlayerList& players, const PageCursor& cursor) {
     std::FILE* in = nullptr;
     if (const int err = openTemplate(templateName, in)) {
         if (err > 0) {
             std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
             if (err == ENOENT) {
-                diagnoseFileReason(templateName, "cannot open",
-                                   std::string(std::strerror(err)) +
-                                       " (run zedostats in the site folder, or zedostats --init . to add the "
-                                       "default templates here)");
+                const std::string hint = siteHint(
+                    "run zedostats in the site folder, or zedostats --init . to add the default templates here");
+                diagnoseFileReason(templateName, "cannot open", std::string(std::strerror(err)) + " (" + hint + ")");
             } else {
                 diagnoseFile(templateName, "cannot open", err);
             }
@@ -284,7 +304,7 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
     const int page = pageOfTemplate(paths, templateName);
     while (reader.next(piece)) {
         if (isMarkerLine(piece)) {
-            keyLine(piece, out, paths, g, players, page);
+            keyLine(piece, out, paths, settings, g, players, cursor, page);
             warnUnrecognised(templateName, lineNo, piece);
         } else {
             if (atLineStart) warnIndented(templateName, lineNo, piece);

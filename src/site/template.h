@@ -16,8 +16,8 @@ extern const std::array<const char*, 51> keylist;  // the template keywords, in 
 // Copies the template `templateName` to `out` piece by piece, replacing each
 // marker line by what its keyword writes. A template that cannot be opened
 // or read prints its message and throws Fatal{1}.
-void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, glblInfo& g,
-                          PlayerList& players);
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
+                          glblInfo& g, PlayerList& players, const PageCursor& cursor);
 // Whether the template `templateName` may be expanded for several players
 // at once, each on a thread of its own: a readable regular file whose marker
 // lines name only keywords that print nothing on the console and change no
@@ -25,6 +25,7 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
 bool expandsSideBySide(const std::string& templateName);
 // Writes what the keyword of the marker line `line` names (a console message
 // for an unknown keyword). The player list keywords re-sort the players.
-void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, glblInfo& g, PlayerList& players);
+void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
+                           PlayerList& players, const PageCursor& cursor);
 
 }  // namespace zedo

@@ -94,8 +94,9 @@ int lineCount(const glblInfo& g) {
     return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
 }
 
-void countDaysAndHours(const glblInfo& g, std::vector<DayIncidents>& days, std::array<int, 24>& hours) {
-    StampClock clock(g.dayStartsAt);
+void countDaysAndHours(const glblInfo& g, int dayStartsAt, std::vector<DayIncidents>& days,
+                       std::array<int, 24>& hours) {
+    StampClock clock(dayStartsAt);
     DayTable<int> table;
     hours.fill(0);
     const int lines = lineCount(g);
@@ -133,12 +134,12 @@ std::vector<PlayerDay> daysOf(const DayTable<PlayerDay>& table) {
 
 }  // namespace
 
-void DaysAndHours(glblInfo& g) {
-    countDaysAndHours(g, g.playDays, g.playHours);
+void DaysAndHours(glblInfo& g, const Settings& settings) {
+    countDaysAndHours(g, settings.dayStartsAt, g.playDays, g.playHours);
     g.playCountedLines = lineCount(g);
 }
 
-void plDaysPlayed(const glblInfo& g, PlayerList& players, int count) {
+void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count) {
     count = std::clamp(count, 0, static_cast<int>(players.size()));
     std::vector<int> slotOf(static_cast<size_t>(std::max(g.plCount, 0)), -1);
     for (int i = 0; i < count; ++i) {
@@ -149,7 +150,7 @@ void plDaysPlayed(const glblInfo& g, PlayerList& players, int count) {
     const unsigned known = static_cast<unsigned>(slotOf.size());
     auto slot = [slots, known](int n) { return static_cast<unsigned>(n) < known ? slots[n] : -1; };
     std::vector<DayTable<PlayerDay>> tables(static_cast<size_t>(count));
-    StampClock clock(g.dayStartsAt);
+    StampClock clock(settings.dayStartsAt);
     const int lines = lineCount(g);
     const fragLine* const line = g.fragLines.data();
     for (int i = 0; i < lines; ++i) {
@@ -164,13 +165,13 @@ void plDaysPlayed(const glblInfo& g, PlayerList& players, int count) {
     for (int i = 0; i < count; ++i) players[static_cast<size_t>(i)]->perDay = daysOf(tables[static_cast<size_t>(i)]);
 }
 
-ServerActivity serverActivity(const glblInfo& g) {
+ServerActivity serverActivity(const glblInfo& g, const Settings& settings) {
     ServerActivity a;
     if (g.playCountedLines >= 0 && g.playCountedLines == lineCount(g)) {
         a.days = g.playDays;
         a.hours = g.playHours;
     } else {
-        countDaysAndHours(g, a.days, a.hours);
+        countDaysAndHours(g, settings.dayStartsAt, a.days, a.hours);
     }
     for (const DayIncidents& d : a.days) {
         a.incidents += d.incidents;
@@ -179,9 +180,9 @@ ServerActivity serverActivity(const glblInfo& g) {
     return a;
 }
 
-std::vector<PlayerDay> playerDays(const glblInfo& g, const plyrInfo& p) {
+std::vector<PlayerDay> playerDays(const glblInfo& g, const Settings& settings, const plyrInfo& p) {
     if (!p.perDay.empty()) return p.perDay;
-    StampClock clock(g.dayStartsAt);
+    StampClock clock(settings.dayStartsAt);
     DayTable<PlayerDay> table;
     const int lines = lineCount(g);
     for (int i = 0; i < lines; ++i) {

@@ -1,6 +1,7 @@
 // When the server is played: the incidents by day of play, by the hour of the
 // clock and by day of the week; and a player's frags, deaths and suicides on
-// each day they played. A day of play starts at g.dayStartsAt o'clock.
+// each day they played. A day of play starts at the settings' dayStartsAt
+// o'clock.
 #pragma once
 
 #include <array>
@@ -20,16 +21,16 @@ struct ServerActivity {
 
 // Counts the incidents per day of play and per clock hour into g.playDays
 // and g.playHours. One pass; memory grows with the days of play only.
-void DaysAndHours(glblInfo& g);
+void DaysAndHours(glblInfo& g, const Settings& settings);
 // Counts the days played (perDay) of the first `count` players of the array
 // in one pass; memory grows with their days of play only.
-void plDaysPlayed(const glblInfo& g, PlayerList& players, int count);
+void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count);
 
 // The server's activity: from what DaysAndHours counted when it counted the
 // present frag lines, otherwise counted now.
-ServerActivity serverActivity(const glblInfo& g);
+ServerActivity serverActivity(const glblInfo& g, const Settings& settings);
 // The days on which player `p` had an incident, earliest first: p.perDay
 // when plDaysPlayed filled it, otherwise counted now.
-std::vector<PlayerDay> playerDays(const glblInfo& g, const plyrInfo& p);
+std::vector<PlayerDay> playerDays(const glblInfo& g, const Settings& settings, const plyrInfo& p);
 
 }  // namespace zedo

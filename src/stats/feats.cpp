@@ -94,6 +94,7 @@ FeatRecord bestOf(const std::vector<Bests>& bests, FeatRecord Bests::*which) {
 // part that owns the player only.
 struct Shared {
     const glblInfo& g;
+    const Settings& settings;
     Feats& f;
     size_t n;
     size_t lines;
@@ -147,7 +148,7 @@ private:
         const std::int64_t minute = (line.time - hour * 10000) / 100;
         const std::int64_t second = line.time - hour * 10000 - minute * 100;
         seconds_ = midnight_ + hour * 3600 + minute * 60 + second;
-        const std::int64_t shifted = seconds_ - static_cast<std::int64_t>(s_.g.dayStartsAt) * 3600;
+        const std::int64_t shifted = seconds_ - static_cast<std::int64_t>(s_.settings.dayStartsAt) * 3600;
         day_ = shifted >= 0 ? shifted / 86400 : -((-shifted + 86399) / 86400);
     }
 
@@ -182,7 +183,7 @@ private:
         ++s.spree;
         raise(s.bestSpree, b.spree, k, s.spree, line);
         const std::int64_t gap = seconds_ - s.lastKill;
-        s.run = s.run > 0 && gap >= 0 && gap <= s_.g.multiKillSeconds ? s.run + 1 : 1;
+        s.run = s.run > 0 && gap >= 0 && gap <= s_.settings.multiKillSeconds ? s.run + 1 : 1;
         s.lastKill = seconds_;
         if (s.run >= 2) raise(s.bestMulti, b.multi, k, s.run, line);
         ++s.periodKills;
@@ -305,10 +306,11 @@ void finish(Shared& s, const std::vector<FeatPart>& parts) {
 
 }  // namespace
 
-void tallyFeats(const glblInfo& g, Feats& f, const Workers& w) {
+void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Workers& w) {
     const size_t n = static_cast<size_t>(std::max(g.plCount, 0));
     f.players.assign(n, PlayerFeats{});
     Shared shared{g,
+                  settings,
                   f,
                   n,
                   std::min(g.fragLines.size(), static_cast<size_t>(std::max(g.fragLineCount, 0))),
@@ -327,9 +329,9 @@ void tallyFeats(const glblInfo& g, Feats& f, const Workers& w) {
     finish(shared, parts);
 }
 
-Feats computeFeats(const glblInfo& g, const PlayerList& players, const Workers& w) {
+Feats computeFeats(const glblInfo& g, const Settings& settings, const PlayerList& players, const Workers& w) {
     Feats f;
-    tallyFeats(g, f, w);
+    tallyFeats(g, settings, f, w);
     placeFeats(g, players, f);
     chooseAwards(players, f);
     return f;

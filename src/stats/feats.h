@@ -19,7 +19,8 @@ inline bool isKill(const fragLine& line) {
 // the players of `players` (any order; the tallies and statPlayers set).
 // Reads only; one pass over the frag lines, its work split as `w` says (the
 // results are the same for every split).
-Feats computeFeats(const glblInfo& g, const PlayerList& players, const Workers& w = Workers{});
+Feats computeFeats(const glblInfo& g, const Settings& settings, const PlayerList& players,
+                   const Workers& w = Workers{});
 
 // Puts `players` in the order of activity that g.feats found (the order
 // plInfoSort by activity gives from player-number order) when the array is
@@ -36,7 +37,7 @@ void markPlayerPages(glblInfo& g, const PlayerList& players);
 // ---- the parts of computeFeats ----
 // The per-player feats and the four records from one pass over the frag
 // lines: `f.players` gets plCount entries.
-void tallyFeats(const glblInfo& g, Feats& f, const Workers& w = Workers{});
+void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Workers& w = Workers{});
 // Favourite weapons, activity places, who has a page and the ranking places
 // the run's ranking will give (for the pages written before it).
 void placeFeats(const glblInfo& g, const PlayerList& players, Feats& f);

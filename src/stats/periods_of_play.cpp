@@ -10,24 +10,25 @@
 
 namespace zedo {
 
-int periodStart(const glblInfo& g, int days) {
+int periodStart(const glblInfo& g, const Settings& settings, int days) {
     const std::vector<fragLine>& lines = g.fragLines;
     int first = static_cast<int>(lines.size()) - 1;
     if (first <= 0) return 0;
     const fragLine& last = lines.back();
-    const std::int64_t from = dayOfStamp(last.date, last.time, g.dayStartsAt) - (days - 1);
+    const std::int64_t from = dayOfStamp(last.date, last.time, settings.dayStartsAt) - (days - 1);
     while (first > 0) {
         const fragLine& before = lines[static_cast<size_t>(first - 1)];
-        if (dayOfStamp(before.date, before.time, g.dayStartsAt) < from) break;
+        if (dayOfStamp(before.date, before.time, settings.dayStartsAt) < from) break;
         --first;
     }
     return first;
 }
 
-void findPeriods(glblInfo& g) {
+void findPeriods(const Settings& settings, glblInfo& g) {
     const int count = static_cast<int>(g.fragLines.size());
+    g.periods = settings.periods;
     for (PeriodOfPlay& p : g.periods) {
-        p.firstLine = periodStart(g, p.days);
+        p.firstLine = periodStart(g, settings, p.days);
         p.lineCount = count - p.firstLine;
     }
 }
@@ -136,7 +137,6 @@ void copyPeriod(const glblInfo& g, int from, glblInfo& out) {
 
 void periodRecords(glblInfo& g, int k, glblInfo& out) {
     const PeriodOfPlay& period = g.periods[static_cast<size_t>(k)];
-    out.currentPeriod = k;
     if (period.firstLine > 0) {
         copyPeriod(g, period.firstLine, out);
     } else {

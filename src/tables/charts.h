@@ -14,15 +14,16 @@ namespace zedo {
 
 // Incidents per day of play, the last 120 days of play at most, a day
 // without play a gap. Nothing without frag lines.
-void ChartDays(std::FILE* out, const glblInfo& g);
+void ChartDays(std::FILE* out, const glblInfo& g, const Settings& settings);
 // Incidents by the hour of the clock, 24 bars. Nothing without frag lines.
-void ChartHours(std::FILE* out, const glblInfo& g);
+void ChartHours(std::FILE* out, const glblInfo& g, const Settings& settings);
 // Incidents by the weekday of the day of play, Monday to Sunday. Nothing
 // without frag lines.
-void ChartWeekdays(std::FILE* out, const glblInfo& g);
+void ChartWeekdays(std::FILE* out, const glblInfo& g, const Settings& settings);
 // The frags, deaths, suicides and net frags of the player at curPlayer on
 // each day they played, the last 60 such days at most. Nothing without a
 // player there.
-void PlayerChartDays(std::FILE* out, const glblInfo& g, const PlayerList& players);
+void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
+                     int curPlayer);
 
 }  // namespace zedo

@@ -54,10 +54,11 @@ void writeLegend(std::FILE* out, const Plot& plot) {
 
 }  // namespace
 
-void PlayerChartDays(std::FILE* out, const glblInfo& g, const PlayerList& players) {
-    const plyrInfo* player = currentPlayer(g, players);
+void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
+                     int curPlayer) {
+    const plyrInfo* player = currentPlayer(players, curPlayer);
     if (!player) return;
-    std::vector<PlayerDay> days = playerDays(g, *player);
+    std::vector<PlayerDay> days = playerDays(g, settings, *player);
     if (days.empty()) return;
     const size_t played = days.size();
     if (days.size() > kDaysShown) days.erase(days.begin(), days.end() - static_cast<long>(kDaysShown));

@@ -100,12 +100,12 @@ int extremeOf(const int* counts, int n, bool most) {
     return at;
 }
 
-std::string dayStartText(const glblInfo& g) { return hourText(((g.dayStartsAt % 24) + 24) % 24); }
+std::string dayStartText(const Settings& settings) { return hourText(((settings.dayStartsAt % 24) + 24) % 24); }
 
 }  // namespace
 
-void ChartDays(std::FILE* out, const glblInfo& g) {
-    const ServerActivity a = serverActivity(g);
+void ChartDays(std::FILE* out, const glblInfo& g, const Settings& settings) {
+    const ServerActivity a = serverActivity(g, settings);
     if (a.days.empty()) return;
     const int64_t last = a.days.back().day;
     const int64_t first = std::max(a.days.front().day, last - (kDaysShown - 1));
@@ -127,7 +127,7 @@ void ChartDays(std::FILE* out, const glblInfo& g) {
     c.title = "Incidents per day";
     const bool cut = a.days.front().day < first;
     c.desc = std::string(cut ? "The last " : "") + counted(c.slots, "day", "days") + (cut ? " of the log" : "") + ", " +
-             dayText(first) + " to " + dayText(last) + ", a day starting at " + dayStartText(g) + ": " +
+             dayText(first) + " to " + dayText(last) + ", a day starting at " + dayStartText(settings) + ": " +
              counted(static_cast<int64_t>(c.bars.size()), "day", "days") + " with play, " + incidents(total) +
              ". Busiest day: " + dayText(busiest->day) + ", " + incidents(busiest->incidents) + ".";
     c.label = [first](int i) { return shortDayText(first + i); };
@@ -137,8 +137,8 @@ void ChartDays(std::FILE* out, const glblInfo& g) {
     writeBarChart(out, c);
 }
 
-void ChartHours(std::FILE* out, const glblInfo& g) {
-    const ServerActivity a = serverActivity(g);
+void ChartHours(std::FILE* out, const glblInfo& g, const Settings& settings) {
+    const ServerActivity a = serverActivity(g, settings);
     if (a.incidents == 0) return;
     BarChart c;
     c.kind = "hours";
@@ -158,8 +158,8 @@ void ChartHours(std::FILE* out, const glblInfo& g) {
     writeBarChart(out, c);
 }
 
-void ChartWeekdays(std::FILE* out, const glblInfo& g) {
-    const ServerActivity a = serverActivity(g);
+void ChartWeekdays(std::FILE* out, const glblInfo& g, const Settings& settings) {
+    const ServerActivity a = serverActivity(g, settings);
     if (a.incidents == 0) return;
     BarChart c;
     c.kind = "weekdays";
@@ -170,7 +170,7 @@ void ChartWeekdays(std::FILE* out, const glblInfo& g) {
     const int busiest = extremeOf(a.weekdays.data(), 7, true);
     const int quietest = extremeOf(a.weekdays.data(), 7, false);
     c.title = "Incidents by day of the week";
-    c.desc = "Incidents by day of the week, Monday to Sunday, a day starting at " + dayStartText(g) + ": " +
+    c.desc = "Incidents by day of the week, Monday to Sunday, a day starting at " + dayStartText(settings) + ": " +
              incidents(a.incidents) + " in all. Busiest day: " + weekdayName(busiest) + ", " +
              incidents(a.weekdays[static_cast<size_t>(busiest)]) + ". Quietest day: " + weekdayName(quietest) + ", " +
              incidents(a.weekdays[static_cast<size_t>(quietest)]) + ".";

@@ -35,7 +35,7 @@ std::string featStampText(int32_t date, int32_t time);
 // The card of the player at curPlayer: ranking and activity places, frags,
 // deaths, suicides, netto, favourite weapon, nemesis, favourite victim,
 // spree, multi-kill, first bloods and the days played.
-void PlayerCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players);
+void PlayerCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players, int curPlayer);
 // The records of the server: player, figure, map and time of each.
 void TableRecords(std::FILE* out, const pathSet& paths, const glblInfo& g);
 // The awards: one row each, with its winner and figure.

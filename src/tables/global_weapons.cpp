@@ -116,7 +116,7 @@ void twoSidedFoot(std::FILE* out, int leftSum, int rightSum) {
 
 // The series of a mode; false when there is nothing to show (an unknown
 // mode, or no current player).
-bool twoSidedOf(const glblInfo& g, const PlayerList& players, int mode, TwoSided& t) {
+bool twoSidedOf(const glblInfo& g, const PlayerList& players, int curPlayer, int mode, TwoSided& t) {
     switch (mode) {
         case 0:
             t = {kWeapSlots, g.fragsPerWeap.data(), g.deathsPerWeap.data(), "Frags", "Deaths",
@@ -127,7 +127,7 @@ bool twoSidedOf(const glblInfo& g, const PlayerList& players, int mode, TwoSided
                  "Damage Types", "Form of Death",     envirolist.data()};
             return true;
         case 2: {
-            const plyrInfo* player = currentPlayer(g, players);
+            const plyrInfo* player = currentPlayer(players, curPlayer);
             if (!player) return false;
             const plyrInfo& p = *player;
             t = {kDmgSlots,      p.suis.data(),   p.dmgTypes.data(), "Suicides",
@@ -173,9 +173,9 @@ void TableGlobalWeapons(std::FILE* out, const glblInfo& g, int mode) {
     std::fprintf(out, "  </table>\n  </td></tr>\n</table>\n");
 }
 
-void TableGlobalWeaponsFD(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
+void TableGlobalWeaponsFD(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode) {
     TwoSided t;
-    if (!twoSidedOf(g, players, mode, t)) return;
+    if (!twoSidedOf(g, players, curPlayer, mode, t)) return;
     const int leftSum = SUM(t.left, t.rows);
     const int rightSum = SUM(t.right, t.rows);
     const int leftMax = MAX(t.left, t.rows, -1);

@@ -246,9 +246,9 @@ void writeEntryRows(std::FILE* out, const glblInfo& g, const EntrySource& p, con
 
 }  // namespace
 
-void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
+void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode) {
     const bool player = mode != 0;
-    const plyrInfo* p = player ? currentPlayer(g, players) : nullptr;
+    const plyrInfo* p = player ? currentPlayer(players, curPlayer) : nullptr;
     if (player && !p) return;
 
     const Window w = windowOf(player ? g.mapCount : g.mapChangeCount);
@@ -272,9 +272,9 @@ void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& pl
     writeNumberRow(out, w);
 }
 
-void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
+void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode) {
     const bool player = mode != 0;
-    const plyrInfo* p = player ? currentPlayer(g, players) : nullptr;
+    const plyrInfo* p = player ? currentPlayer(players, curPlayer) : nullptr;
     if (player && !p) return;
 
     const Window w = windowOf(player ? g.mapCount : g.mapChangeCount);

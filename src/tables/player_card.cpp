@@ -35,8 +35,8 @@ std::string rival(const pathSet& paths, const glblInfo& g, int player, int kills
 
 }  // namespace
 
-void PlayerCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players) {
-    const plyrInfo* p = currentPlayer(g, players);
+void PlayerCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players, int curPlayer) {
+    const plyrInfo* p = currentPlayer(players, curPlayer);
     if (!p || p->index < 0 || static_cast<size_t>(p->index) >= g.feats.players.size()) return;
     const PlayerFeats& pf = g.feats.players[static_cast<size_t>(p->index)];
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-card>\n");

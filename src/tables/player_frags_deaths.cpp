@@ -118,8 +118,8 @@ void writeNetto(std::FILE* out, const plyrInfo& p, const FDCounts& c) {
 
 }  // namespace
 
-void TablePlayerFragsDeaths(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
-    const plyrInfo* player = currentPlayer(g, players);
+void TablePlayerFragsDeaths(std::FILE* out, const glblInfo&, const PlayerList& players, int curPlayer, int mode) {
+    const plyrInfo* player = currentPlayer(players, curPlayer);
     if (!player) return;
     const plyrInfo& p = *player;
     const bool normal = mode == kPrimaryFire;

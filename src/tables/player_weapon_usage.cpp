@@ -80,8 +80,8 @@ void writeLabels(std::FILE* out) {
 
 }  // namespace
 
-void TablePlayerWeaponUsage(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode) {
-    const plyrInfo* player = currentPlayer(g, players);
+void TablePlayerWeaponUsage(std::FILE* out, const glblInfo&, const PlayerList& players, int curPlayer, int mode) {
+    const plyrInfo* player = currentPlayer(players, curPlayer);
     if (!player) return;
     const plyrInfo& p = *player;
     const bool normal = mode == kPrimaryFire;

@@ -50,7 +50,7 @@ void TableGlobalFragInv(std::FILE* out, const glblInfo& g);
 // A bar chart of the frags or deaths (WeaponCountMode) per weapon.
 void TableGlobalWeapons(std::FILE* out, const glblInfo& g, int mode);
 // Two bar charts side by side around the row names (TwoSidedMode).
-void TableGlobalWeaponsFD(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode);
+void TableGlobalWeaponsFD(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode);
 // A bar chart of the suicides per damage type.
 void TableGlobalSuicides(std::FILE* out, const glblInfo& g);
 // Kills by the killer's weapon against the victim's weapon, coloured by share.
@@ -59,9 +59,9 @@ void TableGlobalCorrWFD(std::FILE* out, const glblInfo& g);
 // ---- player page (the player at curPlayer) ----
 // Frags, deaths and suicides per weapon with shares, totals and the netto
 // balance (PlayerTableMode).
-void TablePlayerFragsDeaths(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode);
+void TablePlayerFragsDeaths(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode);
 // Bars of frags and deaths per weapon and of the suicides (PlayerTableMode).
-void TablePlayerWeaponUsage(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode);
+void TablePlayerWeaponUsage(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode);
 
 // ---- player lists (names and netto pages) ----
 // The first statPlayers players in three columns with links to their pages
@@ -76,9 +76,9 @@ void TablePlayerQuickFinder(std::FILE* out, int start, int count, pathSet& paths
 // ---- per map ----
 // The bar chart of the players of each map period, or of the player's net
 // frags per hour on each map (PerMapMode); the last 50 entries at most.
-void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode);
+void TableGlobalPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode);
 // The companion list of map names with begin, duration and a rate (PerMapMode).
-void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int mode);
+void TableGlobalMNPlPerMap(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode);
 
 // ---- ranking (the ranked players as the ranking left them) ----
 // The head-to-head matrix of the ranked players (RankMatrixMode).

@@ -24,7 +24,7 @@ std::string frags(const std::vector<std::string>& stamps) {
 
 const std::string kNoise = "Log: server started\n";
 
-TEST(LogReaderFiles, AFileThatGoesBackInTimeIsWarnedAbout) {
+TEST(FileOrder, AFileThatGoesBackInTimeIsWarnedAbout) {
     using Files = std::vector<std::pair<std::string, std::string>>;
     struct Case {
         const char* name;

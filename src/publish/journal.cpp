@@ -1,9 +1,11 @@
 // The journal's text, written and read. What is read is checked as if it
 // came from anyone: a journal is a file in a folder that others may write.
-#include "site/site_journal.h"
+#include "publish/journal.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "base/percent_encoding.h"
 
 namespace zedo {
 
@@ -14,48 +16,12 @@ constexpr size_t kMaxName = 255;
 
 bool plainByte(unsigned char c) { return c > ' ' && c <= '~' && c != '%'; }
 
-std::string encode(std::string_view name) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(name.size());
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (plainByte(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string encode(std::string_view name) { return percentEncode(name, plainByte); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// False when `text` is not a name as encode writes it.
-bool decode(std::string_view text, std::string& name) {
-    name.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '%') {
-            if (i + 2 >= text.size()) return false;
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            name += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else if (plainByte(c)) {
-            name += static_cast<char>(c);
-        } else {
-            return false;
-        }
-    }
-    return !name.empty();
+// False when `text` is not a name as encode writes it; an empty name only
+// where `mayBeEmpty` (the working folder, when the page names have none).
+bool decode(std::string_view text, std::string& name, bool mayBeEmpty = false) {
+    return percentDecode(text, plainByte, name) && (mayBeEmpty || !name.empty());
 }
 
 bool oneName(std::string_view name) {
@@ -114,7 +80,7 @@ bool parseJournal(std::string_view text, const std::vector<std::string>& folders
     for (size_t i = 2; i + 1 < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.starts_with("in ")) {
-            if (!decode(line.substr(3), folder)) return false;
+            if (!decode(line.substr(3), folder, true)) return false;
             haveFolder = true;
             known = std::find(folders.begin(), folders.end(), folder) != folders.end();
             if (!known) problems.push_back("a folder this site does not write: " + encode(folder));

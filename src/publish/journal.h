@@ -6,7 +6,8 @@
 //   zedostats journal 1
 //   by HOST PID
 //   in FOLDER                  the folder of the renames that follow, as the
-//                              page names begin ("./", "./players/")
+//                              page names begin ("./", "./players/"; empty
+//                              for the working folder of names without one)
 //   TEMPORARY PAGE             one rename in that folder: a temporary file
 //                              of the run and the page it becomes
 //   end

@@ -1,6 +1,6 @@
 // The site lock: flock where the file system has it, an exclusive lock file
 // where it does not.
-#include "site/site_lock.h"
+#include "publish/site_lock.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "base/diag.h"
-#include "site/site_files.h"
+#include "model/records.h"
+#include "publish/folders.h"
+#include "publish/temporaries.h"
 
 namespace zedo {
 
@@ -112,6 +114,16 @@ void sayWaiting(const std::string& folder, const std::string& stamp, const char*
     diagnoseFile(folder, what);
 }
 
+// The lock file's errno as a reason; a symbolic link is told as one.
+std::string lockFileReason(int folderFd, const char* name, int err) {
+    struct stat st {};
+    if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) return "a symbolic link, which the run does not follow";
+        if (!S_ISREG(st.st_mode)) return "not a regular file";
+    }
+    return std::strerror(err);
+}
+
 }  // namespace
 
 std::string lockStamp() {
@@ -133,16 +145,39 @@ SiteLock::SiteLock(const std::string& folder) : folder_(folder) {
     folderFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) {
-        diagnoseFile(folder + "/" + kFlockFile, "cannot lock, going on without it", errno);
-        return;
+        const int err = errno;
+        // No site folder: no run can write a page there either, and the
+        // first page says why.
+        if (err == ENOENT || err == ENOTDIR) return;
+        diagnoseFile(folder_, "cannot lock the site, so the run stops", err);
+        throw Fatal{1};
     }
-    if (takeFlock(folderFd_)) return;
-    if (flockRefused(errno)) takeFile(folderFd_);  // says why when it cannot
+    std::string flockWhy;
+    const LockTry flock = takeFlock(folderFd_, flockWhy);
+    if (flock == LockTry::kHeld) return;
+    // A folder that refuses the user is what stops the run: no stand-in can
+    // be made there, and no page either.
+    const int folderErr = ::faccessat(folderFd_, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (folderErr == EACCES || folderErr == EROFS) {
+        diagnoseFile(resolvedFolder(folder_),
+                     "the folder is not writable by user " + effectiveUserName() + ", so the site cannot be locked",
+                     folderErr);
+        throw Fatal{1};
+    }
+    if (flock == LockTry::kUnusable)
+        diagnoseFileReason(folder_ + "/" + kFlockFile, "cannot lock",
+                           flockWhy + "; locking with " + kRunningFile + " instead");
+    std::string fileWhy;
+    if (takeFile(folderFd_, fileWhy)) return;
+    diagnoseFileReason(folder_, "cannot lock the site, so the run stops",
+                       std::string(kFlockFile) + ": " + flockWhy + "; " + kRunningFile + ": " + fileWhy);
+    throw Fatal{1};
 }
 
-// True when the flock is held. False with errno when the lock file cannot be
-// opened or locked; with a refused flock the caller falls back to the file.
-bool SiteLock::takeFlock(int folderFd) {
+// kHeld when the flock is held. kRefused when the file system refuses
+// flock, kUnusable when the lock file cannot be opened or locked; `why`
+// says why in both.
+SiteLock::LockTry SiteLock::takeFlock(int folderFd, std::string& why) {
     int fd = ::openat(folderFd, kFlockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     bool writable = fd >= 0;
     if (fd < 0) {
@@ -150,59 +185,58 @@ bool SiteLock::takeFlock(int folderFd) {
         // a read-only folder can still hold a lock file made before
         fd = ::openat(folderFd, kFlockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            errno = err;
-            diagnoseFile(folder_ + "/" + kFlockFile, "cannot lock, going on without it", err);
-            errno = 0;
-            return false;
+            why = lockFileReason(folderFd, kFlockFile, err);
+            return LockTry::kUnusable;
         }
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        diagnoseFileReason(folder_ + "/" + kFlockFile, "cannot lock, going on without it", "not a regular file");
-        errno = 0;
-        return false;
+        why = "not a regular file";
+        return LockTry::kUnusable;
     }
-    if (lockExclusive(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            sayWaiting(folder_, readStamp(folderFd, kFlockFile), nullptr);
-            if (lockExclusive(fd, LOCK_EX) == 0) {
-                fd_ = fd;
-                if (writable) writeStamp(fd_, lockStamp());
-                return true;
-            }
-        }
+    int result = lockExclusive(fd, LOCK_EX | LOCK_NB);
+    if (result != 0 && errno == EWOULDBLOCK) {
+        sayWaiting(folder_, readStamp(folderFd, kFlockFile), nullptr);
+        result = lockExclusive(fd, LOCK_EX);
+    }
+    if (result != 0) {
         const int err = errno;
         ::close(fd);
-        if (!flockRefused(err)) diagnoseFile(folder_ + "/" + kFlockFile, "cannot lock, going on without it", err);
-        errno = err;
-        return false;
+        why = std::strerror(err);
+        return flockRefused(err) ? LockTry::kRefused : LockTry::kUnusable;
     }
     fd_ = fd;
     if (writable) writeStamp(fd_, lockStamp());
-    return true;
+    return LockTry::kHeld;
 }
 
-// Takes .zedostats.running, waiting while a live run holds it. False after a
-// warning when it cannot be made.
-bool SiteLock::takeFile(int folderFd) {
+// Takes .zedostats.running, waiting while a live run holds it. False with
+// the reason in `why` when it cannot be made.
+bool SiteLock::takeFile(int folderFd, std::string& why) {
     bool said = false;
     for (;;) {
         const int fd = ::openat(folderFd, kRunningFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             stamp_ = lockStamp();
             const bool ok = writeStamp(fd, stamp_) && ::fsync(fd) == 0;
+            const int err = errno;
             ::close(fd);
             if (!ok) {
                 ::unlinkat(folderFd, kRunningFile, 0);
-                diagnoseFile(folder_ + "/" + kRunningFile, "cannot lock, going on without it", errno);
+                why = std::strerror(err);
                 return false;
             }
             ownsFile_ = true;
             return true;
         }
         if (errno != EEXIST) {
-            diagnoseFile(folder_ + "/" + kRunningFile, "cannot lock, going on without it", errno);
+            why = lockFileReason(folderFd, kRunningFile, errno);
+            return false;
+        }
+        struct stat st {};
+        if (::fstatat(folderFd, kRunningFile, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+            why = lockFileReason(folderFd, kRunningFile, EEXIST);  // no run's lock: nothing to wait for
             return false;
         }
         time_t mtime = 0;

@@ -1,6 +1,6 @@
 // The journal of an interrupted run, read as outside input (the site's
 // folders may be written by others) and finished.
-#include "site/site_recovery.h"
+#include "publish/recovery.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,8 +12,9 @@
 
 #include "base/diag.h"
 #include "model/records.h"
-#include "site/site_files.h"
-#include "site/site_journal.h"
+#include "publish/journal.h"
+#include "publish/temporaries.h"
+#include "publish/transaction.h"
 
 namespace zedo {
 
@@ -59,9 +60,9 @@ Found readJournal(int site, const std::string& shown, std::string& text) {
 
 // Puts one page of the journal in place; its folder's descriptor in
 // `folderFd`. False when there was nothing to do.
-bool putInPlace(const JournalRename& r, int& folderFd) {
+bool putInPlace(FileTransaction& files, const JournalRename& r, int& folderFd) {
     std::string key, why;
-    const int err = openPageFolder(r.folder + r.page, folderFd, key, why);
+    const int err = files.openFolder(r.folder + r.page, folderFd, key, why);
     const std::string page = terminalSafe(r.folder + r.page);  // names from the journal are outside input
     if (err == ENOENT) return false;                           // the folder is gone, and its pages with it
     if (err != 0) cannotPlace(page, err, why);
@@ -75,7 +76,7 @@ bool putInPlace(const JournalRename& r, int& folderFd) {
     if (::fstatat(folderFd, r.page.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(old.st_mode) &&
         !S_ISLNK(old.st_mode))
         cannotPlace(page, 0, S_ISDIR(old.st_mode) ? "Is a directory" : "not a regular file");
-    if (::renameat(folderFd, r.temporary.c_str(), folderFd, r.page.c_str()) != 0) cannotPlace(page, errno);
+    if (const int failed = files.disk().rename(folderFd, r.temporary, r.page)) cannotPlace(page, failed);
     return true;
 }
 
@@ -87,43 +88,43 @@ bool writerAlive(const Journal& journal) {
 
 }  // namespace
 
-int recoverPages(const std::vector<std::string>& pages, bool siteLocked) {
-    if (pages.empty()) return 0;
-    const std::string siteKey = pageFolderKey(pages.front());
+Recovery recoverPages(FileTransaction& files, const std::vector<std::string>& pages, bool siteLocked) {
+    if (pages.empty()) return {};
+    const std::string siteKey = fileFolderKey(pages.front());
     int site = -1;
     std::string key, why;
-    if (openPageFolder(pages.front(), site, key, why) != 0) return 0;
+    if (files.openFolder(pages.front(), site, key, why) != 0) return {};
     const std::string shown = journalShownName(siteKey);
 
     std::string text;
     Found found = readJournal(site, shown, text);
-    if (found == Found::kNone) return 0;
+    if (found == Found::kNone) return {};
     std::vector<std::string> keys;
-    for (const std::string& page : pages) keys.push_back(pageFolderKey(page));
+    for (const std::string& page : pages) keys.push_back(fileFolderKey(page));
     Journal journal;
     std::vector<std::string> problems;
     if (found == Found::kText && !parseJournal(text, keys, journal, problems)) found = Found::kNoJournal;
     if (found == Found::kNoJournal) {
         diagnoseFile(shown, "not a journal of this program; removed");
-        ::unlinkat(site, kJournalName, 0);
-        return 0;
+        files.disk().remove(site, kJournalName);
+        return {true, 0};
     }
-    if (!siteLocked && writerAlive(journal)) return 0;
+    if (!siteLocked && writerAlive(journal)) return {};
     for (const std::string& problem : problems) diagnoseFile(shown, "left out " + problem);
 
     int placed = 0;
     std::vector<int> used;
     for (const JournalRename& r : journal.renames) {
         int folderFd = -1;
-        if (!putInPlace(r, folderFd)) continue;
+        if (!putInPlace(files, r, folderFd)) continue;
         ++placed;
         if (std::find(used.begin(), used.end(), folderFd) == used.end()) used.push_back(folderFd);
     }
-    for (const int folderFd : used) syncFolder(folderFd);
-    ::unlinkat(site, kJournalName, 0);
-    syncFolder(site);
+    for (const int folderFd : used) files.disk().syncFolder(folderFd);
+    files.disk().remove(site, kJournalName);
+    files.disk().syncFolder(site);
     diagnoseFile(shown, "finished the site of an interrupted run; pages put in place: " + std::to_string(placed));
-    return placed;
+    return {true, placed};
 }
 
 }  // namespace zedo

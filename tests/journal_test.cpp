@@ -1,6 +1,6 @@
 // The journal of a commit read back, and read as hostile input: nothing it
 // says may lead a rename out of the site's folders.
-#include "site/site_journal.h"
+#include "publish/journal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,33 +11,35 @@ using namespace zedo;
 
 namespace {
 
-const std::vector<std::string> kFolders = {"./", "./players/"};
+const std::vector<std::string> kFolders = {"./", "./players/", ""};
 
-TEST(SiteJournal, WhatIsWrittenIsReadBack) {
+TEST(Journal, WhatIsWrittenIsReadBack) {
+    // "" is the working folder, of page names without a folder (an empty path).
     Journal j{"vm", 4321, {}};
     j.renames = {{"./players/", ".zedo-vm-4321-aB3dE6", "ZedoStatsPlayer0.html"},
                  {"./players/", ".zedo-vm-4321-xY9zQ1", "ZedoStatsPlayer12.html"},
-                 {"./", ".zedo-vm-4321-pQ7rS2", "My Stats%\x01\xe9.html"}};
+                 {"./", ".zedo-vm-4321-pQ7rS2", "My Stats%\x01\xe9.html"},
+                 {"", ".zedo-vm-4321-tU8vW3", "ZedoStats.html"}};
     const std::string text = journalText(j);
-    EXPECT_EQ(
-        text,
-        "zedostats journal 1\nby vm 4321\nin ./players/\n.zedo-vm-4321-aB3dE6 ZedoStatsPlayer0.html\n"
-        ".zedo-vm-4321-xY9zQ1 ZedoStatsPlayer12.html\nin ./\n.zedo-vm-4321-pQ7rS2 My%20Stats%25%01%E9.html\nend\n");
+    EXPECT_EQ(text,
+              "zedostats journal 1\nby vm 4321\nin ./players/\n.zedo-vm-4321-aB3dE6 ZedoStatsPlayer0.html\n"
+              ".zedo-vm-4321-xY9zQ1 ZedoStatsPlayer12.html\nin ./\n.zedo-vm-4321-pQ7rS2 My%20Stats%25%01%E9.html\n"
+              "in \n.zedo-vm-4321-tU8vW3 ZedoStats.html\nend\n");
     Journal back;
     std::vector<std::string> problems;
     ASSERT_TRUE(parseJournal(text, kFolders, back, problems));
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(back.host, "vm");
     EXPECT_EQ(back.pid, 4321);
-    ASSERT_EQ(back.renames.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(back.renames.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(back.renames[i].folder, j.renames[i].folder);
         EXPECT_EQ(back.renames[i].temporary, j.renames[i].temporary);
         EXPECT_EQ(back.renames[i].page, j.renames[i].page);
     }
 }
 
-TEST(SiteJournal, DamagedTextIsNoJournal) {
+TEST(Journal, DamagedTextIsNoJournal) {
     const std::string head = "zedostats journal 1\nby vm 1\nin ./\n";
     const std::vector<std::string> damaged = {
         "",
@@ -61,7 +63,7 @@ TEST(SiteJournal, DamagedTextIsNoJournal) {
     }
 }
 
-TEST(SiteJournal, RenamesThatCouldLeaveTheSiteAreLeftOut) {
+TEST(Journal, RenamesThatCouldLeaveTheSiteAreLeftOut) {
     const std::string text =
         "zedostats journal 1\nby vm 1\n"
         "in /etc/\n.zedo-vm-1-aaaaaa passwd\n"                     // a folder the site does not write

@@ -26,7 +26,7 @@
 
 #include "fixtures.h"
 #include "model/vocabulary.h"
-#include "site/site_files.h"
+#include "publish/temporaries.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ std::map<std::string, std::string> goodRun(const std::string& log) {
     return pages();
 }
 
-TEST(SiteFilesRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
+TEST(TransactionRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempDir dir;
@@ -227,27 +227,73 @@ TEST(SiteFilesRun, StopSignalsRemoveTheTemporaryFilesAndKeepTheSite) {
     }
 }
 
-TEST(SiteFilesRun, ARunKilledOutrightLeavesAFileThatTheNextRunRemoves) {
-    TempDir dir;
-    makeSite(chattyTemplate(4000));
-    writeFile("a.log", logOf("A", 5));
-    Child c = start(on("a.log", ""));
-    ASSERT_TRUE(readUntil(c, "Writing... <./players/")) << c.seen;
-    // the player page's file follows its Writing line
-    ASSERT_TRUE(waitFor([] { return temporaries().size() == 4; }));
-    ::kill(c.pid, SIGKILL);
-    EXPECT_EQ(finish(c), 128 + SIGKILL);
-    // the three pages staged before and the player page in progress
-    ASSERT_EQ(temporaries().size(), 4u);
-    EXPECT_TRUE(pages().empty());  // all or nothing: no page of the killed run
+TEST(TransactionRun, ARunKilledOutrightLeavesFilesThatTheNextRunRemoves) {
+    // The next run is one that makes its site, or `zedostats --recover`.
+    for (const bool recoverOnly : {false, true}) {
+        SCOPED_TRACE(recoverOnly);
+        TempDir dir;
+        makeSite(chattyTemplate(4000));
+        writeFile("a.log", logOf("A", 5));
+        Child c = start(on("a.log", ""));
+        ASSERT_TRUE(readUntil(c, "Writing... <./players/")) << c.seen;
+        // the player page's file follows its Writing line
+        ASSERT_TRUE(waitFor([] { return temporaries().size() == 4; }));
+        ::kill(c.pid, SIGKILL);
+        EXPECT_EQ(finish(c), 128 + SIGKILL);
+        // the three pages staged before and the player page in progress
+        ASSERT_EQ(temporaries().size(), 4u);
+        EXPECT_TRUE(pages().empty());  // all or nothing: no page of the killed run
 
-    makeSite();
-    const auto site = goodRun("a.log");
-    EXPECT_EQ(temporaries(), std::vector<std::string>{});
-    EXPECT_EQ(site.size(), 5u + 6u);
+        makeSite();
+        if (recoverOnly) {
+            Start recover;
+            recover.args = {"--recover"};
+            Child again = start(recover);
+            EXPECT_EQ(finish(again), 0);
+            EXPECT_EQ(readFile("errors.txt"),
+                      "zedostats: removed the temporary files of runs killed before they put their pages in place: "
+                      "4\n");
+            EXPECT_TRUE(pages().empty());
+        } else {
+            EXPECT_EQ(goodRun("a.log").size(), 5u + 6u);
+        }
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
 }
 
-TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
+bool journalLeft() { return fs::exists(".zedostats.journal"); }
+
+TEST(TransactionRun, RecoverSaysWhatItFoundAndDidOnStandardErrorOnly) {
+    struct Case {
+        std::string what;
+        std::string journal;  // "": none
+        std::string errors;
+    };
+    const std::vector<Case> cases = {
+        {"nothing to finish", "", "zedostats: no interrupted run to finish\n"},
+        {"a journal of no run", "zedostats journal 1\nno journal\n",
+         "zedostats: ./.zedostats.journal: not a journal of this program; removed\n"},
+        {"a journal of nothing left", "zedostats journal 1\nby h 1\nin ./\n.zedo-h-1-gone00 ZedoStats.html\nend\n",
+         "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        makeSite();
+        if (!c.journal.empty()) writeFile(".zedostats.journal", c.journal);
+        Start recover;
+        recover.args = {"--recover"};
+        Child run = start(recover);
+        EXPECT_EQ(finish(run), 0);
+        EXPECT_EQ(readFile("errors.txt"), c.errors);
+        const std::string console = readFile("console.txt");
+        EXPECT_TRUE(console.starts_with("Can't >>open<< your .cfg file...\n")) << console;
+        EXPECT_TRUE(console.ends_with(".Cfg: NoOfDaysRanked[7] \n")) << console;  // the settings' lines, no more
+        EXPECT_FALSE(journalLeft());
+    }
+}
+
+TEST(TransactionRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     TempDir dir;
     makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
     writeFile("a.log", logOf("A", 4));
@@ -266,7 +312,7 @@ TEST(SiteFilesRun, AFileSizeLimitInThePlayerPagesLeavesTheWholeSiteAsItWas) {
     EXPECT_TRUE(pages() == before) << "the failed run changed the site";
 }
 
-TEST(SiteFilesRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) {
+TEST(TransactionRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) {
     // 100 player pages, written on several threads.
     TempDir dir;
     makeSite(std::string(150000, 'x') + "\n<!--Zedo PlayerName-->\n");
@@ -291,22 +337,39 @@ TEST(SiteFilesRun, AFileSizeLimitAmongManyPlayerPagesLeavesTheWholeSiteAsItWas) 
     EXPECT_TRUE(pages() == before) << "the failed run changed the site";
 }
 
-TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
-    // With flock, and with the lock file that stands in where flock is refused.
-    for (const bool flockRefused : {false, true}) {
-        SCOPED_TRACE(flockRefused);
+TEST(TransactionRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
+    // With flock, and with the lock file .zedostats.running that stands in
+    // where flock is refused or .zedostats.lock cannot be opened.
+    struct Case {
+        std::string what;
+        std::function<void()> lockFile;  // what stands at .zedostats.lock
+        bool noFlock = false;
+        std::string warning;  // each run's line about the lock file
+    };
+    const std::string fallback = "zedostats: ./.zedostats.lock: cannot lock: ";
+    const std::vector<Case> cases = {
+        {"flock", [] {}, false, ""},
+        {"flock refused", [] {}, true, ""},
+        {"a symbolic link", [] { fs::create_symlink("elsewhere.txt", ".zedostats.lock"); }, false,
+         fallback + "a symbolic link, which the run does not follow; locking with .zedostats.running instead\n"},
+        {"a folder", [] { fs::create_directory(".zedostats.lock"); }, false,
+         fallback + "not a regular file; locking with .zedostats.running instead\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         makeSite(chattyTemplate(4000));
+        writeFile("elsewhere.txt", "not the site's\n");
+        c.lockFile();
         writeFile("a.log", logOf("A", 4));
         writeFile("b.log", logOf("B", 9));
         Start a = on("a.log", "", "errors-a.txt");
         Start b = on("b.log", "console-b.txt", "errors-b.txt");
-        if (flockRefused) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        if (c.noFlock) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        const bool standIn = c.noFlock || !c.warning.empty();
         Child first = start(a);
         ASSERT_TRUE(readUntil(first, "Writing... <./players/")) << first.seen;
-        if (flockRefused) {
-            EXPECT_TRUE(fs::exists(".zedostats.running"));
-        }
+        EXPECT_EQ(fs::exists(".zedostats.running"), standIn);
         Child second = start(b);
         EXPECT_TRUE(waitFor([] {
             return readFile("errors-b.txt").find("waiting for another run") != std::string::npos;
@@ -317,22 +380,76 @@ TEST(SiteFilesRun, OverlappingRunsLeaveTheSiteOfTheLaterRun) {
         drain(first);
         EXPECT_EQ(finish(first), 0) << readFile("errors-a.txt");
         EXPECT_EQ(finish(second), 0);
+        const std::string errorsA = readFile("errors-a.txt");
+        EXPECT_TRUE(errorsA.starts_with(c.warning + "zedostats: ./headers/")) << errorsA.substr(0, 300);
         const std::string waited = readFile("errors-b.txt");
-        const std::string who = "zedostats: .: waiting for another run on this folder (pid " +
+        const std::string who = c.warning + "zedostats: .: waiting for another run on this folder (pid " +
                                 std::to_string(first.pid) + " on " + zedo::hostTag() + ", since ";
-        EXPECT_TRUE(waited.starts_with(who)) << waited.substr(0, 200);
+        EXPECT_TRUE(waited.starts_with(who)) << waited.substr(0, 300);
         EXPECT_EQ(zedo::test::occurrences(waited, "waiting"), 1u);
         const auto site = pages();
         EXPECT_EQ(site.size(), 9u + 6u);  // b's nine players (and a's four pages, replaced or not)
         EXPECT_EQ(site.at("ZedoStats.html"), "<p>players:\n9\n</p>\n");
         EXPECT_NE(site.at("ZedoStatsPlayerNames.html").find(">B8</a>"), std::string::npos);
         EXPECT_EQ(site.at("players/ZedoStatsPlayer3.html").substr(0, 12), "<h1>\nB3\n</h1");
-        EXPECT_TRUE(fs::exists(".zedostats.lock"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(".zedostats.lock")));
         EXPECT_FALSE(fs::exists(".zedostats.running"));
+        EXPECT_EQ(readFile("elsewhere.txt"), "not the site's\n");
     }
 }
 
-TEST(SiteFilesRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
+TEST(TransactionRun, WithoutAnyLockBothRunsStopAndTheSiteStaysAsItWas) {
+    // .zedostats.lock unusable, and .zedostats.running no file a run can make.
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        bool noFlock;
+        std::string errors;
+    };
+    const std::string link = "a symbolic link, which the run does not follow";
+    const std::vector<Case> cases = {
+        {"two links",
+         [] {
+             fs::create_symlink("elsewhere.txt", ".zedostats.lock");
+             fs::create_symlink("elsewhere.txt", ".zedostats.running");
+         },
+         false,
+         "zedostats: ./.zedostats.lock: cannot lock: " + link +
+             "; locking with .zedostats.running instead\n"
+             "zedostats: .: cannot lock the site, so the run stops: .zedostats.lock: " +
+             link + "; .zedostats.running: " + link + "\n"},
+        {"flock refused and a folder", [] { fs::create_directory(".zedostats.running"); }, true,
+         "zedostats: .: cannot lock the site, so the run stops: .zedostats.lock: No locks available; "
+         ".zedostats.running: not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        makeSite();
+        writeFile("elsewhere.txt", "not the site's\n");
+        writeFile("a.log", logOf("A", 4));
+        const auto before = goodRun("a.log");
+        fs::remove(".zedostats.lock");  // as the good run left it
+        c.make();
+        writeFile("b.log", logOf("B", 9));
+        Start a = on("b.log", "console-a.txt", "errors-a.txt");
+        Start b = on("b.log", "console-b.txt", "errors-b.txt");
+        if (c.noFlock) a.env = b.env = {"ZEDO_TEST_NO_FLOCK=1"};
+        Child first = start(a);
+        Child second = start(b);
+        EXPECT_EQ(finish(first), 1);
+        EXPECT_EQ(finish(second), 1);
+        for (const char* run : {"a", "b"}) {
+            EXPECT_EQ(readFile(std::string("errors-") + run + ".txt"), c.errors);
+            EXPECT_EQ(readFile(std::string("console-") + run + ".txt").find("Writing..."), std::string::npos);
+        }
+        EXPECT_TRUE(pages() == before);
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_EQ(readFile("elsewhere.txt"), "not the site's\n");
+    }
+}
+
+TEST(TransactionRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
     const pid_t dead = ::fork();
     if (dead == 0) ::_exit(0);
     ASSERT_GT(dead, 0);
@@ -373,8 +490,6 @@ TEST(SiteFilesRun, TheLockFileOfADeadRunIsTakenOverAndThatOfALiveOneWaitedFor) {
     }
 }
 
-bool journalLeft() { return fs::exists(".zedostats.journal"); }
-
 const char* signalName(int sig) { return sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP"; }
 
 // The site of a good run on b.log (nine players) and then the site of a
@@ -394,7 +509,7 @@ TwoSites twoSites() {
     return sites;
 }
 
-TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
+TEST(TransactionRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
     struct Case {
         int sig;
         int failAt;  // a rename that fails (0: none)
@@ -426,7 +541,7 @@ TEST(SiteFilesRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
     }
 }
 
-TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
+TEST(TransactionRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
     // The next run is `zedostats --recover`, or a run that then makes its own site.
     for (const bool recoverOnly : {true, false}) {
         SCOPED_TRACE(recoverOnly);
@@ -455,7 +570,7 @@ TEST(SiteFilesRun, ARunKilledBetweenTheRenamesIsFinishedByTheNextRun) {
     }
 }
 
-TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
+TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     TempDir dir;
     const TwoSites sites = twoSites();
     Start how = on("b.log");
@@ -493,10 +608,10 @@ TEST(SiteFilesRun, ARenameThatFailsIsRetriedByTheNextRun) {
     EXPECT_FALSE(journalLeft());
     Child nothingLeft = start(recover);
     EXPECT_EQ(finish(nothingLeft), 0);
-    EXPECT_NE(readFile("console.txt").find("Recover: no interrupted run to finish\n"), std::string::npos);
+    EXPECT_EQ(readFile("errors.txt"), "zedostats: no interrupted run to finish\n");
 }
 
-TEST(SiteFilesRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
+TEST(TransactionRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
     TempDir dir;
     makeSite();
     writeFile("a.log", logOf("A", 3));
@@ -511,7 +626,7 @@ TEST(SiteFilesRun, NothingIsWrittenThroughAPlayerFolderThatIsALink) {
     EXPECT_EQ(readFile("console.txt").find("Writing..."), std::string::npos);
 }
 
-TEST(SiteFilesRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
+TEST(TransactionRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
     if (::geteuid() != 0) GTEST_SKIP() << "the rule holds only for root";
     struct Case {
         std::string what;
@@ -543,7 +658,7 @@ TEST(SiteFilesRun, AsRootARunRefusesAFolderThatAnotherUserMayWrite) {
     }
 }
 
-TEST(SiteFilesRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
+TEST(TransactionRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
     if (::geteuid() != 0) GTEST_SKIP() << "the test needs root to become another user";
     TempDir dir;
     makeSite();
@@ -557,7 +672,7 @@ TEST(SiteFilesRun, ARunAsAnotherUserWritesAFolderOthersMayWrite) {
     EXPECT_EQ(pages().size(), 3u + 6u);
 }
 
-TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
+TEST(TransactionRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     const std::vector<std::vector<int>> cases = {{STDOUT_FILENO}, {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}};
     for (const auto& closed : cases) {
         SCOPED_TRACE(closed.size());
@@ -578,7 +693,7 @@ TEST(SiteFilesRun, ClosedStandardDescriptorsGetNoFileOfTheRun) {
     }
 }
 
-TEST(SiteFilesRun, TemplatesThatAreSpecialFilesAreReadErrors) {
+TEST(TransactionRun, TemplatesThatAreSpecialFilesAreReadErrors) {
     const std::vector<std::string> kinds = {"fifo", "/dev/zero"};
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
@@ -601,7 +716,7 @@ TEST(SiteFilesRun, TemplatesThatAreSpecialFilesAreReadErrors) {
     }
 }
 
-TEST(SiteFilesRun, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
+TEST(TransactionRun, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
     TempDir dir;
     // player pages slow enough to be caught in the middle
     makeSite(std::string(8 << 20, 'x') + "\n");

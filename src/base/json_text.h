@@ -1,0 +1,35 @@
+// JSON strings from the program's Latin-1 text: the names of the log, the
+// links and the titles, for the data files and for the data a page carries
+// in a script element. Whatever the name holds, it stays one string: no
+// quote, backslash or control byte is written bare, nor < > & (so no name
+// can end a script element or start markup where the text is put), and no
+// U+2028 or U+2029 can come out (a Latin-1 byte is never more than U+00FF).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zedo {
+
+// How a JSON string writes what is not plain printable ASCII.
+enum class JsonStringForm {
+    // Every byte outside printable ASCII, and " \ < > &, as a \u00xx escape
+    // of the character of the same number: the text is ASCII alone, for a
+    // page whose bytes are Latin-1.
+    kAsciiEscapes,
+    // The bytes above ASCII as the UTF-8 of the character of the same number,
+    // " and \ as \" and \\, the control bytes and < > & as \u00xx escapes:
+    // the text of a UTF-8 data file.
+    kUtf8,
+};
+
+// Latin-1 bytes as UTF-8: each byte is the character of the same number.
+std::string latin1ToUtf8(std::string_view latin1);
+
+// Appends `latin1` to `out` as a JSON string in `form`, quotes included.
+void appendJsonString(std::string& out, std::string_view latin1, JsonStringForm form);
+
+// `latin1` as a JSON string in `form`, quotes included.
+std::string jsonString(std::string_view latin1, JsonStringForm form);
+
+}  // namespace zedo

@@ -1,0 +1,34 @@
+// Where a file of the site is written, and whether it can be: checked
+// before the file is announced, without creating or truncating anything.
+// A file's own place is looked at, never followed: a symbolic link there is
+// replaced by the new file, and anything but a regular file or a link is an
+// error.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace zedo {
+
+class FileTransaction;
+
+struct FileTarget {
+    int folder = -1;        // the open folder of the file (the transaction's)
+    std::string folderKey;  // that folder as the file names begin
+    std::string name;       // the file's name in the folder
+    bool exists = false;    // a regular file is there
+    bool link = false;      // a symbolic link is there: replaced by the file, never followed
+    struct stat status {};  // of the file, when it exists
+    std::string why;        // when set, the reason to show instead of the errno's text
+};
+
+// 0 with `where` filled when the file named `target` can be written in the
+// run of `files`; otherwise the errno that writing it would meet
+// (ENAMETOOLONG, ENOENT, ENOTDIR, ELOOP, EACCES, EROFS, EISDIR, ...), with
+// `where.why` set when the reason is more than the errno says: a folder on
+// the way that is a symbolic link, a file's place held by a device, a FIFO
+// or a socket.
+int locateFileTarget(FileTransaction& files, const std::string& target, FileTarget& where);
+
+}  // namespace zedo

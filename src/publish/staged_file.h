@@ -1,0 +1,63 @@
+// One file of the site being written for the run's transaction: checked at
+// its place, written through a stream into a temporary file next to it, and
+// staged, to be put in place by the commit. Pages, data files and the other
+// kinds of FileKind are written the same way.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "publish/file_target.h"
+#include "publish/transaction.h"
+
+namespace zedo {
+
+// Unless staged, the temporary file is closed and removed when the object
+// goes away.
+class StagedFile {
+public:
+    explicit StagedFile(FileTransaction& files);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Checks that `target` can be written, without creating anything: 0, or
+    // the errno that opening it would meet.
+    int check(const std::string& target);
+    // Why the check failed, when the errno does not say it all.
+    const std::string& why() const { return where_.why; }
+    // Whether a symbolic link stands at the file's place.
+    bool replacesLink() const { return where_.link; }
+
+    // Creates the temporary file next to the checked target, with the mode
+    // (and, as far as the process may, the owner and group) of the file it
+    // replaces: 0, or the errno of the creation that failed.
+    int open();
+    // The stream to write the file's text to, once open.
+    std::FILE* stream() const { return file_; }
+    // Starts writing the text to the disk without waiting for it, so that
+    // putting the file in place over an old one need not write it then.
+    void startWriteback();
+    // Writes out and closes the file, its writing to the disk started (the
+    // commit forces it there); 0, or the errno of the failure.
+    int finish();
+
+    // Hands the finished file to the transaction as a file of `kind`, shown
+    // as `shownName` with the console's open-error format `openError`.
+    void stage(const std::string& shownName, const char* openError, FileKind kind);
+
+private:
+    struct Sink;
+    FileTransaction& files_;
+    FileTarget where_;
+    std::string temporary_;
+    std::unique_ptr<Sink> sink_;
+    std::FILE* file_ = nullptr;
+};
+
+// The permissions a newly created file gets: read and write for all, less
+// the process's umask.
+mode_t newFileMode();
+
+}  // namespace zedo

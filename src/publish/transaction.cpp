@@ -1,0 +1,299 @@
+// The temporary files of a run, its folders, the staged files and the
+// commit with its journal.
+#include "publish/transaction.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/diag.h"
+#include "base/files.h"
+#include "model/records.h"
+#include "publish/journal.h"
+#include "publish/temporaries.h"
+
+namespace zedo {
+
+// Holds the stop signals off, and the other threads out of the run's files,
+// while it lives.
+class FileTransaction::Held {
+public:
+    explicit Held(FileTransaction& files) : held_(files.lock_) {
+        const sigset_t set = stopSignalSet();
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~Held() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    std::lock_guard<std::recursive_mutex> held_;
+    sigset_t old_;
+};
+
+FileTransaction::FileTransaction(FileSystem& disk, std::string root, bool siteLocked)
+    : disk_(disk), root_(std::move(root)), siteLocked_(siteLocked) {
+    watchedBefore_ = watchForStopSignals(&view_);
+}
+
+FileTransaction::~FileTransaction() {
+    discard();
+    watchForStopSignals(watchedBefore_);
+    for (RunFolder& f : folders_)
+        if (f.fd >= 0) ::close(f.fd);
+}
+
+void FileTransaction::siteLocked(bool locked) {
+    const std::lock_guard<std::recursive_mutex> held(lock_);
+    siteLocked_ = locked;
+}
+
+// What the signal handler reads, after the list changed (signals held).
+void FileTransaction::publish() {
+    view_.files = temporaries_.data();
+    view_.count = static_cast<sig_atomic_t>(temporaries_.size());
+}
+
+// Forgets the temporary file `name` of `folder` (signals held); returns
+// whether it was noted. The file stays.
+bool FileTransaction::forget(int folder, const std::string& name) {
+    const auto it = std::find_if(temporaries_.begin(), temporaries_.end(),
+                                 [&](const TemporaryFile& t) { return t.folder == folder && name == t.name; });
+    if (it == temporaries_.end()) return false;
+    char* gone = it->name;
+    temporaries_.erase(it);
+    publish();
+    std::free(gone);
+    return true;
+}
+
+// Removes and forgets every temporary file (signals held).
+void FileTransaction::removeAll() {
+    for (const TemporaryFile& t : temporaries_) {
+        ::unlinkat(t.folder, t.name, 0);
+        std::free(t.name);
+    }
+    temporaries_.clear();
+    staged_.clear();
+    publish();
+}
+
+RunFolder& FileTransaction::folderFor(const std::string& key) {
+    const std::lock_guard<std::recursive_mutex> held(lock_);
+    for (RunFolder& f : folders_)
+        if (f.key == key) return f;
+    RunFolder folder;
+    folder.key = key;
+    openRunFolder(root_, folder);
+    folders_.push_back(std::move(folder));
+    return folders_.back();
+}
+
+int FileTransaction::openFolder(const std::string& file, int& fd, std::string& key, std::string& why) {
+    key = fileFolderKey(file);
+    const RunFolder& folder = folderFor(key);
+    fd = folder.fd;
+    why = folder.why;
+    return folder.fd >= 0 ? 0 : folder.err;
+}
+
+void FileTransaction::openSiteFolders(const std::vector<std::string>& files) {
+    if (!files.empty()) siteKey_ = fileFolderKey(files.front());
+    for (const std::string& file : files) {
+        const RunFolder& folder = folderFor(fileFolderKey(file));
+        if (folder.fd < 0 && !folder.why.empty()) {
+            diagnose(folder.why);
+            throw Fatal{1};
+        }
+    }
+}
+
+int FileTransaction::createTemporary(int folder, std::string& name) {
+    Held held(*this);
+    temporaries_.reserve(temporaries_.size() + 1);  // no allocation failure after the file is made
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = temporaryName();
+        char* copy = static_cast<char*>(std::malloc(candidate.size() + 1));
+        if (!copy) {
+            errno = ENOMEM;
+            return -1;
+        }
+        const int fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int err = errno;
+            std::free(copy);
+            if (err == EEXIST) continue;
+            errno = err;
+            return -1;
+        }
+        std::memcpy(copy, candidate.c_str(), candidate.size() + 1);
+        temporaries_.push_back({folder, copy});
+        publish();
+        name = candidate;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void FileTransaction::removeTemporary(int folder, const std::string& name) {
+    Held held(*this);
+    if (forget(folder, name)) ::unlinkat(folder, name.c_str(), 0);
+}
+
+long FileTransaction::removeStaleTemporaries(int folder) {
+    const std::lock_guard<std::recursive_mutex> held(lock_);
+    if (!siteLocked_ || folder < 0) return 0;
+    const auto entry =
+        std::find_if(folders_.begin(), folders_.end(), [&](const RunFolder& f) { return f.fd == folder; });
+    if (entry == folders_.end() || entry->cleaned) return 0;
+    entry->cleaned = true;
+    return removeDeadRunsTemporaries(folder);
+}
+
+void FileTransaction::stage(StagedEntry file) {
+    Held held(*this);
+    staged_.push_back(std::move(file));
+}
+
+void FileTransaction::discard() {
+    Held held(*this);
+    removeAll();
+}
+
+std::string journalShownName(const std::string& siteKey) {
+    return siteKey.empty() ? kJournalName : shownFolderKey(siteKey) + "/" + kJournalName;
+}
+
+// ---- the commit ----
+
+namespace {
+
+// The rank of a kind in the order of the commit.
+int commitRank(FileKind kind) {
+    switch (kind) {
+        case FileKind::kPlayerPage: return 0;
+        case FileKind::kMainPage: return 2;
+        default: return 1;
+    }
+}
+
+}  // namespace
+
+// The staged files in the order they are put in place.
+std::vector<StagedEntry> FileTransaction::takeStaged() {
+    std::vector<StagedEntry> files;
+    {
+        Held held(*this);
+        files = std::move(staged_);
+        staged_.clear();
+    }
+    std::stable_sort(files.begin(), files.end(), [](const StagedEntry& a, const StagedEntry& b) {
+        return commitRank(a.kind) < commitRank(b.kind);
+    });
+    return files;
+}
+
+// Forces the new files to disk before the journal names them: one syncfs
+// for each folder of files (a folder on a file system already forced costs
+// next to nothing), which also reports a file that could not be written
+// out. On failure, removes the run's temporary files and throws Fatal{1}
+// after the file's open error and a line on standard error.
+void FileTransaction::forceToDisk(const std::vector<StagedEntry>& files, const std::vector<int>& folders) {
+    for (const int fd : folders) {
+        const int err = disk_.syncFileSystem(fd);
+        if (err == 0) continue;
+        const auto file =
+            std::find_if(files.begin(), files.end(), [fd](const StagedEntry& f) { return f.folder == fd; });
+        std::printf(file->openError, file->shownName.c_str());
+        diagnoseFile(file->shownName, "cannot write", err);
+        removeAll();
+        throw Fatal{1};
+    }
+}
+
+// Writes the whole text into a new temporary file of `folder`, forced to
+// disk; its name in `name`. 0, or an errno.
+int FileTransaction::writeDurably(int folder, const std::string& text, std::string& name) {
+    const int fd = createTemporary(folder, name);
+    if (fd < 0) return errno;
+    int err = 0;
+    writeAll(fd, text.data(), text.size(), &err);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
+// Writes the journal of `files` and puts it in place in the site folder
+// (without one named, the last file's, which is the main page's), with the
+// stop signals held by the caller. Returns the site folder and sets
+// `siteKey`. On failure, removes the run's temporary files and throws
+// Fatal{1} after a line on standard error.
+int FileTransaction::writeJournal(const std::vector<StagedEntry>& files, std::string& siteKey) {
+    siteKey = siteKey_;
+    int site = -1;
+    for (const RunFolder& f : folders_)
+        if (f.key == siteKey && f.fd >= 0) site = f.fd;
+    if (site < 0) {
+        siteKey = files.back().folderKey;
+        site = files.back().folder;
+    }
+    Journal journal{hostTag(), static_cast<long>(::getpid()), {}};
+    for (const StagedEntry& file : files) journal.renames.push_back({file.folderKey, file.temporary, file.destination});
+    std::string temporary;
+    int err = writeDurably(site, journalText(journal), temporary);
+    if (err == 0) err = disk_.rename(site, temporary, kJournalName);
+    if (err != 0) {
+        diagnoseFile(journalShownName(siteKey), "cannot write", err);
+        removeAll();
+        throw Fatal{1};
+    }
+    forget(site, temporary);
+    disk_.syncFolder(site);
+    return site;
+}
+
+// The rename of files[i] failed with `err`: says so, keeps the files not
+// yet in place for the next run and throws Fatal{1}.
+void FileTransaction::renameFailed(const std::vector<StagedEntry>& files, size_t i, int err,
+                                   const std::vector<int>& folders, const std::string& siteKey) {
+    std::printf(files[i].openError, files[i].shownName.c_str());
+    diagnoseFile(files[i].shownName, "cannot write", err);
+    for (size_t k = i; k < files.size(); ++k) forget(files[k].folder, files[k].temporary);
+    removeAll();
+    view_.placed = kPartlyPlaced;
+    for (const int fd : folders) disk_.syncFolder(fd);
+    diagnoseFile(journalShownName(siteKey), "new pages not in place yet: " + std::to_string(files.size() - i) +
+                                                "; the next run, or zedostats --recover, puts them in place");
+    throw Fatal{1};
+}
+
+void FileTransaction::commit() {
+    const std::vector<StagedEntry> files = takeStaged();
+    if (files.empty()) return;
+    std::vector<int> folders;
+    for (const StagedEntry& file : files)
+        if (std::find(folders.begin(), folders.end(), file.folder) == folders.end()) folders.push_back(file.folder);
+
+    Held held(*this);  // from here on the renames are finished before a stop signal is heeded
+    forceToDisk(files, folders);
+    std::string siteKey;
+    const int site = writeJournal(files, siteKey);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const StagedEntry& file = files[i];
+        if (const int err = disk_.rename(file.folder, file.temporary, file.destination))
+            renameFailed(files, i, err, folders, siteKey);
+        forget(file.folder, file.temporary);
+    }
+    for (const int fd : folders) disk_.syncFolder(fd);
+    disk_.remove(site, kJournalName);
+    disk_.syncFolder(site);
+    view_.placed = kAllPlaced;
+}
+
+}  // namespace zedo
