@@ -17,7 +17,7 @@ root=$PWD
 secs=${ZEDO_FUZZ_SECONDS:-5}
 seed=${ZEDO_FUZZ_SEED:-1}
 build=${ZEDO_FUZZ_BUILD_DIR:-build-fuzz}
-targets=${ZEDO_FUZZ_TARGETS:-"frag_line log_reader config template run journal"}
+targets=${ZEDO_FUZZ_TARGETS:-"frag_line log_reader config template run journal archive"}
 cxx=${ZEDO_FUZZ_CXX:-clang++}
 
 command -v "$cxx" >/dev/null || { echo "fuzz.sh: $cxx not found" >&2; exit 1; }
@@ -112,6 +112,11 @@ printf 'zedostats journal 1\nby vm 42\nin ./players/\n.zedo-vm-42-aB3dE6 ZedoSta
 printf 'zedostats journal 1\nby vm 42\nin /etc/\n.zedo-vm-42-aaaaaa passwd\nin ./\n.zedo-vm-42-aaaaaa ..%%2Fx\nend\n' |
   seed journal hostile
 
+# A segment as blocks (kind 0; then type, count, length and bytes): its
+# information, one name, one frag line, its tail.
+printf '\000\000\000\001\000\001\001\004\003abc\002\001\016\001\002\001\002\001\000\001\000\001\000\001\000\000\000\000\003\000\003\001\001\000' |
+  seed archive segment-blocks
+
 # ---- runs ----
 dict_of() {
   case $1 in
@@ -119,6 +124,7 @@ dict_of() {
     config) echo fuzz/config.dict ;;
     template) echo fuzz/template.dict ;;
     journal) echo fuzz/journal.dict ;;
+    archive) echo fuzz/archive.dict ;;
   esac
 }
 

@@ -462,6 +462,17 @@ bool listSegmentBlocks(std::string_view file, std::uint32_t version, std::vector
     return !blocks.empty() && blocks.back().kind == BlockRef::kTail;
 }
 
+std::string frameBlocks(ArchiveFileKind kind,
+                        const std::vector<std::tuple<std::string, std::uint32_t, std::string>>& blocks) {
+    FileWriter w(kind);
+    for (const auto& [type, count, raw] : blocks) {
+        char name[5] = {' ', ' ', ' ', ' ', '\0'};
+        for (size_t i = 0; i < 4 && i < type.size(); ++i) name[i] = type[i];
+        w.block(blockType(name), count, raw);
+    }
+    return w.finish();
+}
+
 bool decodeNamesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::vector<std::string>& out) {
     std::string raw;
     return version == 1 && b.kind == BlockRef::kNames && decompress(blockAt(file, b.at), raw) &&

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "archive/log_identity.h"
@@ -171,6 +172,12 @@ struct BlockRef {
 // segment (an information block first, a tail last, counts that add up).
 bool listSegmentBlocks(std::string_view file, std::uint32_t version, std::vector<BlockRef>& blocks,
                        std::uint32_t& firstName, std::uint64_t& otherPieces);
+// A file of `kind` in the current version whose blocks hold the decoded
+// bytes `blocks` (type as four letters, entry count, bytes), each compressed
+// and hashed as the writer does, with its end block: a file whose framing is
+// sound whatever the blocks hold (for the fuzz target and the tests).
+std::string frameBlocks(ArchiveFileKind kind,
+                        const std::vector<std::tuple<std::string, std::uint32_t, std::string>>& blocks);
 // Decodes the names block or the lines block `b` of a checked file of
 // `version`; a line's names must be below `names`. False when it cannot be.
 bool decodeNamesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::vector<std::string>& out);
