@@ -389,6 +389,21 @@ TEST_F(ArchiveRun, AKillAtAnyMomentLeavesBothOldOrBothNew) {
     EXPECT_GT(killed, 3);
 }
 
+// The archive folder, or a folder on the way to it, that is a symbolic link
+// is refused before anything is read or written; its target is left alone.
+TEST_F(ArchiveRun, NoLinkIsFollowedToTheArchive) {
+    sites("");
+    Server server(23);
+    writeFile(logs / "ucc.log", server.evening(1, 50));
+    fs::create_directories(dir.path() / "elsewhere");
+    fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "archive");
+    const ChildRun r = runArchived();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
+    EXPECT_FALSE(fs::exists(archived / "ZedoStats.html"));
+}
+
 TEST_F(ArchiveRun, TheHistoryAsOneLogMakesTheSameSite) {
     sites("set alias Player3/Player4\n");
     Server server(9);

@@ -27,8 +27,9 @@ std::string segmentFileName(std::uint64_t n) {
     return name;
 }
 
-ArchiveStore::ArchiveStore(std::string folder) : folder_(std::move(folder)) {
-    dir_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+ArchiveStore::ArchiveStore(std::string folder, int opened) : folder_(std::move(folder)) {
+    dir_ = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0)
+                       : ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (dir_ < 0) {
         if (errno == ENOENT) return;  // no archive yet
         const int err = errno;

@@ -18,12 +18,12 @@ std::string segmentFileName(std::uint64_t n);
 
 class ArchiveStore {
 public:
-    // Opens the archive folder `folder` and checks the index and every
-    // segment. A folder or an index that does not exist is an empty archive.
-    // A fault (a file missing, damaged, cut, of a newer version, a link)
-    // writes its line on standard error, naming the file and what to do, and
-    // throws Fatal{1}.
-    explicit ArchiveStore(std::string folder);
+    // Opens the archive folder `folder` (through `opened`, the folder open
+    // already, when it is not -1) and checks the index and every segment. A
+    // folder or an index that does not exist is an empty archive. A fault (a
+    // file missing, damaged, cut, of a newer version, a link) writes its line
+    // on standard error, naming the file and what to do, and throws Fatal{1}.
+    explicit ArchiveStore(std::string folder, int opened = -1);
     ~ArchiveStore();
     ArchiveStore(const ArchiveStore&) = delete;
     ArchiveStore& operator=(const ArchiveStore&) = delete;

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "archive/archive_log.h"
 #include "base/diag.h"
 #include "config/config.h"
+#include "main/process.h"
 #include "publish/archive_files.h"
 
 namespace zedo {
@@ -48,8 +50,27 @@ std::string archiveIndexPath(const pathSet& paths) {
     return folderName(paths.archive) + std::string(kArchiveIndexName);
 }
 
-ArchiveRun::ArchiveRun(const pathSet& paths, int threads)
-    : store_(folderName(paths.archive)),
+namespace {
+
+// The archive folder opened by the transaction, -1 when it does not exist; a
+// folder refused (a link on the way) writes its line and throws Fatal{1}.
+int openedFolder(const pathSet& paths, FileTransaction& files) {
+    int fd = -1;
+    std::string key, why;
+    const int err = files.openFolder(archiveIndexPath(paths), fd, key, why);
+    if (err == 0 || err == ENOENT) return err == 0 ? fd : -1;
+    if (why.empty()) {
+        diagnoseFile(folderName(paths.archive), "cannot open the archive folder", err);
+    } else {
+        diagnose(why);
+    }
+    throw Fatal{1};
+}
+
+}  // namespace
+
+ArchiveRun::ArchiveRun(const pathSet& paths, FileTransaction& files, int threads)
+    : store_(folderName(paths.archive), openedFolder(paths, files)),
       newBytes_(findNewBytes(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles,
                              store_.index().sources, threads)),
       chunks_(store_),
@@ -97,7 +118,9 @@ int writeArchiveAsLog(const char* cfgFile) {
         diagnoseFile(cfgFile, "no archive is set (set archive FOLDER)");
         return 1;
     }
-    const ArchiveStore store(folderName(paths.archive));
+    const std::unique_ptr<FileSystem> disk = runFileSystem();
+    FileTransaction files(*disk, paths.path);
+    const ArchiveStore store(folderName(paths.archive), openedFolder(paths, files));
     if (!writeArchiveLog(store, stdout)) {
         diagnose("cannot write the archive's log to standard output");
         return 1;

@@ -16,10 +16,11 @@ namespace zedo {
 
 class ArchiveRun {
 public:
-    // Reads and checks the archive of `paths` and finds the new bytes of its
-    // log files; the site lock must be held. Faults write their line on
-    // standard error and throw Fatal{1}.
-    ArchiveRun(const pathSet& paths, int threads);
+    // Reads and checks the archive of `paths`, its folder opened by `files`
+    // (no link followed on the way), and finds the new bytes of its log
+    // files; the site lock must be held. Faults write their line on standard
+    // error and throw Fatal{1}.
+    ArchiveRun(const pathSet& paths, FileTransaction& files, int threads);
     ~ArchiveRun();
     ArchiveRun(const ArchiveRun&) = delete;
     ArchiveRun& operator=(const ArchiveRun&) = delete;

@@ -274,7 +274,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     if (!paths.archive.empty()) {
         makeArchiveFolder(paths);
         site();
-        archive.emplace(paths, threads);
+        archive.emplace(paths, files, threads);
         archive->readingOptions(reading);
     }
     try {
