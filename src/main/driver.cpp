@@ -31,6 +31,7 @@
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/periods_of_play.h"
+#include "stats/rating.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -128,6 +129,7 @@ void statisticsAndPages(
     g.statPlayers = std::min(g.plCount, g.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, players, workers);
+    g.ratings = rateByDay(g, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(paths, g, players);
@@ -138,6 +140,7 @@ void statisticsAndPages(
     playerPages(paths, g, players);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(paths, g, players, workers);
+    RatingPage(paths, g, players);
     StatsDataFiles(paths, g, players);
 }
 

@@ -24,9 +24,11 @@
 #include "base/threads.h"
 #include "model/vocabulary.h"
 #include "site/page_target.h"
+#include "site/rating_json.h"
 #include "site/site_files.h"
 #include "site/stats_json.h"
 #include "site/template.h"
+#include "tables/rating_tables.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {
@@ -447,6 +449,22 @@ void RankingFragMatrixPage(pathSet& paths, glblInfo& g, PlayerList& players) {
     singlePage(kPageFragMatrix, paths, g, players);
 }
 
+namespace {
+
+// Whether the site has a rating page: its template is a regular file.
+bool hasRatingPage(const pathSet& paths) {
+    struct stat st {};
+    return ::stat(ratingTemplate(paths).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void RatingPage(pathSet& paths, glblInfo& g, PlayerList& players) {
+    if (!g.ratings || !hasRatingPage(paths)) return;
+    std::printf("        Generating Rating Page...\n");
+    writePage(ratingPageFile(paths), ratingTemplate(paths), kPageOpenError, PageKind::kOther, paths, g, players, [] {});
+}
+
 void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players) {
     DataFile json(paths.path + "stats.json");
     DataFile script(paths.path + "stats.js");
@@ -459,6 +477,12 @@ void StatsDataFiles(pathSet& paths, glblInfo& g, PlayerList& players) {
     script.write(";\n");
     json.stage();
     script.stage();
+    if (g.ratings && hasRatingPage(paths)) {
+        DataFile history(paths.path + "rating-history.json");
+        writeRatingHistory(g, players, [&](std::string_view piece) { history.write(piece); });
+        history.write("\n");
+        history.stage();
+    }
 }
 
 }  // namespace zedo

@@ -2,6 +2,7 @@
 #include "site/period_links.h"
 
 #include "model/vocabulary.h"
+#include "tables/rating_tables.h"
 
 namespace zedo {
 
@@ -33,6 +34,7 @@ std::string periodLink(const pathSet& paths, const glblInfo& g, int page, int si
     const int target = page == kPagePlayerStats || page < 0 || page >= kPages ? kPageMain : page;
     std::string link = g.currentPeriod >= 0 ? "../" : "";
     if (site >= 0) link += g.periods[static_cast<size_t>(site)].name + "/";
+    if (page == kRatingPage) return link + ratingPageLink(paths);
     return link + paths.pageLink[static_cast<size_t>(target)];
 }
 

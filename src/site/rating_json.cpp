@@ -1,0 +1,91 @@
+// The rating's history as data.
+#include "site/rating_json.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "base/dates.h"
+#include "site/stats_json.h"
+#include "stats/rating.h"
+
+namespace zedo {
+
+namespace {
+
+// A name as a JSON string: UTF-8, with quotes, backslashes, control bytes
+// and < > & escaped as stats.json escapes them.
+void appendName(std::string& out, std::string_view latin1) {
+    static const char digits[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : latin1ToUtf8(latin1)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 0x0f];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+// A figure with `decimals` places, written in place at the end of `out`.
+void appendFixed(std::string& out, double value, int decimals) {
+    const size_t at = out.size();
+    // the widest double in fixed notation has 309 digits before the point
+    out.resize(at + 320 + static_cast<size_t>(decimals));
+    const auto r = std::to_chars(out.data() + at, out.data() + out.size(), value, std::chars_format::fixed, decimals);
+    out.resize(static_cast<size_t>(r.ptr - out.data()));
+}
+
+}  // namespace
+
+void writeRatingHistory(const glblInfo& g, const PlayerList& players,
+                        const std::function<void(std::string_view)>& emit) {
+    const Ratings* ratings = g.ratings.get();
+    std::string out = "{\"schema\":\"zedostats/rating-history\",\"schema_version\":1,\"last_day\":";
+    if (ratings && ratings->periods > 0) {
+        out += '"' + dayText(ratings->lastDay) + '"';
+    } else {
+        out += "null";
+    }
+    out += ",\"players\":[";
+    const size_t n = ratings ? ratings->players.size() : 0;
+    std::vector<const plyrInfo*> numbered(n, nullptr);
+    for (const plyrInfo* p : players) {
+        if (p && p->index >= 0 && static_cast<size_t>(p->index) < n) numbered[static_cast<size_t>(p->index)] = p;
+    }
+    bool first = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (!numbered[i]) continue;
+        out += first ? "\n{\"name\":" : ",\n{\"name\":";
+        first = false;
+        appendName(out, numbered[i]->name);
+        out += ",\"days\":[";
+        bool firstDay = true;
+        for (const RatingPoint& point : ratings->players[i].history) {
+            out += firstDay ? "[\"" : ",[\"";
+            firstDay = false;
+            out += dayText(point.day);
+            out += "\",";
+            appendFixed(out, point.r, 2);
+            out += ',';
+            appendFixed(out, point.rd, 2);
+            out += ']';
+        }
+        out += "]}";
+        if (out.size() >= (size_t{1} << 16)) {
+            emit(out);
+            out.clear();
+        }
+    }
+    out += "\n]}";
+    emit(out);
+}
+
+}  // namespace zedo
