@@ -85,8 +85,8 @@ TEST(Rating, OneSidedPairByTheFormulas) {
 // A day on which a player did not play grows their deviation; a calendar day
 // on which nobody played is no period at all; a player never met stays new.
 TEST(Rating, IdleDaysGrowTheDeviationOnlyOnDaysOfPlay) {
-    const glblInfo g = runOf({kill(19981005, 200000, 1, 0), kill(19981006, 200000, 3, 2),
-                              kill(19981020, 200000, 2, 3), kill(19981021, 200000, 0, 1)},
+    const glblInfo g = runOf({kill(19981005, 200000, 1, 0), kill(19981006, 200000, 3, 2), kill(19981020, 200000, 2, 3),
+                              kill(19981021, 200000, 0, 1)},
                              5);
     const auto ratings = rateByDay(g);
     ASSERT_EQ(ratings->periods, 4);
@@ -105,9 +105,9 @@ TEST(Rating, IdleDaysGrowTheDeviationOnlyOnDaysOfPlay) {
     const PlayerRating& c = ratings->players[2];
     const double cPhi = c.history.back().rd / kGlickoScale;
     EXPECT_NEAR(c.rd, kGlickoScale * std::sqrt(cPhi * cPhi + c.sigma * c.sigma), 1e-9);
-    EXPECT_EQ(c.dayChange, 0.0);  // did not play on the last day
+    EXPECT_EQ(c.dayChange, 0.0);                    // did not play on the last day
     EXPECT_EQ(a.weekChange, a.r - a.history[0].r);  // 5 Oct is before the last 7 days
-    EXPECT_NE(c.weekChange, 0.0);  // 20 Oct is within the last 7 days
+    EXPECT_NE(c.weekChange, 0.0);                   // 20 Oct is within the last 7 days
     // player 4 never played: a new player's rating, the last place
     const PlayerRating& e = ratings->players[4];
     EXPECT_EQ(e.r, kRatingStart);

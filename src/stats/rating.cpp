@@ -256,7 +256,7 @@ namespace {
 // Every player's state along the days, by player number.
 struct State {
     std::vector<Glicko2> now;
-    std::vector<Opponent> face;  // mu and g(phi) as opponents see them today
+    std::vector<Opponent> face;   // mu and g(phi) as opponents see them today
     std::vector<int> lastPeriod;  // the last period played, -1: none yet
     std::vector<int> games;
     explicit State(size_t count) : now(count), face(count), lastPeriod(count, -1), games(count) {}
@@ -322,8 +322,10 @@ public:
     void count(const glblInfo& g) {
         if (tables_.empty()) return;
         forEachGame(g, [&](int killer, int victim) {
-            if (const int k = slot_[static_cast<size_t>(killer)]; k >= 0) ++tables_[static_cast<size_t>(k)][victim].kills;
-            if (const int v = slot_[static_cast<size_t>(victim)]; v >= 0) ++tables_[static_cast<size_t>(v)][killer].deaths;
+            if (const int k = slot_[static_cast<size_t>(killer)]; k >= 0)
+                ++tables_[static_cast<size_t>(k)][victim].kills;
+            if (const int v = slot_[static_cast<size_t>(victim)]; v >= 0)
+                ++tables_[static_cast<size_t>(v)][killer].deaths;
         });
     }
     std::vector<int>& slots() { return slot_; }

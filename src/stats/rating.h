@@ -35,10 +35,10 @@ struct PlayerRating {
     double r = kRatingStart;
     double rd = kRdStart;  // grown over the days of play since the player last played
     double sigma = kSigmaStart;
-    int games = 0;             // frags and deaths by another player
-    int place = 0;             // 1 = the highest r - 2 RD; every player has one
-    double dayChange = 0.0;    // r gained over the last day of play of the log
-    double weekChange = 0.0;   // r gained over its last 7 days
+    int games = 0;                     // frags and deaths by another player
+    int place = 0;                     // 1 = the highest r - 2 RD; every player has one
+    double dayChange = 0.0;            // r gained over the last day of play of the log
+    double weekChange = 0.0;           // r gained over its last 7 days
     std::vector<RatingPoint> history;  // after each day the player played, earliest first
     // The cautious estimate that orders the places.
     double cautious() const { return r - 2.0 * rd; }

@@ -163,8 +163,8 @@ void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& play
 
     const std::string name = htmlEscape(player->name);
     const RatingPoint& last = days.back();
-    const std::string desc = "The rating of " + name + " after each of " + counted(n, "day", "days") +
-                             " played, " + dayText(days.front().day) + " to " + dayText(last.day) +
+    const std::string desc = "The rating of " + name + " after each of " + counted(n, "day", "days") + " played, " +
+                             dayText(days.front().day) + " to " + dayText(last.day) +
                              "; the band is the rating plus and minus twice its deviation. Last: " + whole(last.r) +
                              " &plusmn; " + whole(2 * last.rd) + ".";
     openChart(out, "player-rating", kTop + kPlotHeight + kAxisHeight, name + ": skill rating by day played", desc);
@@ -183,7 +183,8 @@ void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& play
     std::fprintf(out, "</g>\n<polygon class=\"zs-band\" fill=\"currentColor\" fill-opacity=\"0.25\" points=\"");
     for (int i = 0; i < n; ++i) {
         const RatingPoint& d = days[static_cast<size_t>(i)];
-        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(slots.centre(i)).c_str(), tenths(yOf(d.r + 2 * d.rd)).c_str());
+        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(slots.centre(i)).c_str(),
+                     tenths(yOf(d.r + 2 * d.rd)).c_str());
     }
     for (int i = n - 1; i >= 0; --i) {
         const RatingPoint& d = days[static_cast<size_t>(i)];
@@ -197,9 +198,10 @@ void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& play
     std::fprintf(out, "\"/>\n<g class=\"zs-days\" fill=\"currentColor\">\n");
     for (int i = 0; i < n; ++i) {
         const RatingPoint& d = days[static_cast<size_t>(i)];
-        std::fprintf(out, "<g><title>%s: %s &plusmn; %s</title><circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2\"/></g>\n",
-                     dayText(d.day).c_str(), whole(d.r).c_str(), whole(2 * d.rd).c_str(),
-                     tenths(slots.centre(i)).c_str(), tenths(yOf(d.r)).c_str());
+        std::fprintf(
+            out, "<g><title>%s: %s &plusmn; %s</title><circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2\"/></g>\n",
+            dayText(d.day).c_str(), whole(d.r).c_str(), whole(2 * d.rd).c_str(), tenths(slots.centre(i)).c_str(),
+            tenths(yOf(d.r)).c_str());
     }
     std::fprintf(out, "</g>\n<g class=\"zs-axis\" fill=\"currentColor\" text-anchor=\"middle\">\n");
     const int step = labelStep(slots, textWidth(6) + 8, {});
@@ -220,12 +222,12 @@ void rivalRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Gli
     const PlayerRating* o = ratingOf(g, r.opponent);
     const int games = r.kills + r.deaths;
     const double expected = o ? expectedShare(self, glicko2Of(*o)) : 0.5;
-    std::fprintf(out,
-                 "  <tr><td>%s</td><td align=right>%d</td><td align=right>%d</td><td align=right>%s</td>"
-                 "<td align=right>%s%%</td><td align=right>%s%%</td></tr>\n",
-                 nameHtml(paths, g, r.opponent).c_str(), r.kills, r.deaths, chart::signedText(r.kills - r.deaths).c_str(),
-                 featNumber("%.0f", 100.0 * r.kills / std::max(games, 1)).c_str(),
-                 featNumber("%.0f", 100.0 * expected).c_str());
+    std::fprintf(
+        out,
+        "  <tr><td>%s</td><td align=right>%d</td><td align=right>%d</td><td align=right>%s</td>"
+        "<td align=right>%s%%</td><td align=right>%s%%</td></tr>\n",
+        nameHtml(paths, g, r.opponent).c_str(), r.kills, r.deaths, chart::signedText(r.kills - r.deaths).c_str(),
+        featNumber("%.0f", 100.0 * r.kills / std::max(games, 1)).c_str(), featNumber("%.0f", 100.0 * expected).c_str());
 }
 
 void rivalHead(std::FILE* out) {
