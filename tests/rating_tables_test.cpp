@@ -41,8 +41,7 @@ struct RatedRun : TalliedRun {
 // Player 0 kills player 1 three times on the first day; on the second, 2
 // kills 3. Players 0 and 1 have a page; 1's name needs escaping.
 TEST(RatingTables, TheListByTheCautiousEstimate) {
-    RatedRun run({{0, 0, 1, kEvening}, {0, 0, 1, kEvening + 60}, {0, 0, 1, kEvening + 120},
-                  {0, 2, 3, kDay + kEvening}},
+    RatedRun run({{0, 0, 1, kEvening}, {0, 0, 1, kEvening + 60}, {0, 0, 1, kEvening + 120}, {0, 2, 3, kDay + kEvening}},
                  2);
     run.g.plNames[1] = "Tom & <Jerry>";
     const std::string head =

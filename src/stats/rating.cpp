@@ -4,6 +4,8 @@
 #include "stats/rating.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <unordered_map>
 
@@ -254,12 +256,24 @@ Glicko2 glicko2Update(const Glicko2& before, const std::vector<Glicko2Games>& ga
 namespace {
 
 // Every player's state along the days, by player number.
+struct Standing {
+    Glicko2 now;
+    int lastPeriod = -1;  // the last period played, -1: none yet
+    int games = 0;
+};
+
+// A day's rating of one player, kept in the order the parts made them; put
+// into the players' histories at the end.
+struct DayPoint {
+    int32_t player = 0;
+    RatingPoint point;
+};
+
 struct State {
-    std::vector<Glicko2> now;
-    std::vector<Opponent> face;   // mu and g(phi) as opponents see them today
-    std::vector<int> lastPeriod;  // the last period played, -1: none yet
-    std::vector<int> games;
-    explicit State(size_t count) : now(count), face(count), lastPeriod(count, -1), games(count) {}
+    std::vector<Standing> standing;
+    std::vector<Opponent> face;                 // mu and g(phi) as opponents see them today
+    std::vector<std::vector<DayPoint>> points;  // by part
+    State(size_t count, int parts) : standing(count), face(count), points(static_cast<size_t>(parts)) {}
 };
 
 // Updates the players of one day's games `pairs` (by player, then opponent)
@@ -276,7 +290,7 @@ void updateRuns(const std::vector<PairGames>& pairs, const std::vector<size_t>& 
             o.losses = pairs[i].losses;
             games.push_back(o);
         }
-        out[k] = update(state.now[static_cast<size_t>(pairs[runs[k]].player)], games.data(), games.size());
+        out[k] = update(state.standing[static_cast<size_t>(pairs[runs[k]].player)].now, games.data(), games.size());
     }
 }
 
@@ -296,6 +310,69 @@ void changes(PlayerRating& p, int64_t lastDay) {
 }  // namespace
 
 namespace {
+
+// One day's games and their updates: the pairs by player and opponent, the
+// first pair of each player (and the end), one update per player.
+struct DayWork {
+    std::vector<PairGames> pairs;
+    std::vector<size_t> runs;
+    std::vector<Glicko2> next;
+    size_t players() const { return runs.empty() ? 0 : runs.size() - 1; }
+};
+
+void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
+               std::vector<uint64_t>& spare, DayWork& day) {
+    pairsOfDay(g, play, d, codes, spare, day.pairs);
+    day.runs.clear();
+    for (size_t i = 0; i < day.pairs.size(); ++i) {
+        if (i == 0 || day.pairs[i].player != day.pairs[i - 1].player) day.runs.push_back(i);
+    }
+    day.runs.push_back(day.pairs.size());
+    day.next.assign(day.players(), Glicko2{});
+}
+
+// The deviations of the players [part) of the day grown over the days of
+// play they missed, and their faces as opponents.
+void growDeviations(const DayWork& day, std::pair<size_t, size_t> part, int period, State& state) {
+    for (size_t k = part.first; k < part.second; ++k) {
+        const auto n = static_cast<size_t>(day.pairs[day.runs[k]].player);
+        Standing& s = state.standing[n];
+        if (s.lastPeriod >= 0) s.now.phi = idlePhi(s.now.phi, s.now.sigma, period - s.lastPeriod - 1);
+        state.face[n] = {s.now.mu, glickoG(s.now.phi), 0, 0};
+    }
+}
+
+// The updates of the players [part) of the day kept, with their games, and
+// the day's points in the list of part `k`.
+void keepUpdates(const DayWork& day, std::pair<size_t, size_t> part, int period, int64_t dayNumber, State& state,
+                 int k) {
+    std::vector<DayPoint>& points = state.points[static_cast<size_t>(k)];
+    for (size_t r = part.first; r < part.second; ++r) {
+        const int32_t n = day.pairs[day.runs[r]].player;
+        const Glicko2& next = day.next[r];
+        Standing& s = state.standing[static_cast<size_t>(n)];
+        s.now = next;
+        s.lastPeriod = period;
+        for (size_t i = day.runs[r]; i < day.runs[r + 1]; ++i) s.games += day.pairs[i].wins + day.pairs[i].losses;
+        points.push_back({n, {dayNumber, kRatingStart + kGlickoScale * next.mu, kGlickoScale * next.phi}});
+    }
+}
+
+// Every player's history from the points of the parts, each by day.
+void fillHistories(State& state, Ratings& ratings) {
+    std::vector<size_t> sizes(ratings.players.size());
+    for (const std::vector<DayPoint>& part : state.points)
+        for (const DayPoint& p : part) ++sizes[static_cast<size_t>(p.player)];
+    for (size_t n = 0; n < sizes.size(); ++n) ratings.players[n].history.reserve(sizes[n]);
+    for (std::vector<DayPoint>& part : state.points) {
+        for (const DayPoint& p : part) ratings.players[static_cast<size_t>(p.player)].history.push_back(p.point);
+        std::vector<DayPoint>().swap(part);
+    }
+    // the parts took the players of a day in slices: each list by day
+    for (PlayerRating& p : ratings.players)
+        std::stable_sort(p.history.begin(), p.history.end(),
+                         [](const RatingPoint& a, const RatingPoint& b) { return a.day < b.day; });
+}
 
 // The frag lines of g that count: not a suicide, both players numbered.
 template <class Fn>
@@ -359,70 +436,81 @@ std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player) {
 std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Workers& w) {
     auto ratings = std::make_shared<Ratings>();
     const size_t count = static_cast<size_t>(std::max(g.plCount, 0));
-    State state(count);
     ratings->players.resize(count);
     const PlayDays play = playDaysOf(g);
     const size_t dayCount = play.days.size() - 1;
     // The games of the days are gathered a batch of days at a time, the days
-    // of a batch side by side; the days are then rated one after the other.
+    // of a batch side by side; the days are then rated one after the other,
+    // the players of each day split among the same parts. The parts meet at
+    // a barrier between the steps: a day's deviations grown, its updates
+    // from the ratings before it, the updates kept.
     const int threads = w.partsFor(std::max(g.fragLineCount, 0));
+    State state(count, threads);
     const size_t batch = static_cast<size_t>(threads) * 4;
-    std::vector<std::vector<PairGames>> dayPairs(batch);
-    std::vector<std::vector<uint64_t>> codes(static_cast<size_t>(threads));
-    std::vector<std::vector<uint64_t>> spare(static_cast<size_t>(threads));
-    std::vector<size_t> runs;
-    std::vector<Glicko2> next;
-    for (size_t first = 0; first < dayCount; first += batch) {
-        const size_t days = std::min(batch, dayCount - first);
-        stats::runParts(threads, [&](int k) {
-            for (size_t d = static_cast<size_t>(k); d < days; d += static_cast<size_t>(threads))
-                pairsOfDay(g, play, first + d, codes[static_cast<size_t>(k)], spare[static_cast<size_t>(k)],
-                           dayPairs[d]);
-        });
-        for (size_t d = 0; d < days; ++d) {
-            const int period = static_cast<int>(first + d);
-            const std::vector<PairGames>& pairs = dayPairs[d];
-            // each player's run of pairs, and their deviation grown over the
-            // days they missed
-            runs.clear();
-            for (size_t i = 0; i < pairs.size(); ++i) {
-                if (i > 0 && pairs[i].player == pairs[i - 1].player) continue;
-                runs.push_back(i);
-                const auto n = static_cast<size_t>(pairs[i].player);
-                Glicko2& now = state.now[n];
-                if (state.lastPeriod[n] >= 0) now.phi = idlePhi(now.phi, now.sigma, period - state.lastPeriod[n] - 1);
-                state.face[n] = {now.mu, glickoG(now.phi), 0, 0};
+    std::vector<DayWork> work(batch);
+    std::barrier sync(threads);
+    // A day of fewer pairs is rated by one part: a split would cost more in
+    // meeting than it saves (a pair costs some 8 frag lines of a tally).
+    const size_t widePairs = static_cast<size_t>(std::max(w.minLines, 0)) / 8;
+    std::atomic<bool> failed{false};
+    stats::runParts(threads, [&](int k) {
+        // Leaves the barrier for good when a part has failed, so that no
+        // part waits for it; true when the others should stop.
+        auto meet = [&] {
+            sync.arrive_and_wait();
+            if (!failed.load()) return false;
+            sync.arrive_and_drop();
+            return true;
+        };
+        try {
+            std::vector<uint64_t> codes;
+            std::vector<uint64_t> spare;
+            for (size_t first = 0; first < dayCount; first += batch) {
+                const size_t days = std::min(batch, dayCount - first);
+                for (size_t d = static_cast<size_t>(k); d < days; d += static_cast<size_t>(threads))
+                    gatherDay(g, play, first + d, codes, spare, work[d]);
+                if (meet()) return;
+                for (size_t d = 0; d < days; ++d) {
+                    DayWork& day = work[d];
+                    const int period = static_cast<int>(first + d);
+                    const int64_t dayNumber = play.days[first + d].first;
+                    if (threads == 1 || day.pairs.size() < widePairs) {
+                        // a small day: part 0 alone, the others go on to the next
+                        if (k != 0) continue;
+                        const std::pair<size_t, size_t> all(0, day.players());
+                        growDeviations(day, all, period, state);
+                        updateRuns(day.pairs, day.runs, all.first, all.second, state, day.next);
+                        keepUpdates(day, all, period, dayNumber, state, k);
+                        continue;
+                    }
+                    const auto [from, to] = stats::partRange(static_cast<int>(day.players()), threads, k);
+                    const auto part = std::pair<size_t, size_t>(static_cast<size_t>(from), static_cast<size_t>(to));
+                    if (meet()) return;  // the days before are done
+                    growDeviations(day, part, period, state);
+                    if (meet()) return;
+                    updateRuns(day.pairs, day.runs, part.first, part.second, state, day.next);
+                    if (meet()) return;
+                    keepUpdates(day, part, period, dayNumber, state, k);
+                }
+                if (meet()) return;  // the batch is done before the next is gathered
             }
-            const size_t players = runs.size();
-            runs.push_back(pairs.size());
-            next.assign(players, Glicko2{});
-            // a pair costs the work of some 2 frag lines of a tally: a day
-            // needs many to be worth its threads
-            const int parts = w.partsFor(static_cast<long long>(pairs.size()) * 2);
-            stats::runParts(parts, [&](int k) {
-                const auto [from, to] = stats::partRange(static_cast<int>(players), parts, k);
-                updateRuns(pairs, runs, static_cast<size_t>(from), static_cast<size_t>(to), state, next);
-            });
-            const int64_t day = play.days[first + d].first;
-            for (size_t k = 0; k < players; ++k) {
-                const auto n = static_cast<size_t>(pairs[runs[k]].player);
-                state.now[n] = next[k];
-                state.lastPeriod[n] = period;
-                for (size_t i = runs[k]; i < runs[k + 1]; ++i) state.games[n] += pairs[i].wins + pairs[i].losses;
-                ratings->players[n].history.push_back(
-                    {day, kRatingStart + kGlickoScale * next[k].mu, kGlickoScale * next[k].phi});
-            }
+        } catch (...) {
+            failed.store(true);
+            sync.arrive_and_drop();
+            throw;
         }
-    }
+    });
+    fillHistories(state, *ratings);
     ratings->periods = static_cast<int>(dayCount);
     ratings->lastDay = dayCount == 0 ? 0 : play.days[dayCount - 1].first;
     for (size_t n = 0; n < count; ++n) {
-        const Glicko2& now = state.now[n];
+        const Glicko2& now = state.standing[n].now;
         PlayerRating& p = ratings->players[n];
-        p.games = state.games[n];
+        p.games = state.standing[n].games;
         p.sigma = now.sigma;
         p.r = kRatingStart + kGlickoScale * now.mu;
-        const int idle = state.lastPeriod[n] < 0 ? 0 : ratings->periods - 1 - state.lastPeriod[n];
+        const int last = state.standing[n].lastPeriod;
+        const int idle = last < 0 ? 0 : ratings->periods - 1 - last;
         p.rd = kGlickoScale * idlePhi(now.phi, now.sigma, idle);
         changes(p, ratings->lastDay);
     }
