@@ -4,8 +4,6 @@
 #include "stats/rating.h"
 
 #include <algorithm>
-#include <atomic>
-#include <barrier>
 #include <cmath>
 #include <unordered_map>
 
@@ -440,66 +438,37 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Workers& w) {
     const PlayDays play = playDaysOf(g);
     const size_t dayCount = play.days.size() - 1;
     // The games of the days are gathered a batch of days at a time, the days
-    // of a batch side by side; the days are then rated one after the other,
-    // the players of each day split among the same parts. The parts meet at
-    // a barrier between the steps: a day's deviations grown, its updates
-    // from the ratings before it, the updates kept.
+    // of a batch side by side; the days are then rated one after the other.
+    // Only a day of very many games splits its updates among the parts:
+    // the parts of a day meet when it ends, and on a busy machine a meeting
+    // can wait for a part that is not running.
     const int threads = w.partsFor(std::max(g.fragLineCount, 0));
-    State state(count, threads);
+    State state(count, 1);
     const size_t batch = static_cast<size_t>(threads) * 4;
     std::vector<DayWork> work(batch);
-    std::barrier sync(threads);
-    // A day of fewer pairs is rated by one part: a split would cost more in
-    // meeting than it saves (a pair costs some 8 frag lines of a tally).
-    const size_t widePairs = static_cast<size_t>(std::max(w.minLines, 0)) / 8;
-    std::atomic<bool> failed{false};
-    stats::runParts(threads, [&](int k) {
-        // Leaves the barrier for good when a part has failed, so that no
-        // part waits for it; true when the others should stop.
-        auto meet = [&] {
-            sync.arrive_and_wait();
-            if (!failed.load()) return false;
-            sync.arrive_and_drop();
-            return true;
-        };
-        try {
-            std::vector<uint64_t> codes;
-            std::vector<uint64_t> spare;
-            for (size_t first = 0; first < dayCount; first += batch) {
-                const size_t days = std::min(batch, dayCount - first);
-                for (size_t d = static_cast<size_t>(k); d < days; d += static_cast<size_t>(threads))
-                    gatherDay(g, play, first + d, codes, spare, work[d]);
-                if (meet()) return;
-                for (size_t d = 0; d < days; ++d) {
-                    DayWork& day = work[d];
-                    const int period = static_cast<int>(first + d);
-                    const int64_t dayNumber = play.days[first + d].first;
-                    if (threads == 1 || day.pairs.size() < widePairs) {
-                        // a small day: part 0 alone, the others go on to the next
-                        if (k != 0) continue;
-                        const std::pair<size_t, size_t> all(0, day.players());
-                        growDeviations(day, all, period, state);
-                        updateRuns(day.pairs, day.runs, all.first, all.second, state, day.next);
-                        keepUpdates(day, all, period, dayNumber, state, k);
-                        continue;
-                    }
-                    const auto [from, to] = stats::partRange(static_cast<int>(day.players()), threads, k);
-                    const auto part = std::pair<size_t, size_t>(static_cast<size_t>(from), static_cast<size_t>(to));
-                    if (meet()) return;  // the days before are done
-                    growDeviations(day, part, period, state);
-                    if (meet()) return;
-                    updateRuns(day.pairs, day.runs, part.first, part.second, state, day.next);
-                    if (meet()) return;
-                    keepUpdates(day, part, period, dayNumber, state, k);
-                }
-                if (meet()) return;  // the batch is done before the next is gathered
-            }
-        } catch (...) {
-            failed.store(true);
-            sync.arrive_and_drop();
-            throw;
+    std::vector<std::vector<uint64_t>> codes(static_cast<size_t>(threads));
+    std::vector<std::vector<uint64_t>> spare(static_cast<size_t>(threads));
+    for (size_t first = 0; first < dayCount; first += batch) {
+        const size_t days = std::min(batch, dayCount - first);
+        stats::runParts(threads, [&](int k) {
+            const auto part = static_cast<size_t>(k);
+            for (size_t d = part; d < days; d += static_cast<size_t>(threads))
+                gatherDay(g, play, first + d, codes[part], spare[part], work[d]);
+        });
+        for (size_t d = 0; d < days; ++d) {
+            DayWork& day = work[d];
+            const int period = static_cast<int>(first + d);
+            const std::pair<size_t, size_t> all(0, day.players());
+            growDeviations(day, all, period, state);
+            // a pair costs about what 8 frag lines of a tally cost
+            const int parts = w.partsFor(static_cast<long long>(day.pairs.size()) * 8);
+            stats::runParts(parts, [&](int k) {
+                const auto [from, to] = stats::partRange(static_cast<int>(day.players()), parts, k);
+                updateRuns(day.pairs, day.runs, static_cast<size_t>(from), static_cast<size_t>(to), state, day.next);
+            });
+            keepUpdates(day, all, period, play.days[first + d].first, state, 0);
         }
-    });
+    }
     fillHistories(state, *ratings);
     ratings->periods = static_cast<int>(dayCount);
     ratings->lastDay = dayCount == 0 ? 0 : play.days[dayCount - 1].first;
