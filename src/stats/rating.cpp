@@ -269,9 +269,9 @@ struct DayPoint {
 
 struct State {
     std::vector<Standing> standing;
-    std::vector<Opponent> face;                 // mu and g(phi) as opponents see them today
-    std::vector<std::vector<DayPoint>> points;  // by part
-    State(size_t count, int parts) : standing(count), face(count), points(static_cast<size_t>(parts)) {}
+    std::vector<Opponent> face;    // mu and g(phi) as opponents see them today
+    std::vector<DayPoint> points;  // in the order of the days
+    explicit State(size_t count) : standing(count), face(count) {}
 };
 
 // Updates the players of one day's games `pairs` (by player, then opponent)
@@ -340,11 +340,10 @@ void growDeviations(const DayWork& day, std::pair<size_t, size_t> part, int peri
     }
 }
 
-// The updates of the players [part) of the day kept, with their games, and
-// the day's points in the list of part `k`.
-void keepUpdates(const DayWork& day, std::pair<size_t, size_t> part, int period, int64_t dayNumber, State& state,
-                 int k) {
-    std::vector<DayPoint>& points = state.points[static_cast<size_t>(k)];
+// The updates of the players [part) of the day kept, with their games and
+// the day's points.
+void keepUpdates(const DayWork& day, std::pair<size_t, size_t> part, int period, int64_t dayNumber, State& state) {
+    std::vector<DayPoint>& points = state.points;
     for (size_t r = part.first; r < part.second; ++r) {
         const int32_t n = day.pairs[day.runs[r]].player;
         const Glicko2& next = day.next[r];
@@ -356,20 +355,13 @@ void keepUpdates(const DayWork& day, std::pair<size_t, size_t> part, int period,
     }
 }
 
-// Every player's history from the points of the parts, each by day.
+// Every player's history from the points of the days.
 void fillHistories(State& state, Ratings& ratings) {
     std::vector<size_t> sizes(ratings.players.size());
-    for (const std::vector<DayPoint>& part : state.points)
-        for (const DayPoint& p : part) ++sizes[static_cast<size_t>(p.player)];
+    for (const DayPoint& p : state.points) ++sizes[static_cast<size_t>(p.player)];
     for (size_t n = 0; n < sizes.size(); ++n) ratings.players[n].history.reserve(sizes[n]);
-    for (std::vector<DayPoint>& part : state.points) {
-        for (const DayPoint& p : part) ratings.players[static_cast<size_t>(p.player)].history.push_back(p.point);
-        std::vector<DayPoint>().swap(part);
-    }
-    // the parts took the players of a day in slices: each list by day
-    for (PlayerRating& p : ratings.players)
-        std::stable_sort(p.history.begin(), p.history.end(),
-                         [](const RatingPoint& a, const RatingPoint& b) { return a.day < b.day; });
+    for (const DayPoint& p : state.points) ratings.players[static_cast<size_t>(p.player)].history.push_back(p.point);
+    std::vector<DayPoint>().swap(state.points);
 }
 
 // The frag lines of g that count: not a suicide, both players numbered.
@@ -443,7 +435,7 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Workers& w) {
     // the parts of a day meet when it ends, and on a busy machine a meeting
     // can wait for a part that is not running.
     const int threads = w.partsFor(std::max(g.fragLineCount, 0));
-    State state(count, 1);
+    State state(count);
     const size_t batch = static_cast<size_t>(threads) * 4;
     std::vector<DayWork> work(batch);
     std::vector<std::vector<uint64_t>> codes(static_cast<size_t>(threads));
@@ -466,7 +458,7 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Workers& w) {
                 const auto [from, to] = stats::partRange(static_cast<int>(day.players()), parts, k);
                 updateRuns(day.pairs, day.runs, static_cast<size_t>(from), static_cast<size_t>(to), state, day.next);
             });
-            keepUpdates(day, all, period, play.days[first + d].first, state, 0);
+            keepUpdates(day, all, period, play.days[first + d].first, state);
         }
     }
     fillHistories(state, *ratings);
