@@ -4,6 +4,7 @@
 #include "stats/rating.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -436,30 +437,51 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Workers& w) {
     // can wait for a part that is not running.
     const int threads = w.partsFor(std::max(g.fragLineCount, 0));
     State state(count);
-    const size_t batch = static_cast<size_t>(threads) * 4;
-    std::vector<DayWork> work(batch);
-    std::vector<std::vector<uint64_t>> codes(static_cast<size_t>(threads));
-    std::vector<std::vector<uint64_t>> spare(static_cast<size_t>(threads));
-    for (size_t first = 0; first < dayCount; first += batch) {
+    // While the days of one batch are rated, the games of the next batch are
+    // gathered beside them, on the other parts.
+    const int gatherers = std::max(threads - 1, 1);
+    const size_t batch = static_cast<size_t>(gatherers) * 4;
+    std::array<std::vector<DayWork>, 2> work{std::vector<DayWork>(batch), std::vector<DayWork>(batch)};
+    std::vector<std::vector<uint64_t>> codes(static_cast<size_t>(gatherers));
+    std::vector<std::vector<uint64_t>> spare(static_cast<size_t>(gatherers));
+    auto gather = [&](size_t first, std::vector<DayWork>& into) {
         const size_t days = std::min(batch, dayCount - first);
-        stats::runParts(threads, [&](int k) {
+        stats::runParts(gatherers, [&](int k) {
             const auto part = static_cast<size_t>(k);
-            for (size_t d = part; d < days; d += static_cast<size_t>(threads))
-                gatherDay(g, play, first + d, codes[part], spare[part], work[d]);
+            for (size_t d = part; d < days; d += static_cast<size_t>(gatherers))
+                gatherDay(g, play, first + d, codes[part], spare[part], into[d]);
         });
+    };
+    auto rate = [&](size_t first, std::vector<DayWork>& from) {
+        const size_t days = std::min(batch, dayCount - first);
         for (size_t d = 0; d < days; ++d) {
-            DayWork& day = work[d];
+            DayWork& day = from[d];
             const int period = static_cast<int>(first + d);
             const std::pair<size_t, size_t> all(0, day.players());
             growDeviations(day, all, period, state);
             // a pair costs about what 8 frag lines of a tally cost
             const int parts = w.partsFor(static_cast<long long>(day.pairs.size()) * 8);
             stats::runParts(parts, [&](int k) {
-                const auto [from, to] = stats::partRange(static_cast<int>(day.players()), parts, k);
-                updateRuns(day.pairs, day.runs, static_cast<size_t>(from), static_cast<size_t>(to), state, day.next);
+                const auto [lo, hi] = stats::partRange(static_cast<int>(day.players()), parts, k);
+                updateRuns(day.pairs, day.runs, static_cast<size_t>(lo), static_cast<size_t>(hi), state, day.next);
             });
             keepUpdates(day, all, period, play.days[first + d].first, state);
         }
+    };
+    if (dayCount > 0) gather(0, work[0]);
+    for (size_t first = 0, b = 0; first < dayCount; first += batch, b ^= 1) {
+        const size_t next = first + batch;
+        if (threads == 1 || next >= dayCount) {
+            rate(first, work[b]);
+            if (next < dayCount) gather(next, work[b ^ 1]);
+            continue;
+        }
+        stats::runParts(2, [&](int k) {
+            if (k == 0)
+                rate(first, work[b]);
+            else
+                gather(next, work[b ^ 1]);
+        });
     }
     fillHistories(state, *ratings);
     ratings->periods = static_cast<int>(dayCount);
