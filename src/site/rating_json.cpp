@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/dates.h"
@@ -34,16 +35,37 @@ void appendName(std::string& out, std::string_view latin1) {
     out += '"';
 }
 
-// A figure with `decimals` places, written in place at the end of `out`.
+}  // namespace
+
 void appendFixed(std::string& out, double value, int decimals) {
     const size_t at = out.size();
-    // the widest double in fixed notation has 309 digits before the point
-    out.resize(at + 320 + static_cast<size_t>(decimals));
-    const auto r = std::to_chars(out.data() + at, out.data() + out.size(), value, std::chars_format::fixed, decimals);
-    out.resize(static_cast<size_t>(r.ptr - out.data()));
+    // room for any rating; the widest double in fixed notation has 309
+    // digits before the point
+    for (const size_t room : {size_t{32}, size_t{320}}) {
+        out.resize(at + room + static_cast<size_t>(decimals));
+        const auto r =
+            std::to_chars(out.data() + at, out.data() + out.size(), value, std::chars_format::fixed, decimals);
+        if (r.ec == std::errc()) {
+            out.resize(static_cast<size_t>(r.ptr - out.data()));
+            return;
+        }
+    }
+    out.resize(at);
 }
 
-}  // namespace
+void appendRatingObject(std::string& out, const PlayerRating& r) {
+    out += "{\"r\":";
+    appendFixed(out, r.r, 2);
+    out += ",\"rd\":";
+    appendFixed(out, r.rd, 2);
+    out += ",\"sigma\":";
+    appendFixed(out, r.sigma, 6);
+    out += ",\"place\":" + std::to_string(r.place) + ",\"games\":" + std::to_string(r.games) + ",\"day_change\":";
+    appendFixed(out, r.dayChange, 2);
+    out += ",\"week_change\":";
+    appendFixed(out, r.weekChange, 2);
+    out += '}';
+}
 
 void writeRatingHistory(const glblInfo& g, const PlayerList& players,
                         const std::function<void(std::string_view)>& emit) {
@@ -61,6 +83,7 @@ void writeRatingHistory(const glblInfo& g, const PlayerList& players,
         if (p && p->index >= 0 && static_cast<size_t>(p->index) < n) numbered[static_cast<size_t>(p->index)] = p;
     }
     bool first = true;
+    std::unordered_map<int64_t, std::string> dayTexts;  // the days of play, each written once
     for (size_t i = 0; i < n; ++i) {
         if (!numbered[i]) continue;
         out += first ? "\n{\"name\":" : ",\n{\"name\":";
@@ -71,7 +94,9 @@ void writeRatingHistory(const glblInfo& g, const PlayerList& players,
         for (const RatingPoint& point : ratings->players[i].history) {
             out += firstDay ? "[\"" : ",[\"";
             firstDay = false;
-            out += dayText(point.day);
+            auto text = dayTexts.find(point.day);
+            if (text == dayTexts.end()) text = dayTexts.emplace(point.day, dayText(point.day)).first;
+            out += text->second;
             out += "\",";
             appendFixed(out, point.r, 2);
             out += ',';

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "model/records.h"
+#include "stats/rating.h"
 
 namespace zedo {
 
@@ -17,5 +19,10 @@ namespace zedo {
 // byte, < > or &; no line end after the last brace.
 void writeRatingHistory(const glblInfo& g, const PlayerList& players,
                         const std::function<void(std::string_view)>& emit);
+// Appends `value` with `decimals` places (no locale) to `out`.
+void appendFixed(std::string& out, double value, int decimals);
+// Appends the JSON object of a player's rating to `out`: {"r", "rd",
+// "sigma", "place", "games", "day_change", "week_change"}.
+void appendRatingObject(std::string& out, const PlayerRating& r);
 
 }  // namespace zedo

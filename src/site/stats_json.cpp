@@ -14,7 +14,7 @@
 
 #include "base/dates.h"
 #include "model/vocabulary.h"
-#include "stats/rating.h"
+#include "site/rating_json.h"
 #include "tables/feat_tables.h"
 
 namespace zedo {
@@ -195,27 +195,6 @@ void rival(JsonLine& j, const glblInfo& g, int player, int kills) {
     j.end();
 }
 
-// The player's skill rating, when the run rated the log.
-void ratingPart(JsonLine& j, const PlayerRating& r) {
-    j.key("rating");
-    j.begin();
-    j.key("r");
-    j.fixed(r.r, 2);
-    j.key("rd");
-    j.fixed(r.rd, 2);
-    j.key("sigma");
-    j.fixed(r.sigma, 6);
-    j.key("place");
-    j.number(r.place);
-    j.key("games");
-    j.number(r.games);
-    j.key("day_change");
-    j.fixed(r.dayChange, 2);
-    j.key("week_change");
-    j.fixed(r.weekChange, 2);
-    j.end();
-}
-
 // One player's object.
 void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
                 const Rank& r) {
@@ -280,8 +259,10 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     } else {
         j.null();
     }
-    if (g.ratings && static_cast<size_t>(p.index) < g.ratings->players.size())
-        ratingPart(j, g.ratings->players[static_cast<size_t>(p.index)]);
+    if (g.ratings && static_cast<size_t>(p.index) < g.ratings->players.size()) {
+        j.key("rating");
+        appendRatingObject(out, g.ratings->players[static_cast<size_t>(p.index)]);
+    }
     j.end();
 }
 

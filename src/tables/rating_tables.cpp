@@ -39,6 +39,14 @@ std::string change(double v) {
     return r == 0.0 ? std::string("0") : featNumber("%+.0f", r);
 }
 
+void writeChange(std::FILE* out, double v) {
+    const double r = std::round(v);
+    if (r == 0.0)
+        std::fputc('0', out);
+    else
+        std::fprintf(out, "%+.0f", r);
+}
+
 const PlayerRating* ratingOf(const glblInfo& g, int player) {
     if (!g.ratings || player < 0 || static_cast<size_t>(player) >= g.ratings->players.size()) return nullptr;
     return &g.ratings->players[static_cast<size_t>(player)];
@@ -76,11 +84,14 @@ void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int ro
     for (size_t i = 0; i < shown; ++i) {
         const int n = r.byPlace[i];
         const PlayerRating& p = r.players[static_cast<size_t>(n)];
-        std::fprintf(out,
-                     "  <tr><td align=right>%d</td><td>%s</td><td align=right>%s</td><td align=right>%s</td>"
-                     "<td align=right>%d</td><td align=right>%s</td><td align=right>%s</td><td>%s</td></tr>\n",
-                     p.place, nameHtml(paths, g, n).c_str(), whole(p.r).c_str(), whole(2.0 * p.rd).c_str(), p.games,
-                     change(p.dayChange).c_str(), change(p.weekChange).c_str(), p.provisional() ? "provisional" : "");
+        // a list of thousands: the figures straight into the page
+        std::fprintf(out, "  <tr><td align=right>%d</td><td>%s</td><td align=right>%.0f</td><td align=right>%.0f</td>",
+                     p.place, nameHtml(paths, g, n).c_str(), p.r, 2.0 * p.rd);
+        std::fprintf(out, "<td align=right>%d</td><td align=right>", p.games);
+        writeChange(out, p.dayChange);
+        std::fprintf(out, "</td><td align=right>");
+        writeChange(out, p.weekChange);
+        std::fprintf(out, "</td><td>%s</td></tr>\n", p.provisional() ? "provisional" : "");
     }
     std::fprintf(out, "</table>\n");
 }
