@@ -133,7 +133,7 @@ void PlayerRatingCard(std::FILE* out, const pathSet& paths, const glblInfo& g, c
         std::fprintf(out, "  <tr><td nowrap bgcolor=#581C3E><small>%s</small></td><td><small>%s</small></td></tr>\n",
                      label, value.c_str());
     };
-    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-card>\n");
+    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating-card>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center colspan=2><strong>Skill Rating</strong></td></tr>\n");
     row("Rating", whole(p->r) + " &plusmn; " + whole(2.0 * p->rd) + (p->provisional() ? " (provisional)" : ""));
     row("Place", std::to_string(p->place) + " of " + std::to_string(g.ratings->players.size()));
