@@ -261,8 +261,8 @@ struct Standing {
     int games = 0;
 };
 
-// A day's rating of one player, kept in the order the parts made them; put
-// into the players' histories at the end.
+// A day's rating of one player, kept in the order of the days; put into the
+// players' histories at the end.
 struct DayPoint {
     int32_t player = 0;
     RatingPoint point;
@@ -293,7 +293,8 @@ void updateRuns(const std::vector<PairGames>& pairs, const std::vector<size_t>& 
     }
 }
 
-// The rating of `p` on the last day of play, and 7 days of play back.
+// The r that `p` gained over the last day of play (lastDay) and over the
+// last 7 days, from the history.
 void changes(PlayerRating& p, int64_t lastDay) {
     const std::vector<RatingPoint>& h = p.history;
     auto before = [&](int64_t day) {
@@ -306,10 +307,6 @@ void changes(PlayerRating& p, int64_t lastDay) {
     p.weekChange = p.r - before(lastDay - 6);
 }
 
-}  // namespace
-
-namespace {
-
 // One day's games and their updates: the pairs by player and opponent, the
 // first pair of each player (and the end), one update per player.
 struct DayWork {
@@ -319,6 +316,7 @@ struct DayWork {
     size_t players() const { return runs.empty() ? 0 : runs.size() - 1; }
 };
 
+// The games of day `d` of `play` into `day`, with room for its updates.
 void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
                std::vector<uint64_t>& spare, DayWork& day) {
     pairsOfDay(g, play, d, codes, spare, day.pairs);
