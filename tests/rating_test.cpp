@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/dates.h"
+#include "log_reader_util.h"
 #include "model/records.h"
 #include "stats/stats.h"
 #include "test_util.h"
@@ -165,6 +166,40 @@ TEST(Rating, ExpectedShareFromBothDeviations) {
     EXPECT_NEAR(expectedShare(a, b), 1.0 / (1.0 + std::exp(-g * (a.mu - b.mu))), 1e-12);
     EXPECT_NEAR(expectedShare(a, b) + expectedShare(b, a), 1.0, 1e-12);
     EXPECT_EQ(expectedShare(a, a), 0.5);
+}
+
+// The names of an alias are one player and an ignored name is nobody: the
+// ratings of the log as read with the settings are those of the log with
+// the names rewritten by hand.
+TEST(Rating, AliasesAreOnePlayerAndIgnoredNamesNoOpponent) {
+    using test::fragText;
+    NameRules rules;
+    rules.addIgnore("Player");
+    std::string why;
+    ASSERT_TRUE(rules.addAlias("Mephisto/Meph", why)) << why;
+    const std::string log = fragText("19981005200000", "DM-A", "Meph", "Bob") +
+                            fragText("19981005200100", "DM-A", "Player", "Bob") +     // ignored
+                            fragText("19981005200200", "DM-A", "Mephisto", "Meph") +  // a suicide
+                            fragText("19981005200300", "DM-A", "Carl", "Bob") +
+                            fragText("19981006200000", "DM-A", "Bob", "Mephisto") +
+                            fragText("19981006200100", "DM-A", "Bob", "Player");  // ignored
+    const std::string byHand = fragText("19981005200000", "DM-A", "Mephisto", "Bob") +
+                               fragText("19981005200200", "DM-A", "Mephisto", "Mephisto") +
+                               fragText("19981005200300", "DM-A", "Carl", "Bob") +
+                               fragText("19981006200000", "DM-A", "Bob", "Mephisto");
+    const test::LogRun with = test::readLog(log, {}, rules);
+    const test::LogRun plain = test::readLog(byHand);
+    ASSERT_EQ(with.g.plNames, (std::vector<std::string>{"Mephisto", "Bob", "Carl"}));
+    ASSERT_EQ(plain.g.plNames, with.g.plNames);
+    const auto a = rateByDay(with.g);
+    const auto b = rateByDay(plain.g);
+    for (size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(a->players[n].r, b->players[n].r) << n;
+        EXPECT_EQ(a->players[n].rd, b->players[n].rd) << n;
+        EXPECT_EQ(a->players[n].games, b->players[n].games) << n;
+    }
+    EXPECT_EQ(a->players[0].games, 2);  // the suicide is no game
+    EXPECT_EQ(a->players[1].games, 3);
 }
 
 }  // namespace
