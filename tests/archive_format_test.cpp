@@ -79,6 +79,7 @@ TEST(ArchiveFormat, AnIndexRoundTrips) {
     index.sources = {{{{41, 0x0123456789abcdefULL}, {4090, 7}, {1ULL << 40, UINT64_MAX}}}, {{{2, 0}}}};
     index.segments = {{"segment-000001.zar", 1234, 0xfeedULL, 7000000, 9000000, 3000},
                       {"segment-000002.zar", 99, 1, 0, 5, 0}};
+    index.seen = {{123456, 1, UINT64_MAX}, {0, 0, 0}};
     ArchiveIndex back;
     ASSERT_TRUE(decodeIndex(encodeIndex(index), back).ok());
     EXPECT_EQ(back, index);

@@ -247,6 +247,26 @@ TEST_F(ArchiveRun, ARunWithNothingNewChangesNoPage) {
 
 // Rules set in zo.cfg after the lines were archived apply to the whole
 // history at the next run, new lines or not.
+// A compressed log read once is not decoded again: the same file under the
+// next name, whose middle is even damaged by now, adds nothing and stops
+// nothing; a compressed file of other bytes is read.
+TEST_F(ArchiveRun, ACompressedLogReadBeforeIsNotReadAgain) {
+    sites("");
+    Server server(29);
+    const std::string day1 = server.evening(1, 4000), day2 = server.evening(2, 100);
+    writeFile(logs / "ucc.log.2.gz", zedo::test::gzipped(day1));
+    ASSERT_EQ(runArchived().status, 0);
+    fs::rename(logs / "ucc.log.2.gz", logs / "ucc.log.3.gz");
+    std::string gz = readFile(logs / "ucc.log.3.gz");
+    ASSERT_GT(gz.size(), 3 * 4096u);  // the middle is past the ends that are compared
+    gz[gz.size() / 2] = static_cast<char>(gz[gz.size() / 2] ^ 0x55);
+    writeFile(logs / "ucc.log.3.gz", gz);
+    writeFile(logs / "ucc.log.2.gz", zedo::test::gzipped(day2));
+    const ChildRun r = runArchived();
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectSameSite(plainSite(day1 + day2), siteOf(archived, r.out), "the damaged copy skipped");
+}
+
 TEST_F(ArchiveRun, ChangedRulesApplyToTheWholeHistory) {
     sites("");
     Server server(21);

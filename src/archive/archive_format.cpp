@@ -35,6 +35,7 @@ constexpr std::uint32_t kNamesBlock = blockType("NAME");
 constexpr std::uint32_t kLinesBlock = blockType("LINE");
 constexpr std::uint32_t kSourcesBlock = blockType("SRCS");
 constexpr std::uint32_t kSegmentsBlock = blockType("SEGS");
+constexpr std::uint32_t kSeenBlock = blockType("SEEN");
 constexpr std::uint32_t kTailBlock = blockType("TAIL");
 constexpr std::uint32_t kEndBlock = blockType("END.");
 
@@ -576,6 +577,13 @@ std::string encodeIndex(const ArchiveIndex& index) {
         putVar(segments, e.names);
     }
     w.block(kSegmentsBlock, index.segments.size(), segments);
+    std::string seen;
+    for (const SeenFile& f : index.seen) {
+        putVar(seen, f.size);
+        putU64(seen, f.head);
+        putU64(seen, f.tail);
+    }
+    w.block(kSeenBlock, index.seen.size(), seen);
     return w.finish();
 }
 
@@ -593,10 +601,23 @@ ArchiveRead decodeIndex(std::string_view file, ArchiveIndex& out) {
         return fault(ArchiveFault::kMalformed, r.version, "its sources");
     }
     const BlockView segments = blockAt(file, at);
+    at += kBlockHeader + segments.stored.size();
     if (segments.type != kSegmentsBlock || !decompress(segments, raw) ||
         !decodeSegmentsV1(raw, segments.count, index.segments)) {
         return fault(ArchiveFault::kMalformed, r.version, "its segments");
     }
+    const BlockView seen = blockAt(file, at);
+    if (seen.type != kSeenBlock || !decompress(seen, raw))
+        return fault(ArchiveFault::kMalformed, r.version, "its files");
+    Cursor c{raw};
+    for (std::uint32_t i = 0; i < seen.count && !c.bad; ++i) {
+        SeenFile f;
+        f.size = c.var();
+        f.head = c.u64();
+        f.tail = c.u64();
+        index.seen.push_back(f);
+    }
+    if (!c.done()) return fault(ArchiveFault::kMalformed, r.version, "its files");
     out = std::move(index);
     return r;
 }

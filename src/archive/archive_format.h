@@ -77,6 +77,7 @@ struct SegmentEntry {
 struct ArchiveIndex {
     std::vector<KnownSource> sources;
     std::vector<SegmentEntry> segments;
+    std::vector<SeenFile> seen;  // compressed files read, the latest last
     bool operator==(const ArchiveIndex&) const = default;
 };
 

@@ -108,6 +108,17 @@ bool readAt(int fd, std::uint64_t at, size_t n, std::string& out) {
 
 }  // namespace
 
+bool seenFileOf(int fd, std::uint64_t size, SeenFile& out) {
+    std::string block;
+    const size_t n = static_cast<size_t>(std::min<std::uint64_t>(size, kMarkWindow));
+    out.size = size;
+    if (!readAt(fd, 0, n, block)) return false;
+    out.head = XXH3_64bits(block.data(), block.size());
+    if (!readAt(fd, size - n, n, block)) return false;
+    out.tail = XXH3_64bits(block.data(), block.size());
+    return true;
+}
+
 ContentMatcher::ContentMatcher(const std::vector<KnownSource>& sources) : sources_(sources) {
     for (const KnownSource& s : sources_) {
         for (const ContentMark& m : s.marks) points_.push_back(m.length);

@@ -49,6 +49,21 @@ inline constexpr std::uint64_t kHeadBytes = 4096;
 // The bytes before a mark's length that its hash covers.
 inline constexpr std::uint64_t kMarkWindow = 4096;
 
+// A compressed file as stored (its size and the hashes of its first and
+// last kMarkWindow bytes, the format's own check of its content among them):
+// once read, the same file adds nothing again, so it need not be decoded.
+struct SeenFile {
+    std::uint64_t size = 0;
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    bool operator==(const SeenFile&) const = default;
+};
+// The compressed files an archive remembers, the latest.
+inline constexpr size_t kSeenFiles = 1000;
+// The SeenFile of the regular file `fd` of `size` bytes; false (errno set)
+// when it cannot be read.
+bool seenFileOf(int fd, std::uint64_t size, SeenFile& out);
+
 // How one file stands to the sources the archive knows.
 struct ContentVerdict {
     enum Kind {

@@ -72,7 +72,7 @@ int openedFolder(const pathSet& paths, FileTransaction& files) {
 ArchiveRun::ArchiveRun(const pathSet& paths, FileTransaction& files, int threads)
     : store_(folderName(paths.archive), openedFolder(paths, files)),
       newBytes_(findNewBytes(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles,
-                             store_.index().sources, threads)),
+                             store_.index().sources, store_.index().seen, threads)),
       chunks_(store_),
       builder_(chunks_.names()) {}
 
@@ -86,7 +86,15 @@ void ArchiveRun::readingOptions(LogReadOptions& options) {
 }
 
 void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
-    if (builder_.pieces() == 0) return;  // nothing new: the archive stays as it is
+    // Nothing new: the archive stays as it is, but for the compressed files
+    // read for the first time, which the index remembers.
+    if (builder_.pieces() == 0) {
+        if (!newBytes_.seenChanged) return;
+        ArchiveIndex index = store_.index();
+        index.seen = newBytes_.seen;
+        stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), siteFileMode(paths));
+        return;
+    }
     const mode_t mode = siteFileMode(paths);
     ArchiveIndex index = store_.index();
     SegmentEntry entry;
@@ -99,6 +107,7 @@ void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
     entry.hash = archiveFileHash(segment);
     index.segments.push_back(entry);
     index.sources = newBytes_.sources.sources();
+    index.seen = newBytes_.seen;
     // The segment before the index that names it.
     stageArchiveFile(files, store_.pathOf(entry.file), segment, mode);
     stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), mode);
