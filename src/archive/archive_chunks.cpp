@@ -5,13 +5,16 @@
 
 namespace zedo {
 
-ArchiveChunks::~ArchiveChunks() {
+ArchiveChunks::~ArchiveChunks() { stop(); }
+
+void ArchiveChunks::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     changed_.notify_all();
     for (std::thread& t : threads_) t.join();
+    threads_.clear();
 }
 
 void ArchiveChunks::fault(size_t segment, std::string_view what) const {

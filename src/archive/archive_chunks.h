@@ -36,6 +36,8 @@ public:
     // A block that cannot be decoded writes its line and throws Fatal{1}.
     bool next(ChunkResult& out) override;
     std::uint64_t lines() const override { return store_.lines(); }
+    // Stops the threads and waits for them.
+    void stop() override;
     // Every name of the archive, by number, once started (or empty).
     const std::vector<std::string>& names() const { return names_; }
 

@@ -20,6 +20,8 @@ public:
     virtual bool next(ChunkResult& out) = 0;
     // The frag lines it gives in all, at most.
     virtual std::uint64_t lines() const = 0;
+    // Ends any work on the tools of start(), which go after it.
+    virtual void stop() = 0;
 };
 
 }  // namespace zedo

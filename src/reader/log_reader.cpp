@@ -107,11 +107,17 @@ void readPrologue(ChunkPrologue& prologue, const LogReadOptions& options, NameKi
         tools.back()->keepSpellings = options.keepSpellings;
         handed.push_back(tools.back().get());
     }
-    prologue.start(handed);
-    ChunkResult chunk;
-    while (prologue.next(chunk)) {
-        if (!merge.add(chunk)) readError();
+    try {
+        prologue.start(handed);
+        ChunkResult chunk;
+        while (prologue.next(chunk)) {
+            if (!merge.add(chunk)) readError();
+        }
+    } catch (...) {
+        prologue.stop();  // nothing works on the tools once they go
+        throw;
     }
+    prologue.stop();
 }
 
 }  // namespace
