@@ -143,6 +143,17 @@ struct ArchiveRun : ::testing::Test {
         makeSite(plain, extra);
     }
 
+    // A history begun anew: no archive, and no player pages left from the
+    // runs before in either site (a page no longer written keeps the time
+    // of the run that wrote it).
+    void startAgain() {
+        fs::remove_all(dir.path() / "archive");
+        for (const fs::path& site : {archived, plain}) {
+            fs::remove_all(site / "players");
+            fs::create_directories(site / "players");
+        }
+    }
+
     // The log files as `ls -tr ucc.log*` names them: the oldest first.
     std::vector<std::string> logFiles() const {
         std::vector<std::string> files;
@@ -333,7 +344,7 @@ TEST_F(ArchiveRun, AnInterruptedCommitIsFinishedWithTheArchive) {
     Server server(13);
     const std::string day1 = server.evening(1, 60), day2 = server.evening(2, 60), day3 = server.evening(3, 60);
     for (const int failAt : {1, 3, 6, 9, 12, 14}) {
-        fs::remove_all(dir.path() / "archive");
+        startAgain();
         writeFile(logs / "ucc.log", day1);
         const ChildRun first = runArchived();
         ASSERT_EQ(first.status, 0) << first.out << first.err;
@@ -389,7 +400,7 @@ TEST_F(ArchiveRun, AKillAtAnyMomentLeavesBothOldOrBothNew) {
     std::mt19937 rng(3);
     int killed = 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
-        fs::remove_all(dir.path() / "archive");
+        startAgain();
         writeFile(logs / "ucc.log", day1);
         ASSERT_EQ(runArchived().status, 0);
         append(logs / "ucc.log", day2);
