@@ -41,6 +41,8 @@ struct Ranked {
     }
 };
 
-inline bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+inline bool contains(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
 
 }  // namespace zedo::test
