@@ -32,6 +32,7 @@
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/periods_of_play.h"
+#include "stats/rating.h"
 #include "stats/stats.h"
 
 namespace zedo {
@@ -135,6 +136,7 @@ void statisticsAndPages(
     g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
+    g.ratings = rateByDay(g, settings, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -145,6 +147,7 @@ void statisticsAndPages(
     playerPages(out, paths, settings, g, players, cursor);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
+    RatingPage(out, paths, settings, g, players, cursor);
     StatsDataFiles(out, paths, settings, g, players, cursor);
 }
 

@@ -15,6 +15,7 @@
 #include "base/dates.h"
 #include "base/json_text.h"
 #include "model/vocabulary.h"
+#include "site/rating_json.h"
 #include "tables/feat_tables.h"
 
 namespace zedo {
@@ -238,6 +239,10 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
         j.string(weaplist[static_cast<size_t>(pf.favouriteWeapon)]);
     } else {
         j.null();
+    }
+    if (g.ratings && static_cast<size_t>(p.index) < g.ratings->players.size()) {
+        j.key("rating");
+        appendRatingObject(out, g.ratings->players[static_cast<size_t>(p.index)]);
     }
     j.end();
 }

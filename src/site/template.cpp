@@ -22,6 +22,7 @@
 #include "site/template.h"
 #include "tables/charts.h"
 #include "tables/feat_tables.h"
+#include "tables/rating_tables.h"
 #include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
@@ -51,6 +52,9 @@ struct Keyword {
 };
 
 void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
+
+// The rows of the rating's top on the main page.
+constexpr int kRatingTopRows = 10;
 
 // The ranking tables have nothing to show before a ranking.
 bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
@@ -141,6 +145,16 @@ constexpr Keyword kKeywords[] = {
     {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.settings, e.players, e.cursor.curPlayer); },
      true},
     {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.settings)).c_str()); }},
+    // the skill rating
+    {"LinkRating", [](Expansion& e) { writeLink(e.out, ratingPageLink(e.paths)); }},
+    {"TableRatingTop", [](Expansion& e) { TableRating(e.out, e.paths, e.g, kRatingTopRows); }},
+    {"TableRatingClimbers", [](Expansion& e) { TableRatingClimbers(e.out, e.paths, e.g); }},
+    {"TableRating", [](Expansion& e) { TableRating(e.out, e.paths, e.g, 0); }},
+    {"PlayerRatingCard", [](Expansion& e) { PlayerRatingCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
+     true},
+    {"PlayerChartRating", [](Expansion& e) { PlayerChartRating(e.out, e.g, e.players, e.cursor.curPlayer); }, true},
+    {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
+     true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -155,7 +169,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 51> keylist = wordsOf();
+const std::array<const char*, 58> keylist = wordsOf();
 
 namespace {
 
@@ -228,6 +242,7 @@ int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
     for (size_t p = 0; p < paths.pageHead.size(); ++p) {
         if (paths.pageHead[p] == templateName) return static_cast<int>(p);
     }
+    if (templateName == ratingTemplate(paths)) return kRatingPage;
     return kPageMain;
 }
 
