@@ -80,6 +80,7 @@ TEST(ArchiveFormat, AnIndexRoundTrips) {
     index.segments = {{"segment-000001.zar", 1234, 0xfeedULL, 7000000, 9000000, 3000},
                       {"segment-000002.zar", 99, 1, 0, 5, 0}};
     index.seen = {{123456, 1, UINT64_MAX}, {0, 0, 0}};
+    index.pages = {"./players/ZedoStatsPlayer0.html", "./week/players/ZedoStatsPlayer12.html"};
     ArchiveIndex back;
     ASSERT_TRUE(decodeIndex(encodeIndex(index), back).ok());
     EXPECT_EQ(back, index);

@@ -36,6 +36,7 @@ constexpr std::uint32_t kLinesBlock = blockType("LINE");
 constexpr std::uint32_t kSourcesBlock = blockType("SRCS");
 constexpr std::uint32_t kSegmentsBlock = blockType("SEGS");
 constexpr std::uint32_t kSeenBlock = blockType("SEEN");
+constexpr std::uint32_t kPagesBlock = blockType("PAGE");
 constexpr std::uint32_t kTailBlock = blockType("TAIL");
 constexpr std::uint32_t kEndBlock = blockType("END.");
 
@@ -584,6 +585,12 @@ std::string encodeIndex(const ArchiveIndex& index) {
         putU64(seen, f.tail);
     }
     w.block(kSeenBlock, index.seen.size(), seen);
+    std::string pages;
+    for (const std::string& p : index.pages) {
+        putVar(pages, p.size());
+        pages += p;
+    }
+    w.block(kPagesBlock, index.pages.size(), pages);
     return w.finish();
 }
 
@@ -618,6 +625,17 @@ ArchiveRead decodeIndex(std::string_view file, ArchiveIndex& out) {
         index.seen.push_back(f);
     }
     if (!c.done()) return fault(ArchiveFault::kMalformed, r.version, "its files");
+    at += kBlockHeader + seen.stored.size();
+    const BlockView pages = blockAt(file, at);
+    if (pages.type != kPagesBlock || !decompress(pages, raw))
+        return fault(ArchiveFault::kMalformed, r.version, "its pages");
+    Cursor p{raw};
+    for (std::uint32_t i = 0; i < pages.count && !p.bad; ++i) {
+        const std::uint64_t n = p.var();
+        if (n > 4096) return fault(ArchiveFault::kMalformed, r.version, "its pages");
+        index.pages.emplace_back(p.take(n));
+    }
+    if (!p.done()) return fault(ArchiveFault::kMalformed, r.version, "its pages");
     out = std::move(index);
     return r;
 }

@@ -78,6 +78,10 @@ struct ArchiveIndex {
     std::vector<KnownSource> sources;
     std::vector<SegmentEntry> segments;
     std::vector<SeenFile> seen;  // compressed files read, the latest last
+    // The player pages the runs wrote and that may still be there, as the
+    // runs name them: the program's own files, which a later run that does
+    // not write them again removes.
+    std::vector<std::string> pages;
     bool operator==(const ArchiveIndex&) const = default;
 };
 

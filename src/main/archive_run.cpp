@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -85,18 +88,49 @@ void ArchiveRun::readingOptions(LogReadOptions& options) {
     options.sink = &builder_;
 }
 
+namespace {
+
+// The player pages to list in the index: those written, and those of the
+// list before that are no longer written but still there (`stale`), in the
+// folders written to, until they are removed.
+std::vector<std::string> listedPages(const std::vector<std::string>& before, std::vector<std::string> written,
+                                     std::vector<std::string>& stale) {
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> folders;
+    for (const std::string& page : written) folders.push_back(page.substr(0, page.rfind('/') + 1));
+    std::sort(folders.begin(), folders.end());
+    stale.clear();
+    std::vector<std::string> listed = written;
+    for (const std::string& page : before) {
+        const std::string folder = page.substr(0, page.rfind('/') + 1);
+        if (std::binary_search(written.begin(), written.end(), page)) continue;
+        struct stat st {};
+        if (::lstat(page.c_str(), &st) != 0) continue;  // gone: forgotten
+        listed.push_back(page);
+        if (std::binary_search(folders.begin(), folders.end(), folder)) stale.push_back(page);
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    return listed;
+}
+
+}  // namespace
+
 void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
+    ArchiveIndex index = store_.index();
+    index.seen = newBytes_.seen;
+    index.pages = listedPages(index.pages, files.stagedNames(FileKind::kPlayerPage), stale_);
+    std::vector<std::string> before = store_.index().pages;
+    std::sort(before.begin(), before.end());
     // Nothing new: the archive stays as it is, but for the compressed files
-    // read for the first time, which the index remembers.
+    // read for the first time and the player pages, which the index lists.
     if (builder_.pieces() == 0) {
-        if (!newBytes_.seenChanged) return;
-        ArchiveIndex index = store_.index();
-        index.seen = newBytes_.seen;
-        stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), siteFileMode(paths));
+        if (newBytes_.seenChanged || index.pages != before) {
+            stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), siteFileMode(paths));
+        }
         return;
     }
     const mode_t mode = siteFileMode(paths);
-    ArchiveIndex index = store_.index();
     SegmentEntry entry;
     entry.file = segmentFileName(index.segments.size() + 1);
     entry.lines = builder_.lines();
@@ -107,10 +141,22 @@ void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
     entry.hash = archiveFileHash(segment);
     index.segments.push_back(entry);
     index.sources = newBytes_.sources.sources();
-    index.seen = newBytes_.seen;
     // The segment before the index that names it.
     stageArchiveFile(files, store_.pathOf(entry.file), segment, mode);
     stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), mode);
+}
+
+void ArchiveRun::removeStalePages(FileTransaction& files) {
+    for (const std::string& page : stale_) {
+        int folder = -1;
+        std::string key, why;
+        if (files.openFolder(page, folder, key, why) != 0) continue;
+        const std::string name = page.substr(key.size());
+        struct stat st {};
+        // a page or a link put in its place, never a folder
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) diagnoseFile(page, "cannot remove", errno);
+    }
 }
 
 int writeArchiveAsLog(const char* cfgFile) {

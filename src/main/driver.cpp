@@ -307,6 +307,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     periodSites(out, paths, settings, g, base, workers, folders);
     if (archive) archive->stage(files, paths);
     files.commit();  // the whole site, every period's and the archive at once
+    if (archive) archive->removeStalePages(files);
     folders.keep();
 }
 

@@ -161,6 +161,15 @@ void FileTransaction::stage(StagedEntry file) {
     staged_.push_back(std::move(file));
 }
 
+std::vector<std::string> FileTransaction::stagedNames(FileKind kind) {
+    Held held(*this);
+    std::vector<std::string> names;
+    for (const StagedEntry& e : staged_) {
+        if (e.kind == kind) names.push_back(e.folderKey + e.destination);
+    }
+    return names;
+}
+
 void FileTransaction::discard() {
     Held held(*this);
     removeAll();

@@ -93,6 +93,9 @@ public:
 
     // Notes a complete temporary file for commit.
     void stage(StagedEntry file);
+    // The files of `kind` staged so far, named as the run names them (their
+    // folder key and name: "./players/ZedoStatsPlayer3.html").
+    std::vector<std::string> stagedNames(FileKind kind);
     // Puts every staged file in place (a rename over its destination, which
     // is replaced, never followed, when it is a symbolic link) in the order
     // of FileKind, keeping the order of staging within a kind, with the

@@ -303,6 +303,35 @@ TEST_F(ArchiveRun, ChangedRulesApplyToTheWholeHistory) {
     }
 }
 
+// With an archive, the player pages that an earlier run wrote and this one
+// does not (fewer players shown, in the site and in a period's) are removed
+// with the commit; files the program did not write stay, whatever their
+// names.
+TEST_F(ArchiveRun, StalePlayerPagesAreRemovedAndNothingElse) {
+    Server server(31);
+    const std::string day1 = server.evening(1, 300);
+    const std::string base = "set archive " + (dir.path() / "archive").string() + "/\nset period week 7\n";
+    makeSite(archived, base + "set MaxPlayers 12\n");
+    writeFile(logs / "ucc.log", day1);
+    ASSERT_EQ(runArchived().status, 0);
+    ASSERT_TRUE(fs::exists(archived / "players/ZedoStatsPlayer11.html"));
+    writeFile(archived / "players/ZedoStatsPlayer999.html", "the admin's own\n");
+    writeFile(archived / "players/notes.txt", "mine\n");
+    writeFile(archived / "zo.cfg", base + "set MaxPlayers 3\n");
+    const ChildRun r = runArchived();
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* folder : {"players", "week/players"}) {
+        size_t pages = 0;
+        for (const auto& e : fs::directory_iterator(archived / folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("ZedoStatsPlayer", 0) == 0 && name != "ZedoStatsPlayer999.html") ++pages;
+        }
+        EXPECT_EQ(pages, 3u) << folder;
+    }
+    EXPECT_EQ(readFile(archived / "players/ZedoStatsPlayer999.html"), "the admin's own\n");
+    EXPECT_TRUE(fs::exists(archived / "players/notes.txt"));
+}
+
 TEST_F(ArchiveRun, ADamagedArchiveStopsTheRunAndWritesNothing) {
     sites("");
     Server server(7);
