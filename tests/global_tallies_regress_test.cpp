@@ -8,7 +8,8 @@
 #include "fixtures.h"
 #include "model/records.h"
 #include "reader/log_reader.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
 
 using namespace zedo;
 using zedo::test::captureStdout;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/player_sort.h"
 #include "test_util.h"
 
 using namespace zedo;

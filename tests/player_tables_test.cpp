@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/table_writers.h"
+#include "tables/player_frags_deaths.h"
+#include "tables/player_weapon_usage.h"
 #include "test_util.h"
 
 using namespace zedo;

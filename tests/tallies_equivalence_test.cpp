@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
+#include "stats/ranking.h"
+#include "stats/workers.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -15,7 +15,7 @@
 #include "base/dates.h"
 #include "base/json_text.h"
 #include "model/vocabulary.h"
-#include "tables/feat_tables.h"
+#include "tables/feat_names.h"
 
 namespace zedo {
 
@@ -175,20 +175,9 @@ void rival(JsonLine& j, const glblInfo& g, int player, int kills) {
     j.end();
 }
 
-// One player's object.
-void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
-                const Rank& r) {
-    JsonLine j(out);
-    j.begin();
-    j.key("name");
-    j.string(p.name);
-    j.key("page");
-    const std::string link = featPlayerLink(paths, g, p.index);
-    if (link.empty()) {
-        j.null();
-    } else {
-        j.string(link);
-    }
+// A player's tallies: frags, deaths, suicides and the netto (null without
+// an incident).
+void playerTallies(JsonLine& j, const plyrInfo& p) {
     j.key("frags");
     j.number(p.fragSum);
     j.key("deaths");
@@ -201,6 +190,11 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     } else {
         j.null();
     }
+}
+
+// A player's feats: kills, spree, multi-kill, first bloods, the two rivals
+// and the days seen.
+void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf) {
     j.key("kills");
     j.number(pf.kills);
     j.key("best_spree");
@@ -220,6 +214,11 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     j.stampOrNull(seen, pf.lastDate, pf.lastTime);
     j.key("days");
     j.number(pf.days);
+}
+
+// A player's places: the ranking's (null for an unranked player), the
+// activity's, and the favourite weapon.
+void playerPlaces(JsonLine& j, const PlayerFeats& pf, const Rank& r) {
     j.key("rank");
     if (r.place > 0) {
         j.begin();
@@ -239,6 +238,25 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     } else {
         j.null();
     }
+}
+
+// One player's object.
+void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
+                const Rank& r) {
+    JsonLine j(out);
+    j.begin();
+    j.key("name");
+    j.string(p.name);
+    j.key("page");
+    const std::string link = featPlayerLink(paths, g, p.index);
+    if (link.empty()) {
+        j.null();
+    } else {
+        j.string(link);
+    }
+    playerTallies(j, p);
+    playerFeats(j, g, pf);
+    playerPlaces(j, pf, r);
     j.end();
 }
 

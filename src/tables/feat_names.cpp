@@ -1,11 +1,12 @@
 // The names of the records and awards, player links and stamps of the feat
 // tables.
+#include "tables/feat_names.h"
+
 #include <cstdio>
 #include <string>
 
 #include "base/dates.h"
 #include "model/vocabulary.h"
-#include "tables/feat_tables.h"
 
 namespace zedo {
 

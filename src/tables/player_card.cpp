@@ -1,11 +1,13 @@
 // The player card: what a player looks up first on their own page, in one
 // narrow table of labels and values that fits a phone.
+#include "tables/player_card.h"
+
 #include <cstdio>
 #include <string>
 
 #include "base/strings.h"
 #include "model/vocabulary.h"
-#include "tables/feat_tables.h"
+#include "tables/feat_names.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {
