@@ -910,3 +910,47 @@
   explainNumbers();
   setUpBoxes();
 })();
+
+/* ---- the skill rating ----
+   The search box of the rating page: it filters the rows of the rating
+   list by the player's name (ignoring case and accents), again after every
+   sort, and says how many it shows. */
+(function () {
+  "use strict";
+
+  var doc = document;
+  var table = doc.querySelector("table[data-zs-rating]");
+  var input = doc.getElementById("zs-find-rating");
+  if (!table || !input) return;
+  var output = doc.querySelector("output[for=zs-find-rating]");
+  var marks = /[\u0300-\u036f]/g;
+
+  function folded(s) {
+    var t = s.toLowerCase();
+    if (t.normalize) t = t.normalize("NFD").replace(marks, "");
+    return t.replace(/\s+/g, " ").trim();
+  }
+
+  function filter() {
+    var q = folded(input.value);
+    var rows = table.rows;
+    var shown = 0;
+    for (var i = 1; i < rows.length; i++) {
+      var cell = rows[i].cells[1];
+      var hit = q === "" || (cell && folded(cell.textContent).indexOf(q) >= 0);
+      rows[i].hidden = !hit;
+      if (hit) shown++;
+    }
+    if (output) output.textContent = q === "" ? "" : shown + (shown === 1 ? " player" : " players");
+  }
+
+  input.addEventListener("input", filter);
+  // a sort moves the cells between the rows: filter again once it is done
+  table.rows[0].addEventListener("click", function () {
+    setTimeout(filter, 0);
+  });
+  table.rows[0].addEventListener("keydown", function () {
+    setTimeout(filter, 0);
+  });
+  if (input.value) filter();
+})();

@@ -175,7 +175,7 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     ASSERT_FALSE(counts.empty()) << console;
     const size_t playerPages = std::stoul(counts[1].str());
     EXPECT_GT(playerPages, 0u);
-    EXPECT_EQ(pages.size(), 6 + playerPages);
+    EXPECT_EQ(pages.size(), 7 + playerPages);  // the main page, five lists and matrices, the rating
 
     size_t checked = 0;
     for (const auto& [file, page] : pages) {
@@ -217,7 +217,7 @@ TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
             EXPECT_TRUE(known) << e.path().filename() << ": " << line;
         }
     }
-    EXPECT_EQ(templates, 7);
+    EXPECT_EQ(templates, 8);
     for (const char* k : zedo::keylist) {
         if (std::string(k) != "BackGROUND") {
             EXPECT_TRUE(used.count(k)) << k << " is used by no template";

@@ -18,6 +18,7 @@
 #include "stats/global_tallies.h"
 #include "stats/player_tallies.h"
 #include "stats/ranking.h"
+#include "stats/rating.h"
 #include "stats/workers.h"
 #include "test_util.h"
 
@@ -112,6 +113,7 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
     DetermineRealRankingPlayers(g, table.players);
     matrixInit(g);
     FillMatrixWithPlayerData(g, table.players, w);
+    const std::shared_ptr<const Ratings> ratings = rateByDay(g, Settings{}, w);
     std::ostringstream o;
     o << testing::internal::GetCapturedStdout();
     o << g.mapChangeCount << ' ' << g.plServed << ' ' << g.totalFrags << ' ' << g.totalSuis << '\n';
@@ -132,6 +134,11 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
         for (const auto* a : {&p.suis, &p.dmgTypes, &p.altSuis}) put(o, *a);
         for (const MapTally& t : p.perMap)
             o << t.map << ':' << t.frags << '/' << t.deaths << '/' << t.suis << '/' << t.fph << ' ';
+        // the rating, to the last bit
+        const PlayerRating& r = ratings->players[static_cast<size_t>(p.index)];
+        o << std::hexfloat << r.r << ' ' << r.rd << ' ' << r.sigma << std::defaultfloat << ' ' << r.games << ' '
+          << r.place << ' ' << r.history.size();
+        for (const RatingPoint& d : r.history) o << ' ' << d.day << ':' << std::hexfloat << d.r << std::defaultfloat;
     }
     return o.str();
 }

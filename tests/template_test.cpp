@@ -14,10 +14,12 @@
 #include "model/vocabulary.h"
 #include "reader/log_reader.h"
 #include "site/template.h"
+#include "stats/feats.h"
 #include "stats/global_tallies.h"
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
 #include "stats/ranking.h"
+#include "stats/rating.h"
 #include "tables/global_summary.h"
 #include "tables/global_weapons.h"
 #include "tables/per_map.h"
@@ -26,6 +28,7 @@
 #include "tables/player_weapon_usage.h"
 #include "tables/ranking_lists.h"
 #include "tables/ranking_matrix.h"
+#include "tables/rating_tables.h"
 #include "tables/weapon_correlation.h"
 
 using namespace zedo;
@@ -372,6 +375,39 @@ TEST_F(TemplateTables, EachTableKeywordCallsItsWriterInItsMode) {
         const std::string direct = captureFile(writer);
         EXPECT_EQ(page, "<table>\n" + direct + "</table>\n");
         EXPECT_EQ(console, "");
+    }
+}
+
+// The rating's keywords: each writes what its writer writes (the longer
+// keywords are not taken for "TableRating"), and nothing before the run has
+// rated the log.
+TEST_F(TemplateTables, RatingKeywordsCallTheirWriters) {
+    PlayerList& pl = table.players;
+    g.feats = computeFeats(g, Settings{}, pl);
+    using Writer = std::function<void(std::FILE*)>;
+    const std::vector<std::pair<std::string, Writer>> cases = {
+        {"LinkRating", [&](std::FILE* f) { std::fprintf(f, "<a href=%s>\n", ratingPageLink(paths).c_str()); }},
+        {"TableRatingTop", [&](std::FILE* f) { TableRating(f, paths, g, 10); }},
+        {"TableRatingClimbers", [&](std::FILE* f) { TableRatingClimbers(f, paths, g); }},
+        {"TableRating", [&](std::FILE* f) { TableRating(f, paths, g, 0); }},
+        {"PlayerRatingCard", [&](std::FILE* f) { PlayerRatingCard(f, paths, g, pl, cursor.curPlayer); }},
+        {"PlayerChartRating", [&](std::FILE* f) { PlayerChartRating(f, g, pl, cursor.curPlayer); }},
+        {"TablePlayerRivals", [&](std::FILE* f) { TablePlayerRivals(f, paths, g, pl, cursor.curPlayer); }},
+    };
+    for (const bool rated : {false, true}) {
+        if (rated) g.ratings = rateByDay(g, Settings{});
+        for (const auto& [keyword, writer] : cases) {
+            SCOPED_TRACE(keyword + (rated ? " rated" : ""));
+            writeFile("t.html", "<!--Zedo " + keyword + "-->\n");
+            std::string page;
+            const std::string console = captureStdout([&] {
+                page = captureFile(
+                    [&](std::FILE* f) { ReadHeaderInsertData("t.html", f, paths, Settings{}, g, pl, cursor); });
+            });
+            EXPECT_EQ(page, captureFile(writer));
+            EXPECT_EQ(page.empty(), !rated && keyword != "LinkRating");
+            EXPECT_EQ(console, "");
+        }
     }
 }
 

@@ -36,6 +36,7 @@
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
 #include "stats/ranking.h"
+#include "stats/rating.h"
 #include "stats/workers.h"
 
 namespace zedo {
@@ -139,6 +140,7 @@ void statisticsAndPages(
     g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
+    g.ratings = rateByDay(g, settings, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -149,6 +151,7 @@ void statisticsAndPages(
     playerPages(out, paths, settings, g, players, cursor);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
+    RatingPage(out, paths, settings, g, players, cursor);
     StatsDataFiles(out, paths, settings, g, players, cursor);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ using WeapCounts = std::array<int, kWeapSlots>;
 using DmgCounts = std::array<int, kDmgSlots>;
 
 struct plyrInfo;
+struct Ratings;  // the skill ratings (stats/rating.h)
 
 // A period of play set in zo.cfg: the last `days` days of the log, made into
 // a site of its own in the folder `name` below the output folder.
@@ -217,6 +219,7 @@ struct glblInfo {
     std::array<int, 24> playHours{};
     int playCountedLines = -1;
     Feats feats;                                  // sprees, rivals, records and awards (computeFeats)
+    std::shared_ptr<const Ratings> ratings;       // every player's skill rating by day of play (rateByDay)
     std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once

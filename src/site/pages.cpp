@@ -4,6 +4,8 @@
 // site as it was.
 #include "site/pages.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,8 +16,10 @@
 #include "publish/staged_file.h"
 #include "site/page_writer.h"
 #include "site/player_pages.h"
+#include "site/rating_json.h"
 #include "site/stats_json.h"
 #include "site/template.h"
+#include "tables/rating_tables.h"
 
 namespace zedo {
 
@@ -101,6 +105,24 @@ void RankingFragMatrixPage(PageOutput& out, pathSet& paths, const Settings& sett
     singlePage(out, kPageFragMatrix, paths, settings, g, players, cursor);
 }
 
+namespace {
+
+// Whether the site has a rating page: its template is a regular file.
+bool hasRatingPage(const pathSet& paths) {
+    struct stat st {};
+    return ::stat(ratingTemplate(paths).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void RatingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                PageCursor& cursor) {
+    if (!g.ratings || !hasRatingPage(paths)) return;
+    std::printf("        Generating Rating Page...\n");
+    writePage(out.files, ratingPageFile(paths), ratingTemplate(paths), kPageOpenError, FileKind::kPage, paths, settings,
+              g, players, cursor, [] {});
+}
+
 void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                     PageCursor& cursor) {
     DataFile json(out.files, paths.path + "stats.json");
@@ -114,6 +136,12 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
     script.write(";\n");
     json.stage();
     script.stage();
+    if (g.ratings && hasRatingPage(paths)) {
+        DataFile history(out.files, paths.path + "rating-history.json");
+        writeRatingHistory(g, players, [&](std::string_view piece) { history.write(piece); });
+        history.write("\n");
+        history.stage();
+    }
 }
 
 }  // namespace zedo

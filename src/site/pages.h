@@ -39,8 +39,15 @@ void RankingDiffMatrixPage(PageOutput& out, pathSet& paths, const Settings& sett
 // The frag matrix page (kPageFragMatrix).
 void RankingFragMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                            PageCursor& cursor);
+// The rating page beside the main page (the main page's name with "Rating"
+// before ".html"), from the template named so beside the main page's; only
+// when that template is there, so a site without it gets no page and no
+// console line.
+void RatingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                PageCursor& cursor);
 // The statistics data beside the main page, stats.json and stats.js (see
-// site/stats_json.h), staged like the pages and put in place with them.
+// site/stats_json.h), staged like the pages and put in place with them, and
+// with the rating page the rating's history (rating-history.json).
 // Writes nothing on the console but the warning for a link it replaces; a
 // file that cannot be written ends the run with a line on standard error
 // and Fatal{1}.

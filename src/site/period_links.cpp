@@ -3,6 +3,7 @@
 
 #include "base/percent_encoding.h"
 #include "model/vocabulary.h"
+#include "tables/rating_tables.h"
 
 namespace zedo {
 
@@ -10,6 +11,7 @@ std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPerio
     const int target = page == kPagePlayerStats || page < 0 || page >= kPages ? kPageMain : page;
     std::string link = currentPeriod >= 0 ? "../" : "";
     if (site >= 0) link += g.periods[static_cast<size_t>(site)].name + "/";
+    if (page == kRatingPage) return link + ratingPageLink(paths);
     return link + paths.pageLink[static_cast<size_t>(target)];
 }
 

@@ -15,6 +15,7 @@
 #include "base/dates.h"
 #include "base/json_text.h"
 #include "model/vocabulary.h"
+#include "site/rating_json.h"
 #include "tables/feat_names.h"
 
 namespace zedo {
@@ -257,6 +258,10 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     playerTallies(j, p);
     playerFeats(j, g, pf);
     playerPlaces(j, pf, r);
+    if (g.ratings && static_cast<size_t>(p.index) < g.ratings->players.size()) {
+        j.key("rating");
+        appendRatingObject(out, g.ratings->players[static_cast<size_t>(p.index)]);
+    }
     j.end();
 }
 

@@ -34,6 +34,7 @@
 #include "tables/player_weapon_usage.h"
 #include "tables/ranking_lists.h"
 #include "tables/ranking_matrix.h"
+#include "tables/rating_tables.h"
 #include "tables/records_table.h"
 #include "tables/weapon_correlation.h"
 #include "tables/writer_checks.h"
@@ -64,6 +65,9 @@ struct Keyword {
 };
 
 void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
+
+// The rows of the rating's top on the main page.
+constexpr int kRatingTopRows = 10;
 
 // The ranking tables have nothing to show before a ranking.
 bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
@@ -154,6 +158,16 @@ constexpr Keyword kKeywords[] = {
     {"PlayerChartDays", [](Expansion& e) { PlayerChartDays(e.out, e.g, e.settings, e.players, e.cursor.curPlayer); },
      true},
     {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.settings)).c_str()); }},
+    // the skill rating
+    {"LinkRating", [](Expansion& e) { writeLink(e.out, ratingPageLink(e.paths)); }},
+    {"TableRatingTop", [](Expansion& e) { TableRating(e.out, e.paths, e.g, kRatingTopRows); }},
+    {"TableRatingClimbers", [](Expansion& e) { TableRatingClimbers(e.out, e.paths, e.g); }},
+    {"TableRating", [](Expansion& e) { TableRating(e.out, e.paths, e.g, 0); }},
+    {"PlayerRatingCard", [](Expansion& e) { PlayerRatingCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
+     true},
+    {"PlayerChartRating", [](Expansion& e) { PlayerChartRating(e.out, e.g, e.players, e.cursor.curPlayer); }, true},
+    {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
+     true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -168,7 +182,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 51> keylist = wordsOf();
+const std::array<const char*, 58> keylist = wordsOf();
 
 namespace {
 
@@ -241,6 +255,7 @@ int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
     for (size_t p = 0; p < paths.pageHead.size(); ++p) {
         if (paths.pageHead[p] == templateName) return static_cast<int>(p);
     }
+    if (templateName == ratingTemplate(paths)) return kRatingPage;
     return kPageMain;
 }
 

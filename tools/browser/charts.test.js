@@ -157,10 +157,11 @@ describe("charts of the example site", () => {
     test(`${vp.width}px: a player page shows the player's chart, inside the page and readable`, async () => {
       const { page, problems } = await open(players[0], vp);
       const found = await charts(page);
-      assert.deepEqual(found.map((c) => c.kind), ["player-days"]);
+      assert.deepEqual(found.map((c) => c.kind), ["player-rating", "player-days"]);
       const name = await page.evaluate(() => document.querySelector("h1").textContent.trim());
-      assert.equal(found[0].title, `${name}: frags, deaths and net frags per day played`);
-      assertReadable(found[0], `player page at ${vp.width}px`);
+      assert.equal(found[0].title, `${name}: skill rating by day played`);
+      assert.equal(found[1].title, `${name}: frags, deaths and net frags per day played`);
+      for (const c of found) assertReadable(c, `player page at ${vp.width}px`);
       assert.deepEqual(problems, []);
       await page.close();
     });
@@ -192,9 +193,11 @@ describe("charts with hostile names", { skip: !hostile }, () => {
       const { page, problems } = await open(file, VIEWPORTS[0]);
       const found = await charts(page);
       const name = await page.evaluate(() => document.querySelector("h1").textContent.trim());
-      assert.equal(found.length, 1, file);
-      assert.equal(found[0].title, `${name}: frags, deaths and net frags per day played`, file);
-      assert.ok(found[0].desc.includes(`by ${name},`), file);
+      assert.equal(found.length, 2, file);
+      assert.equal(found[0].title, `${name}: skill rating by day played`, file);
+      assert.ok(found[0].desc.includes(`The rating of ${name} after`), file);
+      assert.equal(found[1].title, `${name}: frags, deaths and net frags per day played`, file);
+      assert.ok(found[1].desc.includes(`by ${name},`), file);
       assert.equal(await page.evaluate(() => document.querySelectorAll("svg.zs-chart b, svg.zs-chart img, svg.zs-chart script").length), 0);
       assert.deepEqual(problems, [], file);
       await page.close();

@@ -693,7 +693,7 @@ for (const site of sites) {
       }
       // the site's own pages (a period's site, in a folder of its own, is crawled too)
       const own = [...seen].filter((u) => /^(players\/)?[^/]*$/.test(new URL(u).pathname.split("/").slice(3).join("/")));
-      assert.equal(own.length, 6 + site.players.length, "every page is reached from the main page");
+      assert.equal(own.length, 7 + site.players.length, "every page is reached from the main page");
       assert.ok(links > seen.size * 6, `${links} links checked`);
     });
 

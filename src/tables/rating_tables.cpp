@@ -1,0 +1,284 @@
+// The rating's tables and chart.
+#include "tables/rating_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/dates.h"
+#include "base/strings.h"
+#include "model/vocabulary.h"
+#include "stats/rating.h"
+#include "tables/charts_svg.h"
+#include "tables/feat_names.h"
+#include "tables/writer_checks.h"
+
+namespace zedo {
+
+namespace {
+
+constexpr int kClimbers = 5;
+constexpr size_t kRivalsShown = 10;
+constexpr size_t kChartDays = 120;
+
+// A player's name, escaped, as a link to their page where they have one.
+std::string nameHtml(const pathSet& paths, const glblInfo& g, int player) {
+    const std::string name =
+        player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)] : "";
+    const std::string link = featPlayerLink(paths, g, player);
+    if (link.empty()) return htmlEscape(name);
+    return "<a href=\"" + htmlEscape(link) + "\">" + htmlEscape(name) + "</a>";
+}
+
+// A rating figure rounded to a whole point; a change with its sign ("+12",
+// "-3", "0").
+std::string whole(double v) { return featNumber("%.0f", v); }
+std::string change(double v) {
+    const double r = std::round(v);
+    return r == 0.0 ? std::string("0") : featNumber("%+.0f", r);
+}
+
+void writeChange(std::FILE* out, double v) {
+    const double r = std::round(v);
+    if (r == 0.0)
+        std::fputc('0', out);
+    else
+        std::fprintf(out, "%+.0f", r);
+}
+
+const PlayerRating* ratingOf(const glblInfo& g, int player) {
+    if (!g.ratings || player < 0 || static_cast<size_t>(player) >= g.ratings->players.size()) return nullptr;
+    return &g.ratings->players[static_cast<size_t>(player)];
+}
+
+std::string lastDayText(const glblInfo& g) { return g.ratings->periods > 0 ? dayText(g.ratings->lastDay) : "-"; }
+
+}  // namespace
+
+namespace {
+
+// `name` with "Rating" before its end `suffix` (added with it when the name
+// does not end so).
+std::string withRating(const std::string& name, const std::string& suffix) {
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return name + "Rating" + suffix;
+    return name.substr(0, name.size() - suffix.size()) + "Rating" + suffix;
+}
+
+}  // namespace
+
+std::string ratingPageLink(const pathSet& paths) { return withRating(paths.pageLink[kPageMain], ".html"); }
+std::string ratingPageFile(const pathSet& paths) { return withRating(paths.pageFile[kPageMain], ".html"); }
+std::string ratingTemplate(const pathSet& paths) { return withRating(paths.pageHead[kPageMain], "Head.html"); }
+
+void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int rows) {
+    if (!g.ratings) return;
+    const Ratings& r = *g.ratings;
+    const size_t shown = rows > 0 ? std::min(r.byPlace.size(), static_cast<size_t>(rows)) : r.byPlace.size();
+    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating%s>\n",
+                 rows > 0 ? "" : " data-zs-sortable data-zs-rating");
+    std::fprintf(out,
+                 "  <tr bgcolor=#581C3E><th>#</th><th>Player</th><th>Rating</th><th>&plusmn;2RD</th><th>Games</th>"
+                 "<th>Last day</th><th>7 days</th><th>Status</th></tr>\n");
+    for (size_t i = 0; i < shown; ++i) {
+        const int n = r.byPlace[i];
+        const PlayerRating& p = r.players[static_cast<size_t>(n)];
+        // a list of thousands: the figures straight into the page
+        std::fprintf(out, "  <tr><td align=right>%d</td><td>%s</td><td align=right>%.0f</td><td align=right>%.0f</td>",
+                     p.place, nameHtml(paths, g, n).c_str(), p.r, 2.0 * p.rd);
+        std::fprintf(out, "<td align=right>%d</td><td align=right>", p.games);
+        writeChange(out, p.dayChange);
+        std::fprintf(out, "</td><td align=right>");
+        writeChange(out, p.weekChange);
+        std::fprintf(out, "</td><td>%s</td></tr>\n", p.provisional() ? "provisional" : "");
+    }
+    std::fprintf(out, "</table>\n");
+}
+
+void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g) {
+    if (!g.ratings || g.ratings->periods == 0) return;
+    const Ratings& r = *g.ratings;
+    std::vector<int> climbers;
+    for (size_t n = 0; n < r.players.size(); ++n) {
+        const PlayerRating& p = r.players[n];
+        if (!p.history.empty() && p.history.back().day == r.lastDay && p.dayChange > 0.0)
+            climbers.push_back(static_cast<int>(n));
+    }
+    // the biggest gain first; equal gains by place
+    std::sort(climbers.begin(), climbers.end(), [&](int a, int b) {
+        const PlayerRating& x = r.players[static_cast<size_t>(a)];
+        const PlayerRating& y = r.players[static_cast<size_t>(b)];
+        return x.dayChange != y.dayChange ? x.dayChange > y.dayChange : x.place < y.place;
+    });
+    if (climbers.size() > static_cast<size_t>(kClimbers)) climbers.resize(kClimbers);
+    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-climbers>\n");
+    std::fprintf(out, "  <caption>Biggest climbers of %s</caption>\n", lastDayText(g).c_str());
+    std::fprintf(out, "  <tr bgcolor=#581C3E><th>Player</th><th>Gain</th><th>Rating</th></tr>\n");
+    if (climbers.empty()) std::fprintf(out, "  <tr><td colspan=3>Nobody gained on that day.</td></tr>\n");
+    for (const int n : climbers) {
+        const PlayerRating& p = r.players[static_cast<size_t>(n)];
+        std::fprintf(out, "  <tr><td>%s</td><td align=right>%s</td><td align=right>%s</td></tr>\n",
+                     nameHtml(paths, g, n).c_str(), change(p.dayChange).c_str(), whole(p.r).c_str());
+    }
+    std::fprintf(out, "</table>\n");
+}
+
+void PlayerRatingCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players,
+                      int curPlayer) {
+    (void)paths;
+    const plyrInfo* player = currentPlayer(players, curPlayer);
+    const PlayerRating* p = player ? ratingOf(g, player->index) : nullptr;
+    if (!p) return;
+    auto row = [out](const char* label, const std::string& value) {
+        std::fprintf(out, "  <tr><td nowrap bgcolor=#581C3E><small>%s</small></td><td><small>%s</small></td></tr>\n",
+                     label, value.c_str());
+    };
+    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating-card>\n");
+    std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center colspan=2><strong>Skill Rating</strong></td></tr>\n");
+    row("Rating", whole(p->r) + " &plusmn; " + whole(2.0 * p->rd) + (p->provisional() ? " (provisional)" : ""));
+    row("Place", std::to_string(p->place) + " of " + std::to_string(g.ratings->players.size()));
+    row("Games", std::to_string(p->games));
+    row("Last day of play", change(p->dayChange) + " (" + lastDayText(g) + ")");
+    row("Last 7 days", change(p->weekChange));
+    std::fprintf(out, "</table>\n");
+}
+
+void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer) {
+    using namespace chart;
+    const plyrInfo* player = currentPlayer(players, curPlayer);
+    const PlayerRating* p = player ? ratingOf(g, player->index) : nullptr;
+    if (!p || p->history.empty()) return;
+    const size_t first = p->history.size() > kChartDays ? p->history.size() - kChartDays : 0;
+    const std::vector<RatingPoint> days(p->history.begin() + static_cast<long>(first), p->history.end());
+    const int n = static_cast<int>(days.size());
+
+    // the scale: whole hundreds around every band
+    double lo = days.front().r - 2 * days.front().rd;
+    double hi = days.front().r + 2 * days.front().rd;
+    for (const RatingPoint& d : days) {
+        lo = std::min(lo, d.r - 2 * d.rd);
+        hi = std::max(hi, d.r + 2 * d.rd);
+    }
+    const int64_t base = static_cast<int64_t>(std::floor(lo / 100.0)) * 100;
+    const Scale scale = scaleFor(static_cast<int64_t>(std::ceil(hi)) - base, 4);
+    constexpr int kTop = 12;
+    constexpr int kPlotHeight = 160;
+    constexpr int kAxisHeight = 24;
+    Plot plot;
+    plot.left = textWidth(std::to_string(base + scale.top()).size() + 1) + 8;
+    plot.top = kTop;
+    plot.width = kWidth - plot.left - 24;
+    plot.height = kPlotHeight;
+    const Slots slots = slotsFor(plot, n, 40);
+    auto yOf = [&](double v) { return valueY(plot, scale, 0, static_cast<int64_t>(std::llround(v)) - base); };
+
+    const std::string name = htmlEscape(player->name);
+    const RatingPoint& last = days.back();
+    const std::string desc = "The rating of " + name + " after each of " + counted(n, "day", "days") + " played, " +
+                             dayText(days.front().day) + " to " + dayText(last.day) +
+                             "; the band is the rating plus and minus twice its deviation. Last: " + whole(last.r) +
+                             " &plusmn; " + whole(2 * last.rd) + ".";
+    openChart(out, "player-rating", kTop + kPlotHeight + kAxisHeight, name + ": skill rating by day played", desc);
+    std::fprintf(out, "<g class=\"zs-grid\" stroke=\"currentColor\" stroke-opacity=\"0.3\">\n");
+    for (int k = scale.lines; k >= 0; --k) {
+        const std::string y = tenths(valueY(plot, scale, 0, scale.step * k));
+        std::fprintf(out, "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\"/>\n", plot.left, y.c_str(),
+                     plot.left + plot.width, y.c_str());
+    }
+    std::fprintf(out, "</g>\n<g class=\"zs-scale\" fill=\"currentColor\" text-anchor=\"end\">\n");
+    for (int k = scale.lines; k >= 0; --k) {
+        const std::string y = tenths(valueY(plot, scale, 0, scale.step * k) + 40);
+        std::fprintf(out, "<text x=\"%d\" y=\"%s\">%lld</text>\n", plot.left - 4, y.c_str(),
+                     static_cast<long long>(base + scale.step * k));
+    }
+    std::fprintf(out, "</g>\n<polygon class=\"zs-band\" fill=\"currentColor\" fill-opacity=\"0.25\" points=\"");
+    for (int i = 0; i < n; ++i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(slots.centre(i)).c_str(),
+                     tenths(yOf(d.r + 2 * d.rd)).c_str());
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(out, " %s,%s", tenths(slots.centre(i)).c_str(), tenths(yOf(d.r - 2 * d.rd)).c_str());
+    }
+    std::fprintf(out, "\"/>\n<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"");
+    for (int i = 0; i < n; ++i) {
+        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(slots.centre(i)).c_str(),
+                     tenths(yOf(days[static_cast<size_t>(i)].r)).c_str());
+    }
+    std::fprintf(out, "\"/>\n<g class=\"zs-days\" fill=\"currentColor\">\n");
+    for (int i = 0; i < n; ++i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(
+            out, "<g><title>%s: %s &plusmn; %s</title><circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2\"/></g>\n",
+            dayText(d.day).c_str(), whole(d.r).c_str(), whole(2 * d.rd).c_str(), tenths(slots.centre(i)).c_str(),
+            tenths(yOf(d.r)).c_str());
+    }
+    std::fprintf(out, "</g>\n<g class=\"zs-axis\" fill=\"currentColor\" text-anchor=\"middle\">\n");
+    const int step = labelStep(slots, textWidth(6) + 8, {});
+    const int64_t half = static_cast<int64_t>(textWidth(6)) * 10 / 2;
+    for (int i = 0; i < n; ++i) {
+        if ((n - 1 - i) % step != 0) continue;
+        const int64_t x = slots.centre(i);
+        if (x - half < 0 || x + half > static_cast<int64_t>(kWidth) * 10) continue;
+        writeAxisLabel(out, x, plot, shortDayText(days[static_cast<size_t>(i)].day));
+    }
+    std::fprintf(out, "</g>\n");
+    closeChart(out);
+}
+
+namespace {
+
+void rivalRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Glicko2& self, const Rival& r) {
+    const PlayerRating* o = ratingOf(g, r.opponent);
+    const int games = r.kills + r.deaths;
+    const double expected = o ? expectedShare(self, glicko2Of(*o)) : 0.5;
+    std::fprintf(
+        out,
+        "  <tr><td>%s</td><td align=right>%d</td><td align=right>%d</td><td align=right>%s</td>"
+        "<td align=right>%s%%</td><td align=right>%s%%</td></tr>\n",
+        nameHtml(paths, g, r.opponent).c_str(), r.kills, r.deaths, chart::signedText(r.kills - r.deaths).c_str(),
+        featNumber("%.0f", 100.0 * r.kills / std::max(games, 1)).c_str(), featNumber("%.0f", 100.0 * expected).c_str());
+}
+
+void rivalHead(std::FILE* out) {
+    std::fprintf(out,
+                 "  <tr bgcolor=#581C3E><th>Opponent</th><th>Kills on</th><th>Deaths by</th><th>Balance</th>"
+                 "<th>Won</th><th>Expected</th></tr>\n");
+}
+
+}  // namespace
+
+void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players,
+                       int curPlayer) {
+    const plyrInfo* player = currentPlayer(players, curPlayer);
+    const PlayerRating* me = player ? ratingOf(g, player->index) : nullptr;
+    if (!me) return;
+    std::vector<Rival> rivals = rivalsOf(g, *g.ratings, player->index);
+    if (rivals.empty()) return;
+    // the most games first; equal by the opponent's number
+    std::stable_sort(rivals.begin(), rivals.end(),
+                     [](const Rival& a, const Rival& b) { return a.kills + a.deaths > b.kills + b.deaths; });
+    const Glicko2 self = glicko2Of(*me);
+    if (player->index >= 0 && static_cast<size_t>(player->index) < g.feats.players.size()) {
+        const PlayerFeats& pf = g.feats.players[static_cast<size_t>(player->index)];
+        std::fprintf(out, "<p class=zs-rivals-sum>Nemesis: %s &middot; Favourite victim: %s</p>\n",
+                     pf.nemesis >= 0 ? nameHtml(paths, g, pf.nemesis).c_str() : "-",
+                     pf.victim >= 0 ? nameHtml(paths, g, pf.victim).c_str() : "-");
+    }
+    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
+    rivalHead(out);
+    const size_t top = std::min(rivals.size(), kRivalsShown);
+    for (size_t i = 0; i < top; ++i) rivalRow(out, paths, g, self, rivals[i]);
+    std::fprintf(out, "</table>\n");
+    if (rivals.size() > top) {
+        std::fprintf(out, "<details class=zs-more><summary>%zu more opponents</summary>\n", rivals.size() - top);
+        std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
+        rivalHead(out);
+        for (size_t i = top; i < rivals.size(); ++i) rivalRow(out, paths, g, self, rivals[i]);
+        std::fprintf(out, "</table>\n</details>\n");
+    }
+}
+
+}  // namespace zedo
