@@ -9,6 +9,7 @@
 #include "feat_fixtures.h"
 #include "model/vocabulary.h"
 #include "stats/rating.h"
+#include "stats/rating_rivals.h"
 #include "tables/feat_names.h"
 #include "test_util.h"
 
