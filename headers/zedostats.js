@@ -918,26 +918,26 @@
 (function () {
   "use strict";
 
-  var doc = document;
-  var table = doc.querySelector("table[data-zs-rating]");
-  var input = doc.getElementById("zs-find-rating");
+  const doc = document;
+  const table = doc.querySelector("table[data-zs-rating]");
+  const input = doc.getElementById("zs-find-rating");
   if (!table || !input) return;
-  var output = doc.querySelector("output[for=zs-find-rating]");
-  var marks = /[\u0300-\u036f]/g;
+  const output = doc.querySelector("output[for=zs-find-rating]");
+  const marks = /[\u0300-\u036f]/g;
 
   function folded(s) {
-    var t = s.toLowerCase();
+    let t = s.toLowerCase();
     if (t.normalize) t = t.normalize("NFD").replace(marks, "");
     return t.replace(/\s+/g, " ").trim();
   }
 
   function filter() {
-    var q = folded(input.value);
-    var rows = table.rows;
-    var shown = 0;
-    for (var i = 1; i < rows.length; i++) {
-      var cell = rows[i].cells[1];
-      var hit = q === "" || (cell && folded(cell.textContent).indexOf(q) >= 0);
+    const q = folded(input.value);
+    const rows = table.rows;
+    let shown = 0;
+    for (let i = 1; i < rows.length; i++) {
+      const cell = rows[i].cells[1];
+      const hit = q === "" || (cell && folded(cell.textContent).indexOf(q) >= 0);
       rows[i].hidden = !hit;
       if (hit) shown++;
     }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -378,36 +377,17 @@ std::string aliasLines(int lines) {
     return cfg;
 }
 
-// Seconds that readCFGfile takes on zo.cfg, the best of three.
-double secondsToRead() {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        zedo::pathSet paths;
-        paths.cfgFile = "zo.cfg";
-        zedo::Settings settings;
-        const auto start = std::chrono::steady_clock::now();
-        zedo::readCFGfile(paths, settings);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-// Each alias line costs about the same however many came before, and 100,000
-// lines keep their meaning. Five times the lines take about five times as
-// long; checking each line against every earlier name took 25 times as long
-// (and 44 s for 100,000 lines). The bound between, on the best of three
-// reads, holds on a slow or a loaded machine.
-TEST(Config, ManyAliasLinesAreReadInLinearTime) {
+// 100,000 alias lines keep their meaning: each later line adds to the player
+// whose name it names, and a name that is an earlier player's stays his.
+// (Their reading time, which once grew with the square of the lines, is
+// measured in bench/name_rules_bench.cpp.)
+TEST(Config, ManyAliasLinesKeepTheirMeaning) {
     constexpr int kLines = 100'000;
     TempDir dir;
-    writeFile("zo.cfg", aliasLines(kLines / 5));
-    const double fifth = secondsToRead();
     writeFile("zo.cfg", aliasLines(kLines) +
                             "set alias NAME77/Later\n"    // adds to player 77
                             "set alias Pat/Other1*\n"     // "Other1" is player 1's already
                             "set alias other5/Name6\n");  // adds to player 5; "Name6" stays player 6's
-    const double all = secondsToRead();
-    EXPECT_LT(all, 15 * fifth + 0.1) << all << " s for " << kLines << " lines, " << fifth << " s for a fifth";
     const Config c = configureHere();
     EXPECT_EQ(c.err, "");
     const zedo::NameRules& rules = c.settings.nameRules;

@@ -1,6 +1,6 @@
 // The site lock in one process: flock on .zedostats.lock, .zedostats.running
 // where flock is refused or the lock file cannot be used, and a stop where
-// neither can be had. (Two runs at once: transaction_run_test.cpp.)
+// neither can be had. (Two runs at once: run/transaction_run_test.cpp.)
 #include "publish/site_lock.h"
 
 #include <gtest/gtest.h>

@@ -411,4 +411,23 @@ TEST_F(TemplateTables, RatingKeywordsCallTheirWriters) {
     }
 }
 
+// The link keywords of the main and netto pages.
+TEST_F(Template, MainAndNettoPagesHaveLinkKeywords) {
+    const Expansion e = expand("<nav>\n<!--Zedo LinkMainPage-->\nServer</a>\n<!--Zedo LinkPlayerNetto-->\nNetto</a>\n");
+    EXPECT_EQ(e.page, "<nav>\n<a href=ZedoStats.html>\nServer</a>\n<a href=ZedoStatsPlayerNetto.html>\nNetto</a>\n");
+    EXPECT_EQ(e.console, "");
+}
+
+// The new keywords come last, so no keyword of the table is taken for a later
+// one that starts with it, and the new ones reach their own actions.
+TEST_F(Template, EveryKeywordIsReachedByItsOwnName) {
+    for (size_t k = 0; k < keylist.size(); ++k)
+        for (size_t earlier = 0; earlier < k; ++earlier)
+            EXPECT_FALSE(std::string(keylist[k]).starts_with(keylist[earlier]))
+                << keylist[k] << " would be taken as " << keylist[earlier];
+    EXPECT_STREQ(keylist[39], "LinkMainPage");
+    EXPECT_STREQ(keylist[40], "LinkPlayerNetto");
+    EXPECT_STREQ(keylist[41], "PlayerLinkData");
+}
+
 }  // namespace

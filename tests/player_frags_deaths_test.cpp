@@ -1,37 +1,22 @@
+// A player page's frags and deaths table, byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "player_table_fixture.h"
 #include "tables/player_frags_deaths.h"
-#include "tables/player_weapon_usage.h"
 #include "test_util.h"
 
 using namespace zedo;
 using zedo::test::captureFile;
+using zedo::test::kColours;
+using zedo::test::kWeapons;
+using zedo::test::PlayerFixture;
 
 namespace {
 
-const char* const kColours[10] = {"#ea0000", "#ea8100", "#d9ca00", "#58ea00", "#00d000",
-                                  "#00eaa4", "#00b6ea", "#003aea", "#c700ea", "#ea0093"};
-const char* const kWeapons[10] = {"Minigun",   "DispersionPistol", "AutoMag",   "Stinger",     "ASMD",
-                                  "Eightball", "FlakCannon",       "Razorjack", "GESBioRifle", "Rifle"};
-
-// One player at position 1 of a two-player array (the page being written).
-struct PlayerFixture {
-    glblInfo g;
-    std::vector<plyrInfo> records{2};
-    PlayerList players{&records[0], &records[1]};
-    plyrInfo& p = records[1];
-    int cur = 1;  // the page's position
-};
-
 std::string fdOut(PlayerFixture& f, int mode) {
     return captureFile([&](std::FILE* o) { TablePlayerFragsDeaths(o, f.g, f.players, f.cur, mode); });
-}
-
-std::string usageOut(PlayerFixture& f, int mode) {
-    return captureFile([&](std::FILE* o) { TablePlayerWeaponUsage(o, f.g, f.players, f.cur, mode); });
 }
 
 std::string fdWeaponRow(int i, const std::string& f, const std::string& fp, const std::string& d,
@@ -190,98 +175,11 @@ TEST(PlayerFragsDeathsTable, ConnectSuffixNettoAndZeroIncidents) {
     EXPECT_NE(none.find("<b> 0.0%</b>"), std::string::npos);
 }
 
-TEST(PlayerWeaponUsageTable, NormalChartScalesToLargestCount) {
-    PlayerFixture f;
-    f.p.frags[4] = 12;
-    f.p.frags[1] = 5;
-    f.p.deaths[7] = 3;
-    f.p.deaths[0] = 10;
-    f.p.suis[0] = 4;
-    f.p.suis[10] = 6;
-    f.p.fragSum = 17;
-    f.p.deathSum = 13;
-    f.p.suiSum = 10;
-    f.p.incSum = 40;
-
-    const int fh[10] = {0, 100, 0, 0, 240, 0, 0, 0, 0, 0};
-    const int dh[10] = {200, 0, 0, 0, 0, 0, 0, 60, 0, 0};
-    std::string expected =
-        "<table border=1 cellpadding=1 cellspacing=0>\n"
-        "  <tr bgcolor=#581C3E><td align=center>\n"
-        "      <strong><font color=#ffff00></font>\n"
-        "      Weapon Usage</strong></td></tr>\n"
-        "  <tr><td nowrap>\n"
-        "      <table cellpadding=0 border=0>\n"
-        "      <tr><td valign=bottom>\n"
-        "       <table bgcolor=#581C3E cellspacing=0 border=0 height=240>\n"
-        "       <tr><td align=right valign=top   ><small>30.0</small></td></tr>\n"
-        "       <tr><td align=right valign=center><small>15.0</small></td></tr>\n"
-        "       <tr><td align=right valign=bottom><small>0</small></td></tr>\n"
-        "       </table></td>\n";
-    for (int i = 0; i < 10; ++i) {
-        const std::string c = kColours[i];
-        expected += "    <td valign=bottom><table cellspacing=0 border=0 height=" + std::to_string(fh[i]) +
-                    ">\n       <tr bgcolor=" + c +
-                    "><td><small>F</small></td></tr></table></td>\n"
-                    "    <td valign=bottom><table cellspacing=0 border=0 height=" +
-                    std::to_string(dh[i]) + ">\n       <tr bgcolor=" + c +
-                    "><td><small>D</small></td></tr></table></td>\n";
-    }
-    expected +=
-        "    <td valign=bottom colspan=2><table cellspacing=0 border=0 height=200>\n"
-        "       <tr bgcolor=#7b7c6e><td><small>S</small></td></tr></table></td>\n"
-        "    </tr>\n    <tr bgcolor=#581C3E>\n"
-        "    <td align=center><small>%</small></td>\n";
-    for (const char* s : {"MG", "DP", "AM", "S", "Asmd", "EB", "FC", "RJ", "Bio", "R"}) {
-        expected += std::string("    <td colspan=2 align=center><small>") + s + "</small></td>\n";
-    }
-    expected +=
-        "    <td colspan=2 align=center><small>Misc</small></td>\n"
-        "        </tr>\n  </table>\n  </td></tr>\n</table>\n";
-    EXPECT_EQ(usageOut(f, 0), expected);
-}
-
-TEST(PlayerWeaponUsageTable, AlternateChartScalesOnItsOwn) {
-    PlayerFixture f;
-    f.p.frags[4] = 12;  // the normal counts do not enter the alternate scale
-    f.p.fragSum = 12;
-    f.p.incSum = 12;
-    f.p.altFrags[2] = 1;
-    f.p.altSuis[3] = 2;
-    f.p.altFragSum = 1;
-    f.p.altSuiSum = 2;
-    f.p.altIncSum = 3;
-    const std::string out = usageOut(f, 1);
-    EXPECT_NE(out.find("<font color=#ffff00>Alternate</font>\n"), std::string::npos);
-    EXPECT_NE(out.find("valign=top   ><small>66.7</small>"), std::string::npos);
-    EXPECT_NE(out.find("valign=center><small>33.3</small>"), std::string::npos);
-    // suicides outnumber every weapon count: the S bar is the full height
-    EXPECT_NE(out.find("colspan=2><table cellspacing=0 border=0 height=240>\n"), std::string::npos);
-    EXPECT_NE(out.find("height=120>\n       <tr bgcolor=#d9ca00><td><small>F"), std::string::npos);
-    EXPECT_EQ(out.find("height=240>\n       <tr bgcolor=#00d000"), std::string::npos);
-}
-
-TEST(PlayerWeaponUsageTable, NoIncidentsGivesZeroLabelsAndFlatBars) {
-    PlayerFixture f;
-    const std::string out = usageOut(f, 1);
-    EXPECT_NE(out.find("valign=top   ><small> 0.0</small>"), std::string::npos);
-    EXPECT_NE(out.find("valign=center><small> 0.0</small>"), std::string::npos);
-    EXPECT_EQ(out.find("nan"), std::string::npos);
-    size_t flat = 0;
-    for (size_t at = out.find("border=0 height=0>"); at != std::string::npos;
-         at = out.find("border=0 height=0>", at + 1)) {
-        ++flat;
-    }
-    EXPECT_EQ(flat, 21u);  // ten weapon pairs and the suicide bar
-}
-
-TEST(PlayerTablesWithoutPlayer, NothingWrittenForAPlayerOutsideTheArray) {
+TEST(PlayerTablesWithoutPlayer, FragsDeathsTableWritesNothingForAPlayerOutsideTheArray) {
     for (int cur : {-1, 2, 5}) {
         PlayerFixture f;
         f.cur = cur;
         EXPECT_EQ(fdOut(f, 0), "") << cur;
         EXPECT_EQ(fdOut(f, 1), "") << cur;
-        EXPECT_EQ(usageOut(f, 0), "") << cur;
-        EXPECT_EQ(usageOut(f, 1), "") << cur;
     }
 }

@@ -1,5 +1,5 @@
-// The link keywords of the main and netto pages and the player link data that
-// the site's script turns into links on the ranking pages.
+// The player link data that the site's script turns into links on the ranking
+// pages, written where a template names it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,23 +54,6 @@ protected:
     std::vector<plyrInfo> records;
     PlayerList players;
 };
-
-TEST_F(TemplateLinks, MainAndNettoPagesHaveLinkKeywords) {
-    EXPECT_EQ(expand("<nav>\n<!--Zedo LinkMainPage-->\nServer</a>\n<!--Zedo LinkPlayerNetto-->\nNetto</a>\n"),
-              "<nav>\n<a href=Frags.html>\nServer</a>\n<a href=FragsPlayerNetto.html>\nNetto</a>\n");
-}
-
-// The new keywords come last, so no keyword of the table is taken for a later
-// one that starts with it, and the new ones reach their own actions.
-TEST_F(TemplateLinks, EveryKeywordIsReachedByItsOwnName) {
-    for (size_t k = 0; k < keylist.size(); ++k)
-        for (size_t earlier = 0; earlier < k; ++earlier)
-            EXPECT_FALSE(std::string(keylist[k]).starts_with(keylist[earlier]))
-                << keylist[k] << " would be taken as " << keylist[earlier];
-    EXPECT_STREQ(keylist[39], "LinkMainPage");
-    EXPECT_STREQ(keylist[40], "LinkPlayerNetto");
-    EXPECT_STREQ(keylist[41], "PlayerLinkData");
-}
 
 TEST_F(TemplateLinks, LinkDataMapsThePlayersWithPagesInArrayOrder) {
     addPlayer("Zed", 7);
