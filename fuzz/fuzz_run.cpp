@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string name = e.path().filename().string();
             if (e.is_directory() || name == "fuzz.log" || name == ".zedostats.lock") continue;
             if (name == "stats.js") continue;
-            if (name == "stats.json") {  // the statistics data: JSON, whatever the log
+            if (name == "stats.json" || name == "rating-history.json") {  // the data: JSON, whatever the log
                 std::FILE* f = std::fopen(e.path().c_str(), "rb");
-                check(f != nullptr, "stats.json cannot be read");
+                check(f != nullptr, "a data file cannot be read");
                 const std::string text = zedo::fuzz::readBytes(f);
                 std::fclose(f);
-                check(nlohmann::json::accept(text), "stats.json is no JSON");
+                check(nlohmann::json::accept(text), "a data file is no JSON");
                 continue;
             }
             const bool page = name.rfind("ZedoStats", 0) == 0 && name.find('.') == name.size() - 5 &&
