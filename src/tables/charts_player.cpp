@@ -155,15 +155,8 @@ void writeDayBars(std::FILE* out, const DayLayout& l, const PlayerDay& d, int sl
 
 // The days' labels under the chart, counted from the last day, where they fit.
 void writeDayLabels(std::FILE* out, const DayLayout& l, const std::vector<PlayerDay>& days) {
-    const int n = static_cast<int>(days.size());
-    const int step = labelStep(l.slots, textWidth(6) + 8, {});
-    const int64_t half = static_cast<int64_t>(textWidth(6)) * 10 / 2;
-    for (int i = 0; i < n; ++i) {
-        if ((n - 1 - i) % step != 0) continue;
-        const int64_t x = l.slots.centre(i);
-        if (x - half < 0 || x + half > static_cast<int64_t>(kWidth) * 10) continue;
-        writeAxisLabel(out, x, l.plot, shortDayText(days[static_cast<size_t>(i)].day));
-    }
+    chart::writeDayLabels(out, l.plot, l.slots, static_cast<int>(days.size()),
+                          [&](int i) { return days[static_cast<size_t>(i)].day; });
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ const char* awardId(AwardKind kind);
 // The link of a player's page relative to the main pages ("" when the player
 // has none).
 std::string featPlayerLink(const pathSet& paths, const glblInfo& g, int player);
+// A player's name, escaped, as a link to their page where they have one.
+std::string featPlayerNameHtml(const pathSet& paths, const glblInfo& g, int player);
 // A number in the printf format `fmt` (one double conversion).
 std::string featNumber(const char* fmt, double value);
 // A stamp as the feat tables show it: "YYYY-MM-DD HH:MM:SS".

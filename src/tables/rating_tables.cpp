@@ -23,15 +23,6 @@ constexpr int kClimbers = 5;
 constexpr size_t kRivalsShown = 10;
 constexpr size_t kChartDays = 120;
 
-// A player's name, escaped, as a link to their page where they have one.
-std::string nameHtml(const pathSet& paths, const glblInfo& g, int player) {
-    const std::string name =
-        player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)] : "";
-    const std::string link = featPlayerLink(paths, g, player);
-    if (link.empty()) return htmlEscape(name);
-    return "<a href=\"" + htmlEscape(link) + "\">" + htmlEscape(name) + "</a>";
-}
-
 // A rating figure rounded to a whole point; a change with its sign ("+12",
 // "-3", "0").
 std::string whole(double v) { return featNumber("%.0f", v); }
@@ -87,7 +78,7 @@ void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int ro
         const PlayerRating& p = r.players[static_cast<size_t>(n)];
         // a list of thousands: the figures straight into the page
         std::fprintf(out, "  <tr><td align=right>%d</td><td>%s</td><td align=right>%.0f</td><td align=right>%.0f</td>",
-                     p.place, nameHtml(paths, g, n).c_str(), p.r, 2.0 * p.rd);
+                     p.place, featPlayerNameHtml(paths, g, n).c_str(), p.r, 2.0 * p.rd);
         std::fprintf(out, "<td align=right>%d</td><td align=right>", p.games);
         writeChange(out, p.dayChange);
         std::fprintf(out, "</td><td align=right>");
@@ -120,7 +111,7 @@ void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g
     for (const int n : climbers) {
         const PlayerRating& p = r.players[static_cast<size_t>(n)];
         std::fprintf(out, "  <tr><td>%s</td><td align=right>%s</td><td align=right>%s</td></tr>\n",
-                     nameHtml(paths, g, n).c_str(), change(p.dayChange).c_str(), whole(p.r).c_str());
+                     featPlayerNameHtml(paths, g, n).c_str(), change(p.dayChange).c_str(), whole(p.r).c_str());
     }
     std::fprintf(out, "</table>\n");
 }
@@ -233,14 +224,7 @@ void writeRatingDays(std::FILE* out, const RatingLayout& l, const std::vector<Ra
             tenths(l.yOf(d.r)).c_str());
     }
     std::fprintf(out, "</g>\n<g class=\"zs-axis\" fill=\"currentColor\" text-anchor=\"middle\">\n");
-    const int step = labelStep(l.slots, textWidth(6) + 8, {});
-    const int64_t half = static_cast<int64_t>(textWidth(6)) * 10 / 2;
-    for (int i = 0; i < n; ++i) {
-        if ((n - 1 - i) % step != 0) continue;
-        const int64_t x = l.slots.centre(i);
-        if (x - half < 0 || x + half > static_cast<int64_t>(kWidth) * 10) continue;
-        writeAxisLabel(out, x, l.plot, shortDayText(days[static_cast<size_t>(i)].day));
-    }
+    writeDayLabels(out, l.plot, l.slots, n, [&](int i) { return days[static_cast<size_t>(i)].day; });
     std::fprintf(out, "</g>\n");
 }
 
@@ -276,12 +260,13 @@ void rivalRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Gli
     const PlayerRating* o = ratingOf(g, r.opponent);
     const int games = r.kills + r.deaths;
     const double expected = o ? expectedShare(self, glicko2Of(*o)) : 0.5;
-    std::fprintf(
-        out,
-        "  <tr><td>%s</td><td align=right>%d</td><td align=right>%d</td><td align=right>%s</td>"
-        "<td align=right>%s%%</td><td align=right>%s%%</td></tr>\n",
-        nameHtml(paths, g, r.opponent).c_str(), r.kills, r.deaths, chart::signedText(r.kills - r.deaths).c_str(),
-        featNumber("%.0f", 100.0 * r.kills / std::max(games, 1)).c_str(), featNumber("%.0f", 100.0 * expected).c_str());
+    std::fprintf(out,
+                 "  <tr><td>%s</td><td align=right>%d</td><td align=right>%d</td><td align=right>%s</td>"
+                 "<td align=right>%s%%</td><td align=right>%s%%</td></tr>\n",
+                 featPlayerNameHtml(paths, g, r.opponent).c_str(), r.kills, r.deaths,
+                 chart::signedText(r.kills - r.deaths).c_str(),
+                 featNumber("%.0f", 100.0 * r.kills / std::max(games, 1)).c_str(),
+                 featNumber("%.0f", 100.0 * expected).c_str());
 }
 
 void rivalHead(std::FILE* out) {
@@ -306,8 +291,8 @@ void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     if (player->index >= 0 && static_cast<size_t>(player->index) < g.feats.players.size()) {
         const PlayerFeats& pf = g.feats.players[static_cast<size_t>(player->index)];
         std::fprintf(out, "<p class=zs-rivals-sum>Nemesis: %s &middot; Favourite victim: %s</p>\n",
-                     pf.nemesis >= 0 ? nameHtml(paths, g, pf.nemesis).c_str() : "-",
-                     pf.victim >= 0 ? nameHtml(paths, g, pf.victim).c_str() : "-");
+                     pf.nemesis >= 0 ? featPlayerNameHtml(paths, g, pf.nemesis).c_str() : "-",
+                     pf.victim >= 0 ? featPlayerNameHtml(paths, g, pf.victim).c_str() : "-");
     }
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
     rivalHead(out);
