@@ -14,7 +14,9 @@
 #include "model/records.h"
 #include "site/stats_json.h"
 #include "stats/feats.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
+#include "stats/workers.h"
 
 namespace {
 

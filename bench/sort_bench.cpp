@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/player_sort.h"
 
 namespace {
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
+#include "stats/workers.h"
 
 namespace {
 

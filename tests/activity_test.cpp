@@ -9,7 +9,8 @@
 
 #include "base/dates.h"
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
 #include "test_util.h"
 
 using namespace zedo;

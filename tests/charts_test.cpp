@@ -1,5 +1,6 @@
 // The SVG charts: bars, gaps, titles and descriptions, scales and labels.
-#include "tables/charts.h"
+#include "tables/charts_player.h"
+#include "tables/charts_server.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,8 @@
 
 #include "model/records.h"
 #include "stats/feats.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
 #include "test_util.h"
 
 namespace zedo::test::feats {

@@ -1,6 +1,8 @@
 // The player card and the records and awards tables: escaped names, links
 // only to pages that exist, and what they show when there is nothing.
-#include "tables/feat_tables.h"
+#include "tables/awards_table.h"
+#include "tables/player_card.h"
+#include "tables/records_table.h"
 
 #include <gtest/gtest.h>
 

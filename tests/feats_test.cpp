@@ -11,7 +11,9 @@
 
 #include "feat_fixtures.h"
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/player_sort.h"
+#include "stats/ranking.h"
+#include "stats/workers.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/records.h"
-#include "tables/table_writers.h"
+#include "tables/global_summary.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
 #include "test_util.h"
 
 using namespace zedo;

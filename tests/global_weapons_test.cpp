@@ -4,7 +4,8 @@
 #include <string>
 
 #include "model/records.h"
-#include "tables/table_writers.h"
+#include "tables/global_summary.h"
+#include "tables/global_weapons.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "model/records.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
+#include "stats/ranking.h"
 #include "stats/rating.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "player_table_fixture.h"
-#include "tables/table_writers.h"
+#include "tables/player_frags_deaths.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -7,7 +7,7 @@
 
 #include "model/vocabulary.h"
 #include "site/template.h"
-#include "tables/table_writers.h"
+#include "tables/player_link_data.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/table_writers.h"
+#include "tables/player_lists.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/player_sort.h"
 #include "test_util.h"
 
 using namespace zedo;

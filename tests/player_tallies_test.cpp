@@ -10,7 +10,8 @@
 #include "fixtures.h"
 #include "model/records.h"
 #include "reader/log_reader.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
 #include "test_util.h"
 
 using namespace zedo;

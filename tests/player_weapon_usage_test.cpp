@@ -4,7 +4,7 @@
 #include <string>
 
 #include "player_table_fixture.h"
-#include "tables/table_writers.h"
+#include "tables/player_weapon_usage.h"
 #include "test_util.h"
 
 using namespace zedo;

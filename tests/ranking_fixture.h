@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "model/records.h"
-#include "tables/table_writers.h"
+#include "tables/ranking_lists.h"
+#include "tables/ranking_matrix.h"
 #include "test_util.h"
 
 namespace zedo::test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/ranking.h"
 #include "test_util.h"
 
 namespace zedo {

@@ -9,7 +9,8 @@
 #include "feat_fixtures.h"
 #include "model/vocabulary.h"
 #include "stats/rating.h"
-#include "tables/feat_tables.h"
+#include "stats/rating_rivals.h"
+#include "tables/feat_names.h"
 #include "test_util.h"
 
 using namespace zedo;

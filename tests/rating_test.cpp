@@ -10,7 +10,7 @@
 #include "base/dates.h"
 #include "log_reader_util.h"
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 #include "test_util.h"
 
 using namespace zedo;

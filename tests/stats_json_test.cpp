@@ -21,7 +21,8 @@
 #include "model/vocabulary.h"
 #include "schema_check.h"
 #include "stats/feats.h"
-#include "stats/stats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_tallies.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -15,10 +15,21 @@
 #include "reader/log_reader.h"
 #include "site/template.h"
 #include "stats/feats.h"
+#include "stats/global_tallies.h"
+#include "stats/player_sort.h"
+#include "stats/player_tallies.h"
+#include "stats/ranking.h"
 #include "stats/rating.h"
-#include "stats/stats.h"
+#include "tables/global_summary.h"
+#include "tables/global_weapons.h"
+#include "tables/per_map.h"
+#include "tables/player_frags_deaths.h"
+#include "tables/player_lists.h"
+#include "tables/player_weapon_usage.h"
+#include "tables/ranking_lists.h"
+#include "tables/ranking_matrix.h"
 #include "tables/rating_tables.h"
-#include "tables/table_writers.h"
+#include "tables/weapon_correlation.h"
 
 using namespace zedo;
 using zedo::test::captureFile;

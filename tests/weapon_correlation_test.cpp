@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tables/table_writers.h"
+#include "tables/weapon_correlation.h"
 #include "test_util.h"
 
 using namespace zedo;

@@ -33,9 +33,13 @@
 #include "site/period_sites.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
+#include "stats/global_tallies.h"
 #include "stats/periods_of_play.h"
+#include "stats/player_sort.h"
+#include "stats/player_tallies.h"
+#include "stats/ranking.h"
 #include "stats/rating.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 
 namespace zedo {
 

@@ -16,7 +16,7 @@
 #include "base/json_text.h"
 #include "model/vocabulary.h"
 #include "site/rating_json.h"
-#include "tables/feat_tables.h"
+#include "tables/feat_names.h"
 
 namespace zedo {
 
@@ -176,20 +176,9 @@ void rival(JsonLine& j, const glblInfo& g, int player, int kills) {
     j.end();
 }
 
-// One player's object.
-void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
-                const Rank& r) {
-    JsonLine j(out);
-    j.begin();
-    j.key("name");
-    j.string(p.name);
-    j.key("page");
-    const std::string link = featPlayerLink(paths, g, p.index);
-    if (link.empty()) {
-        j.null();
-    } else {
-        j.string(link);
-    }
+// A player's tallies: frags, deaths, suicides and the netto (null without
+// an incident).
+void playerTallies(JsonLine& j, const plyrInfo& p) {
     j.key("frags");
     j.number(p.fragSum);
     j.key("deaths");
@@ -202,6 +191,11 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     } else {
         j.null();
     }
+}
+
+// A player's feats: kills, spree, multi-kill, first bloods, the two rivals
+// and the days seen.
+void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf) {
     j.key("kills");
     j.number(pf.kills);
     j.key("best_spree");
@@ -221,6 +215,11 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     j.stampOrNull(seen, pf.lastDate, pf.lastTime);
     j.key("days");
     j.number(pf.days);
+}
+
+// A player's places: the ranking's (null for an unranked player), the
+// activity's, and the favourite weapon.
+void playerPlaces(JsonLine& j, const PlayerFeats& pf, const Rank& r) {
     j.key("rank");
     if (r.place > 0) {
         j.begin();
@@ -240,6 +239,25 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     } else {
         j.null();
     }
+}
+
+// One player's object.
+void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
+                const Rank& r) {
+    JsonLine j(out);
+    j.begin();
+    j.key("name");
+    j.string(p.name);
+    j.key("page");
+    const std::string link = featPlayerLink(paths, g, p.index);
+    if (link.empty()) {
+        j.null();
+    } else {
+        j.string(link);
+    }
+    playerTallies(j, p);
+    playerFeats(j, g, pf);
+    playerPlaces(j, pf, r);
     if (g.ratings && static_cast<size_t>(p.index) < g.ratings->players.size()) {
         j.key("rating");
         appendRatingObject(out, g.ratings->players[static_cast<size_t>(p.index)]);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "stats/feats.h"
-#include "stats/stats.h"
+#include "stats/player_sort.h"
+#include "stats/ranking.h"
 
 namespace zedo {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 
 namespace zedo {
 

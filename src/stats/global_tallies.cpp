@@ -2,6 +2,8 @@
 // suicides by weapon and damage type, and the weapon-against-weapon matrix.
 // Each step reads the frag lines once, in parts that run at the same time;
 // the parts' counts are added in part order, so every split gives the same.
+#include "stats/global_tallies.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -9,7 +11,6 @@
 #include "model/records.h"
 #include "stats/map_periods.h"
 #include "stats/parallel.h"
-#include "stats/stats.h"
 
 namespace zedo {
 
@@ -62,14 +63,6 @@ struct IncidentCounts {
 };
 
 }  // namespace
-
-Workers Workers::forRun(int threads) { return {threads, 32768}; }
-
-int Workers::partsFor(long long lines) const {
-    const long long most = threads < 1 ? 1 : threads;
-    const long long bySize = minLines < 1 ? lines : lines / minLines;
-    return static_cast<int>(std::max(1LL, std::min(most, bySize)));
-}
 
 void MapChanges(glblInfo& g, const Workers& w) {
     const int lines = lineCount(g);

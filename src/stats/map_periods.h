@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 
 namespace zedo::stats {
 

@@ -21,6 +21,8 @@
 // each higher entry after it, with the next run appended whenever the higher
 // entries between the two are used up, and so on to the last run. This is
 // worked out backwards, from the final order, with counting trees.
+#include "stats/player_sort.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,8 +30,6 @@
 #include <numeric>
 #include <utility>
 #include <vector>
-
-#include "stats/stats.h"
 
 namespace zedo {
 

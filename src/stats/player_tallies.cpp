@@ -12,6 +12,8 @@
 // side by side and then adds them to a table of (player, map) pairs, and the
 // pairs of all parts are merged player by player. All counts are sums, so
 // every split gives the same figures.
+#include "stats/player_tallies.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +21,18 @@
 #include "base/dates.h"
 #include "base/strings.h"
 #include "model/records.h"
+#include "stats/map_pairs.h"
 #include "stats/map_periods.h"
 #include "stats/parallel.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 
 namespace zedo {
 
 namespace {
+
+using stats::MapPair;
+using stats::PairTable;
+using stats::RunCounts;
 
 // The records by player number: entry n is the record whose index is n.
 std::vector<plyrInfo*> byNumber(const glblInfo& g, const PlayerList& players) {
@@ -62,108 +69,6 @@ void addInto(plyrInfo& p, const PlayerCounts& c) {
     addInto(p.altDeaths, c.altDeaths);
     addInto(p.altSuis, c.altSuis);
 }
-
-// A player's frags, deaths and suicides on a map, in one part of the lines.
-struct MapPair {
-    int32_t player = 0;
-    int32_t map = 0;
-    int32_t frags = 0;
-    int32_t deaths = 0;
-    int32_t suis = 0;
-};
-
-// The (player, map) pairs of a part, found by an open-addressing hash.
-class PairTable {
-public:
-    MapPair& at(int player, int map) {
-        if ((pairs_.size() + 1) * 2 > slots_.size()) grow();
-        size_t h = slotOf(player, map);
-        while (const uint32_t s = slots_[h]) {
-            MapPair& e = pairs_[s - 1];
-            if (e.player == player && e.map == map) return e;
-            h = (h + 1) & mask_;
-        }
-        pairs_.push_back({player, map, 0, 0, 0});
-        slots_[h] = static_cast<uint32_t>(pairs_.size());
-        return pairs_.back();
-    }
-
-    // The pairs by player and map; the table is emptied.
-    std::vector<MapPair> sorted() {
-        std::vector<uint32_t>().swap(slots_);
-        std::sort(pairs_.begin(), pairs_.end(), [](const MapPair& a, const MapPair& b) {
-            return a.player != b.player ? a.player < b.player : a.map < b.map;
-        });
-        return std::move(pairs_);
-    }
-
-private:
-    size_t slotOf(int player, int map) const {
-        uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(player)) << 32 | static_cast<uint32_t>(map);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        x *= 0xc4ceb9fe1a85ec53ULL;
-        x ^= x >> 33;
-        return static_cast<size_t>(x) & mask_;
-    }
-
-    void grow() {
-        const size_t size = std::max<size_t>(1024, slots_.size() * 2);
-        slots_.assign(size, 0);
-        mask_ = size - 1;
-        for (size_t i = 0; i < pairs_.size(); ++i) {
-            size_t h = slotOf(pairs_[i].player, pairs_[i].map);
-            while (slots_[h]) h = (h + 1) & mask_;
-            slots_[h] = static_cast<uint32_t>(i + 1);
-        }
-    }
-
-    std::vector<MapPair> pairs_;
-    std::vector<uint32_t> slots_;  // pair number + 1; 0: free
-    size_t mask_ = 0;
-};
-
-// The per-map counts of a run of lines on one map, side by side for the
-// players of that run; added to the pairs when the map changes.
-class RunCounts {
-public:
-    RunCounts(int lo, int size) : lo_(lo), seen_(static_cast<size_t>(size)) {}
-
-    MapPair& of(int player) {
-        Seen& s = seen_[static_cast<size_t>(player - lo_)];
-        if (s.run != run_) {
-            s.run = run_;
-            s.slot = static_cast<int>(local_.size());
-            local_.push_back({player, 0, 0, 0, 0});
-        }
-        return local_[static_cast<size_t>(s.slot)];
-    }
-
-    const void* address(int player) const { return &seen_[static_cast<size_t>(player - lo_)]; }
-
-    // Ends the run on `map` and starts the next one.
-    void flush(int map, PairTable& pairs) {
-        for (const MapPair& c : local_) {
-            MapPair& e = pairs.at(c.player, map);
-            e.frags += c.frags;
-            e.deaths += c.deaths;
-            e.suis += c.suis;
-        }
-        local_.clear();
-        ++run_;
-    }
-
-private:
-    struct Seen {
-        int run = -1;
-        int slot = 0;
-    };
-    int lo_;
-    int run_ = 0;
-    std::vector<Seen> seen_;
-    std::vector<MapPair> local_;
-};
 
 // How the lines and the players are split: `chunks` ranges of lines times
 // `slices` ranges of player numbers, one part each. With one chunk the parts
@@ -203,6 +108,79 @@ struct InPart {
     PlayerCounts& operator()(int p) const { return counts[p - lo]; }
 };
 
+// Fetches the counters that the line `n`, a few lines ahead, will touch,
+// while earlier lines are counted.
+template <class At, class Mine>
+[[gnu::always_inline]] inline void prefetchCounters(const fragLine& n, const At& at, const RunCounts& run, Mine mine) {
+    if (mine(n.victim)) {
+        auto& c = at(n.victim);
+        __builtin_prefetch(&c.deaths, 1);
+        __builtin_prefetch(&c.suis, 1);
+        __builtin_prefetch(&c.dmgTypes, 1);
+        __builtin_prefetch(run.address(n.victim), 1);
+    }
+    if (mine(n.killer)) {
+        auto& c = at(n.killer);
+        __builtin_prefetch(&c.frags, 1);
+        __builtin_prefetch(&c.dmgTypes, 1);
+        __builtin_prefetch(run.address(n.killer), 1);
+    }
+}
+
+// (In the three counts below, alternate fire and the owner of a damage type
+// are added as 0 or 1: they follow no pattern a branch could learn.)
+
+// A suicide: the player's counters by damage type, and the map's.
+template <class Counts>
+[[gnu::always_inline]] inline void countSuicide(Counts& c, const fragLine& f, RunCounts& run) {
+    const int d = f.dmgType;
+    if (isDmgType(d)) {
+        ++c.suis[static_cast<size_t>(d)];
+        c.altSuis[static_cast<size_t>(d)] += f.victimAlt != 0;
+        ++c.dmgTypes[static_cast<size_t>(d)];
+    }
+    ++run.of(f.victim).suis;
+}
+
+// Shot, decapitated and detonated belong to the killer, the rest to the victim.
+inline int killerOwnsDamage(int dmgType) { return dmgType >= 10; }
+
+// The victim's side of a frag.
+template <class Counts>
+[[gnu::always_inline]] inline void countDeath(Counts& c, const fragLine& f, RunCounts& run) {
+    const int d = f.dmgType;
+    const int w = f.victimWeap;
+    if (isWeapon(w)) {
+        ++c.deaths[static_cast<size_t>(w)];
+        c.altDeaths[static_cast<size_t>(w)] += f.victimAlt != 0;
+    }
+    if (isDmgType(d)) c.dmgTypes[static_cast<size_t>(d)] += 1 - killerOwnsDamage(d);
+    ++run.of(f.victim).deaths;
+}
+
+// The killer's side of a frag.
+template <class Counts>
+[[gnu::always_inline]] inline void countKill(Counts& c, const fragLine& f, RunCounts& run) {
+    const int d = f.dmgType;
+    const bool dmgKnown = isDmgType(d);
+    if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
+        const int w = f.killerWeap;
+        if (isWeapon(w)) {
+            ++c.frags[static_cast<size_t>(w)];
+            c.altFrags[static_cast<size_t>(w)] += f.killerAlt != 0;
+        }
+        ++run.of(f.killer).frags;
+    } else {
+        // A frag in which a player held no weapon counts as the killer's suicide.
+        if (dmgKnown) {
+            ++c.suis[static_cast<size_t>(d)];
+            c.altSuis[static_cast<size_t>(d)] += f.killerAlt != 0;
+        }
+        ++run.of(f.killer).suis;
+    }
+    if (dmgKnown) c.dmgTypes[static_cast<size_t>(d)] += killerOwnsDamage(d);
+}
+
 // Counts the lines [from, end) for the players [lo, hi) into at(p).
 template <class At>
 void countPart(const glblInfo& g, const std::vector<plyrInfo*>& records, bool everyRecord, int from, int end, int lo,
@@ -216,22 +194,7 @@ void countPart(const glblInfo& g, const std::vector<plyrInfo*>& records, bool ev
     int map = from < end ? lines[from].map : 0;
     constexpr int ahead = 16;  // lines: their counters are fetched while earlier lines are counted
     for (int i = from; i < end; ++i) {
-        if (everyRecord && i + ahead < end) {
-            const fragLine& n = lines[i + ahead];
-            if (mine(n.victim)) {
-                auto& c = at(n.victim);
-                __builtin_prefetch(&c.deaths, 1);
-                __builtin_prefetch(&c.suis, 1);
-                __builtin_prefetch(&c.dmgTypes, 1);
-                __builtin_prefetch(run.address(n.victim), 1);
-            }
-            if (mine(n.killer)) {
-                auto& c = at(n.killer);
-                __builtin_prefetch(&c.frags, 1);
-                __builtin_prefetch(&c.dmgTypes, 1);
-                __builtin_prefetch(run.address(n.killer), 1);
-            }
-        }
+        if (everyRecord && i + ahead < end) prefetchCounters(lines[i + ahead], at, run, mine);
         const fragLine& f = lines[i];
         const int v = f.victim;
         const int k = f.killer;
@@ -245,51 +208,12 @@ void countPart(const glblInfo& g, const std::vector<plyrInfo*>& records, bool ev
             run.flush(map, pairs);
             map = f.map;
         }
-        // (alternate fire and the owner of a damage type are added as 0 or 1:
-        // they follow no pattern a branch could learn)
-        const int d = f.dmgType;
-        const bool dmgKnown = isDmgType(d);
         if (v == k) {
-            auto& c = at(v);
-            if (dmgKnown) {
-                ++c.suis[static_cast<size_t>(d)];
-                c.altSuis[static_cast<size_t>(d)] += f.victimAlt != 0;
-                ++c.dmgTypes[static_cast<size_t>(d)];
-            }
-            ++run.of(v).suis;
+            countSuicide(at(v), f, run);
             continue;
         }
-        // Shot, decapitated and detonated belong to the killer, the rest to the victim.
-        const int killerDmg = d >= 10;
-        if (victimMine) {
-            auto& c = at(v);
-            const int w = f.victimWeap;
-            if (isWeapon(w)) {
-                ++c.deaths[static_cast<size_t>(w)];
-                c.altDeaths[static_cast<size_t>(w)] += f.victimAlt != 0;
-            }
-            if (dmgKnown) c.dmgTypes[static_cast<size_t>(d)] += 1 - killerDmg;
-            ++run.of(v).deaths;
-        }
-        if (killerMine) {
-            auto& c = at(k);
-            if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
-                const int w = f.killerWeap;
-                if (isWeapon(w)) {
-                    ++c.frags[static_cast<size_t>(w)];
-                    c.altFrags[static_cast<size_t>(w)] += f.killerAlt != 0;
-                }
-                ++run.of(k).frags;
-            } else {
-                // A frag in which a player held no weapon counts as the killer's suicide.
-                if (dmgKnown) {
-                    ++c.suis[static_cast<size_t>(d)];
-                    c.altSuis[static_cast<size_t>(d)] += f.killerAlt != 0;
-                }
-                ++run.of(k).suis;
-            }
-            if (dmgKnown) c.dmgTypes[static_cast<size_t>(d)] += killerDmg;
-        }
+        if (victimMine) countDeath(at(v), f, run);
+        if (killerMine) countKill(at(k), f, run);
     }
     run.flush(map, pairs);
 }

@@ -1,5 +1,7 @@
 // The ranking: choice of the (at most 24) ranked players, their head-to-head
 // frag matrix, and every ranked player's score and place.
+#include "stats/ranking.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -7,8 +9,9 @@
 
 #include "model/records.h"
 #include "stats/parallel.h"
+#include "stats/player_sort.h"
 #include "stats/ranked.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 
 namespace zedo {
 

@@ -6,152 +6,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
-#include "base/dates.h"
 #include "stats/parallel.h"
+#include "stats/rating_days.h"
+#include "stats/rating_rivals.h"
 
 namespace zedo {
 
 namespace {
 
+using stats::PairGames;
+using stats::PlayDays;
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPhiMax = kRdStart / kGlickoScale;  // RD 350 on the Glicko-2 scale
 constexpr double kEpsilon = 0.000001;                // where the volatility iteration stops
-
-// The day of play of a frag line's stamp. All stamps of one hour of one date
-// whose minutes and seconds are below 60 fall on one day, so a line costs a
-// comparison but once an hour.
-class DayClock {
-public:
-    explicit DayClock(int dayStartsAt) : dayStartsAt_(dayStartsAt) {}
-
-    int64_t of(const fragLine& f) {
-        const int32_t hour = f.time / 10000;
-        const int32_t rest = f.time - hour * 10000;
-        const bool plain = f.time >= 0 && rest < 6000 && rest % 100 < 60;
-        if (plain && cached_ && f.date == date_ && hour == hour_) return day_;
-        const int64_t day = dayOfStamp(f.date, f.time, dayStartsAt_);
-        if (plain) {
-            cached_ = true;
-            date_ = f.date;
-            hour_ = hour;
-            day_ = day;
-        }
-        return day;
-    }
-
-private:
-    int dayStartsAt_;
-    bool cached_ = false;
-    int32_t date_ = 0;
-    int32_t hour_ = 0;
-    int64_t day_ = 0;
-};
-
-// A run of frag lines [first, end) on one day of play.
-struct LineRun {
-    int64_t day = 0;
-    int first = 0;
-    int end = 0;
-};
-
-// The days of play of g's frag lines, earliest first, each with its runs
-// of lines (more than one where the clock stepped back): `days` holds the
-// day and the first of its runs in `runs`, and one more entry at the end.
-struct PlayDays {
-    std::vector<LineRun> runs;
-    std::vector<std::pair<int64_t, size_t>> days;
-};
-
-PlayDays playDaysOf(const glblInfo& g, int dayStartsAt) {
-    PlayDays out;
-    DayClock clock(dayStartsAt);
-    const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
-    for (int i = 0; i < lines; ++i) {
-        const int64_t day = clock.of(g.fragLines[static_cast<size_t>(i)]);
-        if (out.runs.empty() || out.runs.back().day != day) out.runs.push_back({day, i, i});
-        out.runs.back().end = i + 1;
-    }
-    std::stable_sort(out.runs.begin(), out.runs.end(),
-                     [](const LineRun& a, const LineRun& b) { return a.day < b.day; });
-    for (size_t r = 0; r < out.runs.size(); ++r) {
-        if (r == 0 || out.runs[r].day != out.runs[r - 1].day) out.days.push_back({out.runs[r].day, r});
-    }
-    out.days.push_back({0, out.runs.size()});
-    return out;
-}
-
-// A player's games against one opponent on one day.
-struct PairGames {
-    int32_t player = 0;
-    int32_t opponent = 0;
-    int32_t wins = 0;
-    int32_t losses = 0;
-};
-
-// The bits a player number takes.
-int bitsFor(int players) {
-    int bits = 1;
-    while (bits < 31 && (1LL << bits) < players) ++bits;
-    return bits;
-}
-
-// Sorts `codes` (numbers below 2^bits) in place, by their digits from the
-// lowest: the work grows with the codes, not with their logarithm.
-void radixSort(std::vector<uint64_t>& codes, std::vector<uint64_t>& spare, int bits) {
-    constexpr int kDigit = 11;
-    constexpr size_t kBuckets = size_t{1} << kDigit;
-    std::vector<size_t> count(kBuckets);
-    spare.resize(codes.size());
-    for (int shift = 0; shift < bits; shift += kDigit) {
-        std::fill(count.begin(), count.end(), 0);
-        for (const uint64_t c : codes) ++count[(c >> shift) & (kBuckets - 1)];
-        size_t at = 0;
-        for (size_t& n : count) {
-            const size_t here = n;
-            n = at;
-            at += here;
-        }
-        for (const uint64_t c : codes) spare[count[(c >> shift) & (kBuckets - 1)]++] = c;
-        codes.swap(spare);
-    }
-}
-
-// The games of one day by player and opponent, in the order of their
-// numbers: the same whatever the order of the lines. `codes` and `spare`
-// are room to work in.
-void pairsOfDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
-                std::vector<uint64_t>& spare, std::vector<PairGames>& pairs) {
-    const unsigned players = static_cast<unsigned>(std::max(g.plCount, 0));
-    const int bits = bitsFor(g.plCount);
-    // a game as the player, the opponent and whether the player lost
-    auto code = [bits](uint64_t player, uint64_t opponent, uint64_t lost) {
-        return (player << bits | opponent) << 1 | lost;
-    };
-    codes.clear();
-    for (size_t r = play.days[d].second; r < play.days[d + 1].second; ++r) {
-        for (int i = play.runs[r].first; i < play.runs[r].end; ++i) {
-            const fragLine& f = g.fragLines[static_cast<size_t>(i)];
-            if (f.killer == f.victim) continue;  // a suicide is no game
-            const auto k = static_cast<unsigned>(f.killer);
-            const auto v = static_cast<unsigned>(f.victim);
-            if (k >= players || v >= players) continue;
-            codes.push_back(code(k, v, 0));
-            codes.push_back(code(v, k, 1));
-        }
-    }
-    radixSort(codes, spare, 2 * bits + 1);
-    pairs.clear();
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
-    for (const uint64_t c : codes) {
-        const auto player = static_cast<int32_t>(c >> (bits + 1));
-        const auto opponent = static_cast<int32_t>((c >> 1) & mask);
-        if (pairs.empty() || pairs.back().player != player || pairs.back().opponent != opponent)
-            pairs.push_back({player, opponent, 0, 0});
-        ++((c & 1) ? pairs.back().losses : pairs.back().wins);
-    }
-}
 
 // The deviation after `idle` periods without a game.
 double idlePhi(double phi, double sigma, int idle) {
@@ -319,7 +188,7 @@ struct DayWork {
 // The games of day `d` of `play` into `day`, with room for its updates.
 void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
                std::vector<uint64_t>& spare, DayWork& day) {
-    pairsOfDay(g, play, d, codes, spare, day.pairs);
+    stats::pairsOfDay(g, play, d, codes, spare, day.pairs);
     day.runs.clear();
     for (size_t i = 0; i < day.pairs.size(); ++i) {
         if (i == 0 || day.pairs[i].player != day.pairs[i - 1].player) day.runs.push_back(i);
@@ -363,70 +232,8 @@ void fillHistories(State& state, Ratings& ratings) {
     std::vector<DayPoint>().swap(state.points);
 }
 
-// The frag lines of g that count: not a suicide, both players numbered.
-template <class Fn>
-void forEachGame(const glblInfo& g, Fn&& fn) {
-    const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
-    const unsigned players = static_cast<unsigned>(std::max(g.plCount, 0));
-    for (int i = 0; i < lines; ++i) {
-        const fragLine& f = g.fragLines[static_cast<size_t>(i)];
-        if (f.killer == f.victim) continue;
-        if (static_cast<unsigned>(f.killer) >= players || static_cast<unsigned>(f.victim) >= players) continue;
-        fn(f.killer, f.victim);
-    }
-}
-
-// Gathers the opponents of several players at once, in one pass.
-class RivalCounter {
-public:
-    explicit RivalCounter(size_t players) : slot_(players, -1) {}
-    void watch(int player) {
-        if (slot_[static_cast<size_t>(player)] >= 0) return;
-        slot_[static_cast<size_t>(player)] = static_cast<int>(tables_.size());
-        tables_.emplace_back();
-    }
-    void count(const glblInfo& g) {
-        if (tables_.empty()) return;
-        forEachGame(g, [&](int killer, int victim) {
-            if (const int k = slot_[static_cast<size_t>(killer)]; k >= 0)
-                ++tables_[static_cast<size_t>(k)][victim].kills;
-            if (const int v = slot_[static_cast<size_t>(victim)]; v >= 0)
-                ++tables_[static_cast<size_t>(v)][killer].deaths;
-        });
-    }
-    std::vector<int>& slots() { return slot_; }
-    // The opponents of slot k, by number.
-    std::vector<Rival> rivals(size_t k) const {
-        std::vector<Rival> out;
-        out.reserve(tables_[k].size());
-        for (const auto& [opponent, r] : tables_[k]) out.push_back({opponent, r.kills, r.deaths});
-        std::sort(out.begin(), out.end(), [](const Rival& a, const Rival& b) { return a.opponent < b.opponent; });
-        return out;
-    }
-    size_t size() const { return tables_.size(); }
-
-private:
-    std::vector<int> slot_;
-    std::vector<std::unordered_map<int, Rival>> tables_;
-};
-
-}  // namespace
-
-std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player) {
-    if (player < 0 || player >= g.plCount) return {};
-    const auto n = static_cast<size_t>(player);
-    if (n < r.rivalSlot.size() && r.rivalSlot[n] >= 0) return r.rivals[static_cast<size_t>(r.rivalSlot[n])];
-    RivalCounter counter(static_cast<size_t>(g.plCount));
-    counter.watch(player);
-    counter.count(g);
-    return counter.rivals(0);
-}
-
-std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& settings, const Workers& w) {
-    auto ratings = std::make_shared<Ratings>();
-    const size_t count = static_cast<size_t>(std::max(g.plCount, 0));
-    ratings->players.resize(count);
-    const PlayDays play = playDaysOf(g, settings.dayStartsAt);
+// Rates the days of `play` one after the other into `state`.
+void rateDays(const glblInfo& g, const PlayDays& play, const Workers& w, State& state) {
     const size_t dayCount = play.days.size() - 1;
     // The games of the days are gathered a batch of days at a time, the days
     // of a batch side by side; the days are then rated one after the other.
@@ -434,7 +241,6 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& sett
     // the parts of a day meet when it ends, and on a busy machine a meeting
     // can wait for a part that is not running.
     const int threads = w.partsFor(std::max(g.fragLineCount, 0));
-    State state(count);
     // While the days of one batch are rated, the games of the next batch are
     // gathered beside them, on the other parts.
     const int gatherers = std::max(threads - 1, 1);
@@ -481,24 +287,35 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& sett
                 gather(next, work[b ^ 1]);
         });
     }
-    fillHistories(state, *ratings);
-    ratings->periods = static_cast<int>(dayCount);
-    ratings->lastDay = dayCount == 0 ? 0 : play.days[dayCount - 1].first;
+}
+
+// Every player's rating as the log leaves it: r, RD grown to the last day of
+// play, games, and the changes over the last day and week.
+void fillStandings(const State& state, const PlayDays& play, Ratings& ratings) {
+    const size_t count = ratings.players.size();
+    const size_t dayCount = play.days.size() - 1;
+    ratings.periods = static_cast<int>(dayCount);
+    ratings.lastDay = dayCount == 0 ? 0 : play.days[dayCount - 1].first;
     for (size_t n = 0; n < count; ++n) {
         const Glicko2& now = state.standing[n].now;
-        PlayerRating& p = ratings->players[n];
+        PlayerRating& p = ratings.players[n];
         p.games = state.standing[n].games;
         p.sigma = now.sigma;
         p.r = kRatingStart + kGlickoScale * now.mu;
         const int last = state.standing[n].lastPeriod;
-        const int idle = last < 0 ? 0 : ratings->periods - 1 - last;
+        const int idle = last < 0 ? 0 : ratings.periods - 1 - last;
         p.rd = kGlickoScale * idlePhi(now.phi, now.sigma, idle);
-        changes(p, ratings->lastDay);
+        changes(p, ratings.lastDay);
     }
-    std::vector<int>& order = ratings->byPlace;
+}
+
+// The places: by the cautious estimate, then r, then the player number.
+void fillPlaces(Ratings& ratings) {
+    const size_t count = ratings.players.size();
+    std::vector<int>& order = ratings.byPlace;
     order.resize(count);
     for (size_t n = 0; n < count; ++n) order[n] = static_cast<int>(n);
-    const std::vector<PlayerRating>& pr = ratings->players;
+    const std::vector<PlayerRating>& pr = ratings.players;
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const PlayerRating& x = pr[static_cast<size_t>(a)];
         const PlayerRating& y = pr[static_cast<size_t>(b)];
@@ -506,17 +323,22 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& sett
         if (x.r != y.r) return x.r > y.r;
         return a < b;
     });
-    for (size_t i = 0; i < count; ++i) ratings->players[static_cast<size_t>(order[i])].place = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < count; ++i) ratings.players[static_cast<size_t>(order[i])].place = static_cast<int>(i) + 1;
+}
 
-    RivalCounter counter(count);
-    const size_t pages = std::min(static_cast<size_t>(std::max(g.statPlayers, 0)), g.feats.activityOrder.size());
-    for (size_t i = 0; i < pages; ++i) {
-        const int n = g.feats.activityOrder[i];
-        if (n >= 0 && static_cast<size_t>(n) < count) counter.watch(n);
-    }
-    counter.count(g);
-    for (size_t k = 0; k < counter.size(); ++k) ratings->rivals.push_back(counter.rivals(k));
-    ratings->rivalSlot = std::move(counter.slots());
+}  // namespace
+
+std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& settings, const Workers& w) {
+    auto ratings = std::make_shared<Ratings>();
+    const size_t count = static_cast<size_t>(std::max(g.plCount, 0));
+    ratings->players.resize(count);
+    const PlayDays play = stats::playDaysOf(g, settings.dayStartsAt);
+    State state(count);
+    rateDays(g, play, w, state);
+    fillHistories(state, *ratings);
+    fillStandings(state, play, *ratings);
+    fillPlaces(*ratings);
+    countRivals(g, *ratings);
     return ratings;
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/records.h"
-#include "stats/stats.h"
+#include "stats/workers.h"
 
 namespace zedo {
 
@@ -93,10 +93,6 @@ Glicko2 toGlicko2(double r, double rd, double sigma);
 // given; at least one game), deviation capped at RD 350.
 Glicko2 glicko2Update(const Glicko2& before, const std::vector<Glicko2Games>& games);
 
-// Every opponent player `player` met in the frag lines of g (a frag of one
-// by the other, not a suicide), by opponent number: from r when it holds
-// them, otherwise counted now in one pass.
-std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player);
 // The Glicko-2 scale of a player's rating.
 inline Glicko2 glicko2Of(const PlayerRating& p) { return toGlicko2(p.r, p.rd, p.sigma); }
 

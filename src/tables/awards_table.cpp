@@ -1,11 +1,13 @@
 // The awards: one row per award with its winner and figure; most frags with
 // a weapon has a row for every weapon that has frags. A sortable table of
 // three columns.
+#include "tables/awards_table.h"
+
 #include <cstdio>
 #include <string>
 
 #include "base/strings.h"
-#include "tables/feat_tables.h"
+#include "tables/feat_names.h"
 
 namespace zedo {
 

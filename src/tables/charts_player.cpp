@@ -1,5 +1,7 @@
 // The player's chart: frags (up), deaths and suicides (down) and the net
 // frags (a line) on each day the player played.
+#include "tables/charts_player.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,7 +11,6 @@
 #include "base/strings.h"
 #include "model/records.h"
 #include "stats/activity.h"
-#include "tables/charts.h"
 #include "tables/charts_svg.h"
 #include "tables/writer_checks.h"
 
@@ -52,6 +53,112 @@ void writeLegend(std::FILE* out, const Plot& plot) {
     std::fprintf(out, "</g>\n");
 }
 
+// The scale of the chart: frags above the zero line, deaths and suicides
+// below it; `below` gets the grid lines under the zero line.
+Scale scaleOf(const std::vector<PlayerDay>& days, int& below) {
+    int up = 0;
+    int down = 0;
+    for (const PlayerDay& d : days) {
+        up = std::max(up, d.frags);
+        down = std::max(down, d.deaths + d.suis);
+    }
+    Scale scale = scaleFor(std::max(up, down), 3);
+    below = static_cast<int>((down + scale.step - 1) / scale.step);
+    scale.lines = static_cast<int>((up + scale.step - 1) / scale.step);
+    if (scale.lines + below == 0) scale.lines = 1;
+    return scale;
+}
+
+// The chart's description in words: the days shown of the `played` ones,
+// how the bars and the line read, and the best day.
+std::string descriptionOf(const std::vector<PlayerDay>& days, size_t played, const std::string& name) {
+    const PlayerDay* best = &days.front();
+    for (const PlayerDay& d : days) {
+        if (d.net() > best->net()) best = &d;
+    }
+    const int n = static_cast<int>(days.size());
+    const bool cut = played > days.size();
+    return std::string(cut ? "The last " : "") + counted(n, "day", "days") + " played" +
+           (cut ? " of " + std::to_string(played) : "") + " by " + name + ", " + dayText(days.front().day) + " to " +
+           dayText(days.back().day) +
+           ". Frags go up, deaths and suicides down; the line is the net frags, frags minus deaths minus suicides. "
+           "Best day: " +
+           dayText(best->day) + ", net " + signedText(best->net()) + ".";
+}
+
+// Where the bars and the line of the chart go.
+struct DayLayout {
+    Plot plot;
+    Scale scale;
+    int below = 0;
+    Slots slots;
+    int64_t zero = 0;      // the zero line
+    int64_t barWidth = 0;  // a bar, in tenths
+    int64_t inset = 0;     // from a slot's left to its bar
+    int64_t yOf(int64_t v) const { return valueY(plot, scale, below, v); }
+};
+
+DayLayout layoutOf(const std::vector<PlayerDay>& days) {
+    DayLayout l;
+    l.scale = scaleOf(days, l.below);
+    l.plot.left = textWidth(std::to_string(l.scale.step * std::max(l.scale.lines, l.below)).size() + 1) + 8;
+    l.plot.top = kTop;
+    l.plot.width = kWidth - l.plot.left - 24;
+    l.plot.height = kPlotHeight;
+    l.slots = slotsFor(l.plot, static_cast<int>(days.size()), 40);
+    l.zero = l.yOf(0);
+    l.barWidth = std::max<int64_t>(l.slots.width * 7 / 10, 1);
+    l.inset = (l.slots.width - l.barWidth) / 2;
+    return l;
+}
+
+// The line of the net frags through the days' centres.
+void writeNetLine(std::FILE* out, const DayLayout& l, const std::vector<PlayerDay>& days) {
+    std::fprintf(out, "<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"");
+    for (size_t i = 0; i < days.size(); ++i) {
+        const int slot = static_cast<int>(i);
+        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(l.slots.centre(slot)).c_str(),
+                     tenths(l.yOf(days[i].net())).c_str());
+    }
+    std::fprintf(out, "\"/>\n");
+}
+
+// The bars of one day under its title: frags up, deaths and suicides down,
+// and the dot of its net frags.
+void writeDayBars(std::FILE* out, const DayLayout& l, const PlayerDay& d, int slot) {
+    const std::string x = tenths(l.slots.left(slot) + l.inset);
+    const std::string w = tenths(l.barWidth);
+    std::fprintf(out, "<g><title>%s</title>\n", dayFigures(d).c_str());
+    if (d.frags > 0) {
+        const int64_t y = l.yOf(d.frags);
+        std::fprintf(out, "<rect class=\"zs-frags\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", x.c_str(),
+                     tenths(y).c_str(), w.c_str(), tenths(l.zero - y).c_str());
+    }
+    if (d.deaths > 0) {
+        const int64_t y = l.yOf(-d.deaths);
+        std::fprintf(out,
+                     "<rect class=\"zs-deaths\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" "
+                     "fill-opacity=\"0.6\"/>\n",
+                     x.c_str(), tenths(l.zero).c_str(), w.c_str(), tenths(y - l.zero).c_str());
+    }
+    if (d.suis > 0) {
+        const int64_t from = l.yOf(-d.deaths);
+        const int64_t y = l.yOf(-d.deaths - d.suis);
+        std::fprintf(out,
+                     "<rect class=\"zs-suis\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" "
+                     "fill-opacity=\"0.35\"/>\n",
+                     x.c_str(), tenths(from).c_str(), w.c_str(), tenths(y - from).c_str());
+    }
+    std::fprintf(out, "<circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2.5\"/>\n</g>\n",
+                 tenths(l.slots.centre(slot)).c_str(), tenths(l.yOf(d.net())).c_str());
+}
+
+// The days' labels under the chart, counted from the last day, where they fit.
+void writeDayLabels(std::FILE* out, const DayLayout& l, const std::vector<PlayerDay>& days) {
+    chart::writeDayLabels(out, l.plot, l.slots, static_cast<int>(days.size()),
+                          [&](int i) { return days[static_cast<size_t>(i)].day; });
+}
+
 }  // namespace
 
 void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
@@ -62,90 +169,18 @@ void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings
     if (days.empty()) return;
     const size_t played = days.size();
     if (days.size() > kDaysShown) days.erase(days.begin(), days.end() - static_cast<long>(kDaysShown));
-    const int n = static_cast<int>(days.size());
 
-    int up = 0;
-    int down = 0;
-    const PlayerDay* best = &days.front();
-    for (const PlayerDay& d : days) {
-        up = std::max(up, d.frags);
-        down = std::max(down, d.deaths + d.suis);
-        if (d.net() > best->net()) best = &d;
-    }
-    Scale scale = scaleFor(std::max(up, down), 3);
-    const int below = static_cast<int>((down + scale.step - 1) / scale.step);
-    scale.lines = static_cast<int>((up + scale.step - 1) / scale.step);
-    if (scale.lines + below == 0) scale.lines = 1;
-
-    Plot plot;
-    plot.left = textWidth(std::to_string(scale.step * std::max(scale.lines, below)).size() + 1) + 8;
-    plot.top = kTop;
-    plot.width = kWidth - plot.left - 24;
-    plot.height = kPlotHeight;
-    const Slots slots = slotsFor(plot, n, 40);
-
+    const DayLayout layout = layoutOf(days);
     const std::string name = htmlEscape(player->name);
     const std::string title = name + ": frags, deaths and net frags per day played";
-    const bool cut = played > days.size();
-    const std::string desc =
-        std::string(cut ? "The last " : "") + counted(n, "day", "days") + " played" +
-        (cut ? " of " + std::to_string(played) : "") + " by " + name + ", " + dayText(days.front().day) + " to " +
-        dayText(days.back().day) +
-        ". Frags go up, deaths and suicides down; the line is the net frags, frags minus deaths minus suicides. "
-        "Best day: " +
-        dayText(best->day) + ", net " + signedText(best->net()) + ".";
-    openChart(out, "player-days", kTop + kPlotHeight + kAxisHeight, title, desc);
-    writeLegend(out, plot);
-    writeGrid(out, plot, scale, below);
-
-    const int64_t zero = valueY(plot, scale, below, 0);
-    const int64_t barWidth = std::max<int64_t>(slots.width * 7 / 10, 1);
-    const int64_t inset = (slots.width - barWidth) / 2;
-    auto yOf = [&](int64_t v) { return valueY(plot, scale, below, v); };
-
-    std::fprintf(out, "<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"");
-    for (int i = 0; i < n; ++i) {
-        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(slots.centre(i)).c_str(),
-                     tenths(yOf(days[static_cast<size_t>(i)].net())).c_str());
-    }
-    std::fprintf(out, "\"/>\n<g class=\"zs-days\" fill=\"currentColor\">\n");
-    for (int i = 0; i < n; ++i) {
-        const PlayerDay& d = days[static_cast<size_t>(i)];
-        const std::string x = tenths(slots.left(i) + inset);
-        const std::string w = tenths(barWidth);
-        std::fprintf(out, "<g><title>%s</title>\n", dayFigures(d).c_str());
-        if (d.frags > 0) {
-            const int64_t y = yOf(d.frags);
-            std::fprintf(out, "<rect class=\"zs-frags\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", x.c_str(),
-                         tenths(y).c_str(), w.c_str(), tenths(zero - y).c_str());
-        }
-        if (d.deaths > 0) {
-            const int64_t y = yOf(-d.deaths);
-            std::fprintf(out,
-                         "<rect class=\"zs-deaths\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" "
-                         "fill-opacity=\"0.6\"/>\n",
-                         x.c_str(), tenths(zero).c_str(), w.c_str(), tenths(y - zero).c_str());
-        }
-        if (d.suis > 0) {
-            const int64_t from = yOf(-d.deaths);
-            const int64_t y = yOf(-d.deaths - d.suis);
-            std::fprintf(out,
-                         "<rect class=\"zs-suis\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" "
-                         "fill-opacity=\"0.35\"/>\n",
-                         x.c_str(), tenths(from).c_str(), w.c_str(), tenths(y - from).c_str());
-        }
-        std::fprintf(out, "<circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2.5\"/>\n</g>\n",
-                     tenths(slots.centre(i)).c_str(), tenths(yOf(d.net())).c_str());
-    }
+    openChart(out, "player-days", kTop + kPlotHeight + kAxisHeight, title, descriptionOf(days, played, name));
+    writeLegend(out, layout.plot);
+    writeGrid(out, layout.plot, layout.scale, layout.below);
+    writeNetLine(out, layout, days);
+    std::fprintf(out, "<g class=\"zs-days\" fill=\"currentColor\">\n");
+    for (size_t i = 0; i < days.size(); ++i) writeDayBars(out, layout, days[i], static_cast<int>(i));
     std::fprintf(out, "</g>\n<g class=\"zs-axis\" fill=\"currentColor\" text-anchor=\"middle\">\n");
-    const int step = labelStep(slots, textWidth(6) + 8, {});
-    const int64_t half = static_cast<int64_t>(textWidth(6)) * 10 / 2;
-    for (int i = 0; i < n; ++i) {
-        if ((n - 1 - i) % step != 0) continue;
-        const int64_t x = slots.centre(i);
-        if (x - half < 0 || x + half > static_cast<int64_t>(kWidth) * 10) continue;
-        writeAxisLabel(out, x, plot, shortDayText(days[static_cast<size_t>(i)].day));
-    }
+    writeDayLabels(out, layout, days);
     std::fprintf(out, "</g>\n");
     closeChart(out);
 }

@@ -1,5 +1,7 @@
 // The server's charts: incidents per day of play, by hour of the clock and by
 // day of the week, as bars over a value scale.
+#include "tables/charts_server.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -9,7 +11,6 @@
 #include "base/dates.h"
 #include "model/records.h"
 #include "stats/activity.h"
-#include "tables/charts.h"
 #include "tables/charts_svg.h"
 
 namespace zedo {

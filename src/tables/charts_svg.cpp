@@ -140,4 +140,16 @@ void writeAxisLabel(std::FILE* out, int64_t x, const Plot& plot, const std::stri
     std::fprintf(out, "<text x=\"%s\" y=\"%d\">%s</text>\n", tenths(x).c_str(), plot.bottom() + 16, text.c_str());
 }
 
+void writeDayLabels(std::FILE* out, const Plot& plot, const Slots& slots, int count,
+                    const std::function<int64_t(int)>& dayAt) {
+    const int step = labelStep(slots, textWidth(6) + 8, {});
+    const int64_t half = static_cast<int64_t>(textWidth(6)) * 10 / 2;
+    for (int i = 0; i < count; ++i) {
+        if ((count - 1 - i) % step != 0) continue;
+        const int64_t x = slots.centre(i);
+        if (x - half < 0 || x + half > static_cast<int64_t>(kWidth) * 10) continue;
+        writeAxisLabel(out, x, plot, shortDayText(dayAt(i)));
+    }
+}
+
 }  // namespace zedo::chart

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,5 +79,9 @@ int64_t valueY(const Plot& plot, const Scale& scale, int below, int64_t v);
 void writeGrid(std::FILE* out, const Plot& plot, const Scale& scale, int below);
 // A label centred at x (tenths) under the plot.
 void writeAxisLabel(std::FILE* out, int64_t x, const Plot& plot, const std::string& text);
+// The labels of `count` days under the plot, counted from the last day,
+// where they fit: slot i's day is dayAt(i).
+void writeDayLabels(std::FILE* out, const Plot& plot, const Slots& slots, int count,
+                    const std::function<int64_t(int)>& dayAt);
 
 }  // namespace zedo::chart

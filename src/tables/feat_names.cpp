@@ -1,11 +1,13 @@
 // The names of the records and awards, player links and stamps of the feat
 // tables.
+#include "tables/feat_names.h"
+
 #include <cstdio>
 #include <string>
 
 #include "base/dates.h"
+#include "base/strings.h"
 #include "model/vocabulary.h"
-#include "tables/feat_tables.h"
 
 namespace zedo {
 
@@ -73,6 +75,14 @@ std::string featPlayerLink(const pathSet& paths, const glblInfo& g, int player) 
     if (player < 0 || static_cast<size_t>(player) >= g.feats.players.size()) return "";
     if (!g.feats.players[static_cast<size_t>(player)].hasPage) return "";
     return paths.plLinkBase + std::to_string(player) + ".html";
+}
+
+std::string featPlayerNameHtml(const pathSet& paths, const glblInfo& g, int player) {
+    const std::string name =
+        player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)] : "";
+    const std::string link = featPlayerLink(paths, g, player);
+    if (link.empty()) return htmlEscape(name);
+    return "<a href=\"" + htmlEscape(link) + "\">" + htmlEscape(name) + "</a>";
 }
 
 std::string featNumber(const char* fmt, double value) {

@@ -1,7 +1,8 @@
 // The two small tables of the main page: miscellaneous global information and
 // the frag inventory.
+#include "tables/global_summary.h"
+
 #include "model/records.h"
-#include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {

@@ -2,13 +2,14 @@
 // per weapon, two series side by side around the row names, and suicides per
 // damage type. A bar is an inner table whose width is proportional to its
 // count, 180 pixels for the largest one.
+#include "tables/global_weapons.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "base/strings.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
-#include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {

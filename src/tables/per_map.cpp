@@ -2,6 +2,8 @@
 // one player's net frags per hour on each map) and the companion list of map
 // names with begin, duration and a rate. Both show at most the last 50
 // entries and keep the run's entry numbers.
+#include "tables/per_map.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,7 +14,6 @@
 #include "model/line_dates.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
-#include "tables/table_writers.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {

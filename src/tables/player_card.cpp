@@ -1,11 +1,13 @@
 // The player card: what a player looks up first on their own page, in one
 // narrow table of labels and values that fits a phone.
+#include "tables/player_card.h"
+
 #include <cstdio>
 #include <string>
 
 #include "base/strings.h"
 #include "model/vocabulary.h"
-#include "tables/feat_tables.h"
+#include "tables/feat_names.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {
@@ -17,20 +19,11 @@ void row(std::FILE* out, const char* label, const std::string& value) {
                  value.c_str());
 }
 
-// A player's name, escaped, as a link to their page where they have one.
-std::string nameHtml(const pathSet& paths, const glblInfo& g, int player) {
-    const std::string name =
-        player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)] : "";
-    const std::string link = featPlayerLink(paths, g, player);
-    if (link.empty()) return htmlEscape(name);
-    return "<a href=\"" + htmlEscape(link) + "\">" + htmlEscape(name) + "</a>";
-}
-
 std::string count(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 std::string rival(const pathSet& paths, const glblInfo& g, int player, int kills) {
     if (player < 0) return "-";
-    return nameHtml(paths, g, player) + " (" + count(kills, "kill", "kills") + ")";
+    return featPlayerNameHtml(paths, g, player) + " (" + count(kills, "kill", "kills") + ")";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The frags/deaths table of a player page: frags and deaths per weapon with
 // their shares of the player's incidents, suicides, the incident total and,
 // in the normal mode, the netto balance.
+#include "tables/player_frags_deaths.h"
+
 #include <cstdio>
 
 #include "model/records.h"
 #include "model/vocabulary.h"
-#include "tables/table_writers.h"
+#include "tables/fire_modes.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {

@@ -4,13 +4,14 @@
 // script element of a Latin-1 page, so its strings are ASCII alone: every
 // byte that could end the element or the string, and every byte outside
 // ASCII, is a \u00xx escape of the character of the same number.
+#include "tables/player_link_data.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "base/json_text.h"
-#include "tables/table_writers.h"
 
 namespace zedo {
 

@@ -1,14 +1,15 @@
 // The player lists of the names and netto pages: every player with a
 // statistics page, with netto, incidents and a link to the page, sorted by
 // name or by netto and split into three side-by-side columns.
+#include "tables/player_lists.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "base/strings.h"
 #include "model/records.h"
-#include "stats/stats.h"
-#include "tables/table_writers.h"
+#include "stats/player_sort.h"
 
 namespace zedo {
 

@@ -1,13 +1,15 @@
 // The weapon usage chart of a player page: a pair of bars (frags, deaths) per
 // weapon and one bar for all suicides, scaled to the largest of them, with a
 // scale column in percent of the player's incidents.
+#include "tables/player_weapon_usage.h"
+
 #include <cstdint>
 #include <cstdio>
 
 #include "base/strings.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
-#include "tables/table_writers.h"
+#include "tables/fire_modes.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {

@@ -1,5 +1,7 @@
 // The ranked player list (a legend of numbers and names in three column
 // pairs) and the ranking summary (one row per place, with the averages).
+#include "tables/ranking_lists.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "stats/ranked.h"
-#include "tables/table_writers.h"
 
 namespace zedo {
 

@@ -1,5 +1,7 @@
 // The head-to-head matrix of the ranked players: frags or kill balances, plain
 // or with every cell coloured by its value.
+#include "tables/ranking_matrix.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "stats/ranked.h"
-#include "tables/table_writers.h"
 
 namespace zedo {
 

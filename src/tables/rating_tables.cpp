@@ -10,8 +10,9 @@
 #include "base/strings.h"
 #include "model/vocabulary.h"
 #include "stats/rating.h"
+#include "stats/rating_rivals.h"
 #include "tables/charts_svg.h"
-#include "tables/feat_tables.h"
+#include "tables/feat_names.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {
@@ -21,15 +22,6 @@ namespace {
 constexpr int kClimbers = 5;
 constexpr size_t kRivalsShown = 10;
 constexpr size_t kChartDays = 120;
-
-// A player's name, escaped, as a link to their page where they have one.
-std::string nameHtml(const pathSet& paths, const glblInfo& g, int player) {
-    const std::string name =
-        player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)] : "";
-    const std::string link = featPlayerLink(paths, g, player);
-    if (link.empty()) return htmlEscape(name);
-    return "<a href=\"" + htmlEscape(link) + "\">" + htmlEscape(name) + "</a>";
-}
 
 // A rating figure rounded to a whole point; a change with its sign ("+12",
 // "-3", "0").
@@ -86,7 +78,7 @@ void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int ro
         const PlayerRating& p = r.players[static_cast<size_t>(n)];
         // a list of thousands: the figures straight into the page
         std::fprintf(out, "  <tr><td align=right>%d</td><td>%s</td><td align=right>%.0f</td><td align=right>%.0f</td>",
-                     p.place, nameHtml(paths, g, n).c_str(), p.r, 2.0 * p.rd);
+                     p.place, featPlayerNameHtml(paths, g, n).c_str(), p.r, 2.0 * p.rd);
         std::fprintf(out, "<td align=right>%d</td><td align=right>", p.games);
         writeChange(out, p.dayChange);
         std::fprintf(out, "</td><td align=right>");
@@ -119,7 +111,7 @@ void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g
     for (const int n : climbers) {
         const PlayerRating& p = r.players[static_cast<size_t>(n)];
         std::fprintf(out, "  <tr><td>%s</td><td align=right>%s</td><td align=right>%s</td></tr>\n",
-                     nameHtml(paths, g, n).c_str(), change(p.dayChange).c_str(), whole(p.r).c_str());
+                     featPlayerNameHtml(paths, g, n).c_str(), change(p.dayChange).c_str(), whole(p.r).c_str());
     }
     std::fprintf(out, "</table>\n");
 }
@@ -144,6 +136,100 @@ void PlayerRatingCard(std::FILE* out, const pathSet& paths, const glblInfo& g, c
     std::fprintf(out, "</table>\n");
 }
 
+namespace {
+
+constexpr int kChartTop = 12;
+constexpr int kChartPlotHeight = 160;
+constexpr int kChartAxisHeight = 24;
+
+// Where the rating chart's band, line and dots go: the scale in whole
+// hundreds around every band.
+struct RatingLayout {
+    int64_t base = 0;  // the rating at the foot of the scale
+    chart::Scale scale;
+    chart::Plot plot;
+    chart::Slots slots;
+    int64_t yOf(double v) const { return chart::valueY(plot, scale, 0, static_cast<int64_t>(std::llround(v)) - base); }
+};
+
+RatingLayout ratingLayoutOf(const std::vector<RatingPoint>& days) {
+    using namespace chart;
+    double lo = days.front().r - 2 * days.front().rd;
+    double hi = days.front().r + 2 * days.front().rd;
+    for (const RatingPoint& d : days) {
+        lo = std::min(lo, d.r - 2 * d.rd);
+        hi = std::max(hi, d.r + 2 * d.rd);
+    }
+    RatingLayout l;
+    l.base = static_cast<int64_t>(std::floor(lo / 100.0)) * 100;
+    l.scale = scaleFor(static_cast<int64_t>(std::ceil(hi)) - l.base, 4);
+    l.plot.left = textWidth(std::to_string(l.base + l.scale.top()).size() + 1) + 8;
+    l.plot.top = kChartTop;
+    l.plot.width = kWidth - l.plot.left - 24;
+    l.plot.height = kChartPlotHeight;
+    l.slots = slotsFor(l.plot, static_cast<int>(days.size()), 40);
+    return l;
+}
+
+// The grid lines and the ratings beside them.
+void writeRatingGrid(std::FILE* out, const RatingLayout& l) {
+    using namespace chart;
+    std::fprintf(out, "<g class=\"zs-grid\" stroke=\"currentColor\" stroke-opacity=\"0.3\">\n");
+    for (int k = l.scale.lines; k >= 0; --k) {
+        const std::string y = tenths(valueY(l.plot, l.scale, 0, l.scale.step * k));
+        std::fprintf(out, "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\"/>\n", l.plot.left, y.c_str(),
+                     l.plot.left + l.plot.width, y.c_str());
+    }
+    std::fprintf(out, "</g>\n<g class=\"zs-scale\" fill=\"currentColor\" text-anchor=\"end\">\n");
+    for (int k = l.scale.lines; k >= 0; --k) {
+        const std::string y = tenths(valueY(l.plot, l.scale, 0, l.scale.step * k) + 40);
+        std::fprintf(out, "<text x=\"%d\" y=\"%s\">%lld</text>\n", l.plot.left - 4, y.c_str(),
+                     static_cast<long long>(l.base + l.scale.step * k));
+    }
+    std::fprintf(out, "</g>\n");
+}
+
+// The band of twice the deviation around the rating, and the rating's line.
+void writeRatingBand(std::FILE* out, const RatingLayout& l, const std::vector<RatingPoint>& days) {
+    using namespace chart;
+    const int n = static_cast<int>(days.size());
+    std::fprintf(out, "<polygon class=\"zs-band\" fill=\"currentColor\" fill-opacity=\"0.25\" points=\"");
+    for (int i = 0; i < n; ++i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(l.slots.centre(i)).c_str(),
+                     tenths(l.yOf(d.r + 2 * d.rd)).c_str());
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(out, " %s,%s", tenths(l.slots.centre(i)).c_str(), tenths(l.yOf(d.r - 2 * d.rd)).c_str());
+    }
+    std::fprintf(out, "\"/>\n<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"");
+    for (int i = 0; i < n; ++i) {
+        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(l.slots.centre(i)).c_str(),
+                     tenths(l.yOf(days[static_cast<size_t>(i)].r)).c_str());
+    }
+    std::fprintf(out, "\"/>\n");
+}
+
+// A dot with its title on every day, and the days' labels where they fit.
+void writeRatingDays(std::FILE* out, const RatingLayout& l, const std::vector<RatingPoint>& days) {
+    using namespace chart;
+    const int n = static_cast<int>(days.size());
+    std::fprintf(out, "<g class=\"zs-days\" fill=\"currentColor\">\n");
+    for (int i = 0; i < n; ++i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(
+            out, "<g><title>%s: %s &plusmn; %s</title><circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2\"/></g>\n",
+            dayText(d.day).c_str(), whole(d.r).c_str(), whole(2 * d.rd).c_str(), tenths(l.slots.centre(i)).c_str(),
+            tenths(l.yOf(d.r)).c_str());
+    }
+    std::fprintf(out, "</g>\n<g class=\"zs-axis\" fill=\"currentColor\" text-anchor=\"middle\">\n");
+    writeDayLabels(out, l.plot, l.slots, n, [&](int i) { return days[static_cast<size_t>(i)].day; });
+    std::fprintf(out, "</g>\n");
+}
+
+}  // namespace
+
 void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer) {
     using namespace chart;
     const plyrInfo* player = currentPlayer(players, curPlayer);
@@ -152,26 +238,7 @@ void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& play
     const size_t first = p->history.size() > kChartDays ? p->history.size() - kChartDays : 0;
     const std::vector<RatingPoint> days(p->history.begin() + static_cast<long>(first), p->history.end());
     const int n = static_cast<int>(days.size());
-
-    // the scale: whole hundreds around every band
-    double lo = days.front().r - 2 * days.front().rd;
-    double hi = days.front().r + 2 * days.front().rd;
-    for (const RatingPoint& d : days) {
-        lo = std::min(lo, d.r - 2 * d.rd);
-        hi = std::max(hi, d.r + 2 * d.rd);
-    }
-    const int64_t base = static_cast<int64_t>(std::floor(lo / 100.0)) * 100;
-    const Scale scale = scaleFor(static_cast<int64_t>(std::ceil(hi)) - base, 4);
-    constexpr int kTop = 12;
-    constexpr int kPlotHeight = 160;
-    constexpr int kAxisHeight = 24;
-    Plot plot;
-    plot.left = textWidth(std::to_string(base + scale.top()).size() + 1) + 8;
-    plot.top = kTop;
-    plot.width = kWidth - plot.left - 24;
-    plot.height = kPlotHeight;
-    const Slots slots = slotsFor(plot, n, 40);
-    auto yOf = [&](double v) { return valueY(plot, scale, 0, static_cast<int64_t>(std::llround(v)) - base); };
+    const RatingLayout layout = ratingLayoutOf(days);
 
     const std::string name = htmlEscape(player->name);
     const RatingPoint& last = days.back();
@@ -179,52 +246,11 @@ void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& play
                              dayText(days.front().day) + " to " + dayText(last.day) +
                              "; the band is the rating plus and minus twice its deviation. Last: " + whole(last.r) +
                              " &plusmn; " + whole(2 * last.rd) + ".";
-    openChart(out, "player-rating", kTop + kPlotHeight + kAxisHeight, name + ": skill rating by day played", desc);
-    std::fprintf(out, "<g class=\"zs-grid\" stroke=\"currentColor\" stroke-opacity=\"0.3\">\n");
-    for (int k = scale.lines; k >= 0; --k) {
-        const std::string y = tenths(valueY(plot, scale, 0, scale.step * k));
-        std::fprintf(out, "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\"/>\n", plot.left, y.c_str(),
-                     plot.left + plot.width, y.c_str());
-    }
-    std::fprintf(out, "</g>\n<g class=\"zs-scale\" fill=\"currentColor\" text-anchor=\"end\">\n");
-    for (int k = scale.lines; k >= 0; --k) {
-        const std::string y = tenths(valueY(plot, scale, 0, scale.step * k) + 40);
-        std::fprintf(out, "<text x=\"%d\" y=\"%s\">%lld</text>\n", plot.left - 4, y.c_str(),
-                     static_cast<long long>(base + scale.step * k));
-    }
-    std::fprintf(out, "</g>\n<polygon class=\"zs-band\" fill=\"currentColor\" fill-opacity=\"0.25\" points=\"");
-    for (int i = 0; i < n; ++i) {
-        const RatingPoint& d = days[static_cast<size_t>(i)];
-        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(slots.centre(i)).c_str(),
-                     tenths(yOf(d.r + 2 * d.rd)).c_str());
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        const RatingPoint& d = days[static_cast<size_t>(i)];
-        std::fprintf(out, " %s,%s", tenths(slots.centre(i)).c_str(), tenths(yOf(d.r - 2 * d.rd)).c_str());
-    }
-    std::fprintf(out, "\"/>\n<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"");
-    for (int i = 0; i < n; ++i) {
-        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(slots.centre(i)).c_str(),
-                     tenths(yOf(days[static_cast<size_t>(i)].r)).c_str());
-    }
-    std::fprintf(out, "\"/>\n<g class=\"zs-days\" fill=\"currentColor\">\n");
-    for (int i = 0; i < n; ++i) {
-        const RatingPoint& d = days[static_cast<size_t>(i)];
-        std::fprintf(
-            out, "<g><title>%s: %s &plusmn; %s</title><circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2\"/></g>\n",
-            dayText(d.day).c_str(), whole(d.r).c_str(), whole(2 * d.rd).c_str(), tenths(slots.centre(i)).c_str(),
-            tenths(yOf(d.r)).c_str());
-    }
-    std::fprintf(out, "</g>\n<g class=\"zs-axis\" fill=\"currentColor\" text-anchor=\"middle\">\n");
-    const int step = labelStep(slots, textWidth(6) + 8, {});
-    const int64_t half = static_cast<int64_t>(textWidth(6)) * 10 / 2;
-    for (int i = 0; i < n; ++i) {
-        if ((n - 1 - i) % step != 0) continue;
-        const int64_t x = slots.centre(i);
-        if (x - half < 0 || x + half > static_cast<int64_t>(kWidth) * 10) continue;
-        writeAxisLabel(out, x, plot, shortDayText(days[static_cast<size_t>(i)].day));
-    }
-    std::fprintf(out, "</g>\n");
+    openChart(out, "player-rating", kChartTop + kChartPlotHeight + kChartAxisHeight,
+              name + ": skill rating by day played", desc);
+    writeRatingGrid(out, layout);
+    writeRatingBand(out, layout, days);
+    writeRatingDays(out, layout, days);
     closeChart(out);
 }
 
@@ -234,12 +260,13 @@ void rivalRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Gli
     const PlayerRating* o = ratingOf(g, r.opponent);
     const int games = r.kills + r.deaths;
     const double expected = o ? expectedShare(self, glicko2Of(*o)) : 0.5;
-    std::fprintf(
-        out,
-        "  <tr><td>%s</td><td align=right>%d</td><td align=right>%d</td><td align=right>%s</td>"
-        "<td align=right>%s%%</td><td align=right>%s%%</td></tr>\n",
-        nameHtml(paths, g, r.opponent).c_str(), r.kills, r.deaths, chart::signedText(r.kills - r.deaths).c_str(),
-        featNumber("%.0f", 100.0 * r.kills / std::max(games, 1)).c_str(), featNumber("%.0f", 100.0 * expected).c_str());
+    std::fprintf(out,
+                 "  <tr><td>%s</td><td align=right>%d</td><td align=right>%d</td><td align=right>%s</td>"
+                 "<td align=right>%s%%</td><td align=right>%s%%</td></tr>\n",
+                 featPlayerNameHtml(paths, g, r.opponent).c_str(), r.kills, r.deaths,
+                 chart::signedText(r.kills - r.deaths).c_str(),
+                 featNumber("%.0f", 100.0 * r.kills / std::max(games, 1)).c_str(),
+                 featNumber("%.0f", 100.0 * expected).c_str());
 }
 
 void rivalHead(std::FILE* out) {
@@ -264,8 +291,8 @@ void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     if (player->index >= 0 && static_cast<size_t>(player->index) < g.feats.players.size()) {
         const PlayerFeats& pf = g.feats.players[static_cast<size_t>(player->index)];
         std::fprintf(out, "<p class=zs-rivals-sum>Nemesis: %s &middot; Favourite victim: %s</p>\n",
-                     pf.nemesis >= 0 ? nameHtml(paths, g, pf.nemesis).c_str() : "-",
-                     pf.victim >= 0 ? nameHtml(paths, g, pf.victim).c_str() : "-");
+                     pf.nemesis >= 0 ? featPlayerNameHtml(paths, g, pf.nemesis).c_str() : "-",
+                     pf.victim >= 0 ? featPlayerNameHtml(paths, g, pf.victim).c_str() : "-");
     }
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
     rivalHead(out);

@@ -2,11 +2,13 @@
 // most kills in one map period and in one day, each with its player, figure,
 // map and the time of the kill that set it. A sortable table of five narrow
 // columns.
+#include "tables/records_table.h"
+
 #include <cstdio>
 #include <string>
 
 #include "base/strings.h"
-#include "tables/feat_tables.h"
+#include "tables/feat_names.h"
 
 namespace zedo {
 

@@ -1,12 +1,13 @@
 // The weapon correlation table: kills by the killer's weapon (rows) against
 // the victim's weapon (columns), each cell coloured by its share of the
 // largest count, with totals and a legend of the colour ranges.
+#include "tables/weapon_correlation.h"
+
 #include <cstdlib>
 
 #include "base/strings.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
-#include "tables/table_writers.h"
 
 namespace zedo {
 

@@ -1,8 +1,8 @@
-// The tables of the feats (the player card, the records, the awards) and the
-// names the tables and the statistics data give the records and awards.
+// The names the feat tables and the statistics data give the records and
+// awards, and the texts the feat tables share.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "model/records.h"
@@ -27,18 +27,11 @@ const char* awardId(AwardKind kind);
 // The link of a player's page relative to the main pages ("" when the player
 // has none).
 std::string featPlayerLink(const pathSet& paths, const glblInfo& g, int player);
+// A player's name, escaped, as a link to their page where they have one.
+std::string featPlayerNameHtml(const pathSet& paths, const glblInfo& g, int player);
 // A number in the printf format `fmt` (one double conversion).
 std::string featNumber(const char* fmt, double value);
 // A stamp as the feat tables show it: "YYYY-MM-DD HH:MM:SS".
 std::string featStampText(int32_t date, int32_t time);
-
-// The card of the player at curPlayer: ranking and activity places, frags,
-// deaths, suicides, netto, favourite weapon, nemesis, favourite victim,
-// spree, multi-kill, first bloods and the days played.
-void PlayerCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players, int curPlayer);
-// The records of the server: player, figure, map and time of each.
-void TableRecords(std::FILE* out, const pathSet& paths, const glblInfo& g);
-// The awards: one row each, with its winner and figure.
-void TableAwards(std::FILE* out, const pathSet& paths, const glblInfo& g);
 
 }  // namespace zedo

@@ -1,3 +1,6 @@
+// The server's charts: incidents per day of play, by the hour and by the
+// weekday.
+//
 // Charts drawn by the program as inline SVG: no script and no library, so
 // they show from disk, with scripts off, in every browser. Every chart is an
 // image with a title and a description in words, a title on every bar, the
@@ -20,10 +23,5 @@ void ChartHours(std::FILE* out, const glblInfo& g, const Settings& settings);
 // Incidents by the weekday of the day of play, Monday to Sunday. Nothing
 // without frag lines.
 void ChartWeekdays(std::FILE* out, const glblInfo& g, const Settings& settings);
-// The frags, deaths, suicides and net frags of the player at curPlayer on
-// each day they played, the last 60 such days at most. Nothing without a
-// player there.
-void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
-                     int curPlayer);
 
 }  // namespace zedo

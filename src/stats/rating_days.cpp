@@ -1,0 +1,126 @@
+// The games of the rating's days of play: the days of the frag lines' stamps,
+// and the games of one day sorted by player and opponent.
+#include "stats/rating_days.h"
+
+#include <algorithm>
+
+#include "base/dates.h"
+
+namespace zedo::stats {
+
+namespace {
+
+// The day of play of a frag line's stamp. All stamps of one hour of one date
+// whose minutes and seconds are below 60 fall on one day, so a line costs a
+// comparison but once an hour.
+class DayClock {
+public:
+    explicit DayClock(int dayStartsAt) : dayStartsAt_(dayStartsAt) {}
+
+    int64_t of(const fragLine& f) {
+        const int32_t hour = f.time / 10000;
+        const int32_t rest = f.time - hour * 10000;
+        const bool plain = f.time >= 0 && rest < 6000 && rest % 100 < 60;
+        if (plain && cached_ && f.date == date_ && hour == hour_) return day_;
+        const int64_t day = dayOfStamp(f.date, f.time, dayStartsAt_);
+        if (plain) {
+            cached_ = true;
+            date_ = f.date;
+            hour_ = hour;
+            day_ = day;
+        }
+        return day;
+    }
+
+private:
+    int dayStartsAt_;
+    bool cached_ = false;
+    int32_t date_ = 0;
+    int32_t hour_ = 0;
+    int64_t day_ = 0;
+};
+
+// The bits a player number takes.
+int bitsFor(int players) {
+    int bits = 1;
+    while (bits < 31 && (1LL << bits) < players) ++bits;
+    return bits;
+}
+
+// Sorts `codes` (numbers below 2^bits) in place, by their digits from the
+// lowest: the work grows with the codes, not with their logarithm.
+void radixSort(std::vector<uint64_t>& codes, std::vector<uint64_t>& spare, int bits) {
+    constexpr int kDigit = 11;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    std::vector<size_t> count(kBuckets);
+    spare.resize(codes.size());
+    for (int shift = 0; shift < bits; shift += kDigit) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const uint64_t c : codes) ++count[(c >> shift) & (kBuckets - 1)];
+        size_t at = 0;
+        for (size_t& n : count) {
+            const size_t here = n;
+            n = at;
+            at += here;
+        }
+        for (const uint64_t c : codes) spare[count[(c >> shift) & (kBuckets - 1)]++] = c;
+        codes.swap(spare);
+    }
+}
+
+}  // namespace
+
+PlayDays playDaysOf(const glblInfo& g, int dayStartsAt) {
+    PlayDays out;
+    DayClock clock(dayStartsAt);
+    const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+    for (int i = 0; i < lines; ++i) {
+        const int64_t day = clock.of(g.fragLines[static_cast<size_t>(i)]);
+        if (out.runs.empty() || out.runs.back().day != day) out.runs.push_back({day, i, i});
+        out.runs.back().end = i + 1;
+    }
+    std::stable_sort(out.runs.begin(), out.runs.end(),
+                     [](const LineRun& a, const LineRun& b) { return a.day < b.day; });
+    for (size_t r = 0; r < out.runs.size(); ++r) {
+        if (r == 0 || out.runs[r].day != out.runs[r - 1].day) out.days.push_back({out.runs[r].day, r});
+    }
+    out.days.push_back({0, out.runs.size()});
+    return out;
+}
+
+// The games of one day by player and opponent, in the order of their
+// numbers: the same whatever the order of the lines. `codes` and `spare`
+// are room to work in.
+void pairsOfDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
+                std::vector<uint64_t>& spare, std::vector<PairGames>& pairs) {
+    const unsigned players = static_cast<unsigned>(std::max(g.plCount, 0));
+    const int bits = bitsFor(g.plCount);
+    // a game as the player, the opponent and whether the player lost
+    auto code = [bits](uint64_t player, uint64_t opponent, uint64_t lost) {
+        return (player << bits | opponent) << 1 | lost;
+    };
+    codes.clear();
+    for (size_t r = play.days[d].second; r < play.days[d + 1].second; ++r) {
+        for (int i = play.runs[r].first; i < play.runs[r].end; ++i) {
+            const fragLine& f = g.fragLines[static_cast<size_t>(i)];
+            if (f.killer == f.victim) continue;  // a suicide is no game
+            const auto k = static_cast<unsigned>(f.killer);
+            const auto v = static_cast<unsigned>(f.victim);
+            if (k >= players || v >= players) continue;
+            codes.push_back(code(k, v, 0));
+            codes.push_back(code(v, k, 1));
+        }
+    }
+    radixSort(codes, spare, 2 * bits + 1);
+    pairs.clear();
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    for (const uint64_t c : codes) {
+        const auto player = static_cast<int32_t>(c >> (bits + 1));
+        const auto opponent = static_cast<int32_t>((c >> 1) & mask);
+        if (pairs.empty() || pairs.back().player != player || pairs.back().opponent != opponent)
+            pairs.push_back({player, opponent, 0, 0});
+        ++((c & 1) ? pairs.back().losses : pairs.back().wins);
+    }
+}
+
+}  // namespace zedo::stats

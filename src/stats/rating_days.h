@@ -1,0 +1,46 @@
+// The games of the rating's days of play: the frag lines cut into days of
+// play, and one day's games summed by player and opponent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "model/records.h"
+
+namespace zedo::stats {
+
+// A run of frag lines [first, end) on one day of play.
+struct LineRun {
+    int64_t day = 0;
+    int first = 0;
+    int end = 0;
+};
+
+// The days of play of g's frag lines, earliest first, each with its runs
+// of lines (more than one where the clock stepped back): `days` holds the
+// day and the first of its runs in `runs`, and one more entry at the end.
+struct PlayDays {
+    std::vector<LineRun> runs;
+    std::vector<std::pair<int64_t, size_t>> days;
+};
+
+// The days of play of g's frag lines, a day starting at `dayStartsAt` o'clock.
+PlayDays playDaysOf(const glblInfo& g, int dayStartsAt);
+
+// A player's games against one opponent on one day.
+struct PairGames {
+    int32_t player = 0;
+    int32_t opponent = 0;
+    int32_t wins = 0;
+    int32_t losses = 0;
+};
+
+// The games of one day by player and opponent, in the order of their
+// numbers: the same whatever the order of the lines. `codes` and `spare`
+// are room to work in.
+void pairsOfDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
+                std::vector<uint64_t>& spare, std::vector<PairGames>& pairs);
+
+}  // namespace zedo::stats

@@ -1,0 +1,85 @@
+// The rivals of the rating: the opponents of a player counted over the
+// frag lines, for several players in one pass.
+#include "stats/rating_rivals.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+namespace zedo {
+
+namespace {
+
+// The frag lines of g that count: not a suicide, both players numbered.
+template <class Fn>
+void forEachGame(const glblInfo& g, Fn&& fn) {
+    const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+    const unsigned players = static_cast<unsigned>(std::max(g.plCount, 0));
+    for (int i = 0; i < lines; ++i) {
+        const fragLine& f = g.fragLines[static_cast<size_t>(i)];
+        if (f.killer == f.victim) continue;
+        if (static_cast<unsigned>(f.killer) >= players || static_cast<unsigned>(f.victim) >= players) continue;
+        fn(f.killer, f.victim);
+    }
+}
+
+// Gathers the opponents of several players at once, in one pass.
+class RivalCounter {
+public:
+    explicit RivalCounter(size_t players) : slot_(players, -1) {}
+    void watch(int player) {
+        if (slot_[static_cast<size_t>(player)] >= 0) return;
+        slot_[static_cast<size_t>(player)] = static_cast<int>(tables_.size());
+        tables_.emplace_back();
+    }
+    void count(const glblInfo& g) {
+        if (tables_.empty()) return;
+        forEachGame(g, [&](int killer, int victim) {
+            if (const int k = slot_[static_cast<size_t>(killer)]; k >= 0)
+                ++tables_[static_cast<size_t>(k)][victim].kills;
+            if (const int v = slot_[static_cast<size_t>(victim)]; v >= 0)
+                ++tables_[static_cast<size_t>(v)][killer].deaths;
+        });
+    }
+    std::vector<int>& slots() { return slot_; }
+    // The opponents of slot k, by number.
+    std::vector<Rival> rivals(size_t k) const {
+        std::vector<Rival> out;
+        out.reserve(tables_[k].size());
+        for (const auto& [opponent, r] : tables_[k]) out.push_back({opponent, r.kills, r.deaths});
+        std::sort(out.begin(), out.end(), [](const Rival& a, const Rival& b) { return a.opponent < b.opponent; });
+        return out;
+    }
+    size_t size() const { return tables_.size(); }
+
+private:
+    std::vector<int> slot_;
+    std::vector<std::unordered_map<int, Rival>> tables_;
+};
+
+}  // namespace
+
+std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player) {
+    if (player < 0 || player >= g.plCount) return {};
+    const auto n = static_cast<size_t>(player);
+    if (n < r.rivalSlot.size() && r.rivalSlot[n] >= 0) return r.rivals[static_cast<size_t>(r.rivalSlot[n])];
+    RivalCounter counter(static_cast<size_t>(g.plCount));
+    counter.watch(player);
+    counter.count(g);
+    return counter.rivals(0);
+}
+
+void countRivals(const glblInfo& g, Ratings& r) {
+    const size_t count = r.players.size();
+    RivalCounter counter(count);
+    const size_t pages = std::min(static_cast<size_t>(std::max(g.statPlayers, 0)), g.feats.activityOrder.size());
+    for (size_t i = 0; i < pages; ++i) {
+        const int n = g.feats.activityOrder[i];
+        if (n >= 0 && static_cast<size_t>(n) < count) counter.watch(n);
+    }
+    counter.count(g);
+    for (size_t k = 0; k < counter.size(); ++k) r.rivals.push_back(counter.rivals(k));
+    r.rivalSlot = std::move(counter.slots());
+}
+
+}  // namespace zedo

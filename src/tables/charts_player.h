@@ -1,0 +1,17 @@
+// The player page's chart of the days the player played, drawn as the
+// server's charts are (charts_server.h).
+#pragma once
+
+#include <cstdio>
+
+#include "model/records.h"
+
+namespace zedo {
+
+// The frags, deaths, suicides and net frags of the player at curPlayer on
+// each day they played, the last 60 such days at most. Nothing without a
+// player there.
+void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
+                     int curPlayer);
+
+}  // namespace zedo
