@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/dates.h"
+#include "fixtures.h"
 #include "model/records.h"
 #include "stats/global_tallies.h"
 #include "stats/player_tallies.h"
@@ -17,35 +18,11 @@ using namespace zedo;
 
 namespace {
 
-fragLine line(int date, int time, int victim = 0, int killer = 1, int vw = 0, int kw = 0) {
-    fragLine f;
-    f.date = date;
-    f.time = time;
-    f.victim = victim;
-    f.killer = killer;
-    f.victimWeap = static_cast<int8_t>(vw);
-    f.killerWeap = static_cast<int8_t>(kw);
-    return f;
-}
-
 // The settings with a day of play that starts at `hour` o'clock.
 Settings dayStart(int hour = 6) {
     Settings s;
     s.dayStartsAt = hour;
     return s;
-}
-
-glblInfo runOf(const std::vector<fragLine>& lines) {
-    glblInfo g;
-    g.fragLines = lines;
-    g.fragLineCount = static_cast<int>(lines.size());
-    int players = 0;
-    for (const fragLine& f : lines) players = std::max({players, f.victim + 1, f.killer + 1});
-    g.plCount = players;
-    for (int p = 0; p < players; ++p) g.plNames.push_back(test::numbered("P", p));
-    g.mapCount = 1;
-    g.mapNames = {"DM-Deck16"};
-    return g;
 }
 
 int64_t dayOf(int date) { return dayOfStamp(date, 120000, 0); }
@@ -58,8 +35,9 @@ std::vector<PlayerDay> daysOfPlayer(const glblInfo& g, int n, const Settings& se
 
 TEST(Activity, DaysHoursAndWeekdaysByTheStampAndTheHourADayStarts) {
     // Monday 5 Oct 1998 evening into the night, Tuesday 06:00 starts a new day.
-    const glblInfo g = runOf({line(19981005, 210000), line(19981005, 215959), line(19981006, 12000),
-                              line(19981006, 55959), line(19981006, 60000), line(19981011, 230000)});
+    const glblInfo g = test::recordsOf({test::stampedFrag(19981005, 210000), test::stampedFrag(19981005, 215959),
+                                        test::stampedFrag(19981006, 12000), test::stampedFrag(19981006, 55959),
+                                        test::stampedFrag(19981006, 60000), test::stampedFrag(19981011, 230000)});
     const ServerActivity a = serverActivity(g, dayStart());
     ASSERT_EQ(a.days.size(), 3u);
     EXPECT_EQ(a.days[0].day, dayOf(19981005));
@@ -80,20 +58,22 @@ TEST(Activity, DaysHoursAndWeekdaysByTheStampAndTheHourADayStarts) {
 
 TEST(Activity, OutOfRangeClockFieldsCarryOverAsTheCalendarDoes) {
     // 23:60:00 is midnight of the next date; 24:30:00 is 00:30 of the next.
-    const ServerActivity a = serverActivity(runOf({line(19981005, 236000), line(19981005, 243000)}), dayStart(0));
+    const ServerActivity a = serverActivity(
+        test::recordsOf({test::stampedFrag(19981005, 236000), test::stampedFrag(19981005, 243000)}), dayStart(0));
     ASSERT_EQ(a.days.size(), 1u);
     EXPECT_EQ(a.days[0].day, dayOf(19981006));
     EXPECT_EQ(a.hours[0], 2);
 }
 
 TEST(Activity, StampsSteppingBackCountAsInOrder) {
-    std::vector<fragLine> lines = {line(19981005, 200000), line(19981007, 210000), line(19981005, 230000),
-                                   line(19981006, 10000),  line(19981004, 220000), line(19981007, 210500)};
-    const ServerActivity shuffled = serverActivity(runOf(lines), dayStart());
+    std::vector<fragLine> lines = {test::stampedFrag(19981005, 200000), test::stampedFrag(19981007, 210000),
+                                   test::stampedFrag(19981005, 230000), test::stampedFrag(19981006, 10000),
+                                   test::stampedFrag(19981004, 220000), test::stampedFrag(19981007, 210500)};
+    const ServerActivity shuffled = serverActivity(test::recordsOf(lines), dayStart());
     std::sort(lines.begin(), lines.end(), [](const fragLine& a, const fragLine& b) {
         return stampSeconds(a.date, a.time) < stampSeconds(b.date, b.time);
     });
-    const ServerActivity sorted = serverActivity(runOf(lines), dayStart());
+    const ServerActivity sorted = serverActivity(test::recordsOf(lines), dayStart());
     ASSERT_EQ(shuffled.days.size(), sorted.days.size());
     for (size_t i = 0; i < sorted.days.size(); ++i) {
         EXPECT_EQ(shuffled.days[i].day, sorted.days[i].day);
@@ -106,9 +86,10 @@ TEST(Activity, StampsSteppingBackCountAsInOrder) {
 TEST(Activity, PlayerDaysCountAsThePlayersPerMapFigures) {
     // suicide, death, frag, and a kill in which the victim held no weapon (the
     // killer's suicide) on one day; a death on the next
-    const glblInfo g =
-        runOf({line(19981005, 200000, 1, 1), line(19981005, 200100, 1, 0), line(19981005, 200200, 0, 1),
-               line(19981005, 200300, 0, 1, kWeapNone, 3), line(19981005, 200400, 2, 0), line(19981006, 200000, 1, 2)});
+    const glblInfo g = test::recordsOf(
+        {test::stampedFrag(19981005, 200000, 1, 1), test::stampedFrag(19981005, 200100, 1, 0),
+         test::stampedFrag(19981005, 200200, 0, 1), test::stampedFrag(19981005, 200300, 0, 1, kWeapNone, 3),
+         test::stampedFrag(19981005, 200400, 2, 0), test::stampedFrag(19981006, 200000, 1, 2)});
     const std::vector<PlayerDay> days = daysOfPlayer(g, 1);
     ASSERT_EQ(days.size(), 2u);
     EXPECT_EQ(days[0].day, dayOf(19981005));
@@ -123,13 +104,13 @@ TEST(Activity, PlayerDaysCountAsThePlayersPerMapFigures) {
     std::mt19937 rng(7);
     std::vector<fragLine> lines;
     for (int i = 0; i < 4000; ++i) {
-        fragLine f = line(19981001 + static_cast<int>(rng() % 20), static_cast<int>(rng() % 24) * 10000,
-                          static_cast<int>(rng() % 9), static_cast<int>(rng() % 9), static_cast<int>(rng() % 12) - 1,
-                          static_cast<int>(rng() % 12) - 1);
+        fragLine f = test::stampedFrag(19981001 + static_cast<int>(rng() % 20), static_cast<int>(rng() % 24) * 10000,
+                                       static_cast<int>(rng() % 9), static_cast<int>(rng() % 9),
+                                       static_cast<int>(rng() % 12) - 1, static_cast<int>(rng() % 12) - 1);
         f.map = i / 500 % 3;  // runs of lines on one map
         lines.push_back(f);
     }
-    glblInfo big = runOf(lines);
+    glblInfo big = test::recordsOf(lines);
     big.mapCount = 3;
     big.mapNames = {"A", "B", "C"};
     PlayerTable table;
@@ -158,11 +139,11 @@ TEST(Activity, TheRunsStepsCountAsTheChartsDo) {
         int time =
             static_cast<int>(rng() % 24) * 10000 + static_cast<int>(rng() % 60) * 100 + static_cast<int>(rng() % 60);
         if (i % 97 == 0) time = static_cast<int>(rng() % 1000000);  // minutes or seconds past 59, hours past 23
-        lines.push_back(line(19981001 + static_cast<int>(rng() % 9), time, static_cast<int>(rng() % 6),
-                             static_cast<int>(rng() % 6), static_cast<int>(rng() % 12) - 1,
-                             static_cast<int>(rng() % 12) - 1));
+        lines.push_back(test::stampedFrag(19981001 + static_cast<int>(rng() % 9), time, static_cast<int>(rng() % 6),
+                                          static_cast<int>(rng() % 6), static_cast<int>(rng() % 12) - 1,
+                                          static_cast<int>(rng() % 12) - 1));
     }
-    glblInfo g = runOf(lines);
+    glblInfo g = test::recordsOf(lines);
     const Settings five = dayStart(5);
     const ServerActivity counted = serverActivity(g, five);
     DaysAndHours(g, five);
@@ -191,7 +172,7 @@ TEST(Activity, TheRunsStepsCountAsTheChartsDo) {
 }
 
 TEST(Activity, NoFragLinesNoActivity) {
-    const ServerActivity a = serverActivity(runOf({}), dayStart());
+    const ServerActivity a = serverActivity(test::recordsOf({}), dayStart());
     EXPECT_TRUE(a.days.empty());
     EXPECT_EQ(a.incidents, 0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "fixtures.h"
 #include "model/records.h"
 #include "site/template.h"
 #include "test_util.h"
@@ -19,15 +20,6 @@ using zedo::test::captureFile;
 using zedo::test::occurrences;
 
 namespace {
-
-fragLine line(int date, int time, int victim = 0, int killer = 1) {
-    fragLine f;
-    f.date = date;
-    f.time = time;
-    f.victim = victim;
-    f.killer = killer;
-    return f;
-}
 
 // The date `days` days after 1 Oct 1998, as a stamp's date.
 int dateAfter(int days) {
@@ -128,7 +120,7 @@ TEST(Charts, DayChartCases) {
     for (int d = 0; d < 151; ++d) cases[2].playDays.push_back(d);
     for (const Case& c : cases) {
         std::vector<fragLine> lines;
-        for (int d : c.playDays) lines.push_back(line(dateAfter(d), 200000));
+        for (int d : c.playDays) lines.push_back(test::stampedFrag(dateAfter(d), 200000));
         const std::string svg = ChartRun(lines).days();
         const auto titles = barTitles(svg);
         ASSERT_EQ(titles.size(), c.bars) << c.name;
@@ -142,7 +134,8 @@ TEST(Charts, DayChartCases) {
 
 TEST(Charts, ADayWithoutPlayIsAGapAndTheBarsKeepTheirPlaces) {
     // Days 0 and 40 of 41: the first bar at the left, the last at the right.
-    const std::string svg = ChartRun({line(dateAfter(0), 200000), line(dateAfter(40), 200000)}).days();
+    const std::string svg =
+        ChartRun({test::stampedFrag(dateAfter(0), 200000), test::stampedFrag(dateAfter(40), 200000)}).days();
     const std::regex x(R"re(<rect class="zs-bar" x="([0-9.]+)")re");
     std::vector<double> xs;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), x); it != std::sregex_iterator(); ++it)
@@ -154,8 +147,9 @@ TEST(Charts, ADayWithoutPlayIsAGapAndTheBarsKeepTheirPlaces) {
 }
 
 TEST(Charts, StampsSteppingBackGiveTheSameCharts) {
-    std::vector<fragLine> lines = {line(19981005, 200000), line(19981007, 210000), line(19981005, 230000),
-                                   line(19981006, 10000), line(19981004, 220000, 1, 0)};
+    std::vector<fragLine> lines = {test::stampedFrag(19981005, 200000), test::stampedFrag(19981007, 210000),
+                                   test::stampedFrag(19981005, 230000), test::stampedFrag(19981006, 10000),
+                                   test::stampedFrag(19981004, 220000, 1, 0)};
     ChartRun back(lines);
     std::sort(lines.begin(), lines.end(), [](const fragLine& a, const fragLine& b) {
         return stampSeconds(a.date, a.time) < stampSeconds(b.date, b.time);
@@ -171,7 +165,7 @@ TEST(Charts, HourChartHas24BarsAndNamesAnHourWithoutPlay) {
     std::vector<fragLine> lines;
     for (int h = 0; h < 24; ++h)
         if (h != 6)
-            for (int n = 0; n < (h == 21 ? 5 : 1); ++n) lines.push_back(line(19981005, h * 10000 + n));
+            for (int n = 0; n < (h == 21 ? 5 : 1); ++n) lines.push_back(test::stampedFrag(19981005, h * 10000 + n));
     const std::string svg = ChartRun(lines).hours();
     const auto titles = barTitles(svg);
     ASSERT_EQ(titles.size(), 24u);
@@ -187,8 +181,9 @@ TEST(Charts, HourChartHas24BarsAndNamesAnHourWithoutPlay) {
 
 TEST(Charts, WeekdayChartByteForByte) {
     // Monday twice, Sunday once; the week starts on Monday.
-    const std::string svg =
-        ChartRun({line(19981005, 200000), line(19981005, 210000), line(19981011, 210000)}).weekdays();
+    const std::string svg = ChartRun({test::stampedFrag(19981005, 200000), test::stampedFrag(19981005, 210000),
+                                      test::stampedFrag(19981011, 210000)})
+                                .weekdays();
     EXPECT_EQ(svg,
               "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"zs-chart zs-chart-weekdays\" role=\"img\" "
               "viewBox=\"0 0 480 174\" width=\"100%\" preserveAspectRatio=\"xMidYMid meet\" font-size=\"12\">\n"
@@ -235,7 +230,8 @@ TEST(Charts, WeekdayChartByteForByte) {
 
 TEST(Charts, PlayerChartOfOnePlayerWithOneDay) {
     // P1: a frag, a death and a suicide on one evening.
-    ChartRun r({line(19981005, 200000, 0, 1), line(19981005, 200100, 1, 0), line(19981005, 200200, 1, 1)});
+    ChartRun r({test::stampedFrag(19981005, 200000, 0, 1), test::stampedFrag(19981005, 200100, 1, 0),
+                test::stampedFrag(19981005, 200200, 1, 1)});
     r.records[1].name = "<b>Tom & \"Jerry\"";
     const std::string svg = r.player(1);
     EXPECT_EQ(occurrences(svg, "<circle "), 1u);
@@ -257,7 +253,7 @@ TEST(Charts, PlayerChartShowsTheLast60DaysPlayedWithLabelsApart) {
         std::vector<fragLine> lines;
         for (int d = 0; d < played; ++d) {
             // every third day off: days played, not calendar days
-            lines.push_back(line(dateAfter(d + d / 2), 200000, d % 2, 1 - d % 2));
+            lines.push_back(test::stampedFrag(dateAfter(d + d / 2), 200000, d % 2, 1 - d % 2));
         }
         const std::string svg = ChartRun(lines).player(0);
         const size_t shown = static_cast<size_t>(std::min(played, 60));
@@ -271,7 +267,8 @@ TEST(Charts, PlayerChartShowsTheLast60DaysPlayedWithLabelsApart) {
 
 TEST(Charts, DayLabelsStayApartForEveryNumberOfDays) {
     for (int span = 1; span <= 130; ++span) {
-        const std::string svg = ChartRun({line(dateAfter(0), 200000), line(dateAfter(span - 1), 200000)}).days();
+        const std::string svg =
+            ChartRun({test::stampedFrag(dateAfter(0), 200000), test::stampedFrag(dateAfter(span - 1), 200000)}).days();
         expectLabelsApart(svg, "span " + std::to_string(span));
         EXPECT_FALSE(axisLabels(svg).empty()) << span;
     }
@@ -286,7 +283,7 @@ TEST(Charts, NothingToShowWritesNothing) {
 }
 
 TEST(Charts, KeywordsWriteTheCharts) {
-    ChartRun r({line(19981005, 200000)});
+    ChartRun r({test::stampedFrag(19981005, 200000)});
     pathSet paths;
     for (const char* k : {"ChartDays", "ChartHours", "ChartWeekdays", "PlayerChartDays"}) {
         const std::string out = captureFile([&](std::FILE* o) {

@@ -150,6 +150,37 @@ inline std::string frag(const std::string& stamp, const std::string& map, const 
                      .killerAlt = killerAlt});
 }
 
+// A frag line of records built by hand: its stamp, victim and killer, and
+// the weapons of both (0 where not given).
+inline zedo::fragLine stampedFrag(int date, int time, int victim = 0, int killer = 1, int victimWeap = 0,
+                                  int killerWeap = 0) {
+    zedo::fragLine f;
+    f.date = date;
+    f.time = time;
+    f.victim = victim;
+    f.killer = killer;
+    f.victimWeap = static_cast<int8_t>(victimWeap);
+    f.killerWeap = static_cast<int8_t>(killerWeap);
+    return f;
+}
+
+// The records of a read of `lines` on one map, DM-Deck16: players P0, P1,
+// ... as many as `players`, or as the lines name where it is -1.
+inline zedo::glblInfo recordsOf(const std::vector<zedo::fragLine>& lines, int players = -1) {
+    zedo::glblInfo g;
+    g.fragLines = lines;
+    g.fragLineCount = static_cast<int>(lines.size());
+    if (players < 0) {
+        players = 0;
+        for (const zedo::fragLine& f : lines) players = std::max({players, f.victim + 1, f.killer + 1});
+    }
+    g.plCount = players;
+    for (int p = 0; p < players; ++p) g.plNames.push_back(numbered("P", p));
+    g.mapCount = 1;
+    g.mapNames = {"DM-Deck16"};
+    return g;
+}
+
 // The log that the generator writes for `o`; empty when it fails.
 inline std::string generatedLog(const genlog::Options& o) {
     bool ok = false;

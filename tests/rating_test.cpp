@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/dates.h"
+#include "fixtures.h"
 #include "log_reader_util.h"
 #include "model/records.h"
 #include "stats/workers.h"
@@ -16,26 +17,6 @@
 using namespace zedo;
 
 namespace {
-
-fragLine kill(int date, int time, int victim, int killer) {
-    fragLine f;
-    f.date = date;
-    f.time = time;
-    f.victim = victim;
-    f.killer = killer;
-    return f;
-}
-
-glblInfo runOf(const std::vector<fragLine>& lines, int players) {
-    glblInfo g;
-    g.fragLines = lines;
-    g.fragLineCount = static_cast<int>(lines.size());
-    g.plCount = players;
-    for (int p = 0; p < players; ++p) g.plNames.push_back(test::numbered("P", p));
-    g.mapCount = 1;
-    g.mapNames = {"DM-Deck16"};
-    return g;
-}
 
 int64_t dayOf(int date) { return dayOfStamp(date, 120000, 0); }
 
@@ -56,9 +37,11 @@ TEST(Rating, GlickmansExample) {
 // belongs to it) and once on Tuesday; player 1's suicide is no game. The
 // figures are the formulas worked by hand.
 TEST(Rating, OneSidedPairByTheFormulas) {
-    const glblInfo g = runOf({kill(19981005, 210000, 1, 0), kill(19981005, 230000, 1, 0), kill(19981006, 20000, 1, 0),
-                              kill(19981006, 30000, 1, 1), kill(19981006, 200000, 1, 0)},
-                             2);
+    const glblInfo g =
+        test::recordsOf({test::stampedFrag(19981005, 210000, 1, 0), test::stampedFrag(19981005, 230000, 1, 0),
+                         test::stampedFrag(19981006, 20000, 1, 0), test::stampedFrag(19981006, 30000, 1, 1),
+                         test::stampedFrag(19981006, 200000, 1, 0)},
+                        2);
     const auto ratings = rateByDay(g, Settings{});
     ASSERT_EQ(ratings->periods, 2);
     EXPECT_EQ(ratings->lastDay, dayOf(19981006));
@@ -86,9 +69,10 @@ TEST(Rating, OneSidedPairByTheFormulas) {
 // A day on which a player did not play grows their deviation; a calendar day
 // on which nobody played is no period at all; a player never met stays new.
 TEST(Rating, IdleDaysGrowTheDeviationOnlyOnDaysOfPlay) {
-    const glblInfo g = runOf({kill(19981005, 200000, 1, 0), kill(19981006, 200000, 3, 2), kill(19981020, 200000, 2, 3),
-                              kill(19981021, 200000, 0, 1)},
-                             5);
+    const glblInfo g =
+        test::recordsOf({test::stampedFrag(19981005, 200000, 1, 0), test::stampedFrag(19981006, 200000, 3, 2),
+                         test::stampedFrag(19981020, 200000, 2, 3), test::stampedFrag(19981021, 200000, 0, 1)},
+                        5);
     const auto ratings = rateByDay(g, Settings{});
     ASSERT_EQ(ratings->periods, 4);
     const PlayerRating& a = ratings->players[0];
@@ -128,14 +112,14 @@ TEST(Rating, OrderWithinADayAndTheSplitChangeNoBit) {
             const unsigned players = day < 3 ? 40 : 25;
             const int victim = static_cast<int>(rng() % players);
             const int killer = rng() % 20 == 0 ? victim : static_cast<int>(rng() % players);
-            lines.push_back(kill(19981005 + day, 100000 + i % 100 * 100, victim, killer));
+            lines.push_back(test::stampedFrag(19981005 + day, 100000 + i % 100 * 100, victim, killer));
         }
     }
-    const glblInfo plain = runOf(lines, 40);
+    const glblInfo plain = test::recordsOf(lines, 40);
     for (int day = 0; day < 6; ++day) {
         std::shuffle(lines.begin() + day * 3000, lines.begin() + (day + 1) * 3000, rng);
     }
-    const glblInfo shuffled = runOf(lines, 40);
+    const glblInfo shuffled = test::recordsOf(lines, 40);
     const auto a = rateByDay(plain, Settings{});
     Workers split;
     split.threads = 4;
