@@ -26,12 +26,10 @@ std::string folderName(const std::string& folder) {
 }
 
 // The mode of the site's files: the main page's, or what a new page gets.
-mode_t siteFileMode(const pathSet& paths) {
+mode_t siteFileMode(const pathSet& paths, const FileTransaction& files) {
     struct stat st {};
     if (::lstat(paths.pageFile[0].c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0666;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+    return files.newFileMode();
 }
 
 }  // namespace
@@ -126,11 +124,11 @@ void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
     // read for the first time and the player pages, which the index lists.
     if (builder_.pieces() == 0) {
         if (newBytes_.seenChanged || index.pages != before) {
-            stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), siteFileMode(paths));
+            stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), siteFileMode(paths, files));
         }
         return;
     }
-    const mode_t mode = siteFileMode(paths);
+    const mode_t mode = siteFileMode(paths, files);
     SegmentEntry entry;
     entry.file = segmentFileName(index.segments.size() + 1);
     entry.lines = builder_.lines();

@@ -18,10 +18,10 @@ constexpr size_t kFileBuffer = size_t{1} << 16;
 
 // Gives the new file the mode of the file it replaces, and its owner and
 // group as far as the process may set them. A file that replaces a link or
-// no file gets the mode of a new file.
-void keepOwnerAndMode(int fd, const FileTarget& where) {
+// no file gets `newFileMode`, the mode of a new file.
+void keepOwnerAndMode(int fd, const FileTarget& where, mode_t newFileMode) {
     if (!where.exists || !S_ISREG(where.status.st_mode)) {
-        ::fchmod(fd, newFileMode());
+        ::fchmod(fd, newFileMode);
         return;
     }
     if (::fchown(fd, where.status.st_uid, where.status.st_gid) != 0) {
@@ -57,12 +57,6 @@ struct StagedFile::Sink {
     }
 };
 
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 StagedFile::StagedFile(FileTransaction& files) : files_(files), sink_(std::make_unique<Sink>()) {}
 
 StagedFile::~StagedFile() {
@@ -76,7 +70,7 @@ int StagedFile::open() {
     files_.removeStaleTemporaries(where_.folder);
     const int fd = files_.createTemporary(where_.folder, temporary_);
     if (fd < 0) return errno;
-    keepOwnerAndMode(fd, where_);
+    keepOwnerAndMode(fd, where_, files_.newFileMode());
     sink_->fd = fd;
     file_ = ::fopencookie(sink_.get(), "w", cookie_io_functions_t{nullptr, Sink::write, nullptr, Sink::close});
     if (!file_) {

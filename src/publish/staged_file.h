@@ -56,8 +56,4 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// The permissions a newly created file gets: read and write for all, less
-// the process's umask.
-mode_t newFileMode();
-
 }  // namespace zedo

@@ -2,6 +2,8 @@
 // commit with its journal.
 #include "publish/transaction.h"
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,8 +38,20 @@ private:
     sigset_t old_;
 };
 
+namespace {
+
+// Read and write for all, less the process's umask (read by setting it and
+// back: on one thread only).
+mode_t umaskedFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
 FileTransaction::FileTransaction(FileSystem& disk, std::string root, bool siteLocked)
-    : disk_(disk), root_(std::move(root)), siteLocked_(siteLocked) {
+    : disk_(disk), root_(std::move(root)), siteLocked_(siteLocked), newFileMode_(umaskedFileMode()) {
     watchedBefore_ = watchForStopSignals(&view_);
 }
 

@@ -17,6 +17,8 @@
 // through the transaction's FileSystem, which the tests may replace.
 #pragma once
 
+#include <sys/types.h>
+
 #include <deque>
 #include <mutex>
 #include <string>
@@ -66,6 +68,11 @@ public:
     void siteLocked(bool locked);
     // The file system the commit uses.
     FileSystem& disk() { return disk_; }
+    // The permissions a newly created file gets: read and write for all,
+    // less the process's umask as it was when the transaction was made. Read
+    // once there, on the run's one thread: reading the umask sets it for a
+    // moment, which threads writing files at once must not do.
+    mode_t newFileMode() const { return newFileMode_; }
 
     // The open folder of the file named `file`, found as folders.h says.
     // 0 with `fd` (valid while the transaction lives) and `key` set, or an
@@ -130,6 +137,7 @@ private:
     std::string root_;
     std::string siteKey_;  // the folder of the journal
     bool siteLocked_ = false;
+    mode_t newFileMode_;
     // The player pages may be created on several threads at once. Recursive,
     // as a commit that holds it makes files too.
     std::recursive_mutex lock_;

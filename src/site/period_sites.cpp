@@ -97,7 +97,7 @@ void stageCopy(FileTransaction& files, const std::string& from, const std::strin
     std::string temporary;
     const int fd = files.createTemporary(where.folder, temporary);
     if (fd < 0) cannotWrite(to, to, "cannot write", errno);
-    ::fchmod(fd, where.exists ? where.status.st_mode & 07777 : newFileMode());
+    ::fchmod(fd, where.exists ? where.status.st_mode & 07777 : files.newFileMode());
     int err = 0;
     if (writeAll(fd, bytes.data(), bytes.size(), &err) < bytes.size() && err == 0) err = EIO;
     if (::close(fd) != 0 && err == 0) err = errno;  // the commit forces it to disk
