@@ -80,6 +80,29 @@ protected:
     PlayerList players;
 };
 
+// The site is rated only where a template shows the rating: a keyword that
+// writes what the rating gives, not the link to its page nor a line that
+// only looks like one.
+TEST_F(Template, ShowsRatingWhereAKeywordOfTheRatingStands) {
+    const struct {
+        std::string text;
+        bool shows;
+    } cases[] = {
+        {"<!--Zedo TableRatingTop-->\n", true},
+        {"<p>\n<!--Zedo PlayerChartRating-->\n", true},
+        {"<!--Zedo TablePlayerRivals-->\n", true},
+        {"<!--Zedo LinkRating-->\n<!--Zedo Players-->\n", false},
+        {"<p>TableRatingTop</p>\n <!--Zedo TableRating-->\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile("t.html", c.text);
+        EXPECT_EQ(showsRating("t.html"), c.shows);
+    }
+    EXPECT_FALSE(showsRating("missing.html"));
+}
+
 TEST_F(Template, LinesWithoutTheExactMarkerAreCopiedByteForByte) {
     const std::string tmpl =
         "<html>\r\n"

@@ -144,7 +144,7 @@ void statisticsAndPages(
     g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
-    g.ratings = rateByDay(g, settings, workers);
+    if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);

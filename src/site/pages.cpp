@@ -115,6 +115,13 @@ bool hasRatingPage(const pathSet& paths) {
 
 }  // namespace
 
+bool siteShowsRating(const pathSet& paths) {
+    if (hasRatingPage(paths)) return true;
+    for (const std::string& name : paths.pageHead)
+        if (showsRating(name)) return true;
+    return false;
+}
+
 void RatingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                 PageCursor& cursor) {
     if (!g.ratings || !hasRatingPage(paths)) return;

@@ -39,6 +39,10 @@ void RankingDiffMatrixPage(PageOutput& out, pathSet& paths, const Settings& sett
 // The frag matrix page (kPageFragMatrix).
 void RankingFragMatrixPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                            PageCursor& cursor);
+// Whether the site shows the skill rating: it has the rating page's
+// template, or a page template names a keyword of the rating. A site whose
+// templates show none is not rated, and its statistics data has no rating.
+bool siteShowsRating(const pathSet& paths);
 // The rating page beside the main page (the main page's name with "Rating"
 // before ".html"), from the template named so beside the main page's; only
 // when that template is there, so a site without it gets no page and no

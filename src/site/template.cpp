@@ -62,6 +62,7 @@ struct Keyword {
     void (*action)(Expansion&);
     bool showsPlayer = false;      // shows the player at curPlayer: nothing without one
     bool reordersPlayers = false;  // sorts the player array (or sets its links)
+    bool showsRating = false;      // writes what the skill rating gives (nothing without it)
 };
 
 void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
@@ -160,14 +161,15 @@ constexpr Keyword kKeywords[] = {
     {"SiteTitle", [](Expansion& e) { std::fprintf(e.out, "%s\n", htmlEscape(siteTitle(e.settings)).c_str()); }},
     // the skill rating
     {"LinkRating", [](Expansion& e) { writeLink(e.out, ratingPageLink(e.paths)); }},
-    {"TableRatingTop", [](Expansion& e) { TableRating(e.out, e.paths, e.g, kRatingTopRows); }},
-    {"TableRatingClimbers", [](Expansion& e) { TableRatingClimbers(e.out, e.paths, e.g); }},
-    {"TableRating", [](Expansion& e) { TableRating(e.out, e.paths, e.g, 0); }},
+    {"TableRatingTop", [](Expansion& e) { TableRating(e.out, e.paths, e.g, kRatingTopRows); }, false, false, true},
+    {"TableRatingClimbers", [](Expansion& e) { TableRatingClimbers(e.out, e.paths, e.g); }, false, false, true},
+    {"TableRating", [](Expansion& e) { TableRating(e.out, e.paths, e.g, 0); }, false, false, true},
     {"PlayerRatingCard", [](Expansion& e) { PlayerRatingCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
-     true},
-    {"PlayerChartRating", [](Expansion& e) { PlayerChartRating(e.out, e.g, e.players, e.cursor.curPlayer); }, true},
+     true, false, true},
+    {"PlayerChartRating", [](Expansion& e) { PlayerChartRating(e.out, e.g, e.players, e.cursor.curPlayer); }, true,
+     false, true},
     {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
-     true},
+     true, false, true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -289,7 +291,13 @@ void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths
     keyLine(line, out, paths, settings, g, players, cursor, kPageMain);
 }
 
-bool expandsSideBySide(const std::string& templateName) {
+namespace {
+
+// Calls `each` with the keyword of every marker line of the template
+// `templateName` (-1 for an unknown one) until it returns false. False when
+// the template cannot be opened or read, or `each` stopped.
+template <class Each>
+bool forEachKeyword(const std::string& templateName, Each&& each) {
     std::FILE* in = nullptr;
     if (openTemplate(templateName, in) != 0) return false;
     const FilePtr file(in);
@@ -298,10 +306,25 @@ bool expandsSideBySide(const std::string& templateName) {
     const size_t m = markerLength();
     while (reader.next(piece)) {
         if (!isMarkerLine(piece)) continue;
-        const int k = findKeyword(asCString(piece.size() > m ? piece.substr(m) : std::string_view{}));
-        if (k < 0 || kKeywords[static_cast<size_t>(k)].reordersPlayers) return false;
+        if (!each(findKeyword(asCString(piece.size() > m ? piece.substr(m) : std::string_view{})))) return false;
     }
     return !reader.error();
+}
+
+}  // namespace
+
+bool expandsSideBySide(const std::string& templateName) {
+    return forEachKeyword(templateName,
+                          [](int k) { return k >= 0 && !kKeywords[static_cast<size_t>(k)].reordersPlayers; });
+}
+
+bool showsRating(const std::string& templateName) {
+    bool shows = false;
+    forEachKeyword(templateName, [&](int k) {
+        shows = k >= 0 && kKeywords[static_cast<size_t>(k)].showsRating;
+        return !shows;
+    });
+    return shows;
 }
 
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,

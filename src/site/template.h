@@ -23,6 +23,9 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
 // lines name only keywords that print nothing on the console and change no
 // record (no player list, no unknown keyword).
 bool expandsSideBySide(const std::string& templateName);
+// Whether the template `templateName` has a marker line of a keyword that
+// shows the skill rating (false when it cannot be read: its page reports).
+bool showsRating(const std::string& templateName);
 // Writes what the keyword of the marker line `line` names (a console message
 // for an unknown keyword). The player list keywords re-sort the players.
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
