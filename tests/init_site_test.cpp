@@ -27,17 +27,19 @@ TEST(InitSite, ZoCfgListsEverySettingWithItsDefault) {
         }
     }
     // What is on differs from the defaults: only the periods and the archive,
-    // which have none; the archive beside the site's folder.
+    // which have none (the archive beside the site's folder), and the player
+    // pages named after the players.
     size_t on = 0;
     for (size_t at = 0; at < cfg.size(); at = cfg.find('\n', at) + 1) {
         if (cfg.compare(at, 4, "set ") == 0) {
-            EXPECT_TRUE(cfg.compare(at, 11, "set period ") == 0 || cfg.compare(at, 12, "set archive ") == 0)
+            EXPECT_TRUE(cfg.compare(at, 11, "set period ") == 0 || cfg.compare(at, 12, "set archive ") == 0 ||
+                        cfg.compare(at, 23, "set PlayerPages byname\n") == 0)
                 << cfg.substr(at, cfg.find('\n', at) - at);
             ++on;
         }
         if (cfg.find('\n', at) == std::string::npos) break;
     }
-    EXPECT_EQ(on, 3u);
+    EXPECT_EQ(on, 4u);
     EXPECT_NE(cfg.find("\nset archive ../stats.archive/\n"), std::string::npos);
     EXPECT_TRUE(zedo::kCfgSettings[zedo::kSetPeriod].fallback.empty());
 }

@@ -37,6 +37,9 @@ public:
     // The bytes of segment `k` of the index, read again and checked against
     // the index; a fault as at the open.
     std::string segment(size_t k) const;
+    // The bytes of the file `name` of the folder; `missing` (and nothing
+    // read) when it is not there. A fault as at the open.
+    std::string readIfThere(std::string_view name, bool& missing) const { return readFile(name, true, missing); }
     // The path of a file of the folder, for messages.
     std::string pathOf(std::string_view name) const;
 

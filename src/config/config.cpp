@@ -212,6 +212,12 @@ private:
             case kSetDir: dirLine_ = {lineNo, std::string(line)}; break;
             case kSetPlDir: plDirLine_ = {lineNo, std::string(line)}; break;
             case kSetTitle: checkText(value, lineNo, line); break;
+            case kSetPlayerPages:
+                if (value != "byname" && value != "numbered") {
+                    settings_.playerPages = "numbered";
+                    warn(lineNo, line, "PlayerPages is byname or numbered; using numbered");
+                }
+                break;
             default: break;
         }
     }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "archive/archive_log.h"
+#include "archive/page_names_file.h"
 #include "base/diag.h"
 #include "config/config.h"
 #include "main/process.h"
@@ -75,7 +76,15 @@ ArchiveRun::ArchiveRun(const pathSet& paths, FileTransaction& files, int threads
       newBytes_(findNewBytes(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles,
                              store_.index().sources, store_.index().seen, threads)),
       chunks_(store_),
-      builder_(chunks_.names()) {}
+      builder_(chunks_.names()) {
+    bool missing = false;
+    const std::string bytes = store_.readIfThere(kPageNamesFileName, missing);
+    if (missing) return;  // an archive of numbered pages, or of no run yet
+    const ArchiveRead r = decodePageNames(bytes, pageNames_);
+    if (!r.ok())
+        store_.fault(kPageNamesFileName,
+                     std::string(archiveFaultText(r.fault)) + (r.detail.empty() ? "" : " (" + r.detail + ")"));
+}
 
 ArchiveRun::~ArchiveRun() = default;
 
@@ -120,6 +129,10 @@ void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
     index.pages = listedPages(index.pages, files.stagedNames(FileKind::kPlayerPage), stale_);
     std::vector<std::string> before = store_.index().pages;
     std::sort(before.begin(), before.end());
+    // The page names given for the first time, before the index.
+    if (pageNames_.newSince() > 0)
+        stageArchiveFile(files, store_.pathOf(kPageNamesFileName), encodePageNames(pageNames_),
+                         siteFileMode(paths, files));
     // Nothing new: the archive stays as it is, but for the compressed files
     // read for the first time and the player pages, which the index lists.
     if (builder_.pieces() == 0) {

@@ -8,6 +8,7 @@
 #include "archive/archive_chunks.h"
 #include "archive/archive_store.h"
 #include "archive/new_bytes.h"
+#include "model/page_address.h"
 #include "model/records.h"
 #include "publish/transaction.h"
 #include "reader/log_reader.h"
@@ -27,6 +28,9 @@ public:
 
     // Sets the reader to read the archive, then the new bytes of the logs.
     void readingOptions(LogReadOptions& options);
+    // The page names given to the players by every run before (an empty
+    // book without that file); the names this run gives are added to it.
+    PageNameBook& pageNames() { return pageNames_; }
     // Once every page is staged: stages the new segment and the new index
     // in `files`, when the logs had anything new or the player pages differ
     // from those the archive lists.
@@ -42,6 +46,7 @@ private:
     ArchiveChunks chunks_;
     SegmentBuilder builder_;
     std::vector<std::string> stale_;  // the player pages to remove after the commit
+    PageNameBook pageNames_;
 };
 
 // Makes the archive folder when it is not there yet (its parent must be),

@@ -22,6 +22,7 @@
 #include "config/config.h"
 #include "main/archive_run.h"
 #include "main/process.h"
+#include "model/page_address.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "publish/recovery.h"
@@ -30,6 +31,7 @@
 #include "reader/log_reader.h"
 #include "site/page_target.h"
 #include "site/pages.h"
+#include "site/period_links.h"
 #include "site/period_sites.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
@@ -152,6 +154,7 @@ void statisticsAndPages(
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
+    recordSitePages(g, players, period);                // for the other sites' links to the pages
     playerPages(out, paths, settings, g, players, cursor);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
@@ -170,6 +173,7 @@ void periodSites(PageOutput& out, const pathSet& paths, const Settings& settings
         pathSet sitePaths = periodPaths(paths, period.name);
         preparePeriodSite(paths, sitePaths, folders);
         glblInfo site = base;
+        site.sitePages = g.sitePages;  // the whole log's pages known by now
         periodRecords(g, static_cast<int>(k), site);
         statisticsAndPages(out, sitePaths, settings, site, static_cast<int>(k), workers);
         periodDone(g, site);
@@ -296,10 +300,17 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     }
     reportUnusedNameRules(paths, settings);
     std::fflush(stdout);
+    const Workers workers = Workers::forRun(threads);
+    if (settings.pagesByName()) {
+        // Each player's page name, given once for the run (and kept in the
+        // archive, when there is one, for every later run).
+        PageNameBook thisRun;
+        g.plPages = playerPageNames(g.plNames, archive ? archive->pageNames() : thisRun);
+    }
     findPeriods(settings, g);
+    findSitePages(g, settings, workers);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
-    const Workers workers = Workers::forRun(threads);
     PageOutput out{files, threads};
     // One run per site at a time: without an archive, a later run waits once
     // the whole log's statistics are done, with its logs read, so a run held

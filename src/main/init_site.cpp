@@ -75,7 +75,14 @@ constexpr std::string_view kSiteCfg =
     "// One player with several names: the first name, exactly as it is to be\n"
     "// shown, then the other names (or patterns), separated by /.\n"
     "// Merging names changes the player numbers: remove the old player pages.\n"
-    "//set alias Mephisto/Meph/[CZ]Meph*\n";
+    "//set alias Mephisto/Meph/[CZ]Meph*\n"
+    "\n"
+    "// The player pages' names: byname names each page after its player\n"
+    "// (players/ZedoStatsPlayer-john.html), an address that stays with the player\n"
+    "// for life (docs/setup.md); numbered (the default) numbers them in order of\n"
+    "// first appearance, which changes when old logs go.\n"
+    "//set PlayerPages numbered\n"
+    "set PlayerPages byname\n";
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 fs::path programFolder() {

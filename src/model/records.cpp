@@ -16,7 +16,11 @@ void plyrInfoInit(PlayerTable& table, int count) {
     }
 }
 
-std::string playerPageName(const std::string& base, int index) { return base + std::to_string(index) + ".html"; }
+std::string playerPageName(const glblInfo& g, const std::string& base, int index) {
+    if (index >= 0 && static_cast<size_t>(index) < g.plPages.size())
+        return base + "-" + g.plPages[static_cast<size_t>(index)] + ".html";
+    return base + std::to_string(index) + ".html";
+}
 
 void matrixInit(glblInfo& g) {
     const int n = g.rankCount > 0 ? g.rankCount : 0;

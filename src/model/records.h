@@ -79,6 +79,8 @@ struct Settings {
     int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page
     bool maxStatPlayersSet = false;                         // MaxPlayers was set (and is echoed)
     NameRules nameRules;                                    // the ignore and alias settings
+    std::string playerPages;  // "set PlayerPages": "byname" names the player pages after the players
+    bool pagesByName() const { return playerPages == "byname"; }
 };
 
 // A player's name spelled otherwise than on the player's line before (letter
@@ -223,6 +225,13 @@ struct glblInfo {
     std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
+    // Player number -> the name of its page after the player base and a dash
+    // ("set PlayerPages byname"; the same player has the same one in every
+    // site of the run); empty: the pages are numbered.
+    std::vector<std::string> plPages;
+    // Per period (in order), then for the whole log: the page names of the
+    // players with a page there, sorted; only with named pages and periods.
+    std::vector<std::vector<std::string>> sitePages;
 };
 
 // The page being written, as the page writers hand it to the keywords and
@@ -316,8 +325,9 @@ struct pathSet {
 };
 
 // The name of the page of player number `index`: `base` (plLinkBase for the
-// link to it, plFileBase for its file), the number and ".html".
-std::string playerPageName(const std::string& base, int index);
+// link to it, plFileBase for its file), then the number, or a dash and the
+// player's page name of g.plPages, and ".html".
+std::string playerPageName(const glblInfo& g, const std::string& base, int index);
 
 // ---- record initialisation ----
 void glblInfoInit(glblInfo& g);

@@ -84,7 +84,7 @@ void PlayerStatsPages(PageOutput& out, pathSet& paths, const Settings& settings,
         return;
     }
     for (int i = 0; i < count; ++i) {
-        const std::string target = playerPageName(paths.plFileBase, players[i]->index);
+        const std::string target = playerPageName(g, paths.plFileBase, players[i]->index);
         writePage(out.files, target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, FileKind::kPlayerPage, paths,
                   settings, g, players, cursor, [&] { cursor.curPlayer = i; });
     }

@@ -182,7 +182,7 @@ private:
         bool failed = false;
         Expanded page = take(i, failed);
         if (failed) stageWritten(i);
-        const std::string target = playerPageName(paths_.plFileBase, players_[static_cast<size_t>(i)]->index);
+        const std::string target = playerPageName(g_, paths_.plFileBase, players_[static_cast<size_t>(i)]->index);
         if (!page.ok) {
             stageWritten(i);
             writePage(files_, target, templateName_, kPlayerOpenError, FileKind::kPlayerPage, paths_, settings_, g_,

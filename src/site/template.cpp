@@ -152,7 +152,11 @@ constexpr Keyword kKeywords[] = {
     {"PlayerCard", [](Expansion& e) { PlayerCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); }, true},
     {"TableRecords", [](Expansion& e) { TableRecords(e.out, e.paths, e.g); }},
     {"TableAwards", [](Expansion& e) { TableAwards(e.out, e.paths, e.g); }},
-    {"PeriodLinks", [](Expansion& e) { PeriodLinks(e.out, e.paths, e.g, e.cursor.currentPeriod, e.page); }},
+    {"PeriodLinks",
+     [](Expansion& e) {
+         const plyrInfo* p = e.page == kPagePlayerStats ? currentPlayer(e.players, e.cursor.curPlayer) : nullptr;
+         PeriodLinks(e.out, e.paths, e.g, e.cursor.currentPeriod, e.page, p ? p->index : -1);
+     }},
     {"ChartDays", [](Expansion& e) { ChartDays(e.out, e.g, e.settings); }},
     {"ChartHours", [](Expansion& e) { ChartHours(e.out, e.g, e.settings); }},
     {"ChartWeekdays", [](Expansion& e) { ChartWeekdays(e.out, e.g, e.settings); }},

@@ -131,6 +131,11 @@ void copyPeriod(const glblInfo& g, int from, glblInfo& out) {
         out.plNames.push_back(spelling[n] >= 0 ? g.spellingTexts[static_cast<size_t>(spelling[n])]
                                                : g.plNames[static_cast<size_t>(oldPlayer[n])]);
     }
+    // A player's page has the name it has in the whole log's site.
+    out.plPages.clear();
+    if (!g.plPages.empty()) {
+        for (const int old : oldPlayer) out.plPages.push_back(g.plPages[static_cast<size_t>(old)]);
+    }
 }
 
 }  // namespace
@@ -146,6 +151,7 @@ void periodRecords(glblInfo& g, int k, glblInfo& out) {
         g.fragLines.clear();
         out.plNames = g.plNames;
         out.mapNames = g.mapNames;
+        out.plPages = g.plPages;
     }
     countAndDate(out);
 }

@@ -20,7 +20,7 @@ void PlayerLinkData(std::FILE* out, const pathSet& paths, const glblInfo& g, con
     std::fprintf(out, "<script type=\"application/json\" id=\"zedo-players\">{");
     for (size_t i = 0; i < listed; ++i) {
         const plyrInfo& p = *players[i];
-        const std::string link = playerPageName(paths.plLinkBase, p.index);
+        const std::string link = playerPageName(g, paths.plLinkBase, p.index);
         std::fprintf(out, "%s\n%s:%s", i == 0 ? "" : ",", jsonString(p.name, JsonStringForm::kAsciiEscapes).c_str(),
                      jsonString(link, JsonStringForm::kAsciiEscapes).c_str());
     }

@@ -15,13 +15,13 @@ namespace zedo {
 
 namespace {
 
-void writePlayerRow(std::FILE* out, const pathSet& paths, plyrInfo& p) {
+void writePlayerRow(std::FILE* out, const pathSet& paths, const glblInfo& g, plyrInfo& p) {
     std::fprintf(out, "    <tr>\n");
     std::fprintf(out, "      <td align=right nowrap><small>%4.1f%%</small></td>\n", p.netto);
     std::fprintf(out, "      <td align=center bgcolor=#581C3E ><small>%d</small></td>\n", p.incSum);
-    // The link only depends on the link base and the player number, so it is
+    // The link only depends on the link base and the player, so it is
     // built in both link modes: a list never writes an empty link.
-    p.plLink = playerPageName(paths.plLinkBase, p.index);
+    p.plLink = playerPageName(g, paths.plLinkBase, p.index);
     std::fprintf(out, "      <td nowrap><small><a href=%s>%s</a></small></td></tr>\n", p.plLink.c_str(),
                  htmlEscape(p.name).c_str());
 }
@@ -46,7 +46,7 @@ void TablePlayerQuickFinder(std::FILE* out, int start, int count, pathSet& paths
     const int listed = std::min(g.statPlayers, static_cast<int>(players.size()));
     for (int i = start; i < start + count; ++i) {
         if (i >= 0 && i < listed) {
-            writePlayerRow(out, paths, *players[static_cast<size_t>(i)]);
+            writePlayerRow(out, paths, g, *players[static_cast<size_t>(i)]);
         } else {
             writeFillerRow(out);
         }

@@ -56,7 +56,7 @@ std::vector<std::string> pageFiles() {
         if (p == zedo::kPagePlayerStats || p == 5) continue;  // one page per player; no page
         pages.push_back(std::string("ZedoStats") + zedo::pagelist[p] + ".html");
     }
-    pages.push_back("players/ZedoStatsPlayer0.html");
+    pages.push_back("players/ZedoStatsPlayer-player.html");  // --init names the pages after the players
     return pages;
 }
 
@@ -351,7 +351,7 @@ TEST(DriverAdmin, SiteTitleInTheDefaultDesign) {
         EXPECT_EQ(html.find("Zedo Stats"), std::string::npos) << page;
         EXPECT_EQ(zedo::test::occurrences(html, escaped), page.starts_with("players/") ? 2u : 3u) << page;
     }
-    EXPECT_NE(readFile("players/ZedoStatsPlayer0.html").find("<title>\n"), std::string::npos);
+    EXPECT_NE(readFile("players/ZedoStatsPlayer-player.html").find("<title>\n"), std::string::npos);
 }
 
 }  // namespace

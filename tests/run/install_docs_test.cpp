@@ -165,7 +165,7 @@ TEST(DocumentedCronLine, RunsUnderCronsEnvironment) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "");  // the console went to /dev/null
     EXPECT_NE(readFile(site / "ZedoStats.html").find("</html>"), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(site / "players/ZedoStatsPlayer0.html"));
+    EXPECT_TRUE(fs::is_regular_file(site / "players/ZedoStatsPlayer-player.html"));
 }
 
 // Installed, the README's links and the docs it names lead to files, and the

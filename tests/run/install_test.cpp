@@ -86,11 +86,11 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
         EXPECT_TRUE(fs::is_regular_file(page)) << page;
         EXPECT_EQ(readFile(page).find("<!--Zedo "), std::string::npos) << page;
     }
-    EXPECT_TRUE(fs::is_regular_file(site + "/players/ZedoStatsPlayer0.html"));
+    EXPECT_TRUE(fs::is_regular_file(site + "/players/ZedoStatsPlayer-player.html"));
     // the periods of the new zo.cfg: sites of their own, with the design
     for (const char* period : {"/day/", "/week/"}) {
         EXPECT_TRUE(fs::is_regular_file(site + period + "ZedoStats.html")) << period;
-        EXPECT_TRUE(fs::is_regular_file(site + period + "players/ZedoStatsPlayer0.html")) << period;
+        EXPECT_TRUE(fs::is_regular_file(site + period + "players/ZedoStatsPlayer-player.html")) << period;
         EXPECT_TRUE(fs::is_regular_file(site + period + "headers/zedostats.css")) << period;
     }
 
