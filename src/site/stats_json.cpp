@@ -24,7 +24,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;  // 2: each player's address
 
 // A figure rounded to `decimals` places, as the pages show it.
 double rounded(double value, int decimals) {
@@ -255,6 +255,8 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     } else {
         j.string(link);
     }
+    j.key("address");
+    j.string(playerPageName(g, paths.plLinkBase, p.index));
     playerTallies(j, p);
     playerFeats(j, g, pf);
     playerPlaces(j, pf, r);

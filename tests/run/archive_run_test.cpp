@@ -18,7 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "compress_util.h"
+#include "model/page_address.h"
 #include "fixtures.h"
 #include "test_util.h"
 
@@ -478,6 +481,87 @@ TEST_F(ArchiveRun, TheHistoryAsOneLogMakesTheSameSite) {
     ASSERT_EQ(out.status, 0) << out.err;
     const Site fromHistory = plainSite(history);
     expectSameSite(fromHistory, plainSite(out.out), "the archive's log");
+}
+
+// Each player's address (stats.json) in the site folder `site`, by the
+// player's name in upper case (a name is spelled as at its first line in a site).
+std::map<std::string, std::string> addressesOf(const fs::path& site) {
+    std::map<std::string, std::string> out;
+    const nlohmann::json j = nlohmann::json::parse(readFile(site / "stats.json"));
+    EXPECT_EQ(j["schema_version"], 2);
+    for (const auto& p : j["players"]) {
+        std::string key = p["name"].get<std::string>();
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out[key] = p["address"].get<std::string>();
+    }
+    return out;
+}
+
+// The player pages named after the players over a month of rotated logs:
+// an address once given never changes and is never another player's, a
+// name clash is settled once and kept (the old logs that gave the first
+// name are deleted long before the second comes), a player who comes back
+// finds their page where it was, and every site of the run names a player's
+// page alike, its period links going to the same player in the other sites.
+TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
+    sites("set PlayerPages byname\nset period week 7\nset period day 1\nset MaxPlayers 25\n");
+    for (const auto& entry : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers"))  // the period links
+        fs::copy_file(entry.path(), archived / "headers" / entry.path().filename(), fs::copy_options::overwrite_existing);
+    Server server(23);
+    writeFile(logs / "ucc.log", "");
+    std::map<std::string, std::string> given;  // every address given, by name in upper case
+    std::map<std::string, std::string> owner;  // and the other way round
+    // "Ann.B" on day 2 and day 27, "ann b" (the same readable name) from day 15 on
+    auto guests = [](int day) {
+        std::vector<std::string> names;
+        if (day == 2 || day == 27) names.push_back("Ann.B");
+        if (day >= 15) names.push_back("ann b");
+        return names;
+    };
+    for (int day = 1; day <= 30; ++day) {
+        if (day % 5 == 0) writeFile(logs / "ucc.log", "Log: Log file open\n");
+        std::string evening = server.evening(day, 30);
+        for (const std::string& guest : guests(day)) {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "202601%02d230000", day);
+            for (int k = 0; k < 40; ++k)  // enough to have a page
+                evening += zedo::test::fragText({.stamp = stamp, .victim = "Player1", .killer = guest});
+        }
+        append(logs / "ucc.log", evening);
+        if (day % 3 == 0) rotate(logs, day % 2 == 0);
+        const ChildRun r = runArchived();
+        ASSERT_EQ(r.status, 0) << "day " << day << "\n" << r.out << r.err;
+        const auto all = addressesOf(archived);
+        for (const auto& [key, address] : all) {
+            const auto [at, fresh] = given.emplace(key, address);
+            EXPECT_EQ(at->second, address) << "day " << day << ": " << key;
+            const auto [by, unused] = owner.emplace(address, key);
+            EXPECT_EQ(by->second, key) << "day " << day << ": " << address;
+        }
+        for (const char* period : {"week", "day"}) {
+            for (const auto& [name, address] : addressesOf(archived / period))
+                EXPECT_EQ(all.at(name), address) << "day " << day << ", " << period << ": " << name;
+        }
+        // Every link of a player page's period links leads to a page there.
+        for (const auto& entry : fs::recursive_directory_iterator(archived)) {
+            const std::string rel = fs::relative(entry.path(), archived).generic_string();
+            if (rel.find("players/ZedoStatsPlayer") == std::string::npos) continue;
+            const std::string page = readFile(entry.path());
+            const fs::path root = entry.path().parent_path().parent_path();  // the page's <base href="../">
+            const std::string nav = between(page, "<nav class=\"periods\"", "</nav>");
+            for (size_t at = nav.find("href=\""); at != std::string::npos; at = nav.find("href=\"", at + 1)) {
+                const std::string link = nav.substr(at + 6, nav.find('"', at + 6) - at - 6);
+                EXPECT_TRUE(fs::is_regular_file(root / link)) << "day " << day << ": " << rel << " -> " << link;
+            }
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(given.at("ANN.B"), "players/ZedoStatsPlayer-ann-b.html");
+    EXPECT_EQ(given.at("ANN B"), "players/ZedoStatsPlayer-ann-b_" + zedo::pageNameHash("ann b") + ".html");
+    EXPECT_TRUE(fs::is_regular_file(archived / "players/ZedoStatsPlayer-ann-b.html"));  // came back on day 27
+    // A player page links to the same player's page in a period where there is one.
+    EXPECT_NE(readFile(archived / "players/ZedoStatsPlayer-player1.html").find("href=\"week/players/ZedoStatsPlayer-player1.html\""),
+              std::string::npos);
 }
 
 }  // namespace

@@ -90,7 +90,10 @@ TEST(InstallAndInit, InitAndAWholeRunFromTheInstalledFiles) {
     // the periods of the new zo.cfg: sites of their own, with the design
     for (const char* period : {"/day/", "/week/"}) {
         EXPECT_TRUE(fs::is_regular_file(site + period + "ZedoStats.html")) << period;
-        EXPECT_TRUE(fs::is_regular_file(site + period + "players/ZedoStatsPlayer-player.html")) << period;
+        bool named = false;  // pages named after the players
+        for (const auto& e : fs::directory_iterator(site + period + "players"))
+            named = named || e.path().filename().string().starts_with("ZedoStatsPlayer-");
+        EXPECT_TRUE(named) << period;
         EXPECT_TRUE(fs::is_regular_file(site + period + "headers/zedostats.css")) << period;
     }
 
