@@ -1,8 +1,8 @@
 // The archive's file of the player pages' names.
 #include "archive/page_names_file.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 

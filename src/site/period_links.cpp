@@ -29,7 +29,8 @@ std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPerio
     const int target = page == kPagePlayerStats || page < 0 || page >= kPages ? kPageMain : page;
     std::string link = currentPeriod >= 0 ? "../" : "";
     if (site >= 0) link += g.periods[static_cast<size_t>(site)].name + "/";
-    if (page == kPagePlayerStats && hasPageIn(g, site, player)) return link + playerPageName(g, paths.plLinkBase, player);
+    if (page == kPagePlayerStats && hasPageIn(g, site, player))
+        return link + playerPageName(g, paths.plLinkBase, player);
     if (page == kRatingPage) return link + ratingPageLink(paths);
     return link + paths.pageLink[static_cast<size_t>(target)];
 }

@@ -17,14 +17,12 @@ namespace zedo {
 // `player`) links to the same player's page there when the pages are named
 // after the players and the player has one there (g.sitePages), else to the
 // main page, since a numbered player has another number in another site.
-std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPeriod, int page, int site,
-                       int player = -1);
+std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPeriod, int page, int site, int player = -1);
 
 // One line of links, one per period in zo.cfg order and "All time" for the
 // whole log, the current site's marked aria-current="page"; nothing when no
 // period is set.
-void PeriodLinks(std::FILE* out, const pathSet& paths, const glblInfo& g, int currentPeriod, int page,
-                 int player = -1);
+void PeriodLinks(std::FILE* out, const pathSet& paths, const glblInfo& g, int currentPeriod, int page, int player = -1);
 
 // Before any page is written, with the pages named after the players and
 // periods set: the page names of the players with a page in each period's

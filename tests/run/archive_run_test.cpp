@@ -21,8 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "compress_util.h"
-#include "model/page_address.h"
 #include "fixtures.h"
+#include "model/page_address.h"
 #include "test_util.h"
 
 namespace {
@@ -506,7 +506,8 @@ std::map<std::string, std::string> addressesOf(const fs::path& site) {
 TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
     sites("set PlayerPages byname\nset period week 7\nset period day 1\nset MaxPlayers 25\n");
     for (const auto& entry : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers"))  // the period links
-        fs::copy_file(entry.path(), archived / "headers" / entry.path().filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(entry.path(), archived / "headers" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
     Server server(23);
     writeFile(logs / "ucc.log", "");
     std::map<std::string, std::string> given;  // every address given, by name in upper case
@@ -560,7 +561,8 @@ TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
     EXPECT_EQ(given.at("ANN B"), "players/ZedoStatsPlayer-ann-b_" + zedo::pageNameHash("ann b") + ".html");
     EXPECT_TRUE(fs::is_regular_file(archived / "players/ZedoStatsPlayer-ann-b.html"));  // came back on day 27
     // A player page links to the same player's page in a period where there is one.
-    EXPECT_NE(readFile(archived / "players/ZedoStatsPlayer-player1.html").find("href=\"week/players/ZedoStatsPlayer-player1.html\""),
+    EXPECT_NE(readFile(archived / "players/ZedoStatsPlayer-player1.html")
+                  .find("href=\"week/players/ZedoStatsPlayer-player1.html\""),
               std::string::npos);
 }
 
