@@ -564,6 +564,15 @@ TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
     EXPECT_NE(readFile(archived / "players/ZedoStatsPlayer-player1.html")
                   .find("href=\"week/players/ZedoStatsPlayer-player1.html\""),
               std::string::npos);
+    // A damaged file of the names given stops the run like a damaged archive.
+    const fs::path names = dir.path() / "archive" / "pages.zar";
+    std::string bad = readFile(names);
+    bad[bad.size() / 2] = static_cast<char>(bad[bad.size() / 2] ^ 0x40);
+    writeFile(names, bad);
+    append(logs / "ucc.log", server.evening(30, 10));
+    const ChildRun r = runArchived();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("pages.zar: archive: the file is damaged"), std::string::npos) << r.err;
 }
 
 }  // namespace
