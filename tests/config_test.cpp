@@ -561,3 +561,32 @@ TEST(Config, PeriodLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player pages' names: byname or numbered, anything else warned about
+// and numbered; not echoed on the console, which stays as it was.
+TEST(Config, PlayerPagesSetting) {
+    const struct {
+        const char* cfg;
+        bool byName;
+        const char* err;
+    } cases[] = {
+        {"", false, ""},
+        {"set PlayerPages byname\n", true, ""},
+        {"set PlayerPages byname\nset PlayerPages numbered\n", false, ""},
+        {"set PlayerPages ByName\n", false,
+         "zedostats: zo.cfg:1: PlayerPages is byname or numbered; using numbered: set PlayerPages ByName\n"},
+    };
+    for (const auto& k : cases) {
+        const Config c = configureText(k.cfg);
+        EXPECT_EQ(c.settings.pagesByName(), k.byName) << k.cfg;
+        EXPECT_EQ(c.err, k.err) << k.cfg;
+        EXPECT_EQ(c.out,
+                  ".Cfg: Path[./] Core[ZedoStats] Head[ZedoStats] SubDir[headers/] PlDir[players/]\n"
+                  ".Cfg: NoOfDaysRanked[7] \n")
+            << k.cfg;
+    }
+}
+
+}  // namespace

@@ -7,8 +7,8 @@
 
 namespace {
 
-using zedo::pageNameHash;
 using zedo::PageNameBook;
+using zedo::pageNameHash;
 using zedo::readablePageName;
 
 // `head`, "_" and the hash of `name`.
@@ -37,19 +37,26 @@ TEST(PageAddress, ReadableNames) {
         {"[XTC]John Doe!", "xtc-john-doe"},
         {"  --Meph--  ", "meph"},
         {"Player12", "player12"},
-        {"J\xe9r\xf4me \xc6sir \xdf", "jerome-aesir-ss"},            // Latin-1
+        {"J\xe9r\xf4me \xc6sir \xdf", "jerome-aesir-ss"},                  // Latin-1
         {"J\xc3\xa9r\xc3\xb4me \xc3\x86sir \xc3\x9f", "jerome-aesir-ss"},  // the same in UTF-8
         {"\xfe\xf0r\xf8n", "thdron"},
-        {"a\xd7" "b\xf7" "c", "a-b-c"},                              // the signs part words
+        {"a\xd7"
+         "b\xf7"
+         "c",
+         "a-b-c"},  // the signs part words
         {"../../etc/passwd", "etc-passwd"},
         {"a/b\\c.d%2e<e>\"f'g?h#i&j", "a-b-c-d-2e-e-f-g-h-i-j"},
-        {std::string("nul\0\x01\x7f" "byte", 10), "nul-byte"},
+        {std::string("nul\0\x01\x7f"
+                     "byte",
+                     10),
+         "nul-byte"},
         {"\xe4\xb8\xad\xe6\x96\x87", withHash("", "\xe4\xb8\xad\xe6\x96\x87")},  // no letter it can keep
         {"", withHash("", "")},
         {"!!!", withHash("", "!!!")},
         {longName, withHash(std::string(31, 'x'), longName)},
         {std::string(40, 'y'), std::string(40, 'y')},
-        {std::string(30, 'z') + " " + std::string(20, 'z'), withHash(std::string(30, 'z'), std::string(30, 'z') + " " + std::string(20, 'z'))},
+        {std::string(30, 'z') + " " + std::string(20, 'z'),
+         withHash(std::string(30, 'z'), std::string(30, 'z') + " " + std::string(20, 'z'))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +102,7 @@ TEST(PageNameBook, AClashIsSettledOnceAndKept) {
     EXPECT_EQ(later.give("Cid"), "cid");
     EXPECT_EQ(later.newSince(), 1u);
     EXPECT_FALSE(later.restore("OTHER", "cid"));  // a page name twice
-    EXPECT_FALSE(later.restore("CID", "cid-2"));   // a player twice
+    EXPECT_FALSE(later.restore("CID", "cid-2"));  // a player twice
 
     // Without a book of earlier runs, the names of one run in the order of
     // their first appearance.
