@@ -84,7 +84,6 @@ void findSitePages(glblInfo& g, const Settings& settings, const Workers& workers
         // by activity as its site sorts them before its player pages; the
         // map periods are not needed for the incidents, so none are cut.
         glblInfo site;
-        site.periods = g.periods;
         periodRecords(g, static_cast<int>(k), site);
         PlayerTable table;
         plyrInfoInit(table, site.plCount);
