@@ -505,9 +505,11 @@ std::map<std::string, std::string> addressesOf(const fs::path& site) {
 // page alike, its period links going to the same player in the other sites.
 TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
     sites("set PlayerPages byname\nset period week 7\nset period day 1\nset MaxPlayers 25\n");
-    for (const auto& entry : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers"))  // the period links
-        fs::copy_file(entry.path(), archived / "headers" / entry.path().filename(),
-                      fs::copy_options::overwrite_existing);
+    for (const fs::path& site : {archived, plain}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers"))  // the period links
+            fs::copy_file(entry.path(), site / "headers" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    }
     Server server(23);
     writeFile(logs / "ucc.log", "");
     std::map<std::string, std::string> given;  // every address given, by name in upper case
@@ -519,8 +521,14 @@ TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
         if (day >= 15) names.push_back("ann b");
         return names;
     };
+    std::string history;  // every line written, in order
+    std::string console;  // the last run's
     for (int day = 1; day <= 30; ++day) {
-        if (day % 5 == 0) writeFile(logs / "ucc.log", "Log: Log file open\n");
+        if (day % 5 == 0) {  // a restart
+            const std::string head = "Log: Log file open, day " + std::to_string(day) + "\n";
+            writeFile(logs / "ucc.log", head);
+            history += head;
+        }
         std::string evening = server.evening(day, 30);
         for (const std::string& guest : guests(day)) {
             char stamp[32];
@@ -529,9 +537,11 @@ TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
                 evening += zedo::test::fragText({.stamp = stamp, .victim = "Player1", .killer = guest});
         }
         append(logs / "ucc.log", evening);
+        history += evening;
         if (day % 3 == 0) rotate(logs, day % 2 == 0);
         const ChildRun r = runArchived();
         ASSERT_EQ(r.status, 0) << "day " << day << "\n" << r.out << r.err;
+        console = r.out;
         const auto all = addressesOf(archived);
         for (const auto& [key, address] : all) {
             const auto [at, fresh] = given.emplace(key, address);
@@ -557,6 +567,8 @@ TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
         }
         if (HasFailure()) return;
     }
+    // The names given are those of a single run over everything written.
+    expectSameSite(plainSite(history), siteOf(archived, console), "one run");
     EXPECT_EQ(given.at("ANN.B"), "players/ZedoStatsPlayer-ann-b.html");
     EXPECT_EQ(given.at("ANN B"), "players/ZedoStatsPlayer-ann-b_" + zedo::pageNameHash("ann b") + ".html");
     EXPECT_TRUE(fs::is_regular_file(archived / "players/ZedoStatsPlayer-ann-b.html"));  // came back on day 27
