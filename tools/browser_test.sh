@@ -50,10 +50,11 @@ run_in() {
   }
 }
 
-# The example log with the pages renamed: every link must follow, those to
-# and within the sites of two periods too.
+# The example log with the pages renamed and the player pages named after
+# the players: every link must follow, those to and within the sites of two
+# periods too (a player page to the same player's page there).
 lay_out "$work/frags"
-printf 'set core Frags\nset period day 1\nset period week 7\n' > "$work/frags/zo.cfg"
+printf 'set core Frags\nset period day 1\nset period week 7\nset PlayerPages byname\n' > "$work/frags/zo.cfg"
 run_in "$work/frags" "$root/example/example.log"
 
 # The example log with pages for the 12 most active players only: the search

@@ -41,6 +41,7 @@ class PageNameBook {
 public:
     // The page name of the player `name`: the one given before, or a new one
     // (its readable name, else with the hash, else with "_2", "_3", ...).
+    // The reference holds until the next name is given.
     const std::string& give(std::string_view name);
     // Takes a name given before (as an archive kept it); false when the player
     // or the page name is in the book already (a damaged table).
