@@ -553,17 +553,27 @@ TEST_F(ArchiveRun, PlayerAddressesStayForLife) {
             for (const auto& [name, address] : addressesOf(archived / period))
                 EXPECT_EQ(all.at(name), address) << "day " << day << ", " << period << ": " << name;
         }
-        // Every link of a player page's period links leads to a page there.
+        // Each of a player page's period links leads to the same player's
+        // page in the other site where there is one, else to its main page.
         for (const auto& entry : fs::recursive_directory_iterator(archived)) {
             const std::string rel = fs::relative(entry.path(), archived).generic_string();
             if (rel.find("players/ZedoStatsPlayer") == std::string::npos) continue;
             const std::string page = readFile(entry.path());
             const fs::path root = entry.path().parent_path().parent_path();  // the page's <base href="../">
             const std::string nav = between(page, "<nav class=\"periods\"", "</nav>");
-            for (size_t at = nav.find("href=\""); at != std::string::npos; at = nav.find("href=\"", at + 1)) {
-                const std::string link = nav.substr(at + 6, nav.find('"', at + 6) - at - 6);
-                EXPECT_TRUE(fs::is_regular_file(root / link)) << "day " << day << ": " << rel << " -> " << link;
+            int links = 0;
+            for (size_t at = nav.find("href=\""); at != std::string::npos; at = nav.find("href=\"", at + 1), ++links) {
+                const fs::path target = (root / nav.substr(at + 6, nav.find('"', at + 6) - at - 6)).lexically_normal();
+                EXPECT_TRUE(fs::is_regular_file(target)) << "day " << day << ": " << rel << " -> " << target;
+                const bool toPlayer = target.parent_path().filename() == "players";
+                const fs::path site = toPlayer ? target.parent_path().parent_path() : target.parent_path();
+                EXPECT_EQ(toPlayer, fs::exists(site / "players" / entry.path().filename()))
+                    << "day " << day << ": " << rel << " -> " << target;
+                if (toPlayer) {
+                    EXPECT_EQ(target.filename(), entry.path().filename());
+                }
             }
+            EXPECT_EQ(links, 3) << rel;
         }
         if (HasFailure()) return;
     }
