@@ -182,6 +182,27 @@ TEST(Feats, RecordsHoldTheFirstBestAndGoToThePlayerSeenFirstAmongEquals) {
     }
 }
 
+TEST(Feats, ADayOfPlayThatComesBackAddsToItsKills) {
+    // P0 kills twice on day 0, once on day 1, then twice on day 0 again
+    // (a log file of an earlier day read later); P1 plays day 1 only.
+    const int day1 = 86400 + 12 * 3600;
+    const glblInfo g = logOf({{0, 0, 1, 12 * 3600},
+                              {0, 0, 1, 12 * 3600 + 10},
+                              {0, 0, 1, day1},
+                              {0, 1, 0, day1 + 10},
+                              {0, 0, 1, 13 * 3600},
+                              {0, 0, 1, 13 * 3600 + 10}});
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        Feats f;
+        tallyFeats(g, featSettings(), f, Workers{threads, 1});
+        EXPECT_EQ(f.players[0].days, 2);
+        EXPECT_EQ(f.players[1].days, 2);
+        EXPECT_EQ(f.dayKills.player, 0);
+        EXPECT_EQ(f.dayKills.figure, 4);
+    }
+}
+
 TEST(Feats, NoFragLinesGiveNoRecords) {
     const Feats f = tallied(logOf({}));
     EXPECT_TRUE(f.players.empty());

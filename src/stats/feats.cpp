@@ -1,7 +1,9 @@
 // The feats of every player from one pass over the frag lines. Each player
 // carries the state of their current life (its kills, the multi-kill run
-// under way), of their current map period and day. The kills on each day of
-// play are kept in a hash map, one entry for each player's day; every kill
+// under way), of their current map period and day. Where the log's days of
+// play never go back, a player's day once over never returns and its kills
+// are dropped; otherwise the kills on each day of play are kept in a hash
+// map, one entry for each player's day. Every kill
 // leaves its victim in its killer's list, counted at the end of the part for
 // nemesis and favourite victim: 4 bytes a kill, so memory grows with the log
 // and not with players times players.
@@ -15,12 +17,14 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "base/dates.h"
+#include "stats/activity.h"
 #include "stats/parallel.h"
 
 namespace zedo {
@@ -96,11 +100,13 @@ struct Shared {
     const glblInfo& g;
     const Settings& settings;
     Feats& f;
+    bool daysForward;  // no line's day of play is before the line's before it
     size_t n;
     size_t lines;
     std::vector<Standing> standing;
     std::vector<Bests> bests;
-    std::vector<std::uint8_t> owner;  // the part of each player
+    std::vector<std::uint8_t> owner;   // the part of each player
+    std::vector<std::uint32_t> local;  // each player's place among the players of their part
 };
 
 // One part: the players that `owner` gives to part `part`.
@@ -109,16 +115,48 @@ public:
     FeatPart(Shared& s, int part, int parts) : s_(s), part_(part), parts_(parts) {}
 
     void run(int parts) {
-        const std::vector<fragLine>& lines = s_.g.fragLines;
+        const fragLine* const lines = s_.g.fragLines.data();
         const size_t blocks = (s_.n + kBlock - 1) / kBlock;
         victimsOf_.resize((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
-        for (size_t i = 0; i < s_.lines; ++i) {
-            const fragLine& line = lines[i];
-            if (i == 0 || line.map != lines[i - 1].map) {
-                ++period_;
-                bloodDrawn_ = false;
+        // Every part walks every line for the map periods and first bloods;
+        // the lines of its own players are picked out a batch at a time
+        // without a branch (a player's part follows no pattern), then taken.
+        const std::uint8_t* const owner = s_.owner.data();
+        const unsigned n = static_cast<unsigned>(s_.n);
+        const auto part = static_cast<std::uint8_t>(part_);
+        constexpr size_t kBatch = 256;
+        std::array<std::int32_t, kBatch> at{};
+        std::array<std::int32_t, kBatch> period{};
+        std::array<bool, kBatch> blood{};
+        std::int32_t map = s_.lines > 0 ? lines[0].map : 0;
+        std::int32_t periods = 0;
+        bool drawn = false;
+        for (size_t from = 0; from < s_.lines; from += kBatch) {
+            const size_t end = std::min(s_.lines, from + kBatch);
+            size_t mine = 0;
+            for (size_t i = from; i < end; ++i) {
+                const fragLine& line = lines[i];
+                const bool fresh = line.map != map;
+                map = line.map;
+                periods += fresh;
+                drawn &= !fresh;
+                const auto k = static_cast<unsigned>(line.killer);
+                const auto v = static_cast<unsigned>(line.victim);
+                const bool kill =
+                    (k != v) & (line.killerWeap != kWeapNone) & (line.victimWeap != kWeapNone) & (k < n) & (v < n);
+                blood[mine] = kill & !drawn;
+                drawn |= kill;
+                at[mine] = static_cast<std::int32_t>(i);
+                period[mine] = periods;
+                mine += static_cast<size_t>((owner[std::min(k, n)] == part) | (owner[std::min(v, n)] == part));
             }
-            take(line, static_cast<std::int32_t>(i));
+            constexpr size_t kAhead = 8;  // lines whose players' figures are fetched while earlier lines are taken
+            for (size_t j = 0; j < std::min(mine, kAhead); ++j) fetch(lines[at[j]]);
+            for (size_t j = 0; j < mine; ++j) {
+                if (j + kAhead < mine) fetch(lines[at[j + kAhead]]);
+                period_ = period[j];
+                take(lines[at[j]], at[j], blood[j]);
+            }
         }
         countRivals();
     }
@@ -167,7 +205,11 @@ private:
             s.run = 0;
             s.periodKills = 0;
         }
-        if (s.day != day_) {
+        if (s.day != day_ && s_.daysForward) {
+            ++s_.f.players[static_cast<size_t>(p)].days;
+            s.day = day_;
+            s.dayKills = 0;
+        } else if (s.day != day_) {
             if (s.day != kNoDay) dayKills_[twoKey(p, s.day)] = s.dayKills;
             const auto [it, fresh] = dayKills_.try_emplace(twoKey(p, day_), 0);
             if (fresh) ++s_.f.players[static_cast<size_t>(p)].days;
@@ -193,16 +235,26 @@ private:
         victimsOf_[local(static_cast<size_t>(k))].push_back(v);
     }
 
-    void take(const fragLine& line, std::int32_t at) {
+    // Starts fetching the figures of the line's players that the part keeps.
+    void fetch(const fragLine& line) const {
+        const auto k = static_cast<size_t>(static_cast<unsigned>(line.killer));
+        const auto v = static_cast<size_t>(static_cast<unsigned>(line.victim));
+        if (k < s_.n) {
+            __builtin_prefetch(&s_.standing[k], 1);
+            __builtin_prefetch(&victimsOf_[s_.local[k]], 1);
+        }
+        if (v < s_.n) __builtin_prefetch(&s_.standing[v], 1);
+    }
+
+    // The line `at`, in which one of the part's players takes part; a first
+    // blood is the first kill of its map period.
+    void take(const fragLine& line, std::int32_t at, bool firstBlood) {
         const int k = line.killer;
         const int v = line.victim;
         const bool ownKiller = mine(k);
         const bool ownVictim = mine(v);
         const bool kill =
-            isKill(line) && k >= 0 && v >= 0 && static_cast<size_t>(k) < s_.n && static_cast<size_t>(v) < s_.n;
-        const bool firstBlood = kill && !bloodDrawn_;
-        if (kill) bloodDrawn_ = true;
-        if (!ownKiller && !ownVictim) return;
+            firstBlood || (isKill(line) && static_cast<size_t>(k) < s_.n && static_cast<size_t>(v) < s_.n);
         stampOf(line);
         if (ownKiller) {
             Standing& ks = appear(k, line, at);
@@ -248,9 +300,7 @@ private:
 
     // The part's players are blocks of kBlock numbers, every parts_-th block:
     // a player's place among the part's players, and back.
-    size_t local(size_t player) const {
-        return player / kBlock / static_cast<size_t>(parts_) * kBlock + player % kBlock;
-    }
+    size_t local(size_t player) const { return s_.local[player]; }
     size_t player(size_t local) const {
         return (local / kBlock * static_cast<size_t>(parts_) + static_cast<size_t>(part_)) * kBlock + local % kBlock;
     }
@@ -261,8 +311,7 @@ private:
     std::vector<std::vector<std::int32_t>> victimsOf_;  // by local(): the victims of each kill, in line order
     std::vector<Rival> nemeses_;
     Counts dayKills_;
-    int period_ = -1;
-    bool bloodDrawn_ = false;
+    std::int32_t period_ = -1;  // the map period of the line taken, counted from 0
     std::int32_t cachedDate_ = std::numeric_limits<std::int32_t>::min();
     std::int64_t midnight_ = 0;
     std::int64_t seconds_ = 0;
@@ -312,16 +361,22 @@ void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Wor
     Shared shared{g,
                   settings,
                   f,
+                  playDaysRunForward(g, settings),
                   n,
                   std::min(g.fragLines.size(), static_cast<size_t>(std::max(g.fragLineCount, 0))),
                   std::vector<Standing>(n),
                   std::vector<Bests>(n),
+                  {},
                   {}};
     const int count =
         std::clamp(std::min(w.partsFor(static_cast<long long>(shared.lines)), std::max(1, g.plCount)), 1, 255);
-    shared.owner.resize(n);
+    shared.owner.assign(n + 1, 0xff);  // the last: no part's, for numbers out of range
     // Players go to the parts in blocks of kBlock numbers.
-    for (size_t p = 0; p < n; ++p) shared.owner[p] = static_cast<std::uint8_t>(p / kBlock % static_cast<size_t>(count));
+    shared.local.resize(n);
+    for (size_t p = 0; p < n; ++p) {
+        shared.owner[p] = static_cast<std::uint8_t>(p / kBlock % static_cast<size_t>(count));
+        shared.local[p] = static_cast<std::uint32_t>(p / kBlock / static_cast<size_t>(count) * kBlock + p % kBlock);
+    }
     std::vector<FeatPart> parts;
     parts.reserve(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) parts.emplace_back(shared, k, count);
