@@ -18,6 +18,7 @@
 #include "base/dates.h"
 #include "base/diag.h"
 #include "base/files.h"
+#include "base/phase_times.h"
 #include "base/threads.h"
 #include "config/config.h"
 #include "main/archive_run.h"
@@ -134,29 +135,41 @@ void statisticsAndPages(
     const std::function<void()>& beforePages = [] {}) {
     PageCursor cursor;  // the player pages move it; every page of the site is of `period`
     cursor.currentPeriod = period;
+    // the whole log's phases for the benchmark (the periods' go to "periods")
+    const auto done = [period](std::string_view phase) {
+        if (period < 0) phaseDone(phase);
+    };
     globalStatistics(settings, g, workers);
+    done("global tallies");
 
     PlayerTable table;
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
     playerStatistics(g, players, workers);
+    done("player tallies");
 
     g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
+    done("feats");
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
+    done("rating");
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
+    done("main page");
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
     playerPages(out, paths, settings, g, players, cursor);
+    done("player pages");
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
+    done("ranking and rating pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
+    done("stats.json");
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
@@ -243,6 +256,7 @@ namespace {
 
 // The run from the command line on, into the records made for it.
 void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& settings, glblInfo& g) {
+    phaseDone("");  // the clock of the phases starts
     paths.cfgFile = kCfgFile;
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
@@ -296,6 +310,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     }
     reportUnusedNameRules(paths, settings);
     std::fflush(stdout);
+    phaseDone("log read");
     findPeriods(settings, g);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
@@ -309,10 +324,12 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
         if (!lock) site();
     });
     periodSites(out, paths, settings, g, base, workers, folders);
+    phaseDone("periods");
     if (archive) archive->stage(files, paths);
     files.commit();  // the whole site, every period's and the archive at once
     if (archive) archive->removeStalePages(files);
     folders.keep();
+    phaseDone("commit");
 }
 
 }  // namespace
@@ -374,7 +391,9 @@ int runZedostats(int argc, char** argv) {
         diagnose(std::string("out of system resources: ") + e.what());
         status = 1;
     }
+    phaseDone("records freed");
     reportHiddenWarnings();  // the templates' warnings past the cap
+    reportPhases();
     std::fflush(stdout);
     return status;
 }
