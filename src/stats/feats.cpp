@@ -8,10 +8,13 @@
 // nemesis and favourite victim: 4 bytes a kill, so memory grows with the log
 // and not with players times players.
 //
-// The work is split over threads by player: every part reads all the lines
+// The work is split over threads by player: every part walks all the lines
 // in log order but keeps the state of its own players only (blocks of player
 // numbers in turn), so each player's lines are still seen in order and the
-// results are the same for every split.
+// results are the same for every split. What every part needs of each line
+// (the parts of its two players, a new map period, a kill) is worked out
+// once, by all the parts side by side, for a window of lines at a time; a
+// part then reads those 4 bytes a line, and the records of its own lines.
 #include "stats/feats.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -109,46 +112,61 @@ struct Shared {
     std::vector<std::uint32_t> local;  // each player's place among the players of their part
 };
 
+// What every part needs of a frag line, worked out once for all of them:
+// the parts of the killer and of the victim (0xff: none), whether the line
+// starts a map period and whether it is a kill.
+constexpr std::uint32_t kFresh = 1u << 16;
+constexpr std::uint32_t kKill = 1u << 17;
+
+inline std::uint32_t codeOf(const Shared& s, const fragLine* lines, size_t i) {
+    const fragLine& line = lines[i];
+    const auto n = static_cast<unsigned>(s.n);
+    const auto k = static_cast<unsigned>(line.killer);
+    const auto v = static_cast<unsigned>(line.victim);
+    const bool fresh = i > 0 && line.map != lines[i - 1].map;
+    const bool kill = (k != v) & (line.killerWeap != kWeapNone) & (line.victimWeap != kWeapNone) & (k < n) & (v < n);
+    return static_cast<std::uint32_t>(s.owner[std::min(k, n)]) |
+           (static_cast<std::uint32_t>(s.owner[std::min(v, n)]) << 8) | (fresh ? kFresh : 0) | (kill ? kKill : 0);
+}
+
 // One part: the players that `owner` gives to part `part`.
 class alignas(64) FeatPart {
 public:
     FeatPart(Shared& s, int part, int parts) : s_(s), part_(part), parts_(parts) {}
 
-    void run(int parts) {
-        const fragLine* const lines = s_.g.fragLines.data();
+    void start(int parts) {
         const size_t blocks = (s_.n + kBlock - 1) / kBlock;
         victimsOf_.resize((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
-        // Every part walks every line for the map periods and first bloods;
-        // the lines of its own players are picked out a batch at a time
-        // without a branch (a player's part follows no pattern), then taken.
-        const std::uint8_t* const owner = s_.owner.data();
-        const unsigned n = static_cast<unsigned>(s_.n);
-        const auto part = static_cast<std::uint8_t>(part_);
+    }
+
+    // Takes the lines [from, end) that concern the part's players, in order.
+    // `codes`: the lines' codes (codeOf), or null to work them out here.
+    void sweep(size_t from, size_t end, const std::uint32_t* codes) {
+        const fragLine* const lines = s_.g.fragLines.data();
+        const std::uint32_t part = static_cast<std::uint32_t>(part_);
         constexpr size_t kBatch = 256;
         std::array<std::int32_t, kBatch> at{};
         std::array<std::int32_t, kBatch> period{};
         std::array<bool, kBatch> blood{};
-        std::int32_t map = s_.lines > 0 ? lines[0].map : 0;
-        std::int32_t periods = 0;
-        bool drawn = false;
-        for (size_t from = 0; from < s_.lines; from += kBatch) {
-            const size_t end = std::min(s_.lines, from + kBatch);
+        for (size_t first = from; first < end; first += kBatch) {
+            const size_t last = std::min(end, first + kBatch);
+            // The lines of the part's players are picked out a batch at a
+            // time without a branch (a player's part follows no pattern).
             size_t mine = 0;
-            for (size_t i = from; i < end; ++i) {
-                const fragLine& line = lines[i];
-                const bool fresh = line.map != map;
-                map = line.map;
-                periods += fresh;
-                drawn &= !fresh;
-                const auto k = static_cast<unsigned>(line.killer);
-                const auto v = static_cast<unsigned>(line.victim);
-                const bool kill =
-                    (k != v) & (line.killerWeap != kWeapNone) & (line.victimWeap != kWeapNone) & (k < n) & (v < n);
-                blood[mine] = kill & !drawn;
-                drawn |= kill;
+            for (size_t i = first; i < last; ++i) {
+                const std::uint32_t code = codes ? codes[i - from] : codeOf(s_, lines, i);
+                const bool fresh = (code & kFresh) != 0;
+                const bool kill = (code & kKill) != 0;
+                periods_ += fresh;
+                drawn_ &= !fresh;
+                blood[mine] = kill & !drawn_;
+                drawn_ |= kill;
                 at[mine] = static_cast<std::int32_t>(i);
-                period[mine] = periods;
-                mine += static_cast<size_t>((owner[std::min(k, n)] == part) | (owner[std::min(v, n)] == part));
+                period[mine] = periods_;
+                const bool own = ((code & 0xff) == part) | (((code >> 8) & 0xff) == part);
+                // its record is fetched now, while the batch is picked
+                if (codes) __builtin_prefetch(lines + (own ? i : first));
+                mine += static_cast<size_t>(own);
             }
             constexpr size_t kAhead = 8;  // lines whose players' figures are fetched while earlier lines are taken
             for (size_t j = 0; j < std::min(mine, kAhead); ++j) fetch(lines[at[j]]);
@@ -158,8 +176,9 @@ public:
                 take(lines[at[j]], at[j], blood[j]);
             }
         }
-        countRivals();
     }
+
+    void finish() { countRivals(); }
 
     // For every victim: the most kills of them by one of the part's players,
     // and that player (the lowest number among equals; -1: none).
@@ -312,6 +331,8 @@ private:
     std::vector<Rival> nemeses_;
     Counts dayKills_;
     std::int32_t period_ = -1;  // the map period of the line taken, counted from 0
+    std::int32_t periods_ = 0;  // the map periods before the line swept, less one
+    bool drawn_ = false;        // the first blood of the period drawn
     std::int32_t cachedDate_ = std::numeric_limits<std::int32_t>::min();
     std::int64_t midnight_ = 0;
     std::int64_t seconds_ = 0;
@@ -380,7 +401,29 @@ void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Wor
     std::vector<FeatPart> parts;
     parts.reserve(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) parts.emplace_back(shared, k, count);
-    stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].run(count); });
+    if (count == 1) {
+        parts[0].start(1);
+        parts[0].sweep(0, shared.lines, nullptr);
+        parts[0].finish();
+    } else {
+        // Windows of lines: the parts work out the codes of a window side by
+        // side, then each takes its players' lines of it; every part reads
+        // the codes of every line, but the lines of its own players only.
+        constexpr size_t kWindow = size_t{1} << 20;
+        std::vector<std::uint32_t> codes(std::min(kWindow, shared.lines));
+        const fragLine* const lines = g.fragLines.data();
+        stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].start(count); });
+        for (size_t from = 0; from < shared.lines; from += kWindow) {
+            const size_t end = std::min(shared.lines, from + kWindow);
+            stats::runParts(count, [&](int k) {
+                const auto [first, last] = stats::partRange(static_cast<int>(end - from), count, k);
+                for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(last); ++i)
+                    codes[i] = codeOf(shared, lines, from + i);
+            });
+            stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].sweep(from, end, codes.data()); });
+        }
+        stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].finish(); });
+    }
     finish(shared, parts);
 }
 
