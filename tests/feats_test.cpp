@@ -140,6 +140,31 @@ TEST(Feats, EverySplitOverThreadsGivesTheSameFeats) {
     }
 }
 
+// The parts read the lines in windows of a million: the sprees, map periods
+// and first bloods that run across a window's end come out as on one thread.
+TEST(Feats, FiguresAcrossTheWindowsOfLinesAreTheSameOnThreads) {
+    std::vector<Line> lines;
+    unsigned x = 11;
+    auto next = [&](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return static_cast<int>((x >> 16) % n);
+    };
+    for (int i = 0; i < (1 << 20) + 30000; ++i) {
+        const int k = next(300);
+        // few kills (weapon None on most lines), so first bloods come late in a period
+        const bool none = next(4) != 0;
+        lines.push_back({i / 4999 % 3, k, next(16) == 0 ? k : next(300), i, none ? 10 : next(10), next(10)});
+    }
+    const glblInfo g = logOf(lines);
+    Feats one;
+    tallyFeats(g, Settings{}, one, Workers{1, 1});
+    Feats split;
+    tallyFeats(g, Settings{}, split, Workers{3, 1});
+    EXPECT_TRUE(split.players == one.players);
+    EXPECT_EQ(split.bestSpree, one.bestSpree);
+    EXPECT_EQ(split.periodKills, one.periodKills);
+}
+
 TEST(Feats, FirstAndLastSeenAreTheStampsOfTheFirstAndLastLineInLogOrder) {
     const glblInfo g = logOf({{0, 0, 1, 100}, {0, 2, 0, 200}, {0, 1, 2, 50}});
     const Feats f = tallied(g);
