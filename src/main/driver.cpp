@@ -84,6 +84,22 @@ void printHelp() {
         "templates, cron and what each status means for the site: man zedostats\n");
 }
 
+// The records left to the end of the process (keepRecordsToTheEnd): held
+// from a pointer that lives to the end, so that they are never freed one by
+// one and a leak checker finds them reachable.
+struct KeptRecords {
+    std::vector<std::unique_ptr<glblInfo>> records;
+    std::vector<std::unique_ptr<PlayerTable>> tables;
+};
+KeptRecords* keptRecords = nullptr;
+
+// Frees `p` now, or leaves it to the end of the process.
+template <class T>
+void release(std::unique_ptr<T>& p, std::vector<std::unique_ptr<T>> KeptRecords::*list) {
+    if (keptRecords) (keptRecords->*list).push_back(std::move(p));
+    p.reset();
+}
+
 void globalStatistics(const Settings& settings, glblInfo& g, const Workers& w) {
     MapChanges(g, w);
     PlayersPerMap(g, w);
@@ -142,9 +158,9 @@ void statisticsAndPages(
     globalStatistics(settings, g, workers);
     done("global tallies");
 
-    PlayerTable table;
-    plyrInfoInit(table, g.plCount);
-    PlayerList& players = table.players;
+    auto table = std::make_unique<PlayerTable>();
+    plyrInfoInit(*table, g.plCount);
+    PlayerList& players = table->players;
     playerStatistics(g, players, workers);
     done("player tallies");
 
@@ -170,6 +186,7 @@ void statisticsAndPages(
     done("ranking and rating pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
     done("stats.json");
+    release(table, &KeptRecords::tables);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
@@ -358,7 +375,8 @@ void zedostats(const std::vector<std::string>& args) {
     pathSet paths;
     std::printf("Sytem: Unix-like!\n");
     Settings settings;
-    glblInfo g;
+    auto records = std::make_unique<glblInfo>();
+    glblInfo& g = *records;
     glblInfoInit(g);
     try {
         makeSite(args, paths, settings, g);
@@ -367,6 +385,11 @@ void zedostats(const std::vector<std::string>& args) {
         throw OutOfMemory{
             std::max<std::uint64_t>(g.fragLines.size(), static_cast<std::uint64_t>(std::max(g.fragLineCount, 0)))};
     }
+    release(records, &KeptRecords::records);
+}
+
+void keepRecordsToTheEnd() {
+    if (!keptRecords) keptRecords = new KeptRecords;  // never freed: the process's end takes it
 }
 
 int runZedostats(int argc, char** argv) {
