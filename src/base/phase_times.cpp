@@ -1,6 +1,8 @@
 // The run's phases on the wall clock, kept only when the benchmark asks.
 #include "base/phase_times.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <iomanip>
@@ -22,7 +24,13 @@ struct Phases {
     bool started = false;
     Clock::time_point last;
     std::vector<std::pair<std::string, double>> ms;  // by phase, in the order first ended
+    std::vector<long> peakKiB;                       // by phase: the peak resident memory at its end
 };
+
+long peakResidentKiB() {
+    struct rusage usage {};
+    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
 
 Phases& phases() {
     static Phases p = [] {
@@ -50,10 +58,13 @@ void phaseDone(std::string_view name) {
         const double ms = std::chrono::duration<double, std::milli>(now - p.last).count();
         auto it = p.ms.begin();
         while (it != p.ms.end() && it->first != name) ++it;
+        const long peak = peakResidentKiB();
         if (it == p.ms.end()) {
             p.ms.emplace_back(std::string(name), ms);
+            p.peakKiB.push_back(peak);
         } else {
             it->second += ms;
+            p.peakKiB[static_cast<size_t>(it - p.ms.begin())] = peak;
         }
     }
     p.started = true;
@@ -64,8 +75,9 @@ void reportPhases() {
     Phases& p = phases();
     if (!p.on) return;
     double total = 0;
-    for (const auto& [name, ms] : p.ms) {
-        diagnose("phase " + name + ": " + millis(ms) + " ms");
+    for (size_t k = 0; k < p.ms.size(); ++k) {
+        const auto& [name, ms] = p.ms[k];
+        diagnose("phase " + name + ": " + millis(ms) + " ms, peak memory " + millis(p.peakKiB[k] / 1024.0) + " MiB");
         total += ms;
     }
     diagnose("phase total: " + millis(total) + " ms");

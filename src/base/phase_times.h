@@ -13,7 +13,9 @@ namespace zedo {
 // phase `name`. Called on the run's thread only.
 void phaseDone(std::string_view name);
 // Lists the phases, in the order they were first ended, on standard error:
-// "zedostats: phase NAME: MS ms", then the sum as "total".
+// "zedostats: phase NAME: MS ms, peak memory MIB MiB" (the process's peak
+// resident memory when the phase last ended, so the phase that reached the
+// peak shows), then the sum as "total".
 void reportPhases();
 
 }  // namespace zedo

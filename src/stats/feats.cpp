@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -110,7 +111,21 @@ struct Shared {
     std::vector<Bests> bests;
     std::vector<std::uint8_t> owner;   // the part of each player
     std::vector<std::uint32_t> local;  // each player's place among the players of their part
+    // The best killer of each victim so far, as the parts find them: the
+    // kills above, the killer's number taken from 2^32 - 1 below, so that the
+    // highest value is the most kills by the lowest number among equals
+    // (0: none). Raised by every part, the same whatever their order.
+    std::vector<std::atomic<std::uint64_t>> nemesis;
 };
+
+// Raises the victim's best killer `best` to `kills` by `killer` when that is more.
+void raiseNemesis(std::atomic<std::uint64_t>& best, std::int32_t kills, size_t killer) {
+    const std::uint64_t mine = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kills)) << 32) |
+                               (std::uint64_t{UINT32_MAX} - static_cast<std::uint32_t>(killer));
+    std::uint64_t now = best.load(std::memory_order_relaxed);
+    while (mine > now && !best.compare_exchange_weak(now, mine, std::memory_order_relaxed)) {
+    }
+}
 
 // What every part needs of a frag line, worked out once for all of them:
 // the parts of the killer and of the victim (0xff: none), whether the line
@@ -179,14 +194,6 @@ public:
     }
 
     void finish() { countRivals(); }
-
-    // For every victim: the most kills of them by one of the part's players,
-    // and that player (the lowest number among equals; -1: none).
-    struct Rival {
-        std::int32_t kills = 0;
-        std::int32_t killer = -1;
-    };
-    const std::vector<Rival>& nemeses() const { return nemeses_; }
 
 private:
     bool mine(int p) const {
@@ -290,11 +297,10 @@ private:
 
     // The favourite victim of each of the part's players, from the victims
     // of their kills (one counter per victim, cleared after each killer),
-    // and the part's best killer of every victim.
+    // and the best killer of every victim so far (Shared::nemesis).
     void countRivals() {
         const size_t n = s_.n;
         std::vector<std::int32_t> count(n, 0);
-        nemeses_.assign(n, Rival{});
         for (size_t i = 0; i < victimsOf_.size(); ++i) {
             std::vector<std::int32_t>& victims = victimsOf_[i];
             if (victims.empty()) continue;
@@ -307,10 +313,7 @@ private:
                     killer.victim = v;
                     killer.victimKills = c;
                 }
-                Rival& r = nemeses_[static_cast<size_t>(v)];
-                // killers come in rising numbers: ties keep the first
-                if (c > r.kills || (c == r.kills && static_cast<std::int32_t>(k) < r.killer))
-                    r = Rival{c, static_cast<std::int32_t>(k)};
+                raiseNemesis(s_.nemesis[static_cast<size_t>(v)], c, k);
             }
             for (const std::int32_t v : victims) count[static_cast<size_t>(v)] = 0;
             std::vector<std::int32_t>().swap(victims);
@@ -328,7 +331,6 @@ private:
     int part_;
     int parts_;
     std::vector<std::vector<std::int32_t>> victimsOf_;  // by local(): the victims of each kill, in line order
-    std::vector<Rival> nemeses_;
     Counts dayKills_;
     std::int32_t period_ = -1;  // the map period of the line taken, counted from 0
     std::int32_t periods_ = 0;  // the map periods before the line swept, less one
@@ -339,21 +341,15 @@ private:
     std::int64_t day_ = 0;
 };
 
-// Nemesis from the parts' best killers of every victim (each killer is one
-// part's, so their counts are whole), the records from every player's best.
-void finish(Shared& s, const std::vector<FeatPart>& parts) {
+// Nemesis from the best killer of every victim (each killer is one part's,
+// so their counts are whole), the records from every player's best.
+void finish(Shared& s) {
     std::vector<PlayerFeats>& players = s.f.players;
-    for (const FeatPart& part : parts) {
-        const std::vector<FeatPart::Rival>& best = part.nemeses();
-        for (size_t v = 0; v < best.size(); ++v) {
-            const FeatPart::Rival& r = best[v];
-            PlayerFeats& victim = players[v];
-            if (r.killer < 0) continue;
-            if (r.kills > victim.nemesisKills || (r.kills == victim.nemesisKills && r.killer < victim.nemesis)) {
-                victim.nemesis = r.killer;
-                victim.nemesisKills = r.kills;
-            }
-        }
+    for (size_t v = 0; v < s.n; ++v) {
+        const std::uint64_t best = s.nemesis[v].load(std::memory_order_relaxed);
+        if (best == 0) continue;
+        players[v].nemesisKills = static_cast<std::int32_t>(best >> 32);
+        players[v].nemesis = static_cast<std::int32_t>(UINT32_MAX - static_cast<std::uint32_t>(best));
     }
     s.f.bestSpree = bestOf(s.bests, &Bests::spree);
     s.f.bestMulti = bestOf(s.bests, &Bests::multi);
@@ -388,7 +384,8 @@ void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Wor
                   std::vector<Standing>(n),
                   std::vector<Bests>(n),
                   {},
-                  {}};
+                  {},
+                  std::vector<std::atomic<std::uint64_t>>(n)};
     const int count =
         std::clamp(std::min(w.partsFor(static_cast<long long>(shared.lines)), std::max(1, g.plCount)), 1, 255);
     shared.owner.assign(n + 1, 0xff);  // the last: no part's, for numbers out of range
@@ -424,7 +421,7 @@ void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Wor
         }
         stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].finish(); });
     }
-    finish(shared, parts);
+    finish(shared);
 }
 
 Feats computeFeats(const glblInfo& g, const Settings& settings, const PlayerList& players, const Workers& w) {
