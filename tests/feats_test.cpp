@@ -140,6 +140,31 @@ TEST(Feats, EverySplitOverThreadsGivesTheSameFeats) {
     }
 }
 
+// The parts read the lines in windows of a million: the sprees, map periods
+// and first bloods that run across a window's end come out as on one thread.
+TEST(Feats, FiguresAcrossTheWindowsOfLinesAreTheSameOnThreads) {
+    std::vector<Line> lines;
+    unsigned x = 11;
+    auto next = [&](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return static_cast<int>((x >> 16) % n);
+    };
+    for (int i = 0; i < (1 << 20) + 30000; ++i) {
+        const int k = next(300);
+        // few kills (weapon None on most lines), so first bloods come late in a period
+        const bool none = next(4) != 0;
+        lines.push_back({i / 4999 % 3, k, next(16) == 0 ? k : next(300), i, none ? 10 : next(10), next(10)});
+    }
+    const glblInfo g = logOf(lines);
+    Feats one;
+    tallyFeats(g, Settings{}, one, Workers{1, 1});
+    Feats split;
+    tallyFeats(g, Settings{}, split, Workers{3, 1});
+    EXPECT_TRUE(split.players == one.players);
+    EXPECT_EQ(split.bestSpree, one.bestSpree);
+    EXPECT_EQ(split.periodKills, one.periodKills);
+}
+
 TEST(Feats, FirstAndLastSeenAreTheStampsOfTheFirstAndLastLineInLogOrder) {
     const glblInfo g = logOf({{0, 0, 1, 100}, {0, 2, 0, 200}, {0, 1, 2, 50}});
     const Feats f = tallied(g);
@@ -179,6 +204,27 @@ TEST(Feats, RecordsHoldTheFirstBestAndGoToThePlayerSeenFirstAmongEquals) {
     {
         SCOPED_TRACE("most kills in one day");
         check(f.dayKills, 0, 3, 1, 100);  // 00:01:00, P0's third kill
+    }
+}
+
+TEST(Feats, ADayOfPlayThatComesBackAddsToItsKills) {
+    // P0 kills twice on day 0, once on day 1, then twice on day 0 again
+    // (a log file of an earlier day read later); P1 plays day 1 only.
+    const int day1 = 86400 + 12 * 3600;
+    const glblInfo g = logOf({{0, 0, 1, 12 * 3600},
+                              {0, 0, 1, 12 * 3600 + 10},
+                              {0, 0, 1, day1},
+                              {0, 1, 0, day1 + 10},
+                              {0, 0, 1, 13 * 3600},
+                              {0, 0, 1, 13 * 3600 + 10}});
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        Feats f;
+        tallyFeats(g, featSettings(), f, Workers{threads, 1});
+        EXPECT_EQ(f.players[0].days, 2);
+        EXPECT_EQ(f.players[1].days, 2);
+        EXPECT_EQ(f.dayKills.player, 0);
+        EXPECT_EQ(f.dayKills.figure, 4);
     }
 }
 

@@ -84,7 +84,7 @@ TEST(TalliesEquivalence, PerMapCountsWithCountersForEveryPart) {
 }
 
 TEST(TalliesEquivalence, PerMapCountsWhenThePartsSplitThePlayers) {
-    // 20,000 players on 7 threads: two ranges of lines times three of players;
+    // 20,000 players on 7 threads: three ranges of lines times two of players;
     // 60,000: seven ranges of players, counted into the records
     checkPerMapCounts(20000, 1000, 20000, 2, 7);
     checkPerMapCounts(60000, 40, 20000, 3, 7);

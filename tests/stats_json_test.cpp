@@ -325,6 +325,54 @@ TEST(StatsJson, EveryByteOfANameReachesAStrictParserIntact) {
     expectValid(text);
 }
 
+// Thousands of players, formatted in blocks side by side: the same text on
+// every number of threads, with players missing from the list at the first
+// place and at the edges of the blocks.
+TEST(StatsJson, TheTextIsTheSameOnEveryNumberOfThreads) {
+    glblInfo g;
+    g.plCount = 5000;
+    for (int p = 0; p < g.plCount; ++p) g.plNames.push_back(std::string(1, 'P').append(std::to_string(p)));
+    g.mapNames = {"DM-Deck16"};
+    g.mapCount = 1;
+    for (int p = 0; p + 1 < g.plCount; ++p) {
+        fragLine f;
+        f.date = 19981005;
+        f.time = 120000;
+        f.killer = p;
+        f.victim = p % 7 == 0 ? p : p + 1;
+        g.fragLines.push_back(f);
+    }
+    g.fragLineCount = static_cast<int>(g.fragLines.size());
+    PlayerTable table;
+    plyrInfoInit(table, g.plCount);
+    test::captureStdout([&] {
+        MapChanges(g);
+        plSeenInMaps(g, table.players);
+        plFragsDeathsSuis(g, table.players);
+        plNettoPercent(g, table.players);
+    });
+    g.statPlayers = 90;
+    g.feats = computeFeats(g, Settings{}, table.players);
+    PlayerList shown;
+    for (plyrInfo* p : table.players)
+        if (p->index != 0 && p->index != 2047 && p->index != 2048 && p->index != 4999) shown.push_back(p);
+    pathSet paths;
+    paths.logFile = "game.log";
+    paths.plLinkBase = "players/Zedo";
+    auto text = [&](int threads) {
+        std::string out;
+        writeStatsJson(
+            paths, Settings{}, g, shown, -1, [&](std::string_view piece) { out += piece; }, threads);
+        return out;
+    };
+    const std::string one = text(1);
+    Json data;
+    ASSERT_NO_THROW(data = Json::parse(one));
+    ASSERT_EQ(data["players"].size(), shown.size());
+    EXPECT_EQ(data["players"][0]["name"], "P1");
+    for (const int threads : {2, 3, 8}) EXPECT_EQ(text(threads), one) << threads << " threads";
+}
+
 // Records without frag lines (a part of a log where nobody played).
 TEST(StatsJson, RecordsWithoutFragLinesGiveEmptyListsAndNulls) {
     glblInfo g;

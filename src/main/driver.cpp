@@ -18,6 +18,7 @@
 #include "base/dates.h"
 #include "base/diag.h"
 #include "base/files.h"
+#include "base/phase_times.h"
 #include "base/threads.h"
 #include "config/config.h"
 #include "main/archive_run.h"
@@ -85,6 +86,22 @@ void printHelp() {
         "templates, cron and what each status means for the site: man zedostats\n");
 }
 
+// The records left to the end of the process (keepRecordsToTheEnd): held
+// from a pointer that lives to the end, so that they are never freed one by
+// one and a leak checker finds them reachable.
+struct KeptRecords {
+    std::vector<std::unique_ptr<glblInfo>> records;
+    std::vector<std::unique_ptr<PlayerTable>> tables;
+};
+KeptRecords* keptRecords = nullptr;
+
+// Frees `p` now, or leaves it to the end of the process.
+template <class T>
+void release(std::unique_ptr<T>& p, std::vector<std::unique_ptr<T>> KeptRecords::*list) {
+    if (keptRecords) (keptRecords->*list).push_back(std::move(p));
+    p.reset();
+}
+
 void globalStatistics(const Settings& settings, glblInfo& g, const Workers& w) {
     MapChanges(g, w);
     PlayersPerMap(g, w);
@@ -136,30 +153,43 @@ void statisticsAndPages(
     const std::function<void()>& beforePages = [] {}) {
     PageCursor cursor;  // the player pages move it; every page of the site is of `period`
     cursor.currentPeriod = period;
+    // the whole log's phases for the benchmark (the periods' go to "periods")
+    const auto done = [period](std::string_view phase) {
+        if (period < 0) phaseDone(phase);
+    };
     globalStatistics(settings, g, workers);
+    done("global tallies");
 
-    PlayerTable table;
-    plyrInfoInit(table, g.plCount);
-    PlayerList& players = table.players;
+    auto table = std::make_unique<PlayerTable>();
+    plyrInfoInit(*table, g.plCount);
+    PlayerList& players = table->players;
     playerStatistics(g, players, workers);
+    done("player tallies");
 
     g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
+    done("feats");
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
+    done("rating");
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
+    done("main page");
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
     recordSitePages(g, players, period);                // for the other sites' links to the pages
     playerPages(out, paths, settings, g, players, cursor);
+    done("player pages");
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
+    done("ranking and rating pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
+    done("stats.json");
+    release(table, &KeptRecords::tables);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole
@@ -247,6 +277,7 @@ namespace {
 
 // The run from the command line on, into the records made for it.
 void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& settings, glblInfo& g) {
+    phaseDone("");  // the clock of the phases starts
     paths.cfgFile = kCfgFile;
     if (args.size() >= 2) {
         paths.logFiles.assign(args.begin() + 1, args.end());
@@ -300,6 +331,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     }
     reportUnusedNameRules(paths, settings);
     std::fflush(stdout);
+    phaseDone("log read");
     const Workers workers = Workers::forRun(threads);
     if (settings.pagesByName()) {
         // Each player's page name, given once for the run (and kept in the
@@ -320,10 +352,12 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
         if (!lock) site();
     });
     periodSites(out, paths, settings, g, base, workers, folders);
+    phaseDone("periods");
     if (archive) archive->stage(files, paths);
     files.commit();  // the whole site, every period's and the archive at once
     if (archive) archive->removeStalePages(files);
     folders.keep();
+    phaseDone("commit");
 }
 
 }  // namespace
@@ -352,7 +386,8 @@ void zedostats(const std::vector<std::string>& args) {
     pathSet paths;
     std::printf("Sytem: Unix-like!\n");
     Settings settings;
-    glblInfo g;
+    auto records = std::make_unique<glblInfo>();
+    glblInfo& g = *records;
     glblInfoInit(g);
     try {
         makeSite(args, paths, settings, g);
@@ -361,6 +396,11 @@ void zedostats(const std::vector<std::string>& args) {
         throw OutOfMemory{
             std::max<std::uint64_t>(g.fragLines.size(), static_cast<std::uint64_t>(std::max(g.fragLineCount, 0)))};
     }
+    release(records, &KeptRecords::records);
+}
+
+void keepRecordsToTheEnd() {
+    if (!keptRecords) keptRecords = new KeptRecords;  // never freed: the process's end takes it
 }
 
 int runZedostats(int argc, char** argv) {
@@ -385,7 +425,9 @@ int runZedostats(int argc, char** argv) {
         diagnose(std::string("out of system resources: ") + e.what());
         status = 1;
     }
+    phaseDone("records freed");
     reportHiddenWarnings();  // the templates' warnings past the cap
+    reportPhases();
     std::fflush(stdout);
     return status;
 }

@@ -20,6 +20,12 @@ struct OutOfMemory {
 // OutOfMemory when memory ran out (nothing printed yet).
 void zedostats(const std::vector<std::string>& args);
 
+// For the program's own process (main): the records of the run (the frag
+// lines, the names, the players) are left to the end of the process, where
+// the system takes their memory back at once, rather than freed piece by
+// piece as the run ends. Other callers (the tests) have them freed.
+void keepRecordsToTheEnd();
+
 // zedostats for the command line of main: runs it, turns Fatal and running
 // out of memory into their exit status (with "Out of memory..." for the
 // latter), flushes standard output and returns the status.

@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
     zedo::openStandardDescriptors();  // before anything else opens a file
     bufferConsole();                  // before anything is printed
     zedo::installSignalHandlers();
+    zedo::keepRecordsToTheEnd();  // the process's end frees them at once
     return zedo::runZedostats(argc, argv);
 }

@@ -220,6 +220,11 @@ struct glblInfo {
     std::vector<DayIncidents> playDays;
     std::array<int, 24> playHours{};
     int playCountedLines = -1;
+    // Whether the days of play of those lines never go back from one line to
+    // the next (a player's day that ends then never comes again), and the
+    // hour their day of play started at.
+    bool playDaysForward = false;
+    int playDayStartsAt = 0;
     Feats feats;                                  // sprees, rivals, records and awards (computeFeats)
     std::shared_ptr<const Ratings> ratings;       // every player's skill rating by day of play (rateByDay)
     std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)

@@ -6,6 +6,7 @@
 // small writer of the same text, which is many times faster.
 #include "site/stats_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "base/json_text.h"
 #include "model/vocabulary.h"
 #include "site/rating_json.h"
+#include "stats/parallel.h"
 #include "tables/feat_names.h"
 
 namespace zedo {
@@ -267,28 +269,40 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
     j.end();
 }
 
-// Writes every player's line to `emit`, in player-number order, in batches.
+// Writes every player's line to `emit`, in player-number order. The lines
+// are formatted in blocks of players, up to `threads` blocks side by side,
+// and handed on block after block, so the text is the same for every number
+// of threads and only a round of blocks is held at once.
 template <class Emit>
-void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, Emit&& emit) {
+void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, int threads, Emit&& emit) {
     const size_t n = g.feats.players.size();
     std::vector<const plyrInfo*> numbered(n, nullptr);
     for (const plyrInfo* p : players) {
         if (p && p->index >= 0 && static_cast<size_t>(p->index) < n) numbered[static_cast<size_t>(p->index)] = p;
     }
     const std::vector<Rank> r = ranks(g);
-    std::string batch;
-    bool first = true;
-    for (size_t i = 0; i < n; ++i) {
-        if (!numbered[i]) continue;
-        batch += first ? "\n" : ",\n";
-        first = false;
-        playerLine(batch, paths, g, *numbered[i], g.feats.players[i], r[i]);
-        if (batch.size() >= (size_t{1} << 16)) {
-            emit(batch);
-            batch.clear();
+    // the first player with a line: the one without the comma before it
+    size_t first = 0;
+    while (first < n && !numbered[first]) ++first;
+    constexpr size_t kBlock = 2048;  // players
+    const size_t blocks = (n + kBlock - 1) / kBlock;
+    const size_t side = static_cast<size_t>(std::clamp(threads, 1, 64));
+    std::vector<std::string> texts(std::min(side, std::max<size_t>(blocks, 1)));
+    auto format = [&](size_t block, std::string& out) {
+        out.clear();
+        const size_t end = std::min(n, (block + 1) * kBlock);
+        for (size_t i = block * kBlock; i < end; ++i) {
+            if (!numbered[i]) continue;
+            out += i == first ? "\n" : ",\n";
+            playerLine(out, paths, g, *numbered[i], g.feats.players[i], r[i]);
         }
+    };
+    for (size_t round = 0; round < blocks; round += side) {
+        const int parts = static_cast<int>(std::min(side, blocks - round));
+        stats::runParts(parts, [&](int k) { format(round + static_cast<size_t>(k), texts[static_cast<size_t>(k)]); });
+        for (int k = 0; k < parts; ++k) emit(std::string_view(texts[static_cast<size_t>(k)]));
     }
-    emit(batch);
+    if (blocks == 0) emit(std::string_view());
 }
 
 Json recordsPart(const pathSet& paths, const glblInfo& g) {
@@ -353,7 +367,7 @@ std::string scriptSafe(const std::string& json) {
 }  // namespace
 
 void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
-                    int currentPeriod, const std::function<void(std::string_view)>& emit) {
+                    int currentPeriod, const std::function<void(std::string_view)>& emit, int threads) {
     // The players are written one at a time, one to a line, so that a log of
     // many players never holds them all as objects.
     Json settings;
@@ -362,7 +376,7 @@ void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g
     emit(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
                     ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
                     ",\"settings\":" + settings.dump() + ",\"players\":["));
-    writePlayers(paths, g, players, emit);
+    writePlayers(paths, g, players, threads, emit);
     const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
                     (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + "}"));

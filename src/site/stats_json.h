@@ -18,8 +18,11 @@ namespace zedo {
 // (g.feats); the ranking places are the ranking's when it has run, else
 // those the feats foresaw. No byte of the text is a control byte, < > or &.
 // `currentPeriod`: the site's period (PageCursor), -1 for the whole log's.
+// The players' lines are formatted on up to `threads` threads (the calling
+// one included); `emit` is called on the calling thread only, and the text
+// is the same for every number of threads.
 void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
-                    int currentPeriod, const std::function<void(std::string_view)>& emit);
+                    int currentPeriod, const std::function<void(std::string_view)>& emit, int threads = 1);
 // The same text as one string, with a line end.
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                       int currentPeriod = -1);

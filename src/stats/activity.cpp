@@ -2,6 +2,7 @@
 #include "stats/activity.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "base/dates.h"
@@ -94,20 +95,26 @@ int lineCount(const glblInfo& g) {
     return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
 }
 
-void countDaysAndHours(const glblInfo& g, int dayStartsAt, std::vector<DayIncidents>& days,
+// Returns whether the days of play never go back from one line to the next.
+bool countDaysAndHours(const glblInfo& g, int dayStartsAt, std::vector<DayIncidents>& days,
                        std::array<int, 24>& hours) {
     StampClock clock(dayStartsAt);
     DayTable<int> table;
     hours.fill(0);
     const int lines = lineCount(g);
     const fragLine* const line = g.fragLines.data();
+    bool forward = true;
+    int64_t last = std::numeric_limits<int64_t>::min();
     for (int i = 0; i < lines; ++i) {
         const Place p = clock.of(line[i]);
         ++table.at(p.day);
         ++hours[static_cast<size_t>(p.hour)];
+        forward &= p.day >= last;
+        last = p.day;
     }
     days.clear();
     for (const auto& [day, count] : table.sorted()) days.push_back({day, count});
+    return forward;
 }
 
 // Counts the line into the player's day: a suicide, a death, a frag, or a
@@ -135,8 +142,23 @@ std::vector<PlayerDay> daysOf(const DayTable<PlayerDay>& table) {
 }  // namespace
 
 void DaysAndHours(glblInfo& g, const Settings& settings) {
-    countDaysAndHours(g, settings.dayStartsAt, g.playDays, g.playHours);
+    g.playDaysForward = countDaysAndHours(g, settings.dayStartsAt, g.playDays, g.playHours);
+    g.playDayStartsAt = settings.dayStartsAt;
     g.playCountedLines = lineCount(g);
+}
+
+bool playDaysRunForward(const glblInfo& g, const Settings& settings) {
+    if (g.playCountedLines >= 0 && g.playCountedLines == lineCount(g) && g.playDayStartsAt == settings.dayStartsAt)
+        return g.playDaysForward;
+    StampClock clock(settings.dayStartsAt);
+    const int lines = lineCount(g);
+    int64_t last = std::numeric_limits<int64_t>::min();
+    for (int i = 0; i < lines; ++i) {
+        const int64_t day = clock.of(g.fragLines[static_cast<size_t>(i)]).day;
+        if (day < last) return false;
+        last = day;
+    }
+    return true;
 }
 
 void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count) {

@@ -22,6 +22,11 @@ struct ServerActivity {
 // Counts the incidents per day of play and per clock hour into g.playDays
 // and g.playHours. One pass; memory grows with the days of play only.
 void DaysAndHours(glblInfo& g, const Settings& settings);
+// Whether the day of play of g's frag lines never goes back from one line to
+// the next (then a player's day, once over, never comes again): what
+// DaysAndHours found when it counted the present lines with the same start
+// of the day, otherwise a pass over the lines now.
+bool playDaysRunForward(const glblInfo& g, const Settings& settings);
 // Counts the days played (perDay) of the first `count` players of the array
 // in one pass; memory grows with their days of play only.
 void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count);

@@ -1,26 +1,34 @@
 // The feats of every player from one pass over the frag lines. Each player
 // carries the state of their current life (its kills, the multi-kill run
-// under way), of their current map period and day. The kills on each day of
-// play are kept in a hash map, one entry for each player's day; every kill
+// under way), of their current map period and day. Where the log's days of
+// play never go back, a player's day once over never returns and its kills
+// are dropped; otherwise the kills on each day of play are kept in a hash
+// map, one entry for each player's day. Every kill
 // leaves its victim in its killer's list, counted at the end of the part for
 // nemesis and favourite victim: 4 bytes a kill, so memory grows with the log
 // and not with players times players.
 //
-// The work is split over threads by player: every part reads all the lines
+// The work is split over threads by player: every part walks all the lines
 // in log order but keeps the state of its own players only (blocks of player
 // numbers in turn), so each player's lines are still seen in order and the
-// results are the same for every split.
+// results are the same for every split. What every part needs of each line
+// (the parts of its two players, a new map period, a kill) is worked out
+// once, by all the parts side by side, for a window of lines at a time; a
+// part then reads those 4 bytes a line, and the records of its own lines.
 #include "stats/feats.h"
 
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "base/dates.h"
+#include "stats/activity.h"
 #include "stats/parallel.h"
 
 namespace zedo {
@@ -96,40 +104,96 @@ struct Shared {
     const glblInfo& g;
     const Settings& settings;
     Feats& f;
+    bool daysForward;  // no line's day of play is before the line's before it
     size_t n;
     size_t lines;
     std::vector<Standing> standing;
     std::vector<Bests> bests;
-    std::vector<std::uint8_t> owner;  // the part of each player
+    std::vector<std::uint8_t> owner;   // the part of each player
+    std::vector<std::uint32_t> local;  // each player's place among the players of their part
+    // The best killer of each victim so far, as the parts find them: the
+    // kills above, the killer's number taken from 2^32 - 1 below, so that the
+    // highest value is the most kills by the lowest number among equals
+    // (0: none). Raised by every part, the same whatever their order.
+    std::vector<std::atomic<std::uint64_t>> nemesis;
 };
+
+// Raises the victim's best killer `best` to `kills` by `killer` when that is more.
+void raiseNemesis(std::atomic<std::uint64_t>& best, std::int32_t kills, size_t killer) {
+    const std::uint64_t mine = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kills)) << 32) |
+                               (std::uint64_t{UINT32_MAX} - static_cast<std::uint32_t>(killer));
+    std::uint64_t now = best.load(std::memory_order_relaxed);
+    while (mine > now && !best.compare_exchange_weak(now, mine, std::memory_order_relaxed)) {
+    }
+}
+
+// What every part needs of a frag line, worked out once for all of them:
+// the parts of the killer and of the victim (0xff: none), whether the line
+// starts a map period and whether it is a kill.
+constexpr std::uint32_t kFresh = 1u << 16;
+constexpr std::uint32_t kKill = 1u << 17;
+
+inline std::uint32_t codeOf(const Shared& s, const fragLine* lines, size_t i) {
+    const fragLine& line = lines[i];
+    const auto n = static_cast<unsigned>(s.n);
+    const auto k = static_cast<unsigned>(line.killer);
+    const auto v = static_cast<unsigned>(line.victim);
+    const bool fresh = i > 0 && line.map != lines[i - 1].map;
+    const bool kill = (k != v) & (line.killerWeap != kWeapNone) & (line.victimWeap != kWeapNone) & (k < n) & (v < n);
+    return static_cast<std::uint32_t>(s.owner[std::min(k, n)]) |
+           (static_cast<std::uint32_t>(s.owner[std::min(v, n)]) << 8) | (fresh ? kFresh : 0) | (kill ? kKill : 0);
+}
 
 // One part: the players that `owner` gives to part `part`.
 class alignas(64) FeatPart {
 public:
     FeatPart(Shared& s, int part, int parts) : s_(s), part_(part), parts_(parts) {}
 
-    void run(int parts) {
-        const std::vector<fragLine>& lines = s_.g.fragLines;
+    void start(int parts) {
         const size_t blocks = (s_.n + kBlock - 1) / kBlock;
         victimsOf_.resize((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
-        for (size_t i = 0; i < s_.lines; ++i) {
-            const fragLine& line = lines[i];
-            if (i == 0 || line.map != lines[i - 1].map) {
-                ++period_;
-                bloodDrawn_ = false;
-            }
-            take(line, static_cast<std::int32_t>(i));
-        }
-        countRivals();
     }
 
-    // For every victim: the most kills of them by one of the part's players,
-    // and that player (the lowest number among equals; -1: none).
-    struct Rival {
-        std::int32_t kills = 0;
-        std::int32_t killer = -1;
-    };
-    const std::vector<Rival>& nemeses() const { return nemeses_; }
+    // Takes the lines [from, end) that concern the part's players, in order.
+    // `codes`: the lines' codes (codeOf), or null to work them out here.
+    void sweep(size_t from, size_t end, const std::uint32_t* codes) {
+        const fragLine* const lines = s_.g.fragLines.data();
+        const std::uint32_t part = static_cast<std::uint32_t>(part_);
+        constexpr size_t kBatch = 256;
+        std::array<std::int32_t, kBatch> at{};
+        std::array<std::int32_t, kBatch> period{};
+        std::array<bool, kBatch> blood{};
+        for (size_t first = from; first < end; first += kBatch) {
+            const size_t last = std::min(end, first + kBatch);
+            // The lines of the part's players are picked out a batch at a
+            // time without a branch (a player's part follows no pattern).
+            size_t mine = 0;
+            for (size_t i = first; i < last; ++i) {
+                const std::uint32_t code = codes ? codes[i - from] : codeOf(s_, lines, i);
+                const bool fresh = (code & kFresh) != 0;
+                const bool kill = (code & kKill) != 0;
+                periods_ += fresh;
+                drawn_ &= !fresh;
+                blood[mine] = kill & !drawn_;
+                drawn_ |= kill;
+                at[mine] = static_cast<std::int32_t>(i);
+                period[mine] = periods_;
+                const bool own = ((code & 0xff) == part) | (((code >> 8) & 0xff) == part);
+                // its record is fetched now, while the batch is picked
+                if (codes) __builtin_prefetch(lines + (own ? i : first));
+                mine += static_cast<size_t>(own);
+            }
+            constexpr size_t kAhead = 8;  // lines whose players' figures are fetched while earlier lines are taken
+            for (size_t j = 0; j < std::min(mine, kAhead); ++j) fetch(lines[at[j]]);
+            for (size_t j = 0; j < mine; ++j) {
+                if (j + kAhead < mine) fetch(lines[at[j + kAhead]]);
+                period_ = period[j];
+                take(lines[at[j]], at[j], blood[j]);
+            }
+        }
+    }
+
+    void finish() { countRivals(); }
 
 private:
     bool mine(int p) const {
@@ -167,7 +231,11 @@ private:
             s.run = 0;
             s.periodKills = 0;
         }
-        if (s.day != day_) {
+        if (s.day != day_ && s_.daysForward) {
+            ++s_.f.players[static_cast<size_t>(p)].days;
+            s.day = day_;
+            s.dayKills = 0;
+        } else if (s.day != day_) {
             if (s.day != kNoDay) dayKills_[twoKey(p, s.day)] = s.dayKills;
             const auto [it, fresh] = dayKills_.try_emplace(twoKey(p, day_), 0);
             if (fresh) ++s_.f.players[static_cast<size_t>(p)].days;
@@ -193,16 +261,26 @@ private:
         victimsOf_[local(static_cast<size_t>(k))].push_back(v);
     }
 
-    void take(const fragLine& line, std::int32_t at) {
+    // Starts fetching the figures of the line's players that the part keeps.
+    void fetch(const fragLine& line) const {
+        const auto k = static_cast<size_t>(static_cast<unsigned>(line.killer));
+        const auto v = static_cast<size_t>(static_cast<unsigned>(line.victim));
+        if (k < s_.n) {
+            __builtin_prefetch(&s_.standing[k], 1);
+            __builtin_prefetch(&victimsOf_[s_.local[k]], 1);
+        }
+        if (v < s_.n) __builtin_prefetch(&s_.standing[v], 1);
+    }
+
+    // The line `at`, in which one of the part's players takes part; a first
+    // blood is the first kill of its map period.
+    void take(const fragLine& line, std::int32_t at, bool firstBlood) {
         const int k = line.killer;
         const int v = line.victim;
         const bool ownKiller = mine(k);
         const bool ownVictim = mine(v);
         const bool kill =
-            isKill(line) && k >= 0 && v >= 0 && static_cast<size_t>(k) < s_.n && static_cast<size_t>(v) < s_.n;
-        const bool firstBlood = kill && !bloodDrawn_;
-        if (kill) bloodDrawn_ = true;
-        if (!ownKiller && !ownVictim) return;
+            firstBlood || (isKill(line) && static_cast<size_t>(k) < s_.n && static_cast<size_t>(v) < s_.n);
         stampOf(line);
         if (ownKiller) {
             Standing& ks = appear(k, line, at);
@@ -219,11 +297,10 @@ private:
 
     // The favourite victim of each of the part's players, from the victims
     // of their kills (one counter per victim, cleared after each killer),
-    // and the part's best killer of every victim.
+    // and the best killer of every victim so far (Shared::nemesis).
     void countRivals() {
         const size_t n = s_.n;
         std::vector<std::int32_t> count(n, 0);
-        nemeses_.assign(n, Rival{});
         for (size_t i = 0; i < victimsOf_.size(); ++i) {
             std::vector<std::int32_t>& victims = victimsOf_[i];
             if (victims.empty()) continue;
@@ -236,10 +313,7 @@ private:
                     killer.victim = v;
                     killer.victimKills = c;
                 }
-                Rival& r = nemeses_[static_cast<size_t>(v)];
-                // killers come in rising numbers: ties keep the first
-                if (c > r.kills || (c == r.kills && static_cast<std::int32_t>(k) < r.killer))
-                    r = Rival{c, static_cast<std::int32_t>(k)};
+                raiseNemesis(s_.nemesis[static_cast<size_t>(v)], c, k);
             }
             for (const std::int32_t v : victims) count[static_cast<size_t>(v)] = 0;
             std::vector<std::int32_t>().swap(victims);
@@ -248,9 +322,7 @@ private:
 
     // The part's players are blocks of kBlock numbers, every parts_-th block:
     // a player's place among the part's players, and back.
-    size_t local(size_t player) const {
-        return player / kBlock / static_cast<size_t>(parts_) * kBlock + player % kBlock;
-    }
+    size_t local(size_t player) const { return s_.local[player]; }
     size_t player(size_t local) const {
         return (local / kBlock * static_cast<size_t>(parts_) + static_cast<size_t>(part_)) * kBlock + local % kBlock;
     }
@@ -259,31 +331,25 @@ private:
     int part_;
     int parts_;
     std::vector<std::vector<std::int32_t>> victimsOf_;  // by local(): the victims of each kill, in line order
-    std::vector<Rival> nemeses_;
     Counts dayKills_;
-    int period_ = -1;
-    bool bloodDrawn_ = false;
+    std::int32_t period_ = -1;  // the map period of the line taken, counted from 0
+    std::int32_t periods_ = 0;  // the map periods before the line swept, less one
+    bool drawn_ = false;        // the first blood of the period drawn
     std::int32_t cachedDate_ = std::numeric_limits<std::int32_t>::min();
     std::int64_t midnight_ = 0;
     std::int64_t seconds_ = 0;
     std::int64_t day_ = 0;
 };
 
-// Nemesis from the parts' best killers of every victim (each killer is one
-// part's, so their counts are whole), the records from every player's best.
-void finish(Shared& s, const std::vector<FeatPart>& parts) {
+// Nemesis from the best killer of every victim (each killer is one part's,
+// so their counts are whole), the records from every player's best.
+void finish(Shared& s) {
     std::vector<PlayerFeats>& players = s.f.players;
-    for (const FeatPart& part : parts) {
-        const std::vector<FeatPart::Rival>& best = part.nemeses();
-        for (size_t v = 0; v < best.size(); ++v) {
-            const FeatPart::Rival& r = best[v];
-            PlayerFeats& victim = players[v];
-            if (r.killer < 0) continue;
-            if (r.kills > victim.nemesisKills || (r.kills == victim.nemesisKills && r.killer < victim.nemesis)) {
-                victim.nemesis = r.killer;
-                victim.nemesisKills = r.kills;
-            }
-        }
+    for (size_t v = 0; v < s.n; ++v) {
+        const std::uint64_t best = s.nemesis[v].load(std::memory_order_relaxed);
+        if (best == 0) continue;
+        players[v].nemesisKills = static_cast<std::int32_t>(best >> 32);
+        players[v].nemesis = static_cast<std::int32_t>(UINT32_MAX - static_cast<std::uint32_t>(best));
     }
     s.f.bestSpree = bestOf(s.bests, &Bests::spree);
     s.f.bestMulti = bestOf(s.bests, &Bests::multi);
@@ -312,21 +378,50 @@ void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Wor
     Shared shared{g,
                   settings,
                   f,
+                  playDaysRunForward(g, settings),
                   n,
                   std::min(g.fragLines.size(), static_cast<size_t>(std::max(g.fragLineCount, 0))),
                   std::vector<Standing>(n),
                   std::vector<Bests>(n),
-                  {}};
+                  {},
+                  {},
+                  std::vector<std::atomic<std::uint64_t>>(n)};
     const int count =
         std::clamp(std::min(w.partsFor(static_cast<long long>(shared.lines)), std::max(1, g.plCount)), 1, 255);
-    shared.owner.resize(n);
+    shared.owner.assign(n + 1, 0xff);  // the last: no part's, for numbers out of range
     // Players go to the parts in blocks of kBlock numbers.
-    for (size_t p = 0; p < n; ++p) shared.owner[p] = static_cast<std::uint8_t>(p / kBlock % static_cast<size_t>(count));
+    shared.local.resize(n);
+    for (size_t p = 0; p < n; ++p) {
+        shared.owner[p] = static_cast<std::uint8_t>(p / kBlock % static_cast<size_t>(count));
+        shared.local[p] = static_cast<std::uint32_t>(p / kBlock / static_cast<size_t>(count) * kBlock + p % kBlock);
+    }
     std::vector<FeatPart> parts;
     parts.reserve(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) parts.emplace_back(shared, k, count);
-    stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].run(count); });
-    finish(shared, parts);
+    if (count == 1) {
+        parts[0].start(1);
+        parts[0].sweep(0, shared.lines, nullptr);
+        parts[0].finish();
+    } else {
+        // Windows of lines: the parts work out the codes of a window side by
+        // side, then each takes its players' lines of it; every part reads
+        // the codes of every line, but the lines of its own players only.
+        constexpr size_t kWindow = size_t{1} << 20;
+        std::vector<std::uint32_t> codes(std::min(kWindow, shared.lines));
+        const fragLine* const lines = g.fragLines.data();
+        stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].start(count); });
+        for (size_t from = 0; from < shared.lines; from += kWindow) {
+            const size_t end = std::min(shared.lines, from + kWindow);
+            stats::runParts(count, [&](int k) {
+                const auto [first, last] = stats::partRange(static_cast<int>(end - from), count, k);
+                for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(last); ++i)
+                    codes[i] = codeOf(shared, lines, from + i);
+            });
+            stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].sweep(from, end, codes.data()); });
+        }
+        stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].finish(); });
+    }
+    finish(shared);
 }
 
 Feats computeFeats(const glblInfo& g, const Settings& settings, const PlayerList& players, const Workers& w) {

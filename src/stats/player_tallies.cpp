@@ -15,6 +15,7 @@
 #include "stats/player_tallies.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -71,8 +72,9 @@ void addInto(plyrInfo& p, const PlayerCounts& c) {
 }
 
 // How the lines and the players are split: `chunks` ranges of lines times
-// `slices` ranges of player numbers, one part each. With one chunk the parts
-// count straight into the records.
+// `slices` ranges of player numbers, one part each. The parts of the first
+// chunk count straight into the records, the others into counters of their
+// own.
 struct Split {
     int chunks = 1;
     int slices = 1;
@@ -84,7 +86,7 @@ Split splitFor(int parts, int players) {
     // the counters of every part together
     constexpr size_t kBudget = size_t{16} << 20;
     const size_t perChunk = static_cast<size_t>(std::max(players, 1)) * sizeof(PlayerCounts);
-    const int chunks = static_cast<int>(std::min<size_t>(static_cast<size_t>(parts), kBudget / perChunk));
+    const int chunks = static_cast<int>(std::min<size_t>(static_cast<size_t>(parts), 1 + kBudget / perChunk));
     if (chunks <= 1) return {1, parts};
     return {chunks, parts / chunks};
 }
@@ -192,28 +194,39 @@ void countPart(const glblInfo& g, const std::vector<plyrInfo*>& records, bool ev
     auto mine = [lo, width](int p) { return static_cast<unsigned>(p - lo) < width; };
     RunCounts run(lo, hi - lo);
     int map = from < end ? lines[from].map : 0;
+    // The lines of the slice's players are picked out a batch at a time
+    // without a branch (with the players split, most lines are another
+    // slice's, in no pattern a branch could learn), then counted.
+    constexpr int kBatch = 256;
+    std::array<int, kBatch> picked{};
     constexpr int ahead = 16;  // lines: their counters are fetched while earlier lines are counted
-    for (int i = from; i < end; ++i) {
-        if (everyRecord && i + ahead < end) prefetchCounters(lines[i + ahead], at, run, mine);
-        const fragLine& f = lines[i];
-        const int v = f.victim;
-        const int k = f.killer;
-        const bool victimMine = mine(v);
-        const bool killerMine = mine(k);
-        if (!victimMine && !killerMine) continue;
-        // a line of a player without a record counts for neither
-        if (static_cast<unsigned>(v) >= players || static_cast<unsigned>(k) >= players) continue;
-        if (!everyRecord && (!table[v] || !table[k])) continue;
-        if (f.map != map) {
-            run.flush(map, pairs);
-            map = f.map;
+    for (int first = from; first < end; first += kBatch) {
+        const int last = std::min(end, first + kBatch);
+        int count = 0;
+        for (int i = first; i < last; ++i) {
+            picked[static_cast<size_t>(count)] = i;
+            count += static_cast<int>(mine(lines[i].victim) | mine(lines[i].killer));
         }
-        if (v == k) {
-            countSuicide(at(v), f, run);
-            continue;
+        for (int j = 0; j < count; ++j) {
+            if (everyRecord && j + ahead < count)
+                prefetchCounters(lines[picked[static_cast<size_t>(j + ahead)]], at, run, mine);
+            const fragLine& f = lines[picked[static_cast<size_t>(j)]];
+            const int v = f.victim;
+            const int k = f.killer;
+            // a line of a player without a record counts for neither
+            if (static_cast<unsigned>(v) >= players || static_cast<unsigned>(k) >= players) continue;
+            if (!everyRecord && (!table[v] || !table[k])) continue;
+            if (f.map != map) {
+                run.flush(map, pairs);
+                map = f.map;
+            }
+            if (v == k) {
+                countSuicide(at(v), f, run);
+                continue;
+            }
+            if (mine(v)) countDeath(at(v), f, run);
+            if (mine(k)) countKill(at(k), f, run);
         }
-        if (victimMine) countDeath(at(v), f, run);
-        if (killerMine) countKill(at(k), f, run);
     }
     run.flush(map, pairs);
 }
@@ -324,7 +337,7 @@ void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w) {
         const auto [lo, hi] = stats::partRange(count, split.slices, slice);
         PartTally& t = parts[static_cast<size_t>(k)];
         PairTable pairs;
-        if (split.direct()) {
+        if (chunk == 0) {
             countPart(g, table, everyRecord, from, end, lo, hi, InRecords{table.data()}, pairs);
         } else {
             t.counts.assign(static_cast<size_t>(hi - lo), PlayerCounts{});
