@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_format.h"
 
@@ -37,6 +38,9 @@ public:
     // The bytes of segment `k` of the index, read again and checked against
     // the index; a fault as at the open.
     std::string segment(size_t k) const;
+    // The bytes of segment `k` as the open read and checked them, handed
+    // over once (a second call reads them again, as segment() does).
+    std::string takeSegment(size_t k);
     // The path of a file of the folder, for messages.
     std::string pathOf(std::string_view name) const;
 
@@ -52,6 +56,8 @@ private:
     std::uint64_t lines_ = 0;
     std::uint64_t pieces_ = 0;
     std::uint64_t names_ = 0;
+    std::vector<std::string> segments_;  // the segments' bytes, until taken
+    std::vector<bool> taken_;
 };
 
 }  // namespace zedo
