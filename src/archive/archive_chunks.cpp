@@ -222,33 +222,27 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
         spelled[p] = name;
         spellings.note(record, player, names_[name]);
     };
-    ArchivedLine l;
+    std::uint32_t names[3];  // the line's map, victim and killer
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!lines.next(l)) return false;
+        fragLine& fl = out.records.push();
+        if (!lines.next(fl, names)) return false;
         // As the splitter does: names equal in upper case are one entry (a
         // suicide), the victim numbered first; a line of an ignored name is
         // left out.
-        const int victim = entryOf(l.victim);
-        const int killer = entryOf(l.killer);
+        const int victim = entryOf(names[1]);
+        const int killer = entryOf(names[2]);
         if (players.ignored(victim) || players.ignored(killer)) {
+            out.records.pop();
             ++out.ignored;
             continue;
         }
-        fragLine& fl = out.records.push();
-        fl.date = l.date;
-        fl.time = l.time;
-        fl.dmgType = l.dmgType;
-        fl.victimWeap = l.victimWeap;
-        fl.killerWeap = l.killerWeap;
-        fl.victimAlt = l.victimAlt;
-        fl.killerAlt = l.killerAlt;
-        fl.victim = playerOf(l.victim, victim);
-        fl.killer = playerOf(l.killer, killer);
-        fl.map = mapOf(l.map);
+        fl.victim = playerOf(names[1], victim);
+        fl.killer = playerOf(names[2], killer);
+        fl.map = mapOf(names[0]);
         if (tools.keepSpellings) {
             const size_t record = out.records.size() - 1;
-            spell(record, fl.victim, l.victim);
-            if (fl.killer != fl.victim) spell(record, fl.killer, l.killer);
+            spell(record, fl.victim, names[1]);
+            if (fl.killer != fl.victim) spell(record, fl.killer, names[2]);
         }
     }
     out.players = players.take();

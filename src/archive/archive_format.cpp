@@ -468,6 +468,23 @@ bool LineColumns::open(std::string_view raw, std::uint32_t count, std::uint32_t 
     return true;
 }
 
+bool LineColumns::next(ArchivedLine& l) {
+    fragLine fl;
+    std::uint32_t names[3];
+    if (!next(fl, names)) return false;
+    l.date = fl.date;
+    l.time = fl.time;
+    l.map = names[0];
+    l.victim = names[1];
+    l.killer = names[2];
+    l.dmgType = fl.dmgType;
+    l.victimWeap = fl.victimWeap;
+    l.killerWeap = fl.killerWeap;
+    l.victimAlt = fl.victimAlt != 0;
+    l.killerAlt = fl.killerAlt != 0;
+    return true;
+}
+
 bool LineColumns::longVar(Column& c, std::uint64_t& v) {
     v = 0;
     for (int shift = 0; shift < 64 && c.at < c.end; shift += 7) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "archive/log_identity.h"
+#include "model/records.h"
 
 namespace zedo {
 
@@ -201,9 +202,10 @@ public:
     // `raw`: the decoded bytes of a lines block of `count` lines whose names
     // are below `names`. False when its columns do not fill it exactly.
     bool open(std::string_view raw, std::uint32_t count, std::uint32_t names);
-    // The next line into `l`; false when there is none left or it is not
-    // valid.
-    bool next(ArchivedLine& l) {
+    // The next line: its stamp, damage type, weapons and flags into `fl`
+    // (its names left as they are), the numbers of its map, victim and
+    // killer into `names`; false when there is none left or it is not valid.
+    bool next(fragLine& fl, std::uint32_t (&names)[3]) {
         std::uint64_t date, time, map, victim, killer;
         if (at_ >= count_ || !var(col_[0], date) || !var(col_[1], time) || !var(col_[2], map) ||
             !var(col_[3], victim) || !var(col_[4], killer)) {
@@ -218,21 +220,26 @@ public:
         map_ += dm;
         if (date_ < INT32_MIN || date_ > INT32_MAX || time_ < INT32_MIN || time_ > INT32_MAX) return false;
         if (map_ < 0 || map_ >= names_ || victim >= names_ || killer > names_) return false;
-        l.date = static_cast<std::int32_t>(date_);
-        l.time = static_cast<std::int32_t>(time_);
-        l.map = static_cast<std::uint32_t>(map_);
-        l.victim = static_cast<std::uint32_t>(victim);
-        l.killer = killer == 0 ? l.victim : static_cast<std::uint32_t>(killer - 1);
-        l.dmgType = static_cast<std::int8_t>(fixed_[0][at_]);
-        l.victimWeap = static_cast<std::int8_t>(fixed_[1][at_]);
-        l.killerWeap = static_cast<std::int8_t>(fixed_[2][at_]);
+        fl.date = static_cast<std::int32_t>(date_);
+        fl.time = static_cast<std::int32_t>(time_);
+        names[0] = static_cast<std::uint32_t>(map_);
+        names[1] = static_cast<std::uint32_t>(victim);
+        names[2] = killer == 0 ? names[1] : static_cast<std::uint32_t>(killer - 1);
+        const auto dmgType = static_cast<std::int8_t>(fixed_[0][at_]);
+        const auto victimWeap = static_cast<std::int8_t>(fixed_[1][at_]);
+        const auto killerWeap = static_cast<std::int8_t>(fixed_[2][at_]);
         const std::uint8_t flags = fixed_[3][at_];
         ++at_;
-        l.victimAlt = (flags & 1) != 0;
-        l.killerAlt = (flags & 2) != 0;
-        return l.dmgType >= -1 && l.dmgType <= 12 && l.victimWeap >= -1 && l.victimWeap <= 10 && l.killerWeap >= -1 &&
-               l.killerWeap <= 10 && flags <= 3;
+        fl.dmgType = dmgType;
+        fl.victimWeap = victimWeap;
+        fl.killerWeap = killerWeap;
+        fl.victimAlt = flags & 1;
+        fl.killerAlt = (flags >> 1) & 1;
+        return dmgType >= -1 && dmgType <= 12 && victimWeap >= -1 && victimWeap <= 10 && killerWeap >= -1 &&
+               killerWeap <= 10 && flags <= 3;
     }
+    // The next line into `l`, as next() above.
+    bool next(ArchivedLine& l);
     // True once every line is read and every column ended with the last.
     bool done() const;
 
@@ -245,11 +252,20 @@ private:
     static std::int64_t unzigzag(std::uint64_t v) {
         return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
     }
-    // A number of one byte mostly.
+    // A number of one or two bytes mostly.
     static bool var(Column& c, std::uint64_t& v) {
-        if (c.at < c.end && *c.at < 0x80) {
-            v = *c.at++;
-            return true;
+        if (c.end - c.at >= 2) {
+            const std::uint8_t b0 = c.at[0], b1 = c.at[1];
+            if (b0 < 0x80) {
+                v = b0;
+                c.at += 1;
+                return true;
+            }
+            if (b1 < 0x80) {
+                v = (b0 & 0x7fu) | std::uint64_t{b1} << 7;
+                c.at += 2;
+                return true;
+            }
         }
         return longVar(c, v);
     }
