@@ -27,7 +27,7 @@ std::string segmentFileName(std::uint64_t n) {
     return name;
 }
 
-ArchiveStore::ArchiveStore(std::string folder, int opened) : folder_(std::move(folder)) {
+ArchiveStore::ArchiveStore(std::string folder, int opened, bool keep) : folder_(std::move(folder)) {
     dir_ = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0)
                        : ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (dir_ < 0) {
@@ -55,7 +55,7 @@ ArchiveStore::ArchiveStore(std::string folder, int opened) : folder_(std::move(f
         std::string s = segment(k);
         const ArchiveRead check = checkArchiveFile(s, ArchiveFileKind::kSegment);
         if (!check.ok()) fault(e.file, archiveFaultText(check.fault));
-        segments_.push_back(std::move(s));
+        if (keep) segments_.push_back(std::move(s));
         lines_ += e.lines;
         pieces_ += e.pieces;
         names_ += e.names;

@@ -24,7 +24,8 @@ public:
     // folder or an index that does not exist is an empty archive. A fault (a
     // file missing, damaged, cut, of a newer version, a link) writes its line
     // on standard error, naming the file and what to do, and throws Fatal{1}.
-    explicit ArchiveStore(std::string folder, int opened = -1);
+    // With `keep`, the segments' bytes as checked stay for takeSegment().
+    explicit ArchiveStore(std::string folder, int opened = -1, bool keep = false);
     ~ArchiveStore();
     ArchiveStore(const ArchiveStore&) = delete;
     ArchiveStore& operator=(const ArchiveStore&) = delete;
@@ -38,8 +39,8 @@ public:
     // The bytes of segment `k` of the index, read again and checked against
     // the index; a fault as at the open.
     std::string segment(size_t k) const;
-    // The bytes of segment `k` as the open read and checked them, handed
-    // over once (a second call reads them again, as segment() does).
+    // The bytes of segment `k` as the open read and checked them when it
+    // kept them, handed over once; else read again, as segment() does.
     std::string takeSegment(size_t k);
     // The path of a file of the folder, for messages.
     std::string pathOf(std::string_view name) const;
