@@ -54,7 +54,7 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
     tools_ = tools;
     const size_t count = store_.index().segments.size();
     for (size_t k = 0; k < count; ++k) {
-        segments_.push_back(store_.segment(k));
+        segments_.push_back(store_.takeSegment(k));
         const ArchiveRead check = checkArchiveFile(segments_.back(), ArchiveFileKind::kSegment);
         if (!check.ok()) fault(k, archiveFaultText(check.fault));
         versions_.push_back(check.version);
@@ -63,8 +63,8 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
     // The other pieces go in chunks of a numbering of their own, with no
     // players.
     othersWorker_ = tools_.empty() ? 0 : tools_.back()->worker + 1;
-    entries_.assign(tools_.size(), {});
-    decoded_.assign(tools_.size(), {});
+    caches_.assign(tools_.size(), {});
+    raws_.assign(tools_.size(), {});
     if (tools_.size() <= 1 || lineItems_.size() <= 1) {
         tools_.resize(std::min<size_t>(tools_.size(), 1));
         return;  // the blocks are made as they are given
@@ -94,26 +94,30 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
 }
 
 void ArchiveChunks::make(const Item& item, size_t k, Slot& slot) {
-    std::vector<ArchivedLine>& lines = decoded_[k];
-    if (!archive_detail::decodeLinesBlock(segments_[item.segment], item.block, versions_[item.segment], item.names,
-                                          lines)) {
+    archive_detail::LineColumns lines;
+    if (!archive_detail::openLinesBlock(segments_[item.segment], item.block, versions_[item.segment], item.names,
+                                        raws_[k], lines) ||
+        !fill(lines, item.block.count, k, slot.result)) {
         slot.failed = true;
-        return;
     }
-    fill(lines, k, slot.result);
 }
 
-// Tools k makes the lines blocks k, k + n, k + 2n, ... (n tools) in order,
-// each into its slot once the merge has taken the block that used it before.
+// A thread takes whichever block comes next, so that a slower thread or a
+// larger block keeps no other thread waiting; each thread's blocks still go
+// through its tools in the order of the merge.
 void ArchiveChunks::work(size_t k) {
-    const size_t n = tools_.size();
-    for (size_t j = k; j < lineItems_.size(); j += n) {
-        Slot& slot = slots_[j % slots_.size()];
+    for (;;) {
+        size_t j = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return stop_ || (go_ && j < linesTaken_ + slots_.size() && !slot.done); });
-            if (stop_) return;
+            changed_.wait(lock, [&] {
+                return stop_ || claimed_ >= lineItems_.size() ||
+                       (go_ && claimed_ < linesTaken_ + slots_.size() && !slots_[claimed_ % slots_.size()].done);
+            });
+            if (stop_ || claimed_ >= lineItems_.size()) return;
+            j = claimed_++;
         }
+        Slot& slot = slots_[j % slots_.size()];
         make(items_[lineItems_[j]], k, slot);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -163,60 +167,88 @@ bool ArchiveChunks::next(ChunkResult& out) {
     return true;
 }
 
-void ArchiveChunks::fill(const std::vector<ArchivedLine>& lines, size_t k, ChunkResult& out) {
+bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count, size_t k, ChunkResult& out) {
     RecordArray records = std::move(out.records);
     out = ChunkResult{};
     records.clear();
-    if (records.capacity() < lines.size()) records = RecordArray(lines.size());
+    if (records.capacity() < count) records = RecordArray(count);
     out.records = std::move(records);
-    out.lines = lines.size();
+    out.lines = count;
     ChunkTools& tools = *tools_[k];
     out.worker = tools.worker;
     ChunkPlayers& players = tools.players;
     players.startChunk();
-    // Each archive name's entry in the players, looked up once for as long
-    // as their numbering lasts.
-    std::vector<int>& entries = entries_[k];
-    if (players.nameCount() == 0) entries.clear();
-    entries.resize(names_.size(), -1);
+    // Each archive name's entry and player in the thread's players, looked
+    // up once for as long as their numbering lasts; its map number in the
+    // chunk, once per chunk. No name is hashed or compared per line.
+    NameCache& cache = caches_[k];
+    if (players.nameCount() == 0) {
+        cache.entry.clear();
+        cache.player.clear();
+    }
+    cache.entry.resize(names_.size(), -1);
+    cache.player.resize(names_.size(), -1);
+    cache.mapChunk.resize(names_.size(), 0);
+    cache.map.resize(names_.size(), 0);
+    const std::uint32_t chunk = ++cache.chunk;
+    std::vector<std::string> maps;
     auto entryOf = [&](std::uint32_t name) {
-        int& e = entries[name];
+        int& e = cache.entry[name];
         if (e < 0) e = players.entry(names_[name]);
         return e;
     };
-    ChunkMaps maps;
+    auto playerOf = [&](std::uint32_t name, int entry) {
+        int& p = cache.player[name];
+        if (p < 0) p = players.player(entry, names_[name]);
+        return p;
+    };
+    auto mapOf = [&](std::uint32_t name) {
+        if (cache.mapChunk[name] != chunk) {
+            cache.mapChunk[name] = chunk;
+            cache.map[name] = static_cast<int>(maps.size());
+            maps.push_back(names_[name]);
+        }
+        return cache.map[name];
+    };
+    // With spellings kept: the archive name each player was last noted
+    // under in this chunk (distinct names are distinct texts).
     ChunkSpellings spellings;
-    for (const ArchivedLine& l : lines) {
-        const std::string& victimName = names_[l.victim];
-        const std::string& killerName = names_[l.killer];
+    std::vector<std::uint32_t>& spelled = cache.spelled;
+    spelled.clear();
+    auto spell = [&](size_t record, int player, std::uint32_t name) {
+        const auto p = static_cast<size_t>(player);
+        if (p >= spelled.size()) spelled.resize(p + 1, UINT32_MAX);
+        if (spelled[p] == name) return;
+        spelled[p] = name;
+        spellings.note(record, player, names_[name]);
+    };
+    std::uint32_t names[3];  // the line's map, victim and killer
+    for (std::uint32_t i = 0; i < count; ++i) {
+        fragLine& fl = out.records.push();
+        if (!lines.next(fl, names)) return false;
         // As the splitter does: names equal in upper case are one entry (a
         // suicide), the victim numbered first; a line of an ignored name is
         // left out.
-        const int victim = entryOf(l.victim);
-        const int killer = entryOf(l.killer);
+        const int victim = entryOf(names[1]);
+        const int killer = entryOf(names[2]);
         if (players.ignored(victim) || players.ignored(killer)) {
+            out.records.pop();
             ++out.ignored;
             continue;
         }
-        fragLine& fl = out.records.push();
-        fl.date = l.date;
-        fl.time = l.time;
-        fl.dmgType = l.dmgType;
-        fl.victimWeap = l.victimWeap;
-        fl.killerWeap = l.killerWeap;
-        fl.victimAlt = l.victimAlt;
-        fl.killerAlt = l.killerAlt;
-        fl.victim = players.player(victim, victimName);
-        fl.killer = players.player(killer, killerName);
-        fl.map = maps.number(names_[l.map]);
+        fl.victim = playerOf(names[1], victim);
+        fl.killer = playerOf(names[2], killer);
+        fl.map = mapOf(names[0]);
         if (tools.keepSpellings) {
-            spellings.note(out.records.size() - 1, fl.victim, victimName);
-            if (fl.killer != fl.victim) spellings.note(out.records.size() - 1, fl.killer, killerName);
+            const size_t record = out.records.size() - 1;
+            spell(record, fl.victim, names[1]);
+            if (fl.killer != fl.victim) spell(record, fl.killer, names[2]);
         }
     }
     out.players = players.take();
-    out.maps = maps.take();
+    out.maps = std::move(maps);
     out.spellings = spellings.take();
+    return lines.done();
 }
 
 void SegmentBuilder::start() {
@@ -259,19 +291,23 @@ void SegmentBuilder::take(const LineCapture& capture, std::uint64_t pieces) {
         l.killerAlt = (c.flags & 2) != 0;
     }
     lines_ += capture.lines().size();
-    if (pendingLines_.size() >= 32768) flush();
+    if (pendingLines_.size() >= kArchiveBlockLines) flush(false);
 }
 
-void SegmentBuilder::flush() {
+// Whole blocks of lines but at the end: a later run decodes the blocks side
+// by side, and blocks of one size share the work out evenly. The names go
+// with the first block, before any line that uses them.
+void SegmentBuilder::flush(bool all) {
+    const size_t lines = all ? pendingLines_.size() : pendingLines_.size() / kArchiveBlockLines * kArchiveBlockLines;
     writer_->names(pendingNames_.data(), pendingNames_.size());
-    writer_->lines(pendingLines_.data(), pendingLines_.size());
+    writer_->lines(pendingLines_.data(), lines);
     pendingNames_.clear();
-    pendingLines_.clear();
+    pendingLines_.erase(pendingLines_.begin(), pendingLines_.begin() + static_cast<std::ptrdiff_t>(lines));
 }
 
 std::string SegmentBuilder::finish() {
     if (!started_) start();
-    flush();
+    flush(true);
     return writer_->finish(pieces_ - lines_);
 }
 

@@ -25,7 +25,8 @@ namespace zedo {
 // tools start() hands over, a few blocks ahead of the merge.
 class ArchiveChunks : public ChunkPrologue {
 public:
-    explicit ArchiveChunks(const ArchiveStore& store) : store_(store) {}
+    // `store`'s segments are taken from it at start().
+    explicit ArchiveChunks(ArchiveStore& store) : store_(store) {}
     ~ArchiveChunks() override;
     ArchiveChunks(const ArchiveChunks&) = delete;
     ArchiveChunks& operator=(const ArchiveChunks&) = delete;
@@ -58,21 +59,35 @@ private:
     void prepare(size_t k, const std::string& bytes, std::uint32_t version);
     // Decodes and numbers lines block `item` with tools `k` into `slot`.
     void make(const Item& item, size_t k, Slot& slot);
+    // Tools `k`'s thread: the next lines block not begun, in order, into
+    // its slot once the merge has taken the block that used it before.
     void work(size_t k);
-    void fill(const std::vector<ArchivedLine>& lines, size_t k, ChunkResult& out);
+    // Numbers the `count` lines of `lines` with tools `k` into `out`; false
+    // when a line cannot be decoded.
+    bool fill(archive_detail::LineColumns& lines, std::uint32_t count, size_t k, ChunkResult& out);
     [[noreturn]] void fault(size_t segment, std::string_view what) const;
 
-    const ArchiveStore& store_;
+    ArchiveStore& store_;
     std::vector<std::string> segments_;
     std::vector<std::uint32_t> versions_;
     std::vector<Item> items_;
     std::vector<size_t> lineItems_;  // the items that are lines blocks, in order
     std::vector<std::string> names_;
     std::vector<ChunkTools*> tools_;
-    std::vector<std::vector<int>> entries_;           // per tools: each name's entry in its players, -1 not yet
-    std::vector<std::vector<ArchivedLine>> decoded_;  // per tools: the block it decodes
+    // What the names of the archive are in one tools' numbering.
+    struct NameCache {
+        std::vector<int> entry;               // each name's entry in its players, -1 not yet
+        std::vector<int> player;              // its player there, -1 not yet
+        std::vector<std::uint32_t> mapChunk;  // the chunk that last numbered it as a map
+        std::vector<int> map;                 // its map number in that chunk
+        std::vector<std::uint32_t> spelled;   // per player: the name last noted in the chunk
+        std::uint32_t chunk = 0;              // the chunks filled
+    };
+    std::vector<NameCache> caches_;  // per tools
+    std::vector<std::string> raws_;  // per tools: the bytes of the block it decodes
 
-    size_t next_ = 0;  // the next item to give
+    size_t next_ = 0;     // the next item to give
+    size_t claimed_ = 0;  // the lines blocks that a thread has begun
     std::vector<Slot> slots_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -100,7 +115,8 @@ public:
 
 private:
     void start();
-    void flush();
+    // Writes the pending names and lines: every line, or whole blocks.
+    void flush(bool all);
 
     const std::vector<std::string>& archiveNames_;
     bool started_ = false;

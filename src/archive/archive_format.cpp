@@ -21,7 +21,7 @@ constexpr size_t kBlockHeader = 24;
 // reader take much memory.
 constexpr std::uint32_t kMaxRawBlock = std::uint32_t{64} << 20;
 constexpr int kZstdLevel = 6;
-constexpr size_t kLinesPerBlock = 32768;
+constexpr size_t kLinesPerBlock = kArchiveBlockLines;
 // The longest name: a name is a part of one piece of the log.
 constexpr size_t kMaxName = kPieceMax;
 
@@ -67,7 +67,6 @@ void putVar(std::string& out, std::uint64_t v) {
 std::uint64_t zigzag(std::int64_t v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
 }
-std::int64_t unzigzag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
 
 // Reads a block's decoded bytes; any read past the end sets bad.
 struct Cursor {
@@ -208,43 +207,13 @@ std::string blockDetail(int number, std::uint32_t type, size_t at) {
 }
 
 bool decodeLinesV1(std::string_view raw, std::uint32_t count, std::uint32_t names, std::vector<ArchivedLine>& out) {
-    Cursor c{raw};
-    Cursor col[5];
-    for (Cursor& k : col) k.bytes = c.take(c.var());
-    const std::string_view fixed[4] = {c.take(count), c.take(count), c.take(count), c.take(count)};
-    if (c.bad || !c.done()) return false;
+    archive_detail::LineColumns lines;
+    if (!lines.open(raw, count, names)) return false;
     out.resize(count);
-    ArchivedLine prev;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        ArchivedLine& l = out[i];
-        const std::int64_t date = prev.date + unzigzag(col[0].var());
-        const std::int64_t time = prev.time + unzigzag(col[1].var());
-        const std::int64_t map = std::int64_t{prev.map} + unzigzag(col[2].var());
-        const std::uint64_t victim = col[3].var();
-        const std::uint64_t killer = col[4].var();
-        if (date < INT32_MIN || date > INT32_MAX || time < INT32_MIN || time > INT32_MAX) return false;
-        if (map < 0 || map >= names || victim >= names || killer > names) return false;
-        l.date = static_cast<std::int32_t>(date);
-        l.time = static_cast<std::int32_t>(time);
-        l.map = static_cast<std::uint32_t>(map);
-        l.victim = static_cast<std::uint32_t>(victim);
-        l.killer = killer == 0 ? l.victim : static_cast<std::uint32_t>(killer - 1);
-        l.dmgType = static_cast<std::int8_t>(fixed[0][i]);
-        l.victimWeap = static_cast<std::int8_t>(fixed[1][i]);
-        l.killerWeap = static_cast<std::int8_t>(fixed[2][i]);
-        const auto flags = static_cast<std::uint8_t>(fixed[3][i]);
-        l.victimAlt = (flags & 1) != 0;
-        l.killerAlt = (flags & 2) != 0;
-        if (l.dmgType < -1 || l.dmgType > 12 || l.victimWeap < -1 || l.victimWeap > 10 || l.killerWeap < -1 ||
-            l.killerWeap > 10 || flags > 3) {
-            return false;
-        }
-        prev = l;
+    for (ArchivedLine& l : out) {
+        if (!lines.next(l)) return false;
     }
-    for (const Cursor& k : col) {
-        if (!k.done()) return false;
-    }
-    return true;
+    return lines.done();
 }
 
 bool decodeNamesV1(std::string_view raw, std::uint32_t count, std::vector<std::string>& out) {
@@ -479,6 +448,65 @@ bool decodeNamesBlock(std::string_view file, const BlockRef& b, std::uint32_t ve
     std::string raw;
     return version == 1 && b.kind == BlockRef::kNames && decompress(blockAt(file, b.at), raw) &&
            decodeNamesV1(raw, b.count, out);
+}
+
+bool LineColumns::open(std::string_view raw, std::uint32_t count, std::uint32_t names) {
+    Cursor c{raw};
+    std::string_view cols[5];
+    for (std::string_view& k : cols) k = c.take(c.var());
+    const std::string_view fixed[4] = {c.take(count), c.take(count), c.take(count), c.take(count)};
+    if (c.bad || !c.done()) return false;
+    for (int k = 0; k < 5; ++k) {
+        col_[k].at = reinterpret_cast<const std::uint8_t*>(cols[k].data());
+        col_[k].end = col_[k].at + cols[k].size();
+    }
+    for (int k = 0; k < 4; ++k) fixed_[k] = reinterpret_cast<const std::uint8_t*>(fixed[k].data());
+    count_ = count;
+    names_ = names;
+    at_ = 0;
+    date_ = time_ = map_ = 0;
+    return true;
+}
+
+bool LineColumns::next(ArchivedLine& l) {
+    fragLine fl;
+    std::uint32_t names[3];
+    if (!next(fl, names)) return false;
+    l.date = fl.date;
+    l.time = fl.time;
+    l.map = names[0];
+    l.victim = names[1];
+    l.killer = names[2];
+    l.dmgType = fl.dmgType;
+    l.victimWeap = fl.victimWeap;
+    l.killerWeap = fl.killerWeap;
+    l.victimAlt = fl.victimAlt != 0;
+    l.killerAlt = fl.killerAlt != 0;
+    return true;
+}
+
+bool LineColumns::longVar(Column& c, std::uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64 && c.at < c.end; shift += 7) {
+        const std::uint8_t b = *c.at++;
+        v |= std::uint64_t(b & 0x7f) << shift;
+        if ((b & 0x80) == 0) return true;
+    }
+    return false;
+}
+
+bool LineColumns::done() const {
+    if (at_ != count_) return false;
+    for (const Column& k : col_) {
+        if (k.at != k.end) return false;
+    }
+    return true;
+}
+
+bool openLinesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::uint32_t names,
+                    std::string& raw, LineColumns& lines) {
+    return version == 1 && b.kind == BlockRef::kLines && decompress(blockAt(file, b.at), raw) &&
+           lines.open(raw, b.count, names);
 }
 
 bool decodeLinesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::uint32_t names,

@@ -20,6 +20,7 @@
 // named by checkArchiveFile, never a file read in part.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,11 +29,15 @@
 #include <vector>
 
 #include "archive/log_identity.h"
+#include "model/records.h"
 
 namespace zedo {
 
 // The format this program writes; it reads this one and every older one.
 inline constexpr std::uint32_t kArchiveVersion = 1;
+
+// The most frag lines a block of a segment holds.
+inline constexpr size_t kArchiveBlockLines = 32768;
 
 // A frag line as the archive keeps it.
 struct ArchivedLine {
@@ -135,7 +140,7 @@ private:
 
 // The bytes of a segment file, in the current version; lines go in blocks of
 // at most `linesPerBlock`.
-std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock = 32768);
+std::string encodeSegment(const ArchiveSegment& segment, size_t linesPerBlock = kArchiveBlockLines);
 // Reads a whole segment file (checked whole first); `out` is filled only
 // when the result is ok.
 ArchiveRead decodeSegment(std::string_view file, ArchiveSegment& out);
@@ -188,6 +193,97 @@ std::string frameBlocks(ArchiveFileKind kind,
 bool decodeNamesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::vector<std::string>& out);
 bool decodeLinesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::uint32_t names,
                       std::vector<ArchivedLine>& out);
+
+// The frag lines of a lines block's decoded bytes, one at a time, each
+// checked as it comes (its names below the names known, its stamp, its
+// words): the columns are read side by side, with no copy of the lines.
+class LineColumns {
+public:
+    // `raw`: the decoded bytes of a lines block of `count` lines whose names
+    // are below `names`. False when its columns do not fill it exactly.
+    bool open(std::string_view raw, std::uint32_t count, std::uint32_t names);
+    // The next line: its stamp, damage type, weapons and flags into `fl`
+    // (its names left as they are), the numbers of its map, victim and
+    // killer into `names`; false when there is none left or it is not valid.
+    bool next(fragLine& fl, std::uint32_t (&names)[3]) {
+        std::uint64_t date, time, map, victim, killer;
+        if (at_ >= count_ || !var(col_[0], date) || !var(col_[1], time) || !var(col_[2], map) ||
+            !var(col_[3], victim) || !var(col_[4], killer)) {
+            return false;
+        }
+        // Any change from one 32-bit stamp to the next is below 2^32.
+        const std::int64_t dd = unzigzag(date), dt = unzigzag(time), dm = unzigzag(map);
+        if (dd > kMaxStep || dd < -kMaxStep || dt > kMaxStep || dt < -kMaxStep || dm > kMaxStep || dm < -kMaxStep)
+            return false;
+        date_ += dd;
+        time_ += dt;
+        map_ += dm;
+        if (date_ < INT32_MIN || date_ > INT32_MAX || time_ < INT32_MIN || time_ > INT32_MAX) return false;
+        if (map_ < 0 || map_ >= names_ || victim >= names_ || killer > names_) return false;
+        fl.date = static_cast<std::int32_t>(date_);
+        fl.time = static_cast<std::int32_t>(time_);
+        names[0] = static_cast<std::uint32_t>(map_);
+        names[1] = static_cast<std::uint32_t>(victim);
+        names[2] = killer == 0 ? names[1] : static_cast<std::uint32_t>(killer - 1);
+        const auto dmgType = static_cast<std::int8_t>(fixed_[0][at_]);
+        const auto victimWeap = static_cast<std::int8_t>(fixed_[1][at_]);
+        const auto killerWeap = static_cast<std::int8_t>(fixed_[2][at_]);
+        const std::uint8_t flags = fixed_[3][at_];
+        ++at_;
+        fl.dmgType = dmgType;
+        fl.victimWeap = victimWeap;
+        fl.killerWeap = killerWeap;
+        fl.victimAlt = flags & 1;
+        fl.killerAlt = (flags >> 1) & 1;
+        return dmgType >= -1 && dmgType <= 12 && victimWeap >= -1 && victimWeap <= 10 && killerWeap >= -1 &&
+               killerWeap <= 10 && flags <= 3;
+    }
+    // The next line into `l`, as next() above.
+    bool next(ArchivedLine& l);
+    // True once every line is read and every column ended with the last.
+    bool done() const;
+
+private:
+    struct Column {
+        const std::uint8_t* at = nullptr;
+        const std::uint8_t* end = nullptr;
+    };
+    static constexpr std::int64_t kMaxStep = std::int64_t{1} << 32;
+    static std::int64_t unzigzag(std::uint64_t v) {
+        return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+    }
+    // A number of one or two bytes mostly.
+    static bool var(Column& c, std::uint64_t& v) {
+        if (c.end - c.at >= 2) {
+            const std::uint8_t b0 = c.at[0], b1 = c.at[1];
+            if (b0 < 0x80) {
+                v = b0;
+                c.at += 1;
+                return true;
+            }
+            if (b1 < 0x80) {
+                v = (b0 & 0x7fu) | std::uint64_t{b1} << 7;
+                c.at += 2;
+                return true;
+            }
+        }
+        return longVar(c, v);
+    }
+    static bool longVar(Column& c, std::uint64_t& v);
+
+    Column col_[5];
+    const std::uint8_t* fixed_[4] = {};
+    std::uint32_t count_ = 0;
+    std::uint32_t names_ = 0;
+    std::uint32_t at_ = 0;
+    std::int64_t date_ = 0;
+    std::int64_t time_ = 0;
+    std::int64_t map_ = 0;
+};
+// Decodes the lines block `b` of a checked file of `version` into `raw`
+// and opens its lines in `lines`; false when it cannot be.
+bool openLinesBlock(std::string_view file, const BlockRef& b, std::uint32_t version, std::uint32_t names,
+                    std::string& raw, LineColumns& lines);
 
 // A segment file's blocks, decoded one at a time; the file is checked.
 class SegmentBlocks {

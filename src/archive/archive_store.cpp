@@ -27,7 +27,7 @@ std::string segmentFileName(std::uint64_t n) {
     return name;
 }
 
-ArchiveStore::ArchiveStore(std::string folder, int opened) : folder_(std::move(folder)) {
+ArchiveStore::ArchiveStore(std::string folder, int opened, bool keep) : folder_(std::move(folder)) {
     dir_ = opened >= 0 ? ::fcntl(opened, F_DUPFD_CLOEXEC, 0)
                        : ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (dir_ < 0) {
@@ -52,9 +52,10 @@ ArchiveStore::ArchiveStore(std::string folder, int opened) : folder_(std::move(f
         if (e.file.empty() || e.file.find('/') != std::string::npos || e.file[0] == '.') {
             fault(kArchiveIndexName, "the index names a segment outside the folder");
         }
-        const std::string s = segment(k);
+        std::string s = segment(k);
         const ArchiveRead check = checkArchiveFile(s, ArchiveFileKind::kSegment);
         if (!check.ok()) fault(e.file, archiveFaultText(check.fault));
+        if (keep) segments_.push_back(std::move(s));
         lines_ += e.lines;
         pieces_ += e.pieces;
         names_ += e.names;
@@ -109,6 +110,13 @@ std::string ArchiveStore::readFile(std::string_view name, bool mayBeMissing, boo
     }
     ::close(fd);
     return bytes;
+}
+
+std::string ArchiveStore::takeSegment(size_t k) {
+    if (taken_.size() < segments_.size()) taken_.resize(segments_.size());
+    if (k >= segments_.size() || taken_[k]) return segment(k);
+    taken_[k] = true;
+    return std::move(segments_[k]);
 }
 
 std::string ArchiveStore::segment(size_t k) const {

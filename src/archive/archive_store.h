@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_format.h"
 
@@ -23,7 +24,8 @@ public:
     // folder or an index that does not exist is an empty archive. A fault (a
     // file missing, damaged, cut, of a newer version, a link) writes its line
     // on standard error, naming the file and what to do, and throws Fatal{1}.
-    explicit ArchiveStore(std::string folder, int opened = -1);
+    // With `keep`, the segments' bytes as checked stay for takeSegment().
+    explicit ArchiveStore(std::string folder, int opened = -1, bool keep = false);
     ~ArchiveStore();
     ArchiveStore(const ArchiveStore&) = delete;
     ArchiveStore& operator=(const ArchiveStore&) = delete;
@@ -40,6 +42,9 @@ public:
     // The bytes of the file `name` of the folder; `missing` (and nothing
     // read) when it is not there. A fault as at the open.
     std::string readIfThere(std::string_view name, bool& missing) const { return readFile(name, true, missing); }
+    // The bytes of segment `k` as the open read and checked them when it
+    // kept them, handed over once; else read again, as segment() does.
+    std::string takeSegment(size_t k);
     // The path of a file of the folder, for messages.
     std::string pathOf(std::string_view name) const;
 
@@ -55,6 +60,8 @@ private:
     std::uint64_t lines_ = 0;
     std::uint64_t pieces_ = 0;
     std::uint64_t names_ = 0;
+    std::vector<std::string> segments_;  // the segments' bytes, until taken
+    std::vector<bool> taken_;
 };
 
 }  // namespace zedo

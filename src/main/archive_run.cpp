@@ -72,7 +72,7 @@ int openedFolder(const pathSet& paths, FileTransaction& files) {
 }  // namespace
 
 ArchiveRun::ArchiveRun(const pathSet& paths, FileTransaction& files, int threads)
-    : store_(folderName(paths.archive), openedFolder(paths, files)),
+    : store_(folderName(paths.archive), openedFolder(paths, files), true),
       newBytes_(findNewBytes(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles,
                              store_.index().sources, store_.index().seen, threads)),
       chunks_(store_),

@@ -57,6 +57,11 @@ LogMerge::LogMerge(glblInfo& g, const NameRules* rules, const std::vector<std::s
 void LogMerge::startArchive(std::uint64_t lines, std::uint64_t bytes) {
     inLog_ = false;
     out_.reserve(static_cast<size_t>(lines + bytes / kShortestFragLine + 1));
+    // The archive's records come in one after the other on this thread:
+    // their pages are made present on other threads meanwhile.
+    if (threads_ > 1)
+        populating_ =
+            std::make_unique<PagePopulation>(out_.data(), static_cast<size_t>(lines) * sizeof(fragLine), threads_);
     logBytes_ = 0;  // the room is taken
 }
 
@@ -102,6 +107,7 @@ bool LogMerge::add(ChunkResult& r) {
 }
 
 void LogMerge::finish() {
+    populating_.reset();
     if (!apart_.empty()) {
         out_.reserve(kept_);
         for (std::vector<fragLine>& block : apart_) {

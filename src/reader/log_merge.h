@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_pages.h"
 #include "model/records.h"
 #include "reader/chunk_split.h"
 #include "reader/file_order.h"
@@ -108,7 +109,8 @@ private:
     std::uint64_t frags_ = 0;
     std::uint64_t ignored_ = 0;
     LineSink* sink_ = nullptr;
-    bool inLog_ = true;  // false while the archive's chunks come
+    bool inLog_ = true;                           // false while the archive's chunks come
+    std::unique_ptr<PagePopulation> populating_;  // the archive's records' pages
 };
 
 }  // namespace zedo

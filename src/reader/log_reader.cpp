@@ -99,7 +99,6 @@ LogReadOptions settled(LogReadOptions o) {
 void readPrologue(ChunkPrologue& prologue, const LogReadOptions& options, NameKinds* kinds, LogMerge& merge) {
     std::uint64_t bytes = 0;
     for (const ByteRange& r : options.ranges) bytes += r.to - r.from;
-    merge.startArchive(prologue.lines(), bytes);
     std::vector<std::unique_ptr<ChunkTools>> tools;
     std::vector<ChunkTools*> handed;
     for (int k = 0; k < options.threads; ++k) {
@@ -109,6 +108,9 @@ void readPrologue(ChunkPrologue& prologue, const LogReadOptions& options, NameKi
     }
     try {
         prologue.start(handed);
+        // Once its threads are started (a thread's start would wait for the
+        // pages of the records' room, made present meanwhile).
+        merge.startArchive(prologue.lines(), bytes);
         ChunkResult chunk;
         while (prologue.next(chunk)) {
             if (!merge.add(chunk)) readError();
