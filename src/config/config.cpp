@@ -212,6 +212,12 @@ private:
             case kSetDir: dirLine_ = {lineNo, std::string(line)}; break;
             case kSetPlDir: plDirLine_ = {lineNo, std::string(line)}; break;
             case kSetTitle: checkText(value, lineNo, line); break;
+            case kSetPrecompress:
+                if (value != "gzip" && value != "off") {
+                    warn(lineNo, line, "not gzip or off; the pages are written without compressed copies");
+                    settings_.precompress.clear();
+                }
+                break;
             default: break;
         }
     }

@@ -75,7 +75,12 @@ constexpr std::string_view kSiteCfg =
     "// One player with several names: the first name, exactly as it is to be\n"
     "// shown, then the other names (or patterns), separated by /.\n"
     "// Merging names changes the player numbers: remove the old player pages.\n"
-    "//set alias Mephisto/Meph/[CZ]Meph*\n";
+    "//set alias Mephisto/Meph/[CZ]Meph*\n"
+    "\n"
+    "// A gzip copy NAME.gz beside each page and data file that changed, for a\n"
+    "// web server that serves such copies as they are (docs/webserver/);\n"
+    "// default: none.\n"
+    "//set precompress gzip\n";
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 fs::path programFolder() {

@@ -79,6 +79,9 @@ struct Settings {
     int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page
     bool maxStatPlayersSet = false;                         // MaxPlayers was set (and is echoed)
     NameRules nameRules;                                    // the ignore and alias settings
+    // "set precompress": "gzip" writes a gzip copy NAME.gz beside each page
+    // and data file that changes; empty (the default) for none
+    std::string precompress;
 };
 
 // A player's name spelled otherwise than on the player's line before (letter

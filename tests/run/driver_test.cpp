@@ -240,11 +240,10 @@ TEST(Driver, PlayerPagesWrittenOnSeveralThreadsAreThoseOfOne) {
     for (int run = 0; run < 2; ++run) {
         TempDir dir;
         writeSite();
-        // Without the time of the run, which may fall in another second.
-        std::string player = zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html");
-        const std::string updated = "<!--Zedo LastUpDated-->\n";
-        ASSERT_NE(player.find(updated), std::string::npos);
-        player.erase(player.find(updated), updated.size());
+        // The shipped player page shows no time of the run (which may fall in another second).
+        const std::string player =
+            zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html");
+        ASSERT_EQ(player.find("<!--Zedo LastUpDated"), std::string::npos);
         writeFile("headers/ZedoStatsPlayerStatsHead.html",
                   player + "<!--Zedo TableRankSummery-->\n<!--Zedo MadeItPlayers-->\n");
         writeFile("zo.cfg", "set MaxPlayers 100\n");

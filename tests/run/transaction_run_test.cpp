@@ -535,7 +535,9 @@ TEST(TransactionRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
             EXPECT_EQ(temporaries(), std::vector<std::string>{});
             EXPECT_FALSE(journalLeft());
         } else {
-            EXPECT_EQ(temporaries().size(), 13u);  // kept for the next run (the data files too)
+            // kept for the next run (the data files and the list of the site's files too; the
+            // four pages whose bytes did not change are left in place)
+            EXPECT_EQ(temporaries().size(), 10u);
             EXPECT_TRUE(journalLeft());
         }
     }
@@ -574,7 +576,8 @@ TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     TempDir dir;
     const TwoSites sites = twoSites();
     Start how = on("b.log");
-    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};  // a player page: 9 player pages, 6 others, 2 data files
+    // a player page: 9 player pages, 2 others that changed (4 did not), 2 data files, the list of files
+    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};
     Child c = start(how);
     EXPECT_EQ(finish(c), 1);
     EXPECT_NE(readFile("console.txt").find("Can't >>open<< write your subHTML file...\n  <./players/"),
@@ -582,7 +585,7 @@ TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     const std::string errors = readFile("errors.txt");
     EXPECT_NE(errors.find(": cannot write: Input/output error\n"), std::string::npos) << errors;
     EXPECT_TRUE(
-        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 13; the next run, or "
+        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 10; the next run, or "
                          "zedostats --recover, puts them in place\n"))
         << errors;
     ASSERT_TRUE(journalLeft());
@@ -603,7 +606,7 @@ TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     Child again = start(recover);
     EXPECT_EQ(finish(again), 0);
     EXPECT_EQ(readFile("errors.txt"),
-              "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 1\n");
+              "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 2\n");
     EXPECT_TRUE(pages() == sites.b);
     EXPECT_FALSE(journalLeft());
     Child nothingLeft = start(recover);
