@@ -352,6 +352,19 @@ TEST_F(OwnFiles, ANameOfTheListThatLeavesTheSiteIsNeverRemoved) {
     fs::remove("../outside.html");
 }
 
+TEST_F(OwnFiles, ADamagedListRemovesNothingAndIsWrittenAnew) {
+    std::string list = readFile(kOwnFilesName);
+    writeFile(kOwnFilesName, list.substr(0, list.size() - 4));  // cut before its end line
+    testing::internal::CaptureStderr();
+    commitRun(disk, kSecond, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zedostats: ./.zedostats.files: not a list of this program's files; no file of an earlier run is "
+              "removed\n");
+    EXPECT_EQ(readFile("players/P3.html"), "P3 gone\n");
+    EXPECT_EQ(readFile(kOwnFilesName),
+              ownFilesText({"ZedoStats.html", "players/P1.html", "players/P2.html", "stats.json"}));
+}
+
 // A commit killed at each of its steps (the journal, each rename, each
 // removal, the journal's removal), then finished as --recover does: the
 // site is the first run's, whole, or the second's, whole.
