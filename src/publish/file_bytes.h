@@ -17,7 +17,7 @@ namespace zedo {
 bool sameBytes(int fd, off_t size, int folder, const std::string& name);
 
 // Writes the first `size` bytes of the open file `from` (read with pread)
-// to the open file `to` as one gzip member, at zlib's best compression, with
+// to the open file `to` as one gzip member, at zlib's level 6, with
 // no name and no time in its header, so the same bytes give the same file:
 // 0, or the errno of the failure (EIO when zlib fails).
 int gzipCopy(int from, off_t size, int to);
