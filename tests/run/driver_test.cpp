@@ -246,10 +246,13 @@ TEST(Driver, PlayerPagesWrittenOnSeveralThreadsAreThoseOfOne) {
         ASSERT_EQ(player.find("<!--Zedo LastUpDated"), std::string::npos);
         writeFile("headers/ZedoStatsPlayerStatsHead.html",
                   player + "<!--Zedo TableRankSummery-->\n<!--Zedo MadeItPlayers-->\n");
-        writeFile("zo.cfg", "set MaxPlayers 100\n");
+        writeFile("zo.cfg", "set MaxPlayers 100\nset precompress gzip\n");  // the copies made on the threads too
         writeFile("game.log", log);
         const zedo::test::ChildRun r = zedo::test::runZedostats({"game.log"}, fs::current_path(), {threads[run]});
         ASSERT_EQ(r.status, 0) << r.err;
+        size_t copies = 0;
+        for (const auto& e : fs::directory_iterator("players")) copies += e.path().extension() == ".gz";
+        EXPECT_EQ(copies, 100u);
         consoles[run] = r.out.substr(r.out.find("Parse1:"));
         sites[run] = siteFiles();
     }
