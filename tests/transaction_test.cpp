@@ -352,17 +352,31 @@ TEST_F(OwnFiles, ANameOfTheListThatLeavesTheSiteIsNeverRemoved) {
     fs::remove("../outside.html");
 }
 
-TEST_F(OwnFiles, ADamagedListRemovesNothingAndIsWrittenAnew) {
-    std::string list = readFile(kOwnFilesName);
-    writeFile(kOwnFilesName, list.substr(0, list.size() - 4));  // cut before its end line
-    testing::internal::CaptureStderr();
-    commitRun(disk, kSecond, false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "zedostats: ./.zedostats.files: not a list of this program's files; no file of an earlier run is "
-              "removed\n");
-    EXPECT_EQ(readFile("players/P3.html"), "P3 gone\n");
-    EXPECT_EQ(readFile(kOwnFilesName),
-              ownFilesText({"ZedoStats.html", "players/P1.html", "players/P2.html", "stats.json"}));
+// A list that is no list, or the list of another site sharing the folder:
+// no file is removed, and the run writes its own list.
+TEST_F(OwnFiles, AListThatIsNotTheSitesRemovesNothingAndIsWrittenAnew) {
+    const std::string list = readFile(kOwnFilesName);
+    const std::string head = "zedostats: ./.zedostats.files: ";
+    const struct {
+        std::string text;
+        std::string warning;
+    } cases[] = {
+        {list.substr(0, list.size() - 4),  // cut before its end line
+         head + "not a list of this program's files; no file of an earlier run is removed\n"},
+        {"zedostats files 1\nof Other.html\nplayers/P3.html\nend\n",
+         head + "the list of the files of another site in this folder (of Other.html); no file of an earlier run is "
+                "removed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        writeFile(kOwnFilesName, c.text);
+        testing::internal::CaptureStderr();
+        commitRun(disk, kSecond, false);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
+        EXPECT_EQ(readFile("players/P3.html"), "P3 gone\n");
+        EXPECT_EQ(readFile(kOwnFilesName), ownFilesText("ZedoStats.html", {"ZedoStats.html", "players/P1.html",
+                                                                           "players/P2.html", "stats.json"}));
+    }
 }
 
 // A commit killed at each of its steps (the journal, each rename, each

@@ -36,17 +36,19 @@ std::string siteFileName(const std::string& siteKey, const std::string& file) {
     return isSiteFileName(name) ? name : "";
 }
 
-std::string ownFilesText(std::vector<std::string> names) {
+std::string ownFilesText(const std::string& site, std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string text = std::string(kHeader) + "\n";
+    text += "of " + percentEncode(site, plainByte) + "\n";
     for (const std::string& name : names) text += percentEncode(name, plainByte) + "\n";
     text += "end\n";
     return text;
 }
 
-bool parseOwnFiles(std::string_view text, std::vector<std::string>& names) {
+bool parseOwnFiles(std::string_view text, std::string& site, std::vector<std::string>& names) {
     names.clear();
+    site.clear();
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -54,8 +56,10 @@ bool parseOwnFiles(std::string_view text, std::vector<std::string>& names) {
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end + 1);
     }
-    if (lines.size() < 2 || lines.front() != kHeader || lines.back() != "end") return false;
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    if (lines.size() < 3 || lines.front() != kHeader || lines.back() != "end" || !lines[1].starts_with("of ") ||
+        !percentDecode(lines[1].substr(3), plainByte, site))
+        return false;
+    for (size_t i = 2; i + 1 < lines.size(); ++i) {
         std::string name;
         if (!percentDecode(lines[i], plainByte, name)) return false;
         if (isSiteFileName(name)) names.push_back(std::move(name));

@@ -7,6 +7,9 @@
 //
 // The file is text, one item a line:
 //   zedostats files 1
+//   of MAIN                    the site's main page, named in the site
+//                              folder: a list is the site's of that page
+//                              only (another site may share the folder)
 //   NAME                       a file, named from the site folder
 //                              ("players/ZedoStatsPlayer3.html",
 //                              "week/players/ZedoStatsPlayer0.html")
@@ -24,14 +27,15 @@ namespace zedo {
 // The list's name in the site folder.
 inline constexpr const char* kOwnFilesName = ".zedostats.files";
 
-// The list's text for `names` (names from the site folder; sorted, each
-// once, in the text).
-std::string ownFilesText(std::vector<std::string> names);
+// The list's text for the site of the main page `site` and its files
+// `names` (names from the site folder; sorted, each once, in the text).
+std::string ownFilesText(const std::string& site, std::vector<std::string> names);
 
-// Reads a list's text into `names`. False when `text` is not a whole list
-// (no header, no end, a damaged line); a name that could leave the site
-// folder or name one of the program's hidden files is left out.
-bool parseOwnFiles(std::string_view text, std::vector<std::string>& names);
+// Reads a list's text into `site` and `names`. False when `text` is not a
+// whole list (no header, no site, no end, a damaged line); a name that could
+// leave the site folder or name one of the program's hidden files is left
+// out.
+bool parseOwnFiles(std::string_view text, std::string& site, std::vector<std::string>& names);
 
 // Whether `name` is a file below the site folder as the list may hold it:
 // parts of one name each (isPageName) joined by '/', none of them "." or

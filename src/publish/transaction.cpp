@@ -121,6 +121,7 @@ int FileTransaction::openFolder(const std::string& file, int& fd, std::string& k
 void FileTransaction::openSiteFolders(const std::vector<std::string>& files) {
     if (!files.empty()) {
         siteKey_ = fileFolderKey(files.front());
+        siteMain_ = files.front().substr(siteKey_.size());
         siteKnown_ = true;
     }
     for (const std::string& file : files) {
@@ -207,8 +208,13 @@ void FileTransaction::loadOwnFiles() {
     if (site < 0) return;
     const int err = readSmallFile(site, kOwnFilesName, kMostOwnFiles, ownText_);
     std::vector<std::string> names;
-    if (err == 0 && parseOwnFiles(ownText_, names)) {
+    std::string of;
+    if (err == 0 && parseOwnFiles(ownText_, of, names) && of == siteMain_) {
         for (std::string& name : names) ownBefore_.push_back(std::move(name));
+    } else if (err == 0 && of.size() > 0) {
+        diagnoseFile(ownFilesShownName(siteKey_), "the list of the files of another site in this folder (of " +
+                                                      terminalSafe(of) + "); no file of an earlier run is removed");
+        ownText_.clear();
     } else if (err != ENOENT) {
         diagnoseFile(ownFilesShownName(siteKey_),
                      "not a list of this program's files; no file of an earlier run is removed");
@@ -368,7 +374,7 @@ std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<
             continue;  // gone, or no longer the program's file
         removals.push_back({folder.fd, key, inFolder});
     }
-    const std::string text = ownFilesText(std::move(list));
+    const std::string text = ownFilesText(siteMain_, std::move(list));
     if (text == ownText_) return removals;
     std::string temporary;
     if (const int err = writeDurably(site, text, temporary, false)) {

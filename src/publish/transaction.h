@@ -166,6 +166,7 @@ private:
     std::string siteKey_;                // the folder of the journal and of the list of own files
     std::vector<std::string> siteKeys_;  // the site's folders (openSiteFolders)
     bool siteKnown_ = false;             // openSiteFolders named them: the list of own files is kept
+    std::string siteMain_;               // the main page's name in the site folder
     std::vector<std::string> kept_;      // the run's files left as they were
     bool ownLoaded_ = false;
     std::vector<std::string> ownBefore_;  // the last run's list, from the site folder, sorted
