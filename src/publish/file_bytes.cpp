@@ -59,6 +59,25 @@ bool sameBytes(int fd, off_t size, int folder, const std::string& name) {
     return same;
 }
 
+bool sameBytes(std::string_view text, int folder, const std::string& name) {
+    const off_t size = static_cast<off_t>(text.size());
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_size != size)
+        return false;
+    const int old = openInFolder(folder, name);
+    if (old < 0) return false;
+    bool same = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == size;
+    std::vector<char> theirs(kBlock);
+    for (off_t at = 0; same && at < size; at += static_cast<off_t>(kBlock)) {
+        const size_t n = static_cast<size_t>(std::min<off_t>(size - at, static_cast<off_t>(kBlock)));
+        same = readAt(old, theirs.data(), n, at) && std::memcmp(text.data() + at, theirs.data(), n) == 0;
+    }
+    char more = 0;
+    if (same) same = ::pread(old, &more, 1, size) == 0;
+    ::close(old);
+    return same;
+}
+
 int gzipCopy(int from, off_t size, int to) {
     z_stream z{};
     // Level 6: on the pages and data files of a 5,000-player site, 13.4 % of

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace zedo {
 
@@ -15,6 +16,10 @@ namespace zedo {
 // open file `fd` (read with pread, from its start). The file in place is
 // read only when its size is `size`.
 bool sameBytes(int fd, off_t size, int folder, const std::string& name);
+// Whether the file `name` of the open folder `folder` is a regular file
+// (never followed through a link) that holds exactly `text`; read only when
+// its size is that of `text`.
+bool sameBytes(std::string_view text, int folder, const std::string& name);
 
 // Writes the first `size` bytes of the open file `from` (read with pread)
 // to the open file `to` as one gzip member, at zlib's level 6, with

@@ -122,6 +122,23 @@ int StagedFile::writeCopy(int fd, off_t size) {
     return err;
 }
 
+bool StagedFile::keepIfSame(std::string_view text, int& err) {
+    err = 0;
+    if (!where_.exists || where_.link || !sameBytes(text, where_.folder, where_.name)) return false;
+    unchanged_ = true;
+    if (!files_.precompressing()) return true;
+    // the copy is made from the file in place, which holds the same bytes
+    const int fd = ::openat(where_.folder, where_.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        err = writeCopy(fd, static_cast<off_t>(text.size()));
+        ::close(fd);
+    }
+    if (err != 0) unchanged_ = false;
+    return err == 0;
+}
+
 int StagedFile::finish() {
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
     int err = ok ? 0 : errno;
@@ -158,7 +175,7 @@ void StagedFile::stage(const std::string& shownName, const char* openError, File
     }
     if (unchanged_) {
         files_.keep(where_.folderKey + where_.name);
-        files_.removeTemporary(where_.folder, temporary_);
+        if (!temporary_.empty()) files_.removeTemporary(where_.folder, temporary_);
     } else {
         files_.stage(StagedEntry{where_.folder, where_.folderKey, temporary_, where_.name, shownName, openError, kind});
     }

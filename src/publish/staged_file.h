@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "publish/file_target.h"
 #include "publish/transaction.h"
@@ -40,6 +41,12 @@ public:
     int open();
     // The stream to write the file's text to, once open.
     std::FILE* stream() const { return file_; }
+    // Before open: when the file in place holds exactly `text`, the file is
+    // kept without a temporary file (as finish would find it unchanged, its
+    // gzip copy seen to as finish does) and true is returned, or false with
+    // an errno in `err` when its copy could not be written; false when it
+    // changed (then open and write it as usual).
+    bool keepIfSame(std::string_view text, int& err);
     // Starts writing the text to the disk without waiting for it, so that
     // putting the file in place over an old one need not write it then; not
     // for a file that replaces one, whose bytes may turn out the same.
