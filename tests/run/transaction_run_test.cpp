@@ -766,24 +766,34 @@ TEST(TransactionRun, ASecondRunOverTheSameLogRewritesOnlyTheMainPages) {
         }
     }
     fs::create_directories("players");
-    writeFile("a.log", logOf("A", 6));
+    writeFile("a.log", logOf("A", 70));
     const std::string cfg = "set period week 7\nset precompress gzip\n";
-    writeFile("zo.cfg", cfg + "set MaxPlayers 5\n");
-    goodRun("a.log");
-    ASSERT_TRUE(fs::exists("week/players/ZedoStatsPlayer4.html.gz"));
+    writeFile("zo.cfg", cfg + "set MaxPlayers 66\n");  // player pages written on threads
+    auto run = [] {
+        Start how = on("a.log");
+        how.env = {"ZEDO_THREADS=4"};
+        Child c = start(how);
+        EXPECT_EQ(finish(c), 0) << readFile("errors.txt");
+    };
+    run();
+    ASSERT_TRUE(fs::exists("week/players/ZedoStatsPlayer65.html.gz"));
     for (const auto& [name, time] : fileTimes()) {
         const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
         ::utimensat(AT_FDCWD, name.c_str(), old, 0);
     }
+    // a copy that is gone is made again, its page left as it is
+    fs::remove("players/ZedoStatsPlayer7.html.gz");
     const auto before = fileTimes();
-    goodRun("a.log");
+    run();
+    EXPECT_GT(fs::file_size("players/ZedoStatsPlayer7.html.gz"), 20u);
     // (the main pages say when the site was made, to the minute: maybe the same)
     const std::vector<std::string> mainPages = {"ZedoStats.html",         "ZedoStats.html.gz", "week/ZedoStats.html",
                                                 "week/ZedoStats.html.gz", "console.txt",       "errors.txt"};
     const auto after = fileTimes();
-    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.size(), before.size() + 1);
     for (const auto& [name, time] : after) {
-        const bool mayChange = std::find(mainPages.begin(), mainPages.end(), name) != mainPages.end();
+        const bool mayChange = std::find(mainPages.begin(), mainPages.end(), name) != mainPages.end() ||
+                               name == "players/ZedoStatsPlayer7.html.gz";
         if (!mayChange) {
             EXPECT_TRUE(before.count(name) && before.at(name) == time) << name;
         }
@@ -791,7 +801,7 @@ TEST(TransactionRun, ASecondRunOverTheSameLogRewritesOnlyTheMainPages) {
 
     writeFile("players/notes.html", "the admin's\n");
     writeFile("zo.cfg", cfg + "set MaxPlayers 3\n");
-    goodRun("a.log");
+    run();
     for (const std::string folder : {"players", "week/players"}) {
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
