@@ -496,6 +496,27 @@ TEST(Config, NumberSettings) {
               ".Cfg: period[day 1] \n");
 }
 
+// set precompress: gzip or off; anything else is warned and writes no copies.
+TEST(Config, PrecompressTakesGzipOrOff) {
+    const struct {
+        const char* cfg;
+        const char* value;
+        const char* err;
+    } cases[] = {
+        {"", "", ""},
+        {"set precompress gzip\n", "gzip", ""},
+        {"set precompress gzip\nset precompress off\n", "off", ""},
+        {"set precompress brotli\n", "",
+         "zedostats: zo.cfg:1: not gzip or off; the pages are written without compressed copies: set precompress "
+         "brotli\n"},
+    };
+    for (const auto& k : cases) {
+        const Config c = configureText(k.cfg);
+        EXPECT_EQ(c.settings.precompress, k.value) << k.cfg;
+        EXPECT_EQ(c.err, k.err) << k.cfg;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -161,7 +161,10 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
             ASSERT_EQ(b.status, 0) << b.out;
             EXPECT_EQ(periodBlock(a.out, p.name), afterReading(b.out));
             std::map<std::string, std::string> want = filesBelow(p.name);
-            std::erase_if(want, [](const auto& f) { return f.first.ends_with("Head.html"); });
+            // (the cut log's own site keeps its list of files, which the whole site keeps above it)
+            std::erase_if(want, [](const auto& f) {
+                return f.first.ends_with("Head.html") || f.first.ends_with(".zedostats.files");
+            });
             ASSERT_EQ(got.size(), want.size());
             for (const auto& [file, bytes] : want) {
                 ASSERT_TRUE(got.count(file)) << file;

@@ -163,6 +163,32 @@ TEST_F(Template, EachValueKeywordWritesItsRow) {
     }
 }
 
+// The time of the last game, which a page shows instead of the time of the
+// run: the log's, and the page's player's (a dash for a player with no frag
+// line, or none at curPlayer).
+TEST_F(Template, LastGameKeywordsShowTheTimeOfTheLastFragLine) {
+    g.lastFrag = "October 9th  20:21:07  1998";
+    g.feats.players.resize(2);
+    g.feats.players[1].days = 3;
+    g.feats.players[1].lastDate = 19981007;
+    g.feats.players[1].lastTime = 91505;
+    const struct {
+        std::string line;
+        int curPlayer;
+        std::string written;
+    } cases[] = {
+        {"<!--Zedo LastGame-->\n", 1, "October 9th  20:21:07  1998\n"},
+        {"<!--Zedo PlayerLastGame-->\n", 1, "October 7th  9:15:05  1998\n"},
+        {"<!--Zedo PlayerLastGame-->\n", 0, "-\n"},
+        {"<!--Zedo PlayerLastGame-->\n", 5, ""},  // no player there: nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + std::to_string(c.curPlayer));
+        cursor.curPlayer = c.curPlayer;
+        EXPECT_EQ(expand(c.line).page, c.written);
+    }
+}
+
 TEST_F(Template, UnrecognisedMarkerLinesWriteNothingAndAreReported) {
     struct Case {
         std::string line;

@@ -218,6 +218,12 @@ private:
                     warn(lineNo, line, "PlayerPages is byname or numbered; using numbered");
                 }
                 break;
+            case kSetPrecompress:
+                if (value != "gzip" && value != "off") {
+                    warn(lineNo, line, "not gzip or off; the pages are written without compressed copies");
+                    settings_.precompress.clear();
+                }
+                break;
             default: break;
         }
     }

@@ -126,7 +126,10 @@ std::vector<std::string> listedPages(const std::vector<std::string>& before, std
 void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
     ArchiveIndex index = store_.index();
     index.seen = newBytes_.seen;
-    index.pages = listedPages(index.pages, files.stagedNames(FileKind::kPlayerPage), stale_);
+    // the pages the archive lists are the program's own: the commit removes those not written again
+    files.adoptOwnFiles(index.pages);
+    std::vector<std::string> stale;
+    index.pages = listedPages(index.pages, files.stagedNames(FileKind::kPlayerPage), stale);
     std::vector<std::string> before = store_.index().pages;
     std::sort(before.begin(), before.end());
     // The page names given for the first time, before the index.
@@ -155,19 +158,6 @@ void ArchiveRun::stage(FileTransaction& files, const pathSet& paths) {
     // The segment before the index that names it.
     stageArchiveFile(files, store_.pathOf(entry.file), segment, mode);
     stageArchiveFile(files, store_.pathOf(kArchiveIndexName), encodeIndex(index), mode);
-}
-
-void ArchiveRun::removeStalePages(FileTransaction& files) {
-    for (const std::string& page : stale_) {
-        int folder = -1;
-        std::string key, why;
-        if (files.openFolder(page, folder, key, why) != 0) continue;
-        const std::string name = page.substr(key.size());
-        struct stat st {};
-        // a page or a link put in its place, never a folder
-        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) diagnoseFile(page, "cannot remove", errno);
-    }
 }
 
 int writeArchiveAsLog(const char* cfgFile) {

@@ -33,19 +33,15 @@ public:
     PageNameBook& pageNames() { return pageNames_; }
     // Once every page is staged: stages the new segment and the new index
     // in `files`, when the logs had anything new or the player pages differ
-    // from those the archive lists.
+    // from those the archive lists, and hands `files` the pages it lists as
+    // the program's own (the commit removes those not written again).
     void stage(FileTransaction& files, const pathSet& paths);
-    // Once `files` is committed: removes the player pages that an earlier
-    // run wrote (as the archive lists them) and this one did not, in the
-    // folders this run wrote player pages to; nothing else.
-    void removeStalePages(FileTransaction& files);
 
 private:
     ArchiveStore store_;
     NewBytes newBytes_;
     ArchiveChunks chunks_;
     SegmentBuilder builder_;
-    std::vector<std::string> stale_;  // the player pages to remove after the commit
     PageNameBook pageNames_;
 };
 

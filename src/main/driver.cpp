@@ -305,6 +305,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     // The run's files: staged in one transaction, committed at the end.
     const std::unique_ptr<FileSystem> disk = runFileSystem();
     FileTransaction files(*disk, paths.path);
+    files.precompress(settings.precompress == "gzip");
     std::unique_ptr<SiteLock> lock;
     auto site = [&] {
         std::vector<std::string> folders;
@@ -355,7 +356,6 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     phaseDone("periods");
     if (archive) archive->stage(files, paths);
     files.commit();  // the whole site, every period's and the archive at once
-    if (archive) archive->removeStalePages(files);
     folders.keep();
     phaseDone("commit");
 }

@@ -74,7 +74,8 @@ constexpr std::string_view kSiteCfg =
     "\n"
     "// One player with several names: the first name, exactly as it is to be\n"
     "// shown, then the other names (or patterns), separated by /.\n"
-    "// Merging names changes the player numbers: remove the old player pages.\n"
+    "// Merging names changes the player numbers; the next run removes the\n"
+    "// pages of the old numbers.\n"
     "//set alias Mephisto/Meph/[CZ]Meph*\n"
     "\n"
     "// The player pages' names: byname names each page after its player\n"
@@ -82,7 +83,12 @@ constexpr std::string_view kSiteCfg =
     "// for life (docs/setup.md); numbered (the default) numbers them in order of\n"
     "// first appearance, which changes when old logs go.\n"
     "//set PlayerPages numbered\n"
-    "set PlayerPages byname\n";
+    "set PlayerPages byname\n"
+    "\n"
+    "// A gzip copy NAME.gz beside each page and data file that changed, for a\n"
+    "// web server that serves such copies as they are (docs/webserver/);\n"
+    "// default: none.\n"
+    "//set precompress gzip\n";
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 fs::path programFolder() {

@@ -44,7 +44,8 @@ enum class CfgKind {
     X(Ignore, "set ignore ", kIgnore, 0, 0, "", Settings, nameRules)                               \
     X(Alias, "set alias ", kAlias, 0, 0, "", Settings, nameRules)                                  \
     X(Archive, "set archive ", kText, 0, 0, "", pathSet, archive)                                  \
-    X(PlayerPages, "set PlayerPages ", kText, 0, 0, "numbered", Settings, playerPages)
+    X(PlayerPages, "set PlayerPages ", kText, 0, 0, "numbered", Settings, playerPages)             \
+    X(Precompress, "set precompress ", kText, 0, 0, "", Settings, precompress)
 
 // The settings by their row in the table.
 enum CfgSetting : size_t {

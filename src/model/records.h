@@ -81,6 +81,9 @@ struct Settings {
     NameRules nameRules;                                    // the ignore and alias settings
     std::string playerPages;  // "set PlayerPages": "byname" names the player pages after the players
     bool pagesByName() const { return playerPages == "byname"; }
+    // "set precompress": "gzip" writes a gzip copy NAME.gz beside each page
+    // and data file that changes; empty (the default) for none
+    std::string precompress;
 };
 
 // A player's name spelled otherwise than on the player's line before (letter

@@ -6,12 +6,15 @@
 #include <cstdlib>
 
 #include "base/percent_encoding.h"
+#include "publish/own_files.h"
 
 namespace zedo {
 
 namespace {
 
 constexpr const char* kHeader = "zedostats journal 1";
+constexpr const char* kHeaderWithRemovals = "zedostats journal 2";
+constexpr std::string_view kRemove = "remove ";
 constexpr size_t kMaxName = 255;
 
 bool plainByte(unsigned char c) { return c > ' ' && c <= '~' && c != '%'; }
@@ -41,15 +44,21 @@ bool isTemporaryName(std::string_view name) { return oneName(name) && name.size(
 bool isPageName(std::string_view name) { return oneName(name) && !name.starts_with(".zedo"); }
 
 std::string journalText(const Journal& journal) {
-    std::string text = std::string(kHeader) + "\n";
+    std::string text = std::string(journal.removals.empty() ? kHeader : kHeaderWithRemovals) + "\n";
     text += "by " + encode(journal.host) + " " + std::to_string(journal.pid) + "\n";
     const std::string* folder = nullptr;
+    auto in = [&](const std::string& next) {
+        if (folder && *folder == next) return;
+        text += "in " + encode(next) + "\n";
+        folder = &next;
+    };
     for (const JournalRename& r : journal.renames) {
-        if (!folder || *folder != r.folder) {
-            text += "in " + encode(r.folder) + "\n";
-            folder = &r.folder;
-        }
+        in(r.folder);
         text += encode(r.temporary) + " " + encode(r.page) + "\n";
+    }
+    for (const JournalRemoval& r : journal.removals) {
+        in(r.folder);
+        text += std::string(kRemove) + encode(r.page) + "\n";
     }
     text += "end\n";
     return text;
@@ -65,7 +74,9 @@ bool parseJournal(std::string_view text, const std::vector<std::string>& folders
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end + 1);
     }
-    if (lines.size() < 3 || lines.front() != kHeader || lines.back() != "end") return false;
+    if (lines.size() < 3 || (lines.front() != kHeader && lines.front() != kHeaderWithRemovals) || lines.back() != "end")
+        return false;
+    const bool removals = lines.front() == kHeaderWithRemovals;
 
     const std::string_view by = lines[1];
     const size_t space = by.rfind(' ');
@@ -86,13 +97,25 @@ bool parseJournal(std::string_view text, const std::vector<std::string>& folders
             if (!known) problems.push_back("a folder this site does not write: " + encode(folder));
             continue;
         }
+        if (removals && line.starts_with(kRemove)) {
+            JournalRemoval r;
+            if (!haveFolder || !decode(line.substr(kRemove.size()), r.page)) return false;
+            if (!known) continue;
+            if (!isPageName(r.page)) {
+                problems.push_back("a removal that is not one of a run's pages: " + encode(r.page));
+                continue;
+            }
+            r.folder = folder;
+            journal.removals.push_back(std::move(r));
+            continue;
+        }
         const size_t sep = line.find(' ');
         if (sep == std::string_view::npos || line.find(' ', sep + 1) != std::string_view::npos || !haveFolder)
             return false;
         JournalRename r;
         if (!decode(line.substr(0, sep), r.temporary) || !decode(line.substr(sep + 1), r.page)) return false;
         if (!known) continue;
-        if (!isTemporaryName(r.temporary) || !isPageName(r.page)) {
+        if (!isTemporaryName(r.temporary) || (!isPageName(r.page) && r.page != kOwnFilesName)) {
             problems.push_back("a rename that is not one of a run's pages: " + encode(r.temporary) + " " +
                                encode(r.page));
             continue;

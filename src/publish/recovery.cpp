@@ -80,6 +80,22 @@ bool putInPlace(FileTransaction& files, const JournalRename& r, int& folderFd) {
     return true;
 }
 
+// Removes one page of the journal that its run no longer writes: a regular
+// file only (a link put in its place is left alone, and so is what it points
+// to); its folder's descriptor in `folderFd`. False when there was nothing
+// to do.
+bool removeInPlace(FileTransaction& files, const JournalRemoval& r, int& folderFd) {
+    std::string key, why;
+    if (files.openFolder(r.folder + r.page, folderFd, key, why) != 0) return false;
+    struct stat st {};
+    if (::fstatat(folderFd, r.page.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (const int err = files.disk().remove(folderFd, r.page); err != 0 && err != ENOENT) {
+        diagnoseFile(terminalSafe(r.folder + r.page), "cannot remove", err);
+        return false;
+    }
+    return true;
+}
+
 // Whether the run that wrote `journal` may still be at work.
 bool writerAlive(const Journal& journal) {
     if (journal.host != hostTag() || journal.pid == ::getpid()) return false;
@@ -118,6 +134,11 @@ Recovery recoverPages(FileTransaction& files, const std::vector<std::string>& pa
         int folderFd = -1;
         if (!putInPlace(files, r, folderFd)) continue;
         ++placed;
+        if (std::find(used.begin(), used.end(), folderFd) == used.end()) used.push_back(folderFd);
+    }
+    for (const JournalRemoval& r : journal.removals) {
+        int folderFd = -1;
+        if (!removeInPlace(files, r, folderFd)) continue;
         if (std::find(used.begin(), used.end(), folderFd) == used.end()) used.push_back(folderFd);
     }
     for (const int folderFd : used) files.disk().syncFolder(folderFd);

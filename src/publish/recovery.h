@@ -18,8 +18,8 @@ struct Recovery {
 // Finishes the journal that an interrupted run left in the site folder (the
 // folder of the first of `pages`; the folders of `pages` are the only ones
 // it may name): renames each temporary file that still exists over its page,
-// then forces the folders to disk and removes the journal, in the run of
-// `files`.
+// removes the pages it lists as no longer written (regular files only), then
+// forces the folders to disk and removes the journal, in the run of `files`.
 // Leaves alone a journal whose run is still alive on this host unless
 // `siteLocked`. Says on standard error what it did. A page that cannot be
 // put in place keeps the journal and throws Fatal{1} after a line on

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 
+#include "base/diag.h"
 #include "base/files.h"
+#include "publish/file_bytes.h"
 
 namespace zedo {
 
@@ -62,9 +64,13 @@ StagedFile::StagedFile(FileTransaction& files) : files_(files), sink_(std::make_
 StagedFile::~StagedFile() {
     if (file_) std::fclose(file_);
     if (!temporary_.empty()) files_.removeTemporary(where_.folder, temporary_);
+    if (!copy_.empty()) files_.removeTemporary(copyWhere_.folder, copy_);
 }
 
-int StagedFile::check(const std::string& target) { return locateFileTarget(files_, target, where_); }
+int StagedFile::check(const std::string& target) {
+    target_ = target;
+    return locateFileTarget(files_, target, where_);
+}
 
 int StagedFile::open() {
     files_.removeStaleTemporaries(where_.folder);
@@ -83,25 +89,96 @@ int StagedFile::open() {
 }
 
 void StagedFile::startWriteback() {
+    if (where_.exists) return;  // maybe the same bytes: finish tells
     if (std::fflush(file_) == 0 && sink_->fd >= 0) ::sync_file_range(sink_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+// Writes the gzip copy of the file (`size` bytes of `fd`) into a temporary
+// file beside it, unless its place cannot take one (a line on standard
+// error then, and no copy): 0, or the errno of the failure.
+int StagedFile::writeCopy(int fd, off_t size) {
+    const std::string copy = target_ + ".gz";
+    if (const int err = locateFileTarget(files_, copy, copyWhere_)) {
+        if (copyWhere_.why.empty())
+            diagnoseFile(copy, "no compressed copy", err);
+        else
+            diagnoseFileReason(copy, "no compressed copy", copyWhere_.why);
+        return 0;
+    }
+    if (unchanged_ && copyWhere_.exists && files_.ownedBefore(copyWhere_.folderKey + copyWhere_.name)) {
+        keepCopy_ = true;  // written with the file's bytes by an earlier run
+        return 0;
+    }
+    const int out = files_.createTemporary(copyWhere_.folder, copy_);
+    if (out < 0) {
+        copy_.clear();
+        return errno;
+    }
+    ::fchmod(out,
+             where_.exists && S_ISREG(where_.status.st_mode) ? where_.status.st_mode & 07777 : files_.newFileMode());
+    int err = gzipCopy(fd, size, out);
+    if (err == 0) ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(out) != 0 && err == 0) err = errno;
+    return err;
+}
+
+bool StagedFile::keepIfSame(std::string_view text, int& err) {
+    err = 0;
+    if (!where_.exists || where_.link || !sameBytes(text, where_.folder, where_.name)) return false;
+    unchanged_ = true;
+    if (!files_.precompressing()) return true;
+    // the copy is made from the file in place, which holds the same bytes
+    const int fd = ::openat(where_.folder, where_.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        err = writeCopy(fd, static_cast<off_t>(text.size()));
+        ::close(fd);
+    }
+    if (err != 0) unchanged_ = false;
+    return err == 0;
 }
 
 int StagedFile::finish() {
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
     int err = ok ? 0 : errno;
-    if (ok) ::sync_file_range(sink_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (ok) {
+        struct stat st {};
+        const int fd = sink_->fd;
+        ok = ::fstat(fd, &st) == 0;
+        err = ok ? 0 : errno;
+        unchanged_ = ok && where_.exists && !where_.link && sameBytes(fd, st.st_size, where_.folder, where_.name);
+        if (ok && !unchanged_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (ok && files_.precompressing()) {
+            err = writeCopy(fd, st.st_size);
+            ok = err == 0;
+        }
+    }
     if (std::fclose(file_) != 0) {
         ok = false;
         err = errno;
     }
     file_ = nullptr;
     if (ok) return 0;
+    unchanged_ = false;
     if (sink_->err != 0) return sink_->err;
     return err != 0 ? err : EIO;
 }
 
 void StagedFile::stage(const std::string& shownName, const char* openError, FileKind kind) {
-    files_.stage(StagedEntry{where_.folder, where_.folderKey, temporary_, where_.name, shownName, openError, kind});
+    if (!copy_.empty()) {
+        files_.stage(StagedEntry{copyWhere_.folder, copyWhere_.folderKey, copy_, copyWhere_.name, shownName + ".gz",
+                                 openError, kind});
+        copy_.clear();
+    } else if (keepCopy_) {
+        files_.keep(copyWhere_.folderKey + copyWhere_.name);
+    }
+    if (unchanged_) {
+        files_.keep(where_.folderKey + where_.name);
+        if (!temporary_.empty()) files_.removeTemporary(where_.folder, temporary_);
+    } else {
+        files_.stage(StagedEntry{where_.folder, where_.folderKey, temporary_, where_.name, shownName, openError, kind});
+    }
     temporary_.clear();
 }
 

@@ -16,7 +16,9 @@
 #include "base/diag.h"
 #include "base/files.h"
 #include "model/records.h"
+#include "publish/file_bytes.h"
 #include "publish/journal.h"
+#include "publish/own_files.h"
 #include "publish/temporaries.h"
 
 namespace zedo {
@@ -117,8 +119,13 @@ int FileTransaction::openFolder(const std::string& file, int& fd, std::string& k
 }
 
 void FileTransaction::openSiteFolders(const std::vector<std::string>& files) {
-    if (!files.empty()) siteKey_ = fileFolderKey(files.front());
+    if (!files.empty()) {
+        siteKey_ = fileFolderKey(files.front());
+        siteMain_ = files.front().substr(siteKey_.size());
+        siteKnown_ = true;
+    }
     for (const std::string& file : files) {
+        siteKeys_.push_back(fileFolderKey(file));
         const RunFolder& folder = folderFor(fileFolderKey(file));
         if (folder.fd < 0 && !folder.why.empty()) {
             diagnose(folder.why);
@@ -137,7 +144,7 @@ int FileTransaction::createTemporary(int folder, std::string& name) {
             errno = ENOMEM;
             return -1;
         }
-        const int fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int err = errno;
             std::free(copy);
@@ -173,6 +180,65 @@ long FileTransaction::removeStaleTemporaries(int folder) {
 void FileTransaction::stage(StagedEntry file) {
     Held held(*this);
     staged_.push_back(std::move(file));
+}
+
+void FileTransaction::keep(const std::string& file) {
+    Held held(*this);
+    kept_.push_back(file);
+}
+
+namespace {
+
+constexpr off_t kMostOwnFiles = off_t{256} << 20;  // far more than any site's files
+
+// The list of own files' name as messages show it, for the site folder `siteKey`.
+std::string ownFilesShownName(const std::string& siteKey) {
+    return siteKey.empty() ? kOwnFilesName : shownFolderKey(siteKey) + "/" + kOwnFilesName;
+}
+
+}  // namespace
+
+// Reads the last run's list of own files from the site folder, once.
+void FileTransaction::loadOwnFiles() {
+    const std::lock_guard<std::recursive_mutex> held(lock_);
+    if (ownLoaded_) return;
+    ownLoaded_ = true;
+    if (!siteKnown_) return;
+    const int site = folderFor(siteKey_).fd;
+    if (site < 0) return;
+    const int err = readSmallFile(site, kOwnFilesName, kMostOwnFiles, ownText_);
+    std::vector<std::string> names;
+    std::string of;
+    if (err == 0 && parseOwnFiles(ownText_, of, names) && of == siteMain_) {
+        for (std::string& name : names) ownBefore_.push_back(std::move(name));
+    } else if (err == 0 && of.size() > 0) {
+        diagnoseFile(ownFilesShownName(siteKey_), "the list of the files of another site in this folder (of " +
+                                                      terminalSafe(of) + "); no file of an earlier run is removed");
+        ownText_.clear();
+    } else if (err != ENOENT) {
+        diagnoseFile(ownFilesShownName(siteKey_),
+                     "not a list of this program's files; no file of an earlier run is removed");
+        ownText_.clear();
+    }
+    std::sort(ownBefore_.begin(), ownBefore_.end());
+}
+
+bool FileTransaction::ownedBefore(const std::string& file) {
+    loadOwnFiles();
+    const std::lock_guard<std::recursive_mutex> held(lock_);
+    const std::string name = siteFileName(siteKey_, file);
+    return !name.empty() && std::binary_search(ownBefore_.begin(), ownBefore_.end(), name);
+}
+
+void FileTransaction::adoptOwnFiles(const std::vector<std::string>& files) {
+    loadOwnFiles();
+    const std::lock_guard<std::recursive_mutex> held(lock_);
+    for (const std::string& file : files) {
+        std::string name = siteFileName(siteKey_, file);
+        if (!name.empty()) ownBefore_.push_back(std::move(name));
+    }
+    std::sort(ownBefore_.begin(), ownBefore_.end());
+    ownBefore_.erase(std::unique(ownBefore_.begin(), ownBefore_.end()), ownBefore_.end());
 }
 
 std::vector<std::string> FileTransaction::stagedNames(FileKind kind) {
@@ -240,36 +306,110 @@ void FileTransaction::forceToDisk(const std::vector<StagedEntry>& files, const s
     }
 }
 
-// Writes the whole text into a new temporary file of `folder`, forced to
-// disk; its name in `name`. 0, or an errno.
-int FileTransaction::writeDurably(int folder, const std::string& text, std::string& name) {
+// Writes the whole text into a new temporary file of `folder` (with the mode
+// of a new file), forced to disk when `force`; its name in `name`. 0, or an
+// errno.
+int FileTransaction::writeDurably(int folder, const std::string& text, std::string& name, bool force) {
     const int fd = createTemporary(folder, name);
     if (fd < 0) return errno;
     int err = 0;
-    writeAll(fd, text.data(), text.size(), &err);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (!force) ::fchmod(fd, newFileMode_);
+    if (writeAll(fd, text.data(), text.size(), &err) < text.size() && err == 0) err = EIO;
+    if (err == 0 && force && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     return err;
 }
 
-// Writes the journal of `files` and puts it in place in the site folder
-// (without one named, the last file's, which is the main page's), with the
-// stop signals held by the caller. Returns the site folder and sets
-// `siteKey`. On failure, removes the run's temporary files and throws
-// Fatal{1} after a line on standard error.
-int FileTransaction::writeJournal(const std::vector<StagedEntry>& files, std::string& siteKey) {
+// A file of the last run's list that this run does not write: removed after
+// the renames.
+struct FileTransaction::Removal {
+    int folder = -1;
+    std::string folderKey;
+    std::string name;  // in the folder
+};
+
+// The new list of own files and the removals: the list holds the files of
+// `files` (but the archive's) and the kept ones, and the files of the last
+// list in folders that the run does not write; the files of the last list
+// in the site's folders that the run neither staged nor kept are removed,
+// when they are regular files. A list whose bytes changed is staged at the
+// end of `files`.
+std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<StagedEntry>& files) {
+    loadOwnFiles();
+    if (!siteKnown_) return {};
+    const int site = folderFor(siteKey_).fd;
+    if (site < 0) return {};
+    std::vector<std::string> listed;
+    std::vector<std::string> folders = siteKeys_;
+    {
+        Held held(*this);
+        for (const StagedEntry& f : files) {
+            if (f.kind == FileKind::kArchive) continue;
+            listed.push_back(siteFileName(siteKey_, f.folderKey + f.destination));
+            folders.push_back(f.folderKey);
+        }
+        for (const std::string& file : kept_) {
+            listed.push_back(siteFileName(siteKey_, file));
+            folders.push_back(fileFolderKey(file));
+        }
+    }
+    listed.erase(std::remove(listed.begin(), listed.end(), std::string()), listed.end());
+    std::sort(listed.begin(), listed.end());
+    std::sort(folders.begin(), folders.end());
+    std::vector<Removal> removals;
+    std::vector<std::string> list = listed;
+    for (const std::string& name : ownBefore_) {
+        if (std::binary_search(listed.begin(), listed.end(), name)) continue;
+        const std::string file = siteKey_ + name;
+        const std::string key = fileFolderKey(file);
+        if (!std::binary_search(folders.begin(), folders.end(), key)) {
+            list.push_back(name);  // a folder the run does not write: left as it is
+            continue;
+        }
+        const RunFolder& folder = folderFor(key);
+        const std::string inFolder = file.substr(key.size());
+        struct stat st {};
+        if (folder.fd < 0 || ::fstatat(folder.fd, inFolder.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;  // gone, or no longer the program's file
+        removals.push_back({folder.fd, key, inFolder});
+    }
+    const std::string text = ownFilesText(siteMain_, std::move(list));
+    if (text == ownText_) return removals;
+    std::string temporary;
+    if (const int err = writeDurably(site, text, temporary, false)) {
+        diagnoseFile(ownFilesShownName(siteKey_), "cannot write", err);
+        removeAll();
+        throw Fatal{1};
+    }
+    files.push_back(
+        StagedEntry{site, siteKey_, temporary, kOwnFilesName, ownFilesShownName(siteKey_), "", FileKind::kDataFile});
+    return removals;
+}
+
+// Writes the journal of `files` and `removals` and puts it in place in the
+// site folder (without one named, the last file's, which is the main
+// page's), with the stop signals held by the caller. Returns the site
+// folder and sets `siteKey`. On failure, removes the run's temporary files
+// and throws Fatal{1} after a line on standard error.
+int FileTransaction::writeJournal(const std::vector<StagedEntry>& files, const std::vector<Removal>& removals,
+                                  std::string& siteKey) {
     siteKey = siteKey_;
     int site = -1;
     for (const RunFolder& f : folders_)
         if (f.key == siteKey && f.fd >= 0) site = f.fd;
-    if (site < 0) {
+    if (site < 0 && !files.empty()) {
         siteKey = files.back().folderKey;
         site = files.back().folder;
+    } else if (site < 0) {
+        siteKey = removals.back().folderKey;
+        site = removals.back().folder;
     }
-    Journal journal{hostTag(), static_cast<long>(::getpid()), {}};
+    Journal journal{hostTag(), static_cast<long>(::getpid()), {}, {}};
     for (const StagedEntry& file : files) journal.renames.push_back({file.folderKey, file.temporary, file.destination});
+    for (const Removal& r : removals) journal.removals.push_back({r.folderKey, r.name});
     std::string temporary;
-    int err = writeDurably(site, journalText(journal), temporary);
+    int err = writeDurably(site, journalText(journal), temporary, true);
     if (err == 0) err = disk_.rename(site, temporary, kJournalName);
     if (err != 0) {
         diagnoseFile(journalShownName(siteKey), "cannot write", err);
@@ -297,21 +437,33 @@ void FileTransaction::renameFailed(const std::vector<StagedEntry>& files, size_t
 }
 
 void FileTransaction::commit() {
-    const std::vector<StagedEntry> files = takeStaged();
-    if (files.empty()) return;
+    std::vector<StagedEntry> files = takeStaged();
+    const std::vector<Removal> removals = planOwnFiles(files);
+    {
+        Held held(*this);
+        kept_.clear();
+    }
+    if (files.empty() && removals.empty()) return;
     std::vector<int> folders;
-    for (const StagedEntry& file : files)
-        if (std::find(folders.begin(), folders.end(), file.folder) == folders.end()) folders.push_back(file.folder);
+    auto noteFolder = [&](int fd) {
+        if (std::find(folders.begin(), folders.end(), fd) == folders.end()) folders.push_back(fd);
+    };
+    for (const StagedEntry& file : files) noteFolder(file.folder);
 
     Held held(*this);  // from here on the renames are finished before a stop signal is heeded
     forceToDisk(files, folders);
     std::string siteKey;
-    const int site = writeJournal(files, siteKey);
+    const int site = writeJournal(files, removals, siteKey);
     for (size_t i = 0; i < files.size(); ++i) {
         const StagedEntry& file = files[i];
         if (const int err = disk_.rename(file.folder, file.temporary, file.destination))
             renameFailed(files, i, err, folders, siteKey);
         forget(file.folder, file.temporary);
+    }
+    for (const Removal& r : removals) {
+        if (const int err = disk_.remove(r.folder, r.name); err != 0 && err != ENOENT)
+            diagnoseFile(r.folderKey + r.name, "cannot remove", err);
+        noteFolder(r.folder);
     }
     for (const int fd : folders) disk_.syncFolder(fd);
     disk_.remove(site, kJournalName);

@@ -15,6 +15,12 @@
 // forced to disk and the journal is removed. A run that finds a journal
 // finishes its renames first (recovery.h). The renames and the forcing go
 // through the transaction's FileSystem, which the tests may replace.
+//
+// A file whose new bytes equal those in place is not put in place: it is
+// kept (keep), with its time and its inode. The list of the site's own files
+// (own_files.h) is replaced in the same journal; the files of the last
+// run's list that this run neither wrote nor kept are removed by the same
+// journal, after the renames.
 #pragma once
 
 #include <sys/types.h>
@@ -100,14 +106,33 @@ public:
 
     // Notes a complete temporary file for commit.
     void stage(StagedEntry file);
+    // Notes the file named `file` (its folder key and name) as one of the
+    // run's files that stays as it is: its bytes did not change.
+    void keep(const std::string& file);
+    // Whether the file named `file` is in the list of the site's own files
+    // that the last run left (read once, from the site folder, on first
+    // use; the site lock must be held by then). The list is kept only once
+    // openSiteFolders has named the site folder.
+    bool ownedBefore(const std::string& file);
+    // Takes the files of `files` (named as the run names them) as the
+    // program's own, as if the last run's list held them.
+    void adoptOwnFiles(const std::vector<std::string>& files);
+    // Whether a gzip copy NAME.gz goes beside each page and data file that
+    // changes (set precompress gzip); off until set.
+    void precompress(bool on) { precompress_ = on; }
+    bool precompressing() const { return precompress_; }
     // The files of `kind` staged so far, named as the run names them (their
     // folder key and name: "./players/ZedoStatsPlayer3.html").
     std::vector<std::string> stagedNames(FileKind kind);
     // Puts every staged file in place (a rename over its destination, which
     // is replaced, never followed, when it is a symbolic link) in the order
-    // of FileKind, keeping the order of staging within a kind, with the
-    // journal around the renames and the stop signals held off from the
-    // journal to the end. When no journal can be written, nothing is put in
+    // of FileKind, keeping the order of staging within a kind, then the new
+    // list of the site's own files, then removes the files of the last
+    // list that the run neither staged nor kept (in the site's folders only:
+    // a regular file, never a link or what it points to), with the journal
+    // around the renames and removals and the stop signals held off from the
+    // journal to the end. Nothing to rename and nothing to remove: no
+    // journal. A removal that fails is a line on standard error. When no journal can be written, nothing is put in
     // place: the temporary files are removed and Fatal{1} is thrown after a
     // line on standard error. A rename that fails prints the file's open
     // error and its line on standard error, keeps the journal and the
@@ -119,14 +144,17 @@ public:
 
 private:
     class Held;
+    struct Removal;
     void publish();
+    void loadOwnFiles();
+    std::vector<Removal> planOwnFiles(std::vector<StagedEntry>& files);
     bool forget(int folder, const std::string& name);
     void removeAll();
     RunFolder& folderFor(const std::string& key);
     std::vector<StagedEntry> takeStaged();
     void forceToDisk(const std::vector<StagedEntry>& files, const std::vector<int>& folders);
-    int writeJournal(const std::vector<StagedEntry>& files, std::string& siteKey);
-    int writeDurably(int folder, const std::string& text, std::string& name);
+    int writeJournal(const std::vector<StagedEntry>& files, const std::vector<Removal>& removals, std::string& siteKey);
+    int writeDurably(int folder, const std::string& text, std::string& name, bool force);
     [[noreturn]] void renameFailed(const std::vector<StagedEntry>& files, size_t i, int err,
                                    const std::vector<int>& folders, const std::string& siteKey);
 
@@ -135,7 +163,15 @@ private:
     std::vector<StagedEntry> staged_;
     std::deque<RunFolder> folders_;  // stays where it is as more are opened
     std::string root_;
-    std::string siteKey_;  // the folder of the journal
+    std::string siteKey_;                // the folder of the journal and of the list of own files
+    std::vector<std::string> siteKeys_;  // the site's folders (openSiteFolders)
+    bool siteKnown_ = false;             // openSiteFolders named them: the list of own files is kept
+    std::string siteMain_;               // the main page's name in the site folder
+    std::vector<std::string> kept_;      // the run's files left as they were
+    bool ownLoaded_ = false;
+    std::vector<std::string> ownBefore_;  // the last run's list, from the site folder, sorted
+    std::string ownText_;                 // its text as read
+    bool precompress_ = false;
     bool siteLocked_ = false;
     mode_t newFileMode_;
     // The player pages may be created on several threads at once. Recursive,

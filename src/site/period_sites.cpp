@@ -92,8 +92,10 @@ void stageCopy(FileTransaction& files, const std::string& from, const std::strin
         throw Fatal{1};
     }
     if (where.exists && static_cast<size_t>(where.status.st_size) == bytes.size() &&
-        holds(where.folder, where.name, bytes))
+        holds(where.folder, where.name, bytes)) {
+        files.keep(where.folderKey + where.name);  // still the run's file, as it is
         return;
+    }
     std::string temporary;
     const int fd = files.createTemporary(where.folder, temporary);
     if (fd < 0) cannotWrite(to, to, "cannot write", errno);

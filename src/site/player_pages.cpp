@@ -124,8 +124,9 @@ private:
 
     void writeOne(int i) {
         Written& w = written_[static_cast<size_t>(i)];
-        int err = w.file->open();
-        if (err == 0) {
+        int err = 0;
+        const bool kept = w.file->keepIfSame(w.text, err);  // the page in place holds these bytes already
+        if (!kept && err == 0 && (err = w.file->open()) == 0) {
             std::fwrite(w.text.data(), 1, w.text.size(), w.file->stream());
             w.file->startWriteback();
             err = w.file->finish();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/dates.h"
 #include "base/diag.h"
 #include "base/files.h"
 #include "base/strings.h"
@@ -69,6 +70,19 @@ void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a 
 
 // The rows of the rating's top on the main page.
 constexpr int kRatingTopRows = 10;
+
+// The time of the last frag line of the player at curPlayer, in the long
+// form of the log's last frag; "-" for a player without one.
+void writePlayerLastGame(Expansion& e) {
+    const plyrInfo* p = currentPlayer(e.players, e.cursor.curPlayer);
+    const auto& feats = e.g.feats.players;
+    std::string text = "-";
+    if (p && p->index >= 0 && static_cast<size_t>(p->index) < feats.size()) {
+        const PlayerFeats& pf = feats[static_cast<size_t>(p->index)];
+        if (pf.days > 0) stampText(pf.lastDate, pf.lastTime, 1, text);
+    }
+    std::fprintf(e.out, "%s\n", text.c_str());
+}
 
 // The ranking tables have nothing to show before a ranking.
 bool ranked(const Expansion& e) { return e.g.rankCount > 0; }
@@ -174,6 +188,11 @@ constexpr Keyword kKeywords[] = {
      false, true},
     {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
      true, false, true},
+    // the time of the last game: the site's, and the player's (what a page
+    // says instead of the time of the run, so that its bytes change only
+    // with what it shows)
+    {"LastGame", [](Expansion& e) { std::fprintf(e.out, "%s\n", e.g.lastFrag.c_str()); }},
+    {"PlayerLastGame", [](Expansion& e) { writePlayerLastGame(e); }, true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -188,7 +207,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 58> keylist = wordsOf();
+const std::array<const char*, 60> keylist = wordsOf();
 
 namespace {
 

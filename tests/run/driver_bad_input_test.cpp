@@ -76,7 +76,9 @@ bool isPageName(const std::string& rel) {
 std::vector<std::string> strayFiles(const std::vector<std::string>& inputs) {
     std::vector<std::string> stray;
     for (const auto& [rel, bytes] : snapshot()) {
-        if (isPageName(rel) || rel.rfind("headers/", 0) == 0 || rel == "zo.cfg" || rel == ".zedostats.lock") continue;
+        if (isPageName(rel) || rel.rfind("headers/", 0) == 0 || rel == "zo.cfg" || rel == ".zedostats.lock" ||
+            rel == ".zedostats.files")
+            continue;
         if (rel == "stats.json" || rel == "stats.js") continue;  // the statistics data
         if (std::find(inputs.begin(), inputs.end(), rel) != inputs.end()) continue;
         stray.push_back(rel);

@@ -240,17 +240,19 @@ TEST(Driver, PlayerPagesWrittenOnSeveralThreadsAreThoseOfOne) {
     for (int run = 0; run < 2; ++run) {
         TempDir dir;
         writeSite();
-        // Without the time of the run, which may fall in another second.
-        std::string player = zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html");
-        const std::string updated = "<!--Zedo LastUpDated-->\n";
-        ASSERT_NE(player.find(updated), std::string::npos);
-        player.erase(player.find(updated), updated.size());
+        // The shipped player page shows no time of the run (which may fall in another second).
+        const std::string player =
+            zedo::test::readFile(fs::path(ZEDO_SOURCE_DIR) / "headers/ZedoStatsPlayerStatsHead.html");
+        ASSERT_EQ(player.find("<!--Zedo LastUpDated"), std::string::npos);
         writeFile("headers/ZedoStatsPlayerStatsHead.html",
                   player + "<!--Zedo TableRankSummery-->\n<!--Zedo MadeItPlayers-->\n");
-        writeFile("zo.cfg", "set MaxPlayers 100\n");
+        writeFile("zo.cfg", "set MaxPlayers 100\nset precompress gzip\n");  // the copies made on the threads too
         writeFile("game.log", log);
         const zedo::test::ChildRun r = zedo::test::runZedostats({"game.log"}, fs::current_path(), {threads[run]});
         ASSERT_EQ(r.status, 0) << r.err;
+        size_t copies = 0;
+        for (const auto& e : fs::directory_iterator("players")) copies += e.path().extension() == ".gz";
+        EXPECT_EQ(copies, 100u);
         consoles[run] = r.out.substr(r.out.find("Parse1:"));
         sites[run] = siteFiles();
     }

@@ -235,6 +235,8 @@ TEST(WebServerSnippets, DenyTheSitesOwnFilesAndServeThePages) {
     const std::vector<std::string> private_ = {"/zo.cfg",
                                                "/.zedostats.lock",
                                                "/.zedostats.journal",
+                                               "/.zedostats.files",
+                                               "/week/.zedostats.files",
                                                "/.zedo-host-4711-a1B2c3",
                                                "/u.tst",
                                                "/ucc.log",
@@ -244,6 +246,8 @@ TEST(WebServerSnippets, DenyTheSitesOwnFilesAndServeThePages) {
     const std::vector<std::string> public_ = {"/ZedoStats.html",
                                               "/stats/ZedoStatsPlayerNames.html",
                                               "/players/ZedoStatsPlayer0.html",
+                                              "/players/ZedoStatsPlayer0.html.gz",
+                                              "/stats.json.gz",
                                               "/headers/zedostats.css",
                                               "/headers/zedostats.js",
                                               "/catalog.html"};

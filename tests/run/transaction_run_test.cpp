@@ -1,7 +1,9 @@
 // The real program under faults: stop signals and kill -9 while pages are
 // written, a file size limit in the middle of the player pages, two runs at
 // once on one site, closed standard descriptors, templates that are special
-// files, a console written to a file when the run is killed.
+// files, a console written to a file when the run is killed; and the files
+// a run leaves alone: those whose bytes did not change, and those that are
+// not its own when it removes the pages it no longer writes.
 //
 // A run is held in the middle of a player page by a template full of unknown
 // keywords: each prints a console line, and the test stops reading the
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -535,7 +538,9 @@ TEST(TransactionRun, AStopSignalDuringTheRenamesLetsThemFinishAndSaysSo) {
             EXPECT_EQ(temporaries(), std::vector<std::string>{});
             EXPECT_FALSE(journalLeft());
         } else {
-            EXPECT_EQ(temporaries().size(), 13u);  // kept for the next run (the data files too)
+            // kept for the next run (the data files and the list of the site's files too; the
+            // four pages whose bytes did not change are left in place)
+            EXPECT_EQ(temporaries().size(), 10u);
             EXPECT_TRUE(journalLeft());
         }
     }
@@ -574,7 +579,8 @@ TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     TempDir dir;
     const TwoSites sites = twoSites();
     Start how = on("b.log");
-    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};  // a player page: 9 player pages, 6 others, 2 data files
+    // a player page: 9 player pages, 2 others that changed (4 did not), 2 data files, the list of files
+    how.env = {"ZEDO_TEST_RENAME_FAIL=5"};
     Child c = start(how);
     EXPECT_EQ(finish(c), 1);
     EXPECT_NE(readFile("console.txt").find("Can't >>open<< write your subHTML file...\n  <./players/"),
@@ -582,7 +588,7 @@ TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     const std::string errors = readFile("errors.txt");
     EXPECT_NE(errors.find(": cannot write: Input/output error\n"), std::string::npos) << errors;
     EXPECT_TRUE(
-        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 13; the next run, or "
+        errors.ends_with("zedostats: ./.zedostats.journal: new pages not in place yet: 10; the next run, or "
                          "zedostats --recover, puts them in place\n"))
         << errors;
     ASSERT_TRUE(journalLeft());
@@ -603,7 +609,7 @@ TEST(TransactionRun, ARenameThatFailsIsRetriedByTheNextRun) {
     Child again = start(recover);
     EXPECT_EQ(finish(again), 0);
     EXPECT_EQ(readFile("errors.txt"),
-              "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 1\n");
+              "zedostats: ./.zedostats.journal: finished the site of an interrupted run; pages put in place: 2\n");
     EXPECT_TRUE(pages() == sites.b);
     EXPECT_FALSE(journalLeft());
     Child nothingLeft = start(recover);
@@ -728,6 +734,85 @@ TEST(TransactionRun, AConsoleFileEndsWithAWholeLineWhenTheRunIsKilled) {
     const std::string console = readFile("console.txt");
     EXPECT_NE(console.find("        Writing... <./ZedoStats.html>\n"), std::string::npos) << console;
     EXPECT_TRUE(console.ends_with("\n")) << console;
+}
+
+// Every file below the site folder but the lock (stamped by each run): name
+// -> modification time in nanoseconds.
+std::map<std::string, long long> fileTimes() {
+    std::map<std::string, long long> times;
+    for (const auto& e : fs::recursive_directory_iterator(".")) {
+        const std::string name = e.path().lexically_normal().string();
+        if (!e.is_regular_file() || name == ".zedostats.lock") continue;
+        struct stat st {};
+        ::lstat(name.c_str(), &st);
+        times[name] = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    }
+    return times;
+}
+
+// With the shipped design, a second run over the same log changes the time
+// of no file but the main pages' (and their copies): every other page shows
+// what it showed, and no page shows the time of the run but the main page. A run that gives fewer players a page
+// removes the others' pages, with or without an archive, in the site and in a period's, and no file that is not the
+// program's.
+TEST(TransactionRun, ASecondRunOverTheSameLogRewritesOnlyTheMainPages) {
+    TempDir dir;
+    fs::create_directories("headers");
+    for (const auto& e : fs::directory_iterator(fs::path(ZEDO_SOURCE_DIR) / "headers")) {
+        fs::copy_file(e.path(), fs::path("headers") / e.path().filename());
+        // only the main page shows the time of the run, which changes its bytes in every minute
+        if (e.path().filename() != "ZedoStatsHead.html") {
+            EXPECT_EQ(readFile(e.path()).find("<!--Zedo LastUpDated"), std::string::npos) << e.path();
+        }
+    }
+    fs::create_directories("players");
+    writeFile("a.log", logOf("A", 70));
+    const std::string cfg = "set period week 7\nset precompress gzip\n";
+    writeFile("zo.cfg", cfg + "set MaxPlayers 66\n");  // player pages written on threads
+    auto run = [] {
+        Start how = on("a.log");
+        how.env = {"ZEDO_THREADS=4"};
+        Child c = start(how);
+        EXPECT_EQ(finish(c), 0) << readFile("errors.txt");
+    };
+    run();
+    ASSERT_TRUE(fs::exists("week/players/ZedoStatsPlayer65.html.gz"));
+    for (const auto& [name, time] : fileTimes()) {
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, name.c_str(), old, 0);
+    }
+    // a copy that is gone is made again, its page left as it is
+    fs::remove("players/ZedoStatsPlayer7.html.gz");
+    const auto before = fileTimes();
+    run();
+    EXPECT_GT(fs::file_size("players/ZedoStatsPlayer7.html.gz"), 20u);
+    // (the main pages say when the site was made, to the minute: maybe the same)
+    const std::vector<std::string> mainPages = {"ZedoStats.html",         "ZedoStats.html.gz", "week/ZedoStats.html",
+                                                "week/ZedoStats.html.gz", "console.txt",       "errors.txt"};
+    const auto after = fileTimes();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    for (const auto& [name, time] : after) {
+        const bool mayChange = std::find(mainPages.begin(), mainPages.end(), name) != mainPages.end() ||
+                               name == "players/ZedoStatsPlayer7.html.gz";
+        if (!mayChange) {
+            EXPECT_TRUE(before.count(name) && before.at(name) == time) << name;
+        }
+    }
+
+    writeFile("players/notes.html", "the admin's\n");
+    writeFile("zo.cfg", cfg + "set MaxPlayers 3\n");
+    run();
+    for (const std::string folder : {"players", "week/players"}) {
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> pages;
+        for (const int player : {0, 1, 2})
+            for (const char* end : {".html", ".html.gz"})
+                pages.push_back("ZedoStatsPlayer" + std::to_string(player) + end);
+        if (folder == "players") pages.push_back("notes.html");
+        EXPECT_EQ(left, pages) << folder;
+    }
 }
 
 }  // namespace
