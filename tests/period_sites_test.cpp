@@ -340,10 +340,14 @@ TEST(PeriodSites, LinksResolveOnDisk) {
         EXPECT_EQ(hrefs.size(), kPeriods.size() + 1);
         for (const std::string& href : hrefs) EXPECT_TRUE(fs::exists(resolved(href))) << href;
         ASSERT_FALSE(current.empty());
+        // a player page's leads to its site's main page, a match's or a
+        // month's to its site's matches page
         const bool playerPage = file.find("players/") != std::string::npos;
-        const fs::path site = playerPage ? page.parent_path().parent_path() : page.parent_path();
-        EXPECT_EQ(resolved(current),
-                  playerPage ? (site / "My Stats.html").lexically_normal() : page.lexically_normal());
+        const bool matchPage = file.find("matches/") != std::string::npos;
+        const fs::path site = playerPage || matchPage ? page.parent_path().parent_path() : page.parent_path();
+        EXPECT_EQ(resolved(current), playerPage  ? (site / "My Stats.html").lexically_normal()
+                                     : matchPage ? (site / "My StatsMatches.html").lexically_normal()
+                                                 : page.lexically_normal());
         for (const std::string attr : {"rel=\"stylesheet\" href=\"", "<script src=\""}) {
             const size_t at = bytes.find(attr);
             ASSERT_NE(at, std::string::npos) << attr;

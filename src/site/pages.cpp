@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,11 +16,15 @@
 #include "base/diag.h"
 #include "model/vocabulary.h"
 #include "publish/staged_file.h"
+#include "site/match_json.h"
 #include "site/page_writer.h"
+#include "site/period_sites.h"
 #include "site/player_pages.h"
 #include "site/rating_json.h"
 #include "site/stats_json.h"
 #include "site/template.h"
+#include "stats/matches.h"
+#include "tables/match_tables.h"
 #include "tables/rating_tables.h"
 
 namespace zedo {
@@ -149,6 +155,66 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
         history.write("\n");
         history.stage();
     }
+}
+
+}  // namespace zedo
+
+namespace zedo {
+
+namespace {
+
+bool isRegularFile(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder of the match pages below the main page's, made when missing
+// (with the permissions a folder of the site gets by the umask).
+void makeMatchFolder(PageOutput& out, const pathSet& paths) {
+    const std::string folder = paths.path + "matches";
+    int err = 0;
+    if (out.folders)
+        err = out.folders->make(folder);
+    else if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        err = errno;
+    if (err == 0) return;
+    std::printf(kPageOpenError, (folder + "/").c_str());
+    diagnoseFile(folder, "cannot make the folder of the match pages", err);
+    throw Fatal{1};
+}
+
+}  // namespace
+
+bool siteShowsMatches(const pathSet& paths) { return isRegularFile(matchTemplate(paths)); }
+
+void MatchPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                PageCursor& cursor) {
+    if (!g.matches || !siteShowsMatches(paths)) return;
+    std::printf("        Generating Match Pages...\n");
+    makeMatchFolder(out, paths);
+    const std::vector<Match>& list = g.matches->list;
+    const std::string pageTemplate = matchTemplate(paths);
+    for (size_t i = 0; i < list.size(); ++i) {
+        cursor.currentMatch = static_cast<int>(i);
+        writePage(out.files, paths.path + matchPageName(list[i]), pageTemplate, kPageOpenError, FileKind::kPage, paths,
+                  settings, g, players, cursor, [] {});
+        DataFile board(out.files, paths.path + matchFileName(list[i], ".json"));
+        board.write(matchScoreboardJson(g, list[i]));
+        board.stage();
+    }
+    cursor.currentMatch = -1;
+    const std::string listTemplate = matchesTemplate(paths);
+    if (!isRegularFile(listTemplate)) return;
+    std::printf("        Generating Matches Page...\n");
+    cursor.matchMonth = 0;
+    writePage(out.files, matchesPageFile(paths), listTemplate, kPageOpenError, FileKind::kPage, paths, settings, g,
+              players, cursor, [] {});
+    for (const int month : matchMonths(g)) {
+        cursor.matchMonth = month;
+        writePage(out.files, paths.path + matchMonthPageName(month), listTemplate, kPageOpenError, FileKind::kPage,
+                  paths, settings, g, players, cursor, [] {});
+    }
+    cursor.matchMonth = -1;
 }
 
 }  // namespace zedo

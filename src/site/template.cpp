@@ -20,12 +20,14 @@
 #include "model/vocabulary.h"
 #include "site/period_links.h"
 #include "site/template.h"
+#include "stats/matches.h"
 #include "tables/awards_table.h"
 #include "tables/charts_player.h"
 #include "tables/charts_server.h"
 #include "tables/fire_modes.h"
 #include "tables/global_summary.h"
 #include "tables/global_weapons.h"
+#include "tables/match_tables.h"
 #include "tables/per_map.h"
 #include "tables/player_card.h"
 #include "tables/player_frags_deaths.h"
@@ -170,6 +172,18 @@ constexpr Keyword kKeywords[] = {
      false, true},
     {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
      true, false, true},
+    // the matches
+    {"LinkMatches", [](Expansion& e) { writeLink(e.out, matchesPageLink(e.paths)); }},
+    {"MatchTitle", [](Expansion& e) { MatchTitle(e.out, e.g, e.cursor.currentMatch); }},
+    {"MatchFacts", [](Expansion& e) { MatchFacts(e.out, e.g, e.cursor.currentMatch); }},
+    {"TableMatchScoreboard", [](Expansion& e) { TableMatchScoreboard(e.out, e.paths, e.g, e.cursor.currentMatch); }},
+    {"TableMatchRecords", [](Expansion& e) { TableMatchRecords(e.out, e.paths, e.g, e.cursor.currentMatch); }},
+    {"MatchNeighbours", [](Expansion& e) { MatchNeighbours(e.out, e.g, e.cursor.currentMatch); }},
+    {"TableLastMatches", [](Expansion& e) { TableLastMatches(e.out, e.paths, e.g, kRecentMatches); }},
+    {"TablePlayerMatches", [](Expansion& e) { TablePlayerMatches(e.out, e.g, e.players, e.cursor.curPlayer); }, true},
+    {"TableMatchesByDay", [](Expansion& e) { TableMatchesByDay(e.out, e.paths, e.g, e.cursor.matchMonth); }},
+    {"MatchMonthLinks", [](Expansion& e) { MatchMonthLinks(e.out, e.g, e.cursor.matchMonth); }},
+    {"MatchesPageBase", [](Expansion& e) { MatchesPageBase(e.out, e.cursor.matchMonth); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -184,7 +198,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 58> keylist = wordsOf();
+const std::array<const char*, 69> keylist = wordsOf();
 
 namespace {
 
@@ -258,6 +272,7 @@ int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
         if (paths.pageHead[p] == templateName) return static_cast<int>(p);
     }
     if (templateName == ratingTemplate(paths)) return kRatingPage;
+    if (templateName == matchTemplate(paths) || templateName == matchesTemplate(paths)) return kMatchesPage;
     return kPageMain;
 }
 

@@ -22,9 +22,9 @@ constexpr size_t kSafeNameMax = 64;
 // What one player of the match under way carries from line to line.
 struct Life {
     int spree = 0;
-    int run = 0;                  // kills in the multi-kill run under way
-    std::int64_t runStart = 0;    // seconds of its first kill
-    std::int64_t lastKill = 0;    // seconds of its last kill
+    int run = 0;                // kills in the multi-kill run under way
+    std::int64_t runStart = 0;  // seconds of its first kill
+    std::int64_t lastKill = 0;  // seconds of its last kill
     std::array<int, kWeapSlots> weapFrags{};
 };
 
@@ -110,7 +110,8 @@ private:
         } else {
             ++killer.frags;
             ++victim.deaths;
-            if (isWeapon(line.killerWeap)) ++lives_[static_cast<size_t>(k)].weapFrags[static_cast<size_t>(line.killerWeap)];
+            if (isWeapon(line.killerWeap))
+                ++lives_[static_cast<size_t>(k)].weapFrags[static_cast<size_t>(line.killerWeap)];
             if (isKill(line)) kill(m, k);
         }
         Life& dead = lives_[static_cast<size_t>(v)];
@@ -184,8 +185,8 @@ std::string safeMapName(const std::string& name) {
     std::string safe;
     for (const char c : name) {
         if (safe.size() == kSafeNameMax) break;
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_';
+        const bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         safe.push_back(keep ? c : '_');
     }
     return safe.empty() ? std::string("map") : safe;
@@ -202,8 +203,10 @@ std::string matchFileName(const Match& m, const char* ext) {
     const std::string iso = isoStampText(m.startDate, m.startTime);
     std::string name = "matches/";
     for (const char c : iso) {
-        if (c >= '0' && c <= '9') name.push_back(c);
-        else if (c == 'T') name.push_back('-');
+        if (c >= '0' && c <= '9')
+            name.push_back(c);
+        else if (c == 'T')
+            name.push_back('-');
     }
     name += '-';
     name += safeMapName(m.mapName);
@@ -216,5 +219,33 @@ std::string matchFileName(const Match& m, const char* ext) {
 }
 
 std::string matchPageName(const Match& m) { return matchFileName(m, ".html"); }
+
+std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings) {
+    auto index = std::make_shared<MatchIndex>();
+    index->list = cutMatches(g, settings);
+    const std::vector<Match>& list = index->list;
+    index->days.reserve(list.size());
+    for (const Match& m : list) index->days.push_back(dayOfStamp(m.startDate, m.startTime, settings.dayStartsAt));
+    // each player's last matches, walked from the newest
+    const size_t players = static_cast<size_t>(std::max(g.plCount, 0));
+    std::vector<std::vector<int>> last(players);
+    for (size_t i = list.size(); i-- > 0;)
+        for (const MatchPlayer& mp : list[i].players)
+            if (last[static_cast<size_t>(mp.player)].size() < static_cast<size_t>(kRecentMatches))
+                last[static_cast<size_t>(mp.player)].push_back(static_cast<int>(i));
+    index->recentStart.reserve(players + 1);
+    for (const std::vector<int>& l : last) {
+        index->recentStart.push_back(static_cast<int>(index->recent.size()));
+        index->recent.insert(index->recent.end(), l.begin(), l.end());
+    }
+    index->recentStart.push_back(static_cast<int>(index->recent.size()));
+    return index;
+}
+
+int matchPlace(const Match& m, int player) {
+    for (size_t i = 0; i < m.players.size(); ++i)
+        if (m.players[i].player == player) return static_cast<int>(i) + 1;
+    return 0;
+}
 
 }  // namespace zedo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,14 @@ inline constexpr int kMatchGapSeconds = 30 * 60;
 
 // One player's line of a match's scoreboard.
 struct MatchPlayer {
-    int player = -1;      // player number
-    int frags = 0;        // kills of other players (with or without a weapon)
-    int deaths = 0;       // killed by another player
-    int suis = 0;         // suicides
-    int bestSpree = 0;    // the most kills (with a weapon on both sides) in one life of the match
-    int bestMulti = 0;    // the most kills in one multi-kill run (0: none of 2 or more)
+    int player = -1;          // player number
+    int frags = 0;            // kills of other players (with or without a weapon)
+    int deaths = 0;           // killed by another player
+    int suis = 0;             // suicides
+    int bestSpree = 0;        // the most kills (with a weapon on both sides) in one life of the match
+    int bestMulti = 0;        // the most kills in one multi-kill run (0: none of 2 or more)
     bool firstBlood = false;  // made the match's first kill
-    int mainWeapon = -1;  // the weapon (0..9) of the most frags, the lowest number among equals; -1: none
+    int mainWeapon = -1;      // the weapon (0..9) of the most frags, the lowest number among equals; -1: none
     int net() const { return frags - deaths - suis; }
     int score() const { return frags - suis; }  // the game's own score: a frag +1, a suicide -1
 };
@@ -41,22 +42,22 @@ struct MatchFeat {
 // One match: a run of consecutive frag lines on one map with no gap of more
 // than kMatchGapSeconds between two of them.
 struct Match {
-    int map = 0;              // map number (glblInfo::mapNames)
-    std::string mapName;      // the map's name as the log wrote it
-    int period = 0;           // the map period it was cut from
-    int firstLine = 0;        // its first frag line (glblInfo::fragLines)
-    int incidents = 0;        // its frag lines
-    int32_t startDate = 0;    // the stamps of its first and last frag lines
+    int map = 0;            // map number (glblInfo::mapNames)
+    std::string mapName;    // the map's name as the log wrote it
+    int period = 0;         // the map period it was cut from
+    int firstLine = 0;      // its first frag line (glblInfo::fragLines)
+    int incidents = 0;      // its frag lines
+    int32_t startDate = 0;  // the stamps of its first and last frag lines
     int32_t startTime = 0;
     int32_t endDate = 0;
     int32_t endTime = 0;
-    int clash = 0;            // earlier matches whose page would have had the same name
+    int clash = 0;  // earlier matches whose page would have had the same name
     // The scoreboard, best first: the higher score, then fewer deaths, then
     // the one who appeared first in the match.
     std::vector<MatchPlayer> players;
-    MatchFeat longestSpree;   // the most kills in one life (the first to reach it among equals)
-    MatchFeat fastestMulti;   // the largest multi-kill, and the quickest among equal ones
-    int seconds() const;      // from its first incident to its last (0 when the clock stepped back)
+    MatchFeat longestSpree;  // the most kills in one life (the first to reach it among equals)
+    MatchFeat fastestMulti;  // the largest multi-kill, and the quickest among equal ones
+    int seconds() const;     // from its first incident to its last (0 when the clock stepped back)
 };
 
 // The matches of `g`'s map periods (mapChangeIdx set), in log order. The
@@ -75,5 +76,26 @@ std::string matchPageName(const Match& m);
 
 // The same name with `ext` (".json" for its scoreboard file) for ".html".
 std::string matchFileName(const Match& m, const char* ext);
+
+// The matches a player page lists: the player's last ones.
+inline constexpr int kRecentMatches = 20;
+
+// The run's matches with what the pages look up in them.
+struct MatchIndex {
+    std::vector<Match> list;         // in log order
+    std::vector<std::int64_t> days;  // the day of play of each match's start (dayOfStamp)
+    // Each player's last kRecentMatches matches, the newest first: the
+    // positions in `list` from recent[recentStart[p]] to
+    // recent[recentStart[p + 1]] - 1 for player number p.
+    std::vector<int> recent;
+    std::vector<int> recentStart;
+};
+
+// The matches of `g` (cutMatches) with their days and the players' last ones.
+std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings);
+
+// The place (1 = the top of the scoreboard) of player number `player` in
+// match `m`; 0 when the player did not play it.
+int matchPlace(const Match& m, int player);
 
 }  // namespace zedo
