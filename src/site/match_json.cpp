@@ -54,9 +54,8 @@ std::string matchScoreboardJson(const glblInfo& g, const Match& m) {
         const MatchPlayer& p = m.players[i];
         out += i == 0 ? "\n" : ",\n";
         out += "{\"name\":";
-        const std::string& name = static_cast<size_t>(p.player) < g.plNames.size()
-                                      ? g.plNames[static_cast<size_t>(p.player)]
-                                      : std::string();
+        const std::string& name =
+            static_cast<size_t>(p.player) < g.plNames.size() ? g.plNames[static_cast<size_t>(p.player)] : std::string();
         appendJsonString(out, name, JsonStringForm::kUtf8);
         out += ",\"frags\":" + std::to_string(p.frags) + ",\"deaths\":" + std::to_string(p.deaths) +
                ",\"suicides\":" + std::to_string(p.suis) + '}';

@@ -39,9 +39,8 @@ std::string weaponName(int w) { return isWeapon(w) ? weaplist[static_cast<size_t
 const RatingPoint* ratingAfter(const glblInfo& g, int player, std::int64_t day) {
     if (!g.ratings || player < 0 || static_cast<size_t>(player) >= g.ratings->players.size()) return nullptr;
     const std::vector<RatingPoint>& h = g.ratings->players[static_cast<size_t>(player)].history;
-    const auto it = std::upper_bound(h.begin(), h.end(), day, [](std::int64_t d, const RatingPoint& p) {
-        return d < p.day;
-    });
+    const auto it =
+        std::upper_bound(h.begin(), h.end(), day, [](std::int64_t d, const RatingPoint& p) { return d < p.day; });
     return it == h.begin() ? nullptr : &*(it - 1);
 }
 
@@ -55,7 +54,8 @@ int monthOfDay(std::int64_t day) {
 
 void matchRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Match& m) {
     const MatchPlayer* winner = m.players.empty() ? nullptr : &m.players.front();
-    std::fprintf(out, "  <tr><td nowrap><a href=\"%s\">%s</a></td><td>%s</td><td align=right>%zu</td>"
+    std::fprintf(out,
+                 "  <tr><td nowrap><a href=\"%s\">%s</a></td><td>%s</td><td align=right>%zu</td>"
                  "<td align=right>%d</td><td>%s</td></tr>\n",
                  htmlEscape(matchPageName(m)).c_str(), featStampText(m.startDate, m.startTime).c_str(),
                  mapNameHtml(m).c_str(), m.players.size(), m.incidents,
@@ -222,6 +222,7 @@ void TableMatchesByDay(std::FILE* out, const pathSet& paths, const glblInfo& g, 
         if (month > 0 ? monthOfDay(index.days[i]) == month : true) shown.push_back(i);
     }
     std::stable_sort(shown.begin(), shown.end(), [&](size_t a, size_t b) { return index.days[a] > index.days[b]; });
+    if (shown.empty()) return;
     int days = 0;
     std::int64_t day = 0;
     for (size_t n = 0; n < shown.size(); ++n) {
