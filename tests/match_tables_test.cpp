@@ -58,12 +58,13 @@ TEST(MatchTables, TheMatchPage) {
               "<td align=right>1</td><td align=right>-3</td><td align=right>0</td><td align=right>0</td><td></td>"
               "<td>-</td></tr>\n"
               "</table>\n");
-    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchRecords(f, s.paths, s.g, 0); }),
-              "<table border=1 cellpadding=2 cellspacing=0 class=zs-match-records>\n"
-              "  <tr bgcolor=#581C3E><th>Record</th><th>Player</th><th>Figure</th></tr>\n"
-              "  <tr><td>Longest spree</td><td><a href=\"players/P0.html\">P0</a></td><td>2 kills</td></tr>\n"
-              "  <tr><td>Fastest multi-kill</td><td><a href=\"players/P0.html\">P0</a></td><td>2 kills in 2 s</td></tr>\n"
-              "</table>\n");
+    EXPECT_EQ(
+        captureFile([&](std::FILE* f) { TableMatchRecords(f, s.paths, s.g, 0); }),
+        "<table border=1 cellpadding=2 cellspacing=0 class=zs-match-records>\n"
+        "  <tr bgcolor=#581C3E><th>Record</th><th>Player</th><th>Figure</th></tr>\n"
+        "  <tr><td>Longest spree</td><td><a href=\"players/P0.html\">P0</a></td><td>2 kills</td></tr>\n"
+        "  <tr><td>Fastest multi-kill</td><td><a href=\"players/P0.html\">P0</a></td><td>2 kills in 2 s</td></tr>\n"
+        "</table>\n");
     EXPECT_EQ(captureFile([&](std::FILE* f) { MatchNeighbours(f, s.g, 1); }),
               "<ul class=zs-match-nav>\n"
               "<li><a href=\"matches/19980705-200000-DM-0.html\" rel=prev>&larr; DM-0, 1998-07-05 20:00:00</a></li>\n"

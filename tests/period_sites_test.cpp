@@ -151,7 +151,10 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
             if (logName == "lonely-last-day" && p.days == 1) {
                 EXPECT_EQ(first, frags.size() - 1);
             }
-            const std::map<std::string, std::string> got = filesBelow(p.name);
+            std::map<std::string, std::string> got = filesBelow(p.name);
+            // the sums of the match files written, whose links to the other
+            // periods the cut log's site has not
+            got.erase("matches/written.txt");
 
             TempDir cutDir;
             layOutSite(p.name);
@@ -162,6 +165,7 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
             EXPECT_EQ(periodBlock(a.out, p.name), afterReading(b.out));
             std::map<std::string, std::string> want = filesBelow(p.name);
             std::erase_if(want, [](const auto& f) { return f.first.ends_with("Head.html"); });
+            want.erase("matches/written.txt");
             ASSERT_EQ(got.size(), want.size());
             for (const auto& [file, bytes] : want) {
                 ASSERT_TRUE(got.count(file)) << file;

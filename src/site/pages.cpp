@@ -17,6 +17,7 @@
 #include "model/vocabulary.h"
 #include "publish/staged_file.h"
 #include "site/match_json.h"
+#include "site/match_pages.h"
 #include "site/page_writer.h"
 #include "site/period_sites.h"
 #include "site/player_pages.h"
@@ -192,17 +193,7 @@ void MatchPages(PageOutput& out, pathSet& paths, const Settings& settings, glblI
     if (!g.matches || !siteShowsMatches(paths)) return;
     std::printf("        Generating Match Pages...\n");
     makeMatchFolder(out, paths);
-    const std::vector<Match>& list = g.matches->list;
-    const std::string pageTemplate = matchTemplate(paths);
-    for (size_t i = 0; i < list.size(); ++i) {
-        cursor.currentMatch = static_cast<int>(i);
-        writePage(out.files, paths.path + matchPageName(list[i]), pageTemplate, kPageOpenError, FileKind::kPage, paths,
-                  settings, g, players, cursor, [] {});
-        DataFile board(out.files, paths.path + matchFileName(list[i], ".json"));
-        board.write(matchScoreboardJson(g, list[i]));
-        board.stage();
-    }
-    cursor.currentMatch = -1;
+    writeMatchPages(out, matchTemplate(paths), paths, settings, g, players, cursor);
     const std::string listTemplate = matchesTemplate(paths);
     if (!isRegularFile(listTemplate)) return;
     std::printf("        Generating Matches Page...\n");

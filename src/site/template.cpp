@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "base/diag.h"
 #include "base/files.h"
@@ -342,27 +343,11 @@ bool showsRating(const std::string& templateName) {
     return shows;
 }
 
-void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
-                          glblInfo& g, PlayerList& players, const PageCursor& cursor) {
-    std::FILE* in = nullptr;
-    if (const int err = openTemplate(templateName, in)) {
-        if (err > 0) {
-            std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
-            if (err == ENOENT) {
-                const std::string hint = siteHint(
-                    "run zedostats in the site folder, or zedostats --init . to add the default templates here");
-                diagnoseFileReason(templateName, "cannot open", std::string(std::strerror(err)) + " (" + hint + ")");
-            } else {
-                diagnoseFile(templateName, "cannot open", err);
-            }
-        } else {
-            std::printf("Error during subHead read...\n\n");
-            diagnoseFileReason(templateName, "cannot read",
-                               err == kIsFolder ? std::strerror(EISDIR) : "not a regular file");
-        }
-        throw Fatal{1};
-    }
-    const FilePtr file(in);
+namespace {
+
+// Copies the open template `in` to `out`, its marker lines expanded.
+void expandFrom(std::FILE* in, const std::string& templateName, std::FILE* out, pathSet& paths,
+                const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor) {
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
     long lineNo = 1;          // the line the piece starts on
@@ -386,6 +371,40 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
         diagnoseFile(templateName, "cannot read", readErr != 0 ? readErr : EIO);
         throw Fatal{1};
     }
+}
+
+}  // namespace
+
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
+                          glblInfo& g, PlayerList& players, const PageCursor& cursor) {
+    std::FILE* in = nullptr;
+    if (const int err = openTemplate(templateName, in)) {
+        if (err > 0) {
+            std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
+            if (err == ENOENT) {
+                const std::string hint = siteHint(
+                    "run zedostats in the site folder, or zedostats --init . to add the default templates here");
+                diagnoseFileReason(templateName, "cannot open", std::string(std::strerror(err)) + " (" + hint + ")");
+            } else {
+                diagnoseFile(templateName, "cannot open", err);
+            }
+        } else {
+            std::printf("Error during subHead read...\n\n");
+            diagnoseFileReason(templateName, "cannot read",
+                               err == kIsFolder ? std::strerror(EISDIR) : "not a regular file");
+        }
+        throw Fatal{1};
+    }
+    const FilePtr file(in);
+    expandFrom(in, templateName, out, paths, settings, g, players, cursor);
+}
+
+void ExpandTemplateText(std::string_view text, const std::string& templateName, std::FILE* out, pathSet& paths,
+                        const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor) {
+    std::FILE* in = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (!in) throw std::bad_alloc();
+    const FilePtr file(in);
+    expandFrom(in, templateName, out, paths, settings, g, players, cursor);
 }
 
 }  // namespace zedo

@@ -44,12 +44,18 @@ const RatingPoint* ratingAfter(const glblInfo& g, int player, std::int64_t day) 
     return it == h.begin() ? nullptr : &*(it - 1);
 }
 
-// The month (YYYYMM) of a day of play.
+// The month (YYYYMM) of a day of play (days since 1970-01-01), by the
+// civil calendar.
 int monthOfDay(std::int64_t day) {
-    const std::string text = dayText(day);  // YYYY-MM-DD
-    int year = 0, month = 0;
-    if (std::sscanf(text.c_str(), "%d-%d", &year, &month) != 2) return 0;
-    return year * 100 + month;
+    const std::int64_t z = day + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return static_cast<int>(year * 100 + month);
 }
 
 void matchRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Match& m) {
