@@ -3,6 +3,7 @@
 // stages those that changed, in match order, and keeps the console.
 #include "site/match_pages.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,6 +28,7 @@
 #include "stats/matches.h"
 #include "stats/rating.h"
 #include "tables/feat_names.h"
+#include "tables/match_tables.h"
 
 namespace zedo {
 
@@ -286,6 +289,50 @@ void stageData(FileTransaction& files, const std::string& target, const std::str
 
 }  // namespace
 
+namespace {
+
+// The page of each month of play in matches/, from the matches page's
+// template when it is there: written where its bytes differ from the
+// list's (a month over stays as it is), and noted in `written`.
+void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor, const absl::flat_hash_map<std::string, Listed>& before, std::string& written) {
+    const std::string templateName = matchesTemplate(paths);
+    struct stat st {};
+    if (::stat(templateName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::printf("        Generating Matches Page...\n");
+    cursor.matchMonth = 0;
+    writePage(out.files, matchesPageFile(paths), templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
+              players, cursor, [] {});
+    std::string text;
+    if (!readWhole(templateName, text)) {
+        cursor.matchMonth = -1;
+        return;
+    }
+    for (const int month : matchMonths(g)) {
+        cursor.matchMonth = month;
+        const std::string page = matchMonthPageName(month);
+        char* data = nullptr;
+        size_t size = 0;
+        std::FILE* memory = ::open_memstream(&data, &size);
+        if (!memory) throw std::bad_alloc();
+        ExpandTemplateText(text, templateName, memory, paths, settings, g, players, cursor);
+        std::fclose(memory);
+        const std::string bytes(data, size);
+        std::free(data);
+        const std::uint64_t sum = sumOf(bytes);
+        const std::string base = page.substr(0, page.size() - 5);  // without ".html"
+        const auto seen = before.find(base);
+        if (seen == before.end() || seen->second.page != sum)
+            writePageWith(
+                out.files, paths.path + page, kPageOpenError, FileKind::kPage, [] {},
+                [&](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
+        written += hex(0) + ' ' + hex(sum) + ' ' + hex(0) + ' ' + base + '\n';
+    }
+    cursor.matchMonth = -1;
+}
+
+}  // namespace
+
 void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& paths, const Settings& settings,
                      glblInfo& g, PlayerList& players, PageCursor& cursor) {
     const std::vector<Match>& list = g.matches->list;
@@ -331,6 +378,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
         }
     }
     cursor.currentMatch = -1;
+    writeMonthPages(out, paths, settings, g, players, cursor, before, written);
     stageData(out.files, paths.path + kMatchListName, written);
 }
 

@@ -33,6 +33,16 @@ const Match* matchAt(const glblInfo& g, int match) {
 
 std::string mapNameHtml(const Match& m) { return htmlEscape(m.mapName); }
 
+// A player's name, escaped, in a box of the design's width that carries the
+// whole name as its title: a link to the player's page where there is one.
+std::string nameHtml(const pathSet& paths, const glblInfo& g, int player) {
+    const std::string name = htmlEscape(
+        player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)] : "");
+    const std::string link = featPlayerLink(paths, g, player);
+    if (link.empty()) return "<span class=zs-name title=\"" + name + "\">" + name + "</span>";
+    return "<a class=zs-name href=\"" + htmlEscape(link) + "\" title=\"" + name + "\">" + name + "</a>";
+}
+
 std::string weaponName(int w) { return isWeapon(w) ? weaplist[static_cast<size_t>(w)] : "-"; }
 
 // The player's rating after day `day`: the last of their days up to it.
@@ -65,7 +75,7 @@ void matchRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Mat
                  "<td align=right>%d</td><td>%s</td></tr>\n",
                  htmlEscape(matchPageName(m)).c_str(), featStampText(m.startDate, m.startTime).c_str(),
                  mapNameHtml(m).c_str(), m.players.size(), m.incidents,
-                 winner ? featPlayerNameHtml(paths, g, winner->player).c_str() : "");
+                 winner ? nameHtml(paths, g, winner->player).c_str() : "");
 }
 
 void matchListHead(std::FILE* out, const char* caption) {
@@ -128,8 +138,8 @@ void TableMatchScoreboard(std::FILE* out, const pathSet& paths, const glblInfo& 
                      "  <tr><td align=right>%zu</td><td>%s</td><td align=right>%d</td><td align=right>%d</td>"
                      "<td align=right>%d</td><td align=right>%d</td><td align=right>%d</td><td align=right>%d</td>"
                      "<td>%s</td><td>%s</td>",
-                     i + 1, featPlayerNameHtml(paths, g, p.player).c_str(), p.frags, p.deaths, p.suis, p.net(),
-                     p.bestSpree, p.bestMulti, p.firstBlood ? "yes" : "", weaponName(p.mainWeapon).c_str());
+                     i + 1, nameHtml(paths, g, p.player).c_str(), p.frags, p.deaths, p.suis, p.net(), p.bestSpree,
+                     p.bestMulti, p.firstBlood ? "yes" : "", weaponName(p.mainWeapon).c_str());
         if (rated) {
             const RatingPoint* r = ratingAfter(g, p.player, day);
             if (r)
@@ -149,12 +159,12 @@ void TableMatchRecords(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     std::fprintf(out, "  <tr bgcolor=#581C3E><th>Record</th><th>Player</th><th>Figure</th></tr>\n");
     if (m->longestSpree.player >= 0)
         std::fprintf(out, "  <tr><td>Longest spree</td><td>%s</td><td>%d kills</td></tr>\n",
-                     featPlayerNameHtml(paths, g, m->longestSpree.player).c_str(), m->longestSpree.figure);
+                     nameHtml(paths, g, m->longestSpree.player).c_str(), m->longestSpree.figure);
     else
         std::fprintf(out, "  <tr><td>Longest spree</td><td>-</td><td>-</td></tr>\n");
     if (m->fastestMulti.player >= 0)
         std::fprintf(out, "  <tr><td>Fastest multi-kill</td><td>%s</td><td>%d kills in %d s</td></tr>\n",
-                     featPlayerNameHtml(paths, g, m->fastestMulti.player).c_str(), m->fastestMulti.figure,
+                     nameHtml(paths, g, m->fastestMulti.player).c_str(), m->fastestMulti.figure,
                      m->fastestMulti.seconds);
     else
         std::fprintf(out, "  <tr><td>Fastest multi-kill</td><td>-</td><td>-</td></tr>\n");
