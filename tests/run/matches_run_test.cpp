@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "schema_check.h"
 #include "test_util.h"
 
 namespace {
@@ -95,6 +96,7 @@ TEST(MatchesRun, FiguresAgreeAndAFinishedMatchNeverChanges) {
     EXPECT_EQ(suicides, sumOf(totals, "suicides"));
     const std::string matches = stats.substr(stats.find("\"matches\""));
     EXPECT_EQ(sumOf(matches, "incidents"), 240);
+    EXPECT_EQ(zedo::test::schemaErrors(stats), "");
 
     // the next evening's log alone: the archive keeps the first two
     writeFile("server.log", evening(7));
