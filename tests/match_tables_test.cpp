@@ -99,11 +99,15 @@ TEST(MatchTables, TheListsOfMatches) {
               headWith("") + second + first + "</table>\n");
     EXPECT_EQ(captureFile([&](std::FILE* f) { TableLastMatches(f, s.paths, s.g, 1); }),
               headWith("") + second + "</table>\n");
-    // the day of play starts at 6 o'clock: both on 1998-07-05
-    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 0); }),
-              headWith("  <caption>1998-07-05</caption>\n") + second + first + "</table>\n");
-    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 199807); }),
-              headWith("  <caption>1998-07-05</caption>\n") + second + first + "</table>\n");
+    // the day of play starts at 6 o'clock: both on 1998-07-05, under its date with their times alone
+    auto timeOnly = [](std::string row) {
+        row.erase(row.find("1998-07-05 ", row.find("\">")), 11);
+        return row;
+    };
+    const std::string day =
+        headWith("  <caption>1998-07-05</caption>\n") + timeOnly(second) + timeOnly(first) + "</table>\n";
+    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 0); }), day);
+    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 199807); }), day);
     EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 199808); }), "");
     EXPECT_EQ(captureFile([&](std::FILE* f) { MatchMonthLinks(f, s.g, 0); }),
               "<ul class=zs-months>\n<li><a href=\"matches/1998-07.html\">1998-07</a></li>\n</ul>\n");

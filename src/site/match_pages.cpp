@@ -344,7 +344,9 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
     const std::uint64_t site =
         text && steadyTemplate(templateText) ? siteSum(templateText, paths, settings, g, cursor) : 0;
     std::string written;  // the new list
-    const size_t threads = static_cast<size_t>(std::max(out.threads, 1));
+    // on threads only when no keyword of the template changes a record (a
+    // player list sorts the players)
+    const size_t threads = expandsSideBySide(templateName) ? static_cast<size_t>(std::max(out.threads, 1)) : 1;
     std::vector<MatchFiles> batch;
     for (size_t from = 0; from < list.size(); from += kBatch) {
         const size_t count = std::min(kBatch, list.size() - from);

@@ -68,14 +68,17 @@ int monthOfDay(std::int64_t day) {
     return static_cast<int>(year * 100 + month);
 }
 
-void matchRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Match& m) {
+// A row of a list of matches; `timeOnly` under a day's caption: the start's
+// time of day alone.
+void matchRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Match& m, bool timeOnly = false) {
     const MatchPlayer* winner = m.players.empty() ? nullptr : &m.players.front();
+    std::string start = featStampText(m.startDate, m.startTime);  // "YYYY-MM-DD HH:MM:SS"
+    if (timeOnly && start.size() > 11) start.erase(0, 11);
     std::fprintf(out,
                  "  <tr><td nowrap><a href=\"%s\">%s</a></td><td>%s</td><td align=right>%zu</td>"
                  "<td align=right>%d</td><td>%s</td></tr>\n",
-                 htmlEscape(matchPageName(m)).c_str(), featStampText(m.startDate, m.startTime).c_str(),
-                 mapNameHtml(m).c_str(), m.players.size(), m.incidents,
-                 winner ? nameHtml(paths, g, winner->player).c_str() : "");
+                 htmlEscape(matchPageName(m)).c_str(), start.c_str(), mapNameHtml(m).c_str(), m.players.size(),
+                 m.incidents, winner ? nameHtml(paths, g, winner->player).c_str() : "");
 }
 
 void matchListHead(std::FILE* out, const char* caption) {
@@ -253,7 +256,7 @@ void TableMatchesByDay(std::FILE* out, const pathSet& paths, const glblInfo& g, 
         // newest first within the day: walk the day's run backwards
         size_t last = n;
         while (last + 1 < shown.size() && index.days[shown[last + 1]] == day) ++last;
-        for (size_t k = last + 1; k-- > n;) matchRow(out, paths, g, index.list[shown[k]]);
+        for (size_t k = last + 1; k-- > n;) matchRow(out, paths, g, index.list[shown[k]], true);
         n = last;
     }
     std::fprintf(out, "</table>\n");
