@@ -34,11 +34,11 @@ namespace zedo {
 
 namespace {
 
-constexpr size_t kBatch = 512;
+constexpr size_t kBatch = 2048;
 
 // A sum of the bytes, eight at a time: the same in every build, so that a
 // list written by one run holds for the next.
-std::uint64_t sumOf(const std::string& text) {
+std::uint64_t sumOf(std::string_view text) {
     std::uint64_t h = 0x243F6A8885A308D3ull ^ text.size();
     size_t at = 0;
     auto mix = [&h](std::uint64_t w) {
@@ -136,8 +136,17 @@ constexpr const char* kSteadyKeywords[] = {
     "MatchNeighbours",
 };
 
-// Whether every marker line of the template text names a steady keyword.
-bool steadyTemplate(const std::string& text) {
+// The same of a list of matches (the matches page's and the months'): the
+// matches it lists stand for their rows.
+constexpr const char* kSteadyListKeywords[] = {
+    "BackGROUND",      "SiteTitle",       "PeriodLinks",     "LinkMainPage",      "LinkPlayerNames",
+    "LinkPlayerNetto", "LinkRanking",     "LinkRating",      "LinkMatches",       "LinkRankMatrix",
+    "LinkDiffMatrix",  "MatchesPageBase", "MatchMonthLinks", "TableMatchesByDay",
+};
+
+// Whether every marker line of the template text names a keyword of `steady`.
+template <size_t N>
+bool steadyTemplate(const std::string& text, const char* const (&steady)[N]) {
     const std::string_view marker = keyline[0];
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find('\n', at), text.size());
@@ -145,8 +154,7 @@ bool steadyTemplate(const std::string& text) {
         at = end + 1;
         if (!line.starts_with(marker)) continue;
         const std::string_view rest = line.substr(marker.size());
-        if (std::none_of(std::begin(kSteadyKeywords), std::end(kSteadyKeywords),
-                         [&](const char* k) { return rest.starts_with(k); }))
+        if (std::none_of(std::begin(steady), std::end(steady), [&](const char* k) { return rest.starts_with(k); }))
             return false;
     }
     return true;
@@ -160,8 +168,8 @@ public:
         h_ ^= h_ >> 29;
     }
     void add(std::string_view s) {
-        add(s.size());
-        add(sumOf(std::string(s)));
+        add(static_cast<std::uint64_t>(s.size()));
+        add(sumOf(s));
     }
     void add(double d) {
         std::uint64_t bits = 0;
@@ -295,7 +303,8 @@ namespace {
 // template when it is there: written where its bytes differ from the
 // list's (a month over stays as it is), and noted in `written`.
 void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
-                     PageCursor& cursor, const absl::flat_hash_map<std::string, Listed>& before, std::string& written) {
+                     PageCursor& cursor, const absl::flat_hash_map<std::string, Listed>& before,
+                     const std::vector<std::uint64_t>& inputs, std::string& written) {
     const std::string templateName = matchesTemplate(paths);
     struct stat st {};
     if (::stat(templateName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -308,9 +317,35 @@ void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, 
         cursor.matchMonth = -1;
         return;
     }
-    for (const int month : matchMonths(g)) {
+    // A month's page is made from its matches, the months there are, the
+    // site's links and the template: with steady keywords and every match's
+    // inputs known, a month made from the same is not made again.
+    const std::vector<int> months = matchMonths(g);
+    const bool known = std::find(inputs.begin(), inputs.end(), std::uint64_t{0}) == inputs.end();
+    std::uint64_t listSite = 0;
+    if (known && steadyTemplate(text, kSteadyListKeywords)) {
+        InputSum sum;
+        sum.add(siteSum(text, paths, settings, g, cursor));
+        for (const int month : months) sum.add(static_cast<std::uint64_t>(month));
+        listSite = sum.value();
+    }
+    absl::flat_hash_map<int, InputSum> ofMonth;
+    if (listSite != 0)
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const auto [it, fresh] = ofMonth.try_emplace(matchMonthOfDay(g.matches->days[i]));
+            if (fresh) it->second.add(listSite);
+            it->second.add(inputs[i]);
+        }
+    for (const int month : months) {
         cursor.matchMonth = month;
         const std::string page = matchMonthPageName(month);
+        const std::string base = page.substr(0, page.size() - 5);  // without ".html"
+        const auto seen = before.find(base);
+        const std::uint64_t input = listSite != 0 ? ofMonth[month].value() : 0;
+        if (input != 0 && seen != before.end() && seen->second.input == input) {
+            written += hex(input) + ' ' + hex(seen->second.page) + ' ' + hex(0) + ' ' + base + '\n';
+            continue;
+        }
         char* data = nullptr;
         size_t size = 0;
         std::FILE* memory = ::open_memstream(&data, &size);
@@ -320,13 +355,11 @@ void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, 
         const std::string bytes(data, size);
         std::free(data);
         const std::uint64_t sum = sumOf(bytes);
-        const std::string base = page.substr(0, page.size() - 5);  // without ".html"
-        const auto seen = before.find(base);
         if (seen == before.end() || seen->second.page != sum)
             writePageWith(
                 out.files, paths.path + page, kPageOpenError, FileKind::kPage, [] {},
                 [&](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
-        written += hex(0) + ' ' + hex(sum) + ' ' + hex(0) + ' ' + base + '\n';
+        written += hex(input) + ' ' + hex(sum) + ' ' + hex(0) + ' ' + base + '\n';
     }
     cursor.matchMonth = -1;
 }
@@ -342,8 +375,9 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
     // with a template of steady keywords, a match made from what the list's
     // page was made from is not made again
     const std::uint64_t site =
-        text && steadyTemplate(templateText) ? siteSum(templateText, paths, settings, g, cursor) : 0;
-    std::string written;  // the new list
+        text && steadyTemplate(templateText, kSteadyKeywords) ? siteSum(templateText, paths, settings, g, cursor) : 0;
+    std::string written;                                // the new list
+    std::vector<std::uint64_t> inputs(list.size(), 0);  // what each match was made from (0: not known)
     // on threads only when no keyword of the template changes a record (a
     // player list sorts the players)
     const size_t threads = expandsSideBySide(templateName) ? static_cast<size_t>(std::max(out.threads, 1)) : 1;
@@ -369,6 +403,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
                           paths, settings, g, players, cursor, [] {});
                 continue;
             }
+            inputs[from + k] = f.input;
             const auto seen = before.find(m.fileBase);
             if (!f.same && (seen == before.end() || seen->second.page != f.pageSum))
                 writePageWith(
@@ -380,7 +415,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
         }
     }
     cursor.currentMatch = -1;
-    writeMonthPages(out, paths, settings, g, players, cursor, before, written);
+    writeMonthPages(out, paths, settings, g, players, cursor, before, inputs, written);
     stageData(out.files, paths.path + kMatchListName, written);
 }
 

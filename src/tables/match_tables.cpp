@@ -54,9 +54,9 @@ const RatingPoint* ratingAfter(const glblInfo& g, int player, std::int64_t day) 
     return it == h.begin() ? nullptr : &*(it - 1);
 }
 
-// The month (YYYYMM) of a day of play (days since 1970-01-01), by the
-// civil calendar.
-int monthOfDay(std::int64_t day) {
+}  // namespace
+
+int matchMonthOfDay(std::int64_t day) {
     const std::int64_t z = day + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const std::int64_t doe = z - era * 146097;
@@ -67,6 +67,10 @@ int monthOfDay(std::int64_t day) {
     const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
     return static_cast<int>(year * 100 + month);
 }
+
+namespace {
+
+int monthOfDay(std::int64_t day) { return matchMonthOfDay(day); }
 
 // A row of a list of matches; `timeOnly` under a day's caption: the start's
 // time of day alone.
