@@ -79,12 +79,15 @@ struct Listed {
 };
 
 // The list written by an earlier run, by the files' name without their
-// ending: "INPUT PAGE BOARD NAME" a line, the sums in 16 hex digits. Empty
-// when there is none or it cannot be read (then every file is written).
-absl::flat_hash_map<std::string, Listed> readList(const std::string& name) {
+// ending: "INPUT PAGE BOARD NAME" a line, the sums in 16 hex digits, and
+// its text in `text`. Empty when there is none or it cannot be read (then
+// every file is written).
+absl::flat_hash_map<std::string, Listed> readList(const std::string& name, std::string& text) {
     absl::flat_hash_map<std::string, Listed> list;
-    std::string text;
-    if (!readWhole(name, text)) return list;
+    if (!readWhole(name, text)) {
+        text.clear();
+        return list;
+    }
     auto number = [](std::string_view digits, std::uint64_t& v) {
         if (digits.size() != 16) return false;
         v = 0;
@@ -299,6 +302,26 @@ void stageData(FileTransaction& files, const std::string& target, const std::str
 
 namespace {
 
+// The page of the template text expanded into memory.
+std::string expandedText(const std::string& text, const std::string& templateName, pathSet& paths,
+                         const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor) {
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* memory = ::open_memstream(&data, &size);
+    if (!memory) throw std::bad_alloc();
+    try {
+        ExpandTemplateText(text, templateName, memory, paths, settings, g, players, cursor);
+    } catch (...) {
+        std::fclose(memory);
+        std::free(data);
+        throw;
+    }
+    std::fclose(memory);
+    std::string bytes(data, size);
+    std::free(data);
+    return bytes;
+}
+
 // The page of each month of play in matches/, from the matches page's
 // template when it is there: written where its bytes differ from the
 // list's (a month over stays as it is), and noted in `written`.
@@ -310,12 +333,25 @@ void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, 
     if (::stat(templateName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     std::printf("        Generating Matches Page...\n");
     cursor.matchMonth = 0;
-    writePage(out.files, matchesPageFile(paths), templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
-              players, cursor, [] {});
     std::string text;
-    if (!readWhole(templateName, text)) {
+    if (!readWhole(templateName, text)) {  // the ordinary way reports
+        writePage(out.files, matchesPageFile(paths), templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
+                  players, cursor, [] {});
         cursor.matchMonth = -1;
         return;
+    }
+    {
+        // the matches page too is written where its bytes changed
+        const std::string bytes = expandedText(text, templateName, paths, settings, g, players, cursor);
+        const std::uint64_t sum = sumOf(bytes);
+        const std::string link = matchesPageLink(paths);
+        const std::string base = link.substr(0, link.size() - std::min<size_t>(link.size(), 5));
+        const auto seen = before.find(base);
+        if (seen == before.end() || seen->second.page != sum)
+            writePageWith(
+                out.files, matchesPageFile(paths), kPageOpenError, FileKind::kPage, [] {},
+                [&](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
+        written += hex(0) + ' ' + hex(sum) + ' ' + hex(0) + ' ' + base + '\n';
     }
     // A month's page is made from its matches, the months there are, the
     // site's links and the template: with steady keywords and every match's
@@ -346,14 +382,7 @@ void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, 
             written += hex(input) + ' ' + hex(seen->second.page) + ' ' + hex(0) + ' ' + base + '\n';
             continue;
         }
-        char* data = nullptr;
-        size_t size = 0;
-        std::FILE* memory = ::open_memstream(&data, &size);
-        if (!memory) throw std::bad_alloc();
-        ExpandTemplateText(text, templateName, memory, paths, settings, g, players, cursor);
-        std::fclose(memory);
-        const std::string bytes(data, size);
-        std::free(data);
+        const std::string bytes = expandedText(text, templateName, paths, settings, g, players, cursor);
         const std::uint64_t sum = sumOf(bytes);
         if (seen == before.end() || seen->second.page != sum)
             writePageWith(
@@ -369,7 +398,8 @@ void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, 
 void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& paths, const Settings& settings,
                      glblInfo& g, PlayerList& players, PageCursor& cursor) {
     const std::vector<Match>& list = g.matches->list;
-    const absl::flat_hash_map<std::string, Listed> before = readList(paths.path + kMatchListName);
+    std::string listed;  // the list as the run before wrote it
+    const absl::flat_hash_map<std::string, Listed> before = readList(paths.path + kMatchListName, listed);
     std::string templateText;  // read once for every page
     const std::string* text = readWhole(templateName, templateText) ? &templateText : nullptr;
     // with a template of steady keywords, a match made from what the list's
@@ -416,7 +446,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
     }
     cursor.currentMatch = -1;
     writeMonthPages(out, paths, settings, g, players, cursor, before, inputs, written);
-    stageData(out.files, paths.path + kMatchListName, written);
+    if (written != listed) stageData(out.files, paths.path + kMatchListName, written);
 }
 
 }  // namespace zedo
