@@ -142,10 +142,13 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
     DataFile json(out.files, paths.path + "stats.json");
     DataFile script(out.files, paths.path + "stats.js");
     script.write(kStatsScriptHead);
-    writeStatsJson(paths, settings, g, players, cursor.currentPeriod, [&](std::string_view piece) {
-        json.write(piece);
-        script.write(piece);
-    });
+    writeStatsJson(
+        paths, settings, g, players, cursor.currentPeriod,
+        [&](std::string_view piece) {
+            json.write(piece);
+            script.write(piece);
+        },
+        [&](std::string_view piece) { json.write(piece); });
     json.write("\n");
     script.write(";\n");
     json.stage();
