@@ -78,16 +78,21 @@ struct Listed {
     std::uint64_t board = 0;
 };
 
+// The list by the files' names without their ending, which point into the
+// list's text.
+using ListedFiles = absl::flat_hash_map<std::string_view, Listed>;
+
 // The list written by an earlier run, by the files' name without their
-// ending: "INPUT PAGE BOARD NAME" a line, the sums in 16 hex digits, and
-// its text in `text`. Empty when there is none or it cannot be read (then
+// ending: "INPUT PAGE BOARD NAME" a line, the sums in 16 hex digits, read
+// into `text` (which the names point into while it lives). Empty when there is none or it cannot be read (then
 // every file is written).
-absl::flat_hash_map<std::string, Listed> readList(const std::string& name, std::string& text) {
-    absl::flat_hash_map<std::string, Listed> list;
+ListedFiles readList(const std::string& name, std::string& text) {
+    ListedFiles list;
     if (!readWhole(name, text)) {
         text.clear();
         return list;
     }
+    list.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
     auto number = [](std::string_view digits, std::uint64_t& v) {
         if (digits.size() != 16) return false;
         v = 0;
@@ -106,7 +111,7 @@ absl::flat_hash_map<std::string, Listed> readList(const std::string& name, std::
         if (line.size() > 51 && line[16] == ' ' && line[33] == ' ' && line[50] == ' ' &&
             number(line.substr(0, 16), l.input) && number(line.substr(17, 16), l.page) &&
             number(line.substr(34, 16), l.board))
-            list[std::string(line.substr(51))] = l;
+            list[line.substr(51)] = l;
     }
     return list;
 }
@@ -248,7 +253,7 @@ std::uint64_t matchInputs(std::uint64_t site, const pathSet& paths, const glblIn
 
 void expand(size_t i, const std::string* templateText, const std::string& templateName, pathSet& paths,
             const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor, MatchFiles& files,
-            std::uint64_t site, const absl::flat_hash_map<std::string, Listed>& before) {
+            std::uint64_t site, const ListedFiles& before) {
     if (site != 0) {
         files.input = matchInputs(site, paths, g, i);
         const auto seen = before.find(g.matches->list[i].fileBase);
@@ -326,8 +331,8 @@ std::string expandedText(const std::string& text, const std::string& templateNam
 // template when it is there: written where its bytes differ from the
 // list's (a month over stays as it is), and noted in `written`.
 void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
-                     PageCursor& cursor, const absl::flat_hash_map<std::string, Listed>& before,
-                     const std::vector<std::uint64_t>& inputs, std::string& written) {
+                     PageCursor& cursor, const ListedFiles& before, const std::vector<std::uint64_t>& inputs,
+                     std::string& written) {
     const std::string templateName = matchesTemplate(paths);
     struct stat st {};
     if (::stat(templateName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -399,7 +404,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
                      glblInfo& g, PlayerList& players, PageCursor& cursor) {
     const std::vector<Match>& list = g.matches->list;
     std::string listed;  // the list as the run before wrote it
-    const absl::flat_hash_map<std::string, Listed> before = readList(paths.path + kMatchListName, listed);
+    const ListedFiles before = readList(paths.path + kMatchListName, listed);
     std::string templateText;  // read once for every page
     const std::string* text = readWhole(templateName, templateText) ? &templateText : nullptr;
     // with a template of steady keywords, a match made from what the list's
