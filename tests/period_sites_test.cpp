@@ -151,7 +151,10 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
             if (logName == "lonely-last-day" && p.days == 1) {
                 EXPECT_EQ(first, frags.size() - 1);
             }
-            const std::map<std::string, std::string> got = filesBelow(p.name);
+            std::map<std::string, std::string> got = filesBelow(p.name);
+            // the sums of the match files written, whose links to the other
+            // periods the cut log's site has not
+            got.erase("matches/written.txt");
 
             TempDir cutDir;
             layOutSite(p.name);
@@ -165,6 +168,7 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
             std::erase_if(want, [](const auto& f) {
                 return f.first.ends_with("Head.html") || f.first.ends_with(".zedostats.files");
             });
+            want.erase("matches/written.txt");
             ASSERT_EQ(got.size(), want.size());
             for (const auto& [file, bytes] : want) {
                 ASSERT_TRUE(got.count(file)) << file;
@@ -343,10 +347,14 @@ TEST(PeriodSites, LinksResolveOnDisk) {
         EXPECT_EQ(hrefs.size(), kPeriods.size() + 1);
         for (const std::string& href : hrefs) EXPECT_TRUE(fs::exists(resolved(href))) << href;
         ASSERT_FALSE(current.empty());
+        // a player page's leads to its site's main page, a match's or a
+        // month's to its site's matches page
         const bool playerPage = file.find("players/") != std::string::npos;
-        const fs::path site = playerPage ? page.parent_path().parent_path() : page.parent_path();
-        EXPECT_EQ(resolved(current),
-                  playerPage ? (site / "My Stats.html").lexically_normal() : page.lexically_normal());
+        const bool matchPage = file.find("matches/") != std::string::npos;
+        const fs::path site = playerPage || matchPage ? page.parent_path().parent_path() : page.parent_path();
+        EXPECT_EQ(resolved(current), playerPage  ? (site / "My Stats.html").lexically_normal()
+                                     : matchPage ? (site / "My StatsMatches.html").lexically_normal()
+                                                 : page.lexically_normal());
         for (const std::string attr : {"rel=\"stylesheet\" href=\"", "<script src=\""}) {
             const size_t at = bytes.find(attr);
             ASSERT_NE(at, std::string::npos) << attr;

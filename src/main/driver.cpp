@@ -37,6 +37,7 @@
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/global_tallies.h"
+#include "stats/matches.h"
 #include "stats/periods_of_play.h"
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
@@ -172,6 +173,7 @@ void statisticsAndPages(
     done("feats");
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
     done("rating");
+    if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings, workers);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -186,6 +188,7 @@ void statisticsAndPages(
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
+    MatchPages(out, paths, settings, g, players, cursor);
     done("ranking and rating pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
     done("stats.json");
@@ -344,11 +347,11 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     findSitePages(g, settings, workers);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
-    PageOutput out{files, threads};
+    PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
+    PageOutput out{files, threads, &folders};
     // One run per site at a time: without an archive, a later run waits once
     // the whole log's statistics are done, with its logs read, so a run held
     // up by a slow log keeps no other run waiting.
-    PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
     statisticsAndPages(out, paths, settings, g, -1, workers, [&] {
         if (!lock) site();
     });

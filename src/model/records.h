@@ -56,7 +56,8 @@ using WeapCounts = std::array<int, kWeapSlots>;
 using DmgCounts = std::array<int, kDmgSlots>;
 
 struct plyrInfo;
-struct Ratings;  // the skill ratings (stats/rating.h)
+struct Ratings;     // the skill ratings (stats/rating.h)
+struct MatchIndex;  // the matches (stats/matches.h)
 
 // A period of play set in zo.cfg: the last `days` days of the log, made into
 // a site of its own in the folder `name` below the output folder.
@@ -240,6 +241,7 @@ struct glblInfo {
     // Per period (in order), then for the whole log: the page names of the
     // players with a page there, sorted; only with named pages and periods.
     std::vector<std::vector<std::string>> sitePages;
+    std::shared_ptr<const MatchIndex> matches;  // the matches, when the site has their pages (indexMatches)
 };
 
 // The page being written, as the page writers hand it to the keywords and
@@ -249,6 +251,8 @@ struct PageCursor {
     // on the pages after the player pages, the last one's.
     int curPlayer = 0;
     int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
+    int currentMatch = -1;   // the match page being written: its position in glblInfo::matches, -1: none
+    int matchMonth = -1;     // the matches page being written: 0 the newest days, YYYYMM a month's, -1: none
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

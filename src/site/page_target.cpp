@@ -31,6 +31,9 @@ std::vector<std::string> sitePageNames(const pathSet& paths) {
         if (p != kPageMain && p != kPagePlayerStats && p != kPageBestOfs && !paths.pageFile[p].empty())
             pages.push_back(paths.pageFile[p]);
     pages.push_back(paths.plFileBase + "0.html");
+    // the folder of the match pages, once a run has made it
+    struct stat st {};
+    if (::lstat((paths.path + "matches").c_str(), &st) == 0) pages.push_back(paths.path + "matches/index.html");
     return pages;
 }
 

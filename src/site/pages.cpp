@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,11 +16,16 @@
 #include "base/diag.h"
 #include "model/vocabulary.h"
 #include "publish/staged_file.h"
+#include "site/match_json.h"
+#include "site/match_pages.h"
 #include "site/page_writer.h"
+#include "site/period_sites.h"
 #include "site/player_pages.h"
 #include "site/rating_json.h"
 #include "site/stats_json.h"
 #include "site/template.h"
+#include "stats/matches.h"
+#include "tables/match_tables.h"
 #include "tables/rating_tables.h"
 
 namespace zedo {
@@ -141,7 +148,7 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
             json.write(piece);
             script.write(piece);
         },
-        out.threads);
+        [&](std::string_view piece) { json.write(piece); }, out.threads);
     json.write("\n");
     script.write(";\n");
     json.stage();
@@ -152,6 +159,44 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
         history.write("\n");
         history.stage();
     }
+}
+
+}  // namespace zedo
+
+namespace zedo {
+
+namespace {
+
+bool isRegularFile(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder of the match pages below the main page's, made when missing
+// (with the permissions a folder of the site gets by the umask).
+void makeMatchFolder(PageOutput& out, const pathSet& paths) {
+    const std::string folder = paths.path + "matches";
+    int err = 0;
+    if (out.folders)
+        err = out.folders->make(folder);
+    else if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        err = errno;
+    if (err == 0) return;
+    std::printf(kPageOpenError, (folder + "/").c_str());
+    diagnoseFile(folder, "cannot make the folder of the match pages", err);
+    throw Fatal{1};
+}
+
+}  // namespace
+
+bool siteShowsMatches(const pathSet& paths) { return isRegularFile(matchTemplate(paths)); }
+
+void MatchPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                PageCursor& cursor) {
+    if (!g.matches || !siteShowsMatches(paths)) return;
+    std::printf("        Generating Match Pages...\n");
+    makeMatchFolder(out, paths);
+    writeMatchPages(out, matchTemplate(paths), paths, settings, g, players, cursor);
 }
 
 }  // namespace zedo

@@ -8,6 +8,7 @@
 #include "stats/periods_of_play.h"
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
+#include "tables/match_tables.h"
 #include "tables/rating_tables.h"
 
 namespace zedo {
@@ -32,6 +33,7 @@ std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPerio
     if (page == kPagePlayerStats && hasPageIn(g, site, player))
         return link + playerPageName(g, paths.plLinkBase, player);
     if (page == kRatingPage) return link + ratingPageLink(paths);
+    if (page == kMatchesPage) return link + matchesPageLink(paths);
     return link + paths.pageLink[static_cast<size_t>(target)];
 }
 

@@ -217,6 +217,7 @@ std::vector<std::string> periodPageNames(const pathSet& site, const std::vector<
         const pathSet period = periodPaths(site, p.name);
         all.push_back(period.pageFile[kPageMain]);
         all.push_back(period.plFileBase + "0.html");
+        all.push_back(period.path + "matches/index.html");
         const std::string copies = folderOf(period.path + site.dir + "x");
         if (design) designFolders(templates, copies, copies, all);
     }

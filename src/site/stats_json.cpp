@@ -16,6 +16,7 @@
 #include "base/dates.h"
 #include "base/json_text.h"
 #include "model/vocabulary.h"
+#include "site/match_json.h"
 #include "site/rating_json.h"
 #include "stats/parallel.h"
 #include "tables/feat_names.h"
@@ -26,7 +27,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kSchemaVersion = 2;  // 2: each player's address
+constexpr int kSchemaVersion = 2;  // 2: each player's address, the matches
 
 // A figure rounded to `decimals` places, as the pages show it.
 double rounded(double value, int decimals) {
@@ -368,6 +369,12 @@ std::string scriptSafe(const std::string& json) {
 
 void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
                     int currentPeriod, const std::function<void(std::string_view)>& emit, int threads) {
+    writeStatsJson(paths, cfg, g, players, currentPeriod, emit, emit, threads);
+}
+
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit,
+                    const std::function<void(std::string_view)>& emitDataOnly, int threads) {
     // The players are written one at a time, one to a line, so that a log of
     // many players never holds them all as objects.
     Json settings;
@@ -379,7 +386,12 @@ void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g
     writePlayers(paths, g, players, threads, emit);
     const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
-                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + "}"));
+                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string())));
+    if (g.matches) {
+        emitDataOnly(",\"matches\":");
+        emitDataOnly(matchesJson(g));
+    }
+    emit("}");
 }
 
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,

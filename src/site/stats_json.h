@@ -23,6 +23,12 @@ namespace zedo {
 // is the same for every number of threads.
 void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                     int currentPeriod, const std::function<void(std::string_view)>& emit, int threads = 1);
+// The same, with the pieces that only the data file carries (the matches:
+// thousands in a year, which the pages that load stats.js do not read) sent
+// to `emitDataOnly` instead of `emit`, in their place.
+void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit,
+                    const std::function<void(std::string_view)>& emitDataOnly, int threads = 1);
 // The same text as one string, with a line end.
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                       int currentPeriod = -1);

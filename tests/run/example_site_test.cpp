@@ -161,7 +161,7 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     EXPECT_EQ(console.find("Step 4-Err"), std::string::npos) << "a template line was not understood:\n" << console;
 
     std::map<fs::path, Page> pages;
-    for (const char* folder : {".", "players"})
+    for (const char* folder : {".", "players", "matches"})
         for (const auto& e : fs::directory_iterator(folder))
             if (e.path().extension() == ".html") {
                 const fs::path file = fs::canonical(e.path());
@@ -175,7 +175,11 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     ASSERT_FALSE(counts.empty()) << console;
     const size_t playerPages = std::stoul(counts[1].str());
     EXPECT_GT(playerPages, 0u);
-    EXPECT_EQ(pages.size(), 7 + playerPages);  // the main page, five lists and matrices, the rating
+    size_t matchPages = 0;
+    for (const auto& e : fs::directory_iterator("matches")) matchPages += e.path().extension() == ".html";
+    EXPECT_GT(matchPages, 10u);
+    // the main page, five lists and matrices, the rating, the matches; the matches' and months' pages
+    EXPECT_EQ(pages.size(), 8 + playerPages + matchPages);
 
     size_t checked = 0;
     for (const auto& [file, page] : pages) {
@@ -217,7 +221,7 @@ TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
             EXPECT_TRUE(known) << e.path().filename() << ": " << line;
         }
     }
-    EXPECT_EQ(templates, 8);
+    EXPECT_EQ(templates, 10);
     for (const char* k : zedo::keylist) {
         if (std::string(k) != "BackGROUND") {
             EXPECT_TRUE(used.count(k)) << k << " is used by no template";

@@ -77,6 +77,15 @@ function siteAt(dir, mount) {
   const pages = {};
   for (const [kind, suffix] of Object.entries(SUFFIX)) pages[kind] = core + suffix;
   pages.player = "players/" + players[0];
+  // the matches page, a match's page and a month's, where the site has them
+  if (fs.existsSync(path.join(dir, core + "Matches.html"))) {
+    pages.matches = core + "Matches.html";
+    const inMatches = fs.readdirSync(path.join(dir, "matches")).sort();
+    const match = inMatches.find((f) => /^[0-9]{8}-[0-9]{6}-.*\.html$/.test(f));
+    const month = inMatches.find((f) => /^[0-9]{4}-[0-9]{2}\.html$/.test(f));
+    if (match) pages.match = "matches/" + match;
+    if (month) pages.month = "matches/" + month;
+  }
   return { dir, mount, core, pages, players };
 }
 
@@ -693,7 +702,8 @@ for (const site of sites) {
       }
       // the site's own pages (a period's site, in a folder of its own, is crawled too)
       const own = [...seen].filter((u) => /^(players\/)?[^/]*$/.test(new URL(u).pathname.split("/").slice(3).join("/")));
-      assert.equal(own.length, 7 + site.players.length, "every page is reached from the main page");
+      const matchesPage = site.pages.matches ? 1 : 0;
+      assert.equal(own.length, 7 + matchesPage + site.players.length, "every page is reached from the main page");
       assert.ok(links > seen.size * 6, `${links} links checked`);
     });
 
@@ -818,7 +828,8 @@ if (hostile) {
           const { page, problems } = await openPage(urlOf(hostile, file), vp);
           assert.deepEqual(problems, [], file);
           await assertNoSidewaysScroll(page, `${kind} page`);
-          if (kind !== "main" && kind !== "player") {
+          // (the pages of matches show some players only)
+          if (!["main", "player", "matches", "match", "month"].includes(kind)) {
             const titled = await page.evaluate((n) => [...document.querySelectorAll(".zs-name")].filter((e) => e.title === n).length, long);
             assert.ok(titled > 0, `${kind}: the long name carries its whole text as a title`);
             // and is cut: no name box is wider than the screen's third
