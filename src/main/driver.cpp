@@ -31,9 +31,11 @@
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/period_sites.h"
+#include "site/player_pages.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/global_tallies.h"
+#include "stats/hidden_players.h"
 #include "stats/periods_of_play.h"
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
@@ -106,6 +108,7 @@ void playerPages(PageOutput& out, pathSet& paths, const Settings& settings, glbl
     PlayerNettoPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Player Stats Page(s)...\n");
     PlayerStatsPages(out, paths, settings, g, players, cursor);
+    PlayerCompactPages(out, paths, settings, g, players, cursor);
 }
 
 void ranking(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
@@ -140,9 +143,11 @@ void statisticsAndPages(
     plyrInfoInit(table, g.plCount);
     PlayerList& players = table.players;
     playerStatistics(g, players, workers);
+    const HiddenPlayers hidden(settings.hiddenNames, g, players);  // their names out of the site
 
     g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    g.compactPlayers = compactPagesOn(paths, settings) ? g.plCount - g.statPlayers : 0;
     g.feats = computeFeats(g, settings, players, workers);
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
     beforePages();
@@ -151,7 +156,7 @@ void statisticsAndPages(
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
-    plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
+    plDaysPlayed(g, settings, players, g.statPlayers + g.compactPlayers);  // the players with a page
     playerPages(out, paths, settings, g, players, cursor);
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);

@@ -75,7 +75,17 @@ constexpr std::string_view kSiteCfg =
     "// One player with several names: the first name, exactly as it is to be\n"
     "// shown, then the other names (or patterns), separated by /.\n"
     "// Merging names changes the player numbers: remove the old player pages.\n"
-    "//set alias Mephisto/Meph/[CZ]Meph*\n";
+    "//set alias Mephisto/Meph/[CZ]Meph*\n"
+    "\n"
+    "// The players past MaxPlayers get a compact page of their own (their card,\n"
+    "// rating, rivals and days) when the compact template is in the template\n"
+    "// folder; 0 turns those pages off.\n"
+    "//set CompactPages 1\n"
+    "\n"
+    "// A player shown under no name: still counted in everyone's figures, but\n"
+    "// with no page, in no list and named \"a hidden player\" everywhere. A name\n"
+    "// or a pattern as for ignore, one per line (default: none).\n"
+    "//set hide Player\n";
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 fs::path programFolder() {

@@ -304,4 +304,20 @@ bool NameRules::addAlias(std::string_view value, std::string& why, long line) {
     return true;
 }
 
+// ---- HiddenNames ----
+
+void HiddenNames::add(std::string_view pattern) {
+    if (pattern.empty()) return;
+    if (isPattern(pattern)) {
+        patterns_.add(pattern, added_++);
+    } else {
+        plain_.insert(foldedCopy(pattern));
+    }
+}
+
+bool HiddenNames::hides(std::string_view name) const {
+    if (!plain_.empty() && plain_.count(foldedCopy(name)) > 0) return true;
+    return !patterns_.empty() && patterns_.first(name) != PatternIndex::kNone;
+}
+
 }  // namespace zedo

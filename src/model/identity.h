@@ -155,6 +155,23 @@ private:
     mutable std::vector<std::uint8_t> used_;
 };
 
+// The players that zo.cfg hides ("set hide"): plain names and patterns as
+// the ignore settings take them ('*', '?', a-z equal to A-Z), matched
+// against a player's name as the site shows it.
+class HiddenNames {
+public:
+    // Adds a name or a pattern (a value of zo.cfg, spaces already stripped).
+    void add(std::string_view pattern);
+    // Whether `name` is one of the hidden names or matches a hidden pattern.
+    bool hides(std::string_view name) const;
+    bool empty() const { return plain_.empty() && patterns_.empty(); }
+
+private:
+    std::unordered_set<std::string> plain_;  // upper-cased
+    PatternIndex patterns_;
+    size_t added_ = 0;
+};
+
 // Whether `name` matches `pattern`: '*' any run of bytes (also none), '?'
 // one byte, every other byte itself, a-z equal to A-Z. Linear in the name
 // times the pattern: no exponential backtracking.

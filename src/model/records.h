@@ -79,6 +79,8 @@ struct Settings {
     int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page
     bool maxStatPlayersSet = false;                         // MaxPlayers was set (and is echoed)
     NameRules nameRules;                                    // the ignore and alias settings
+    int compactPages = cfgDefaultNumber(kSetCompactPages);  // 1: the players past MaxPlayers get a compact page
+    HiddenNames hiddenNames;                                // the hide settings: players shown under no name
 };
 
 // A player's name spelled otherwise than on the player's line before (letter
@@ -144,6 +146,7 @@ struct PlayerFeats {
     int rankPlace = 0;         // the ranking place (1 = best), 0: not ranked
     double rankScore = 0.0;
     bool hasPage = false;  // one of the players with a page of their own
+    bool hasCompactPage = false;  // a compact page of their own (a player past MaxPlayers)
     bool operator==(const PlayerFeats&) const = default;
 };
 
@@ -223,7 +226,23 @@ struct glblInfo {
     std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
+    // The players after the first statPlayers of the activity order that get
+    // a compact page of their own (0: none).
+    int compactPlayers = 0;
+    // By player number, 1 for a player that zo.cfg hides: counted in every
+    // figure, but shown under no name and given no page and no place in a
+    // list (empty: nobody is hidden).
+    std::vector<std::uint8_t> hiddenPlayers;
 };
+
+// Whether player number `player` is one that zo.cfg hides.
+inline bool isHiddenPlayer(const glblInfo& g, int player) {
+    return player >= 0 && static_cast<size_t>(player) < g.hiddenPlayers.size() &&
+           g.hiddenPlayers[static_cast<size_t>(player)] != 0;
+}
+
+// What stands where a hidden player's name would.
+inline constexpr const char* kHiddenPlayerName = "a hidden player";
 
 // The page being written, as the page writers hand it to the keywords and
 // tables that show one player or link the sites of the periods.
@@ -232,6 +251,8 @@ struct PageCursor {
     // on the pages after the player pages, the last one's.
     int curPlayer = 0;
     int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
+    int listPage = 0;        // the page of a player list written in pages: 0 for the first
+    int listRows = 0;        // the players on each page of such a list; 0: the list is one page
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per
@@ -274,6 +295,9 @@ struct plyrInfo {
     double netto = 0.0;             // net frags (frags - deaths - suicides) in per cent of the incidents
     double rankScore = 0.0;         // the ranking score (50 = even)
     std::vector<PlayerDay> perDay;  // the days played, earliest first (counted for the players with a page)
+    // A hidden player's own name, which only the sorts by name read (name is
+    // then kHiddenPlayerName); empty for every other player.
+    std::string realName;
 };
 
 // The player's tallies on map `map`: all 0 (with that map number) when they

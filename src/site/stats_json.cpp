@@ -277,7 +277,7 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
     std::string batch;
     bool first = true;
     for (size_t i = 0; i < n; ++i) {
-        if (!numbered[i]) continue;
+        if (!numbered[i] || isHiddenPlayer(g, static_cast<int>(i))) continue;  // in no list
         batch += first ? "\n" : ",\n";
         first = false;
         playerLine(batch, paths, g, *numbered[i], g.feats.players[i], r[i]);

@@ -19,6 +19,7 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "site/period_links.h"
+#include "site/search_index.h"
 #include "site/template.h"
 #include "tables/awards_table.h"
 #include "tables/charts_player.h"
@@ -93,10 +94,16 @@ constexpr Keyword kKeywords[] = {
     {"TableCorrelationWFDs", [](Expansion& e) { TableGlobalCorrWFD(e.out, e.g); }},
     {"TableSDT",
      [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, e.cursor.curPlayer, kGlobalSuicidesDamage); }},
-    {"TablePlayerNames", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName); }, false,
-     true},
-    {"TablePlayerNetto", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto); }, false,
-     true},
+    {"TablePlayerNames",
+     [](Expansion& e) {
+         TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName, e.cursor.listPage, e.cursor.listRows);
+     },
+     false, true},
+    {"TablePlayerNetto",
+     [](Expansion& e) {
+         TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto, e.cursor.listPage, e.cursor.listRows);
+     },
+     false, true},
     {"TablePlWeaponUsage",
      [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, e.cursor.curPlayer, kPrimaryFire); }, true},
     {"TablePlFragsDeaths",
@@ -170,6 +177,14 @@ constexpr Keyword kKeywords[] = {
      false, true},
     {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
      true, false, true},
+    // the site for visitors: the list in pages, the search's own index
+    {"PlayerListPages",
+     [](Expansion& e) {
+         if (e.page == kPagePlayerNames || e.page == kPagePlayerNetto)
+             PlayerListPageLinks(e.out, e.paths.pageLink[static_cast<size_t>(e.page)], e.g, e.players,
+                                 e.cursor.listPage, e.cursor.listRows);
+     }},
+    {"SearchIndex", [](Expansion& e) { SearchIndexMeta(e.out); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -184,7 +199,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 58> keylist = wordsOf();
+const std::array<const char*, 60> keylist = wordsOf();
 
 namespace {
 
@@ -316,6 +331,15 @@ bool forEachKeyword(const std::string& templateName, Each&& each) {
 bool expandsSideBySide(const std::string& templateName) {
     return forEachKeyword(templateName,
                           [](int k) { return k >= 0 && !kKeywords[static_cast<size_t>(k)].reordersPlayers; });
+}
+
+bool hasKeyword(const std::string& templateName, std::string_view word) {
+    bool has = false;
+    forEachKeyword(templateName, [&](int k) {
+        has = k >= 0 && word == kKeywords[static_cast<size_t>(k)].word;
+        return !has;
+    });
+    return has;
 }
 
 bool showsRating(const std::string& templateName) {

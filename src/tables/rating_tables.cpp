@@ -67,14 +67,17 @@ std::string ratingTemplate(const pathSet& paths) { return withRating(paths.pageH
 void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int rows) {
     if (!g.ratings) return;
     const Ratings& r = *g.ratings;
-    const size_t shown = rows > 0 ? std::min(r.byPlace.size(), static_cast<size_t>(rows)) : r.byPlace.size();
+    const size_t shown = rows > 0 ? static_cast<size_t>(rows) : r.byPlace.size();
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating%s>\n",
                  rows > 0 ? "" : " data-zs-sortable data-zs-rating");
     std::fprintf(out,
                  "  <tr bgcolor=#581C3E><th>#</th><th>Player</th><th>Rating</th><th>&plusmn;2RD</th><th>Games</th>"
                  "<th>Last day</th><th>7 days</th><th>Status</th></tr>\n");
-    for (size_t i = 0; i < shown; ++i) {
+    size_t written = 0;
+    for (size_t i = 0; i < r.byPlace.size() && written < shown; ++i) {
         const int n = r.byPlace[i];
+        if (isHiddenPlayer(g, n)) continue;  // in no list; the others keep their places
+        ++written;
         const PlayerRating& p = r.players[static_cast<size_t>(n)];
         // a list of thousands: the figures straight into the page
         std::fprintf(out, "  <tr><td align=right>%d</td><td>%s</td><td align=right>%.0f</td><td align=right>%.0f</td>",
@@ -94,7 +97,8 @@ void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g
     std::vector<int> climbers;
     for (size_t n = 0; n < r.players.size(); ++n) {
         const PlayerRating& p = r.players[n];
-        if (!p.history.empty() && p.history.back().day == r.lastDay && p.dayChange > 0.0)
+        if (!p.history.empty() && p.history.back().day == r.lastDay && p.dayChange > 0.0 &&
+            !isHiddenPlayer(g, static_cast<int>(n)))
             climbers.push_back(static_cast<int>(n));
     }
     // the biggest gain first; equal gains by place

@@ -217,7 +217,7 @@ TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
             EXPECT_TRUE(known) << e.path().filename() << ": " << line;
         }
     }
-    EXPECT_EQ(templates, 8);
+    EXPECT_EQ(templates, 9);
     for (const char* k : zedo::keylist) {
         if (std::string(k) != "BackGROUND") {
             EXPECT_TRUE(used.count(k)) << k << " is used by no template";
