@@ -116,13 +116,16 @@ void PlayerListPageLinks(std::FILE* out, const std::string& firstLink, const glb
     const int pages = listPageCount(g, players, rows);
     if (pages <= 1) return;
     std::fprintf(out, "<nav class=\"zs-pages\" aria-label=\"Pages of the list\">");
+    const int listed = listedPlayerCount(g, players);
     for (int k = 0; k < pages; ++k) {
         const int from = k * rows + 1;
+        const int to = std::min(listed, (k + 1) * rows);
         if (k == page) {
-            std::fprintf(out, "%s<span aria-current=\"page\">%d</span>", k > 0 ? " " : "", from);
+            std::fprintf(out, "%s<span aria-current=\"page\" title=\"Players %d to %d\">%d</span>", k > 0 ? " " : "",
+                         from, to, k + 1);
         } else {
-            std::fprintf(out, "%s<a href=\"%s\">%d</a>", k > 0 ? " " : "",
-                         htmlEscape(listPageName(firstLink, k)).c_str(), from);
+            std::fprintf(out, "%s<a href=\"%s\" title=\"Players %d to %d\">%d</a>", k > 0 ? " " : "",
+                         htmlEscape(listPageName(firstLink, k)).c_str(), from, to, k + 1);
         }
     }
     std::fprintf(out, "</nav>\n");
