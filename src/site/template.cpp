@@ -185,6 +185,9 @@ constexpr Keyword kKeywords[] = {
                                  e.cursor.listPage, e.cursor.listRows);
      }},
     {"SearchIndex", [](Expansion& e) { SearchIndexMeta(e.out); }},
+    {"TablePlayerTopRivals",
+     [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer, false); }, true, false,
+     true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -199,7 +202,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 60> keylist = wordsOf();
+const std::array<const char*, 61> keylist = wordsOf();
 
 namespace {
 

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kClimbers = 5;
 constexpr size_t kRivalsShown = 10;
+constexpr size_t kRivalsShownCompact = 5;  // on a compact page, which has no room for more
 constexpr size_t kChartDays = 120;
 
 // A rating figure rounded to a whole point; a change with its sign ("+12",
@@ -282,7 +283,7 @@ void rivalHead(std::FILE* out) {
 }  // namespace
 
 void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                       int curPlayer) {
+                       int curPlayer, bool everyOpponent) {
     const plyrInfo* player = currentPlayer(players, curPlayer);
     const PlayerRating* me = player ? ratingOf(g, player->index) : nullptr;
     if (!me) return;
@@ -300,10 +301,12 @@ void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     }
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
     rivalHead(out);
-    const size_t top = std::min(rivals.size(), kRivalsShown);
+    const size_t top = std::min(rivals.size(), everyOpponent ? kRivalsShown : kRivalsShownCompact);
     for (size_t i = 0; i < top; ++i) rivalRow(out, paths, g, self, rivals[i]);
     std::fprintf(out, "</table>\n");
-    if (rivals.size() > top) {
+    if (rivals.size() > top && !everyOpponent) {
+        std::fprintf(out, "<p class=zs-more>and %zu more opponents</p>\n", rivals.size() - top);
+    } else if (rivals.size() > top) {
         std::fprintf(out, "<details class=zs-more><summary>%zu more opponents</summary>\n", rivals.size() - top);
         std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
         rivalHead(out);
