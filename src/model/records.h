@@ -145,7 +145,7 @@ struct PlayerFeats {
     int activityPlace = 0;     // 1 = the most active
     int rankPlace = 0;         // the ranking place (1 = best), 0: not ranked
     double rankScore = 0.0;
-    bool hasPage = false;  // one of the players with a page of their own
+    bool hasPage = false;         // one of the players with a page of their own
     bool hasCompactPage = false;  // a compact page of their own (a player past MaxPlayers)
     bool operator==(const PlayerFeats&) const = default;
 };

@@ -106,8 +106,8 @@ void playerPagesOf(PageOutput& out, int first, int end, const std::string& templ
     }
     for (const int i : positions) {
         const std::string target = playerPageName(paths.plFileBase, players[static_cast<size_t>(i)]->index);
-        writePage(out.files, target, templateName, kPlayerOpenError, FileKind::kPlayerPage, paths, settings, g,
-                  players, cursor, [&] { cursor.curPlayer = i; });
+        writePage(out.files, target, templateName, kPlayerOpenError, FileKind::kPlayerPage, paths, settings, g, players,
+                  cursor, [&] { cursor.curPlayer = i; });
     }
 }
 
@@ -132,8 +132,8 @@ void PlayerCompactPages(PageOutput& out, pathSet& paths, const Settings& setting
                         PageCursor& cursor) {
     if (g.compactPlayers <= 0 || !compactPagesOn(paths, settings)) return;
     std::printf("        Generating Compact Player Page(s)...\n");
-    playerPagesOf(out, g.statPlayers, g.statPlayers + g.compactPlayers, compactPlayerTemplate(paths), paths,
-                  settings, g, players, cursor);
+    playerPagesOf(out, g.statPlayers, g.statPlayers + g.compactPlayers, compactPlayerTemplate(paths), paths, settings,
+                  g, players, cursor);
 }
 
 void RankingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,

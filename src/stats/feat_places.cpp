@@ -78,8 +78,9 @@ void placeFeats(const glblInfo& g, const PlayerList& players, Feats& f) {
         pf.activityPlace = static_cast<int>(pos) + 1;
         const bool hidden = isHiddenPlayer(g, list[pos]->index);
         pf.hasPage = !hidden && pos < static_cast<size_t>(scratch.statPlayers);
-        pf.hasCompactPage = !hidden && !pf.hasPage &&
-                            pos < static_cast<size_t>(scratch.statPlayers) + static_cast<size_t>(std::max(g.compactPlayers, 0));
+        pf.hasCompactPage =
+            !hidden && !pf.hasPage &&
+            pos < static_cast<size_t>(scratch.statPlayers) + static_cast<size_t>(std::max(g.compactPlayers, 0));
     }
 
     plInfoSort(scratch, list, kSortStatPlayersName);

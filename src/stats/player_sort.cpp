@@ -154,7 +154,8 @@ void byNetto(PlayerList& players, int count) {
 // their own name, so that hiding changes no order.
 void byName(PlayerList& players, int count) {
     sortByKey(
-        players, count, [](const plyrInfo& p) -> const std::string& { return p.realName.empty() ? p.name : p.realName; },
+        players, count,
+        [](const plyrInfo& p) -> const std::string& { return p.realName.empty() ? p.name : p.realName; },
         [](const std::string& a, const std::string& b) { return a.compare(b) > 0; });
 }
 

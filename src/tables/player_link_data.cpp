@@ -23,7 +23,8 @@ void PlayerLinkData(std::FILE* out, const pathSet& paths, const glblInfo& g, con
         const plyrInfo& p = *players[i];
         if (isHiddenPlayer(g, p.index)) continue;  // no page
         const std::string link = playerPageName(paths.plLinkBase, p.index);
-        std::fprintf(out, "%s\n%s:%s", written++ == 0 ? "" : ",", jsonString(p.name, JsonStringForm::kAsciiEscapes).c_str(),
+        std::fprintf(out, "%s\n%s:%s", written++ == 0 ? "" : ",",
+                     jsonString(p.name, JsonStringForm::kAsciiEscapes).c_str(),
                      jsonString(link, JsonStringForm::kAsciiEscapes).c_str());
     }
     std::fprintf(out, "\n}</script>\n");

@@ -133,8 +133,9 @@ TEST(HiddenPlayer, NameInNoFileAndTheOthersFiguresUnchanged) {
     EXPECT_EQ(plain.files.size(), hidden.files.size() + 2);  // the player's own page, in both sites
     // no place in a list: the player lists, the search's index, the rating's history
     for (const auto& [name, bytes] : hidden.files) {
-        const bool list = name.find("PlayerNames") != std::string::npos || name.find("PlayerNetto") != std::string::npos ||
-                          name.ends_with("search-index.js") || name.ends_with("rating-history.json");
+        const bool list = name.find("PlayerNames") != std::string::npos ||
+                          name.find("PlayerNetto") != std::string::npos || name.ends_with("search-index.js") ||
+                          name.ends_with("rating-history.json");
         if (list) {
             EXPECT_EQ(bytes.find(zedo::kHiddenPlayerName), std::string::npos) << name;
         }
