@@ -390,3 +390,16 @@ TEST(NameRules, RandomPatternsAgreeWithThePlainScan) {
 }
 
 }  // namespace
+
+TEST(HiddenNames, PlainNamesAndPatternsInEitherCase) {
+    zedo::HiddenNames hidden;
+    EXPECT_TRUE(hidden.empty());
+    EXPECT_FALSE(hidden.hides("Anyone"));
+    hidden.add("Mephisto");
+    hidden.add("[cz]*");
+    hidden.add("");  // nothing
+    EXPECT_FALSE(hidden.empty());
+    for (const char* name : {"Mephisto", "MEPHISTO", "[CZ]Meph", "[cz]", "[Cz]Other"})
+        EXPECT_TRUE(hidden.hides(name)) << name;
+    for (const char* name : {"Mephisto2", "Meph", "x[CZ]Meph", ""}) EXPECT_FALSE(hidden.hides(name)) << name;
+}

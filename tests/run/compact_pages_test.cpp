@@ -103,7 +103,8 @@ std::vector<std::pair<std::string, std::string>> listed(const std::string& page)
 std::string unescaped(std::string s) {
     for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
              {"&quot;", "\""}, {"&#39;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
-        for (size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1)) s.replace(at, entity.size(), c);
+        for (size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
+            s.replace(at, entity.size(), c);
     return s;
 }
 
@@ -160,7 +161,8 @@ TEST(CompactPages, EveryPlayerHasAPageAndEveryLinkResolves) {
     }
     // the names page's order over its pages, column by column, is by name
     std::vector<std::string> names;
-    for (const std::string page : {"ZedoStatsPlayerNames.html", "ZedoStatsPlayerNames-2.html", "ZedoStatsPlayerNames-3.html"})
+    for (const std::string page :
+         {"ZedoStatsPlayerNames.html", "ZedoStatsPlayerNames-2.html", "ZedoStatsPlayerNames-3.html"})
         for (const auto& [link, name] : listed(site.files.at(page))) names.push_back(unescaped(name));
     const auto unsorted = std::is_sorted_until(names.begin(), names.end());
     EXPECT_EQ(unsorted, names.end()) << *(unsorted - 1) << " before " << *unsorted;
