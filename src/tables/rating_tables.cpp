@@ -293,7 +293,8 @@ void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     std::stable_sort(rivals.begin(), rivals.end(),
                      [](const Rival& a, const Rival& b) { return a.kills + a.deaths > b.kills + b.deaths; });
     const Glicko2 self = glicko2Of(*me);
-    if (player->index >= 0 && static_cast<size_t>(player->index) < g.feats.players.size()) {
+    // (the compact page's card names the two already)
+    if (everyOpponent && player->index >= 0 && static_cast<size_t>(player->index) < g.feats.players.size()) {
         const PlayerFeats& pf = g.feats.players[static_cast<size_t>(player->index)];
         std::fprintf(out, "<p class=zs-rivals-sum>Nemesis: %s &middot; Favourite victim: %s</p>\n",
                      pf.nemesis >= 0 ? featPlayerNameHtml(paths, g, pf.nemesis).c_str() : "-",
