@@ -177,7 +177,7 @@ private:
             case CfgKind::kHide:
                 if (!value.empty()) {
                     checkText(value, lineNo, line);
-                    settings_.hiddenNames.add(value);
+                    settings_.hiddenNames.add(value, lineNo);
                 }
                 break;
         }

@@ -313,6 +313,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     statisticsAndPages(out, paths, settings, g, -1, workers, [&] {
         if (!lock) site();
     });
+    warnUnusedHides(paths.cfgFile, settings.hiddenNames);  // the whole log's players were asked
     periodSites(out, paths, settings, g, base, workers, folders);
     if (archive) archive->stage(files, paths);
     files.commit();  // the whole site, every period's and the archive at once

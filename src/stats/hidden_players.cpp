@@ -1,6 +1,9 @@
 // The hidden players: their names out of the records that the site shows.
 #include "stats/hidden_players.h"
 
+#include "base/diag.h"
+#include "model/cfg_settings.h"
+
 namespace zedo {
 
 HiddenPlayers::HiddenPlayers(const HiddenNames& hidden, glblInfo& g, PlayerList& players) : g_(g) {
@@ -24,6 +27,13 @@ HiddenPlayers::HiddenPlayers(const HiddenNames& hidden, glblInfo& g, PlayerList&
 
 HiddenPlayers::~HiddenPlayers() {
     for (auto& [player, name] : names_) g_.plNames[static_cast<size_t>(player)] = std::move(name);
+}
+
+void warnUnusedHides(const std::string& cfgFile, const HiddenNames& hidden) {
+    for (const HiddenNames::Entry& e : hidden.unused())
+        diagnoseCfgLine(cfgFile, e.line,
+                        terminalSafe(e.pattern) + " matches no player of the log: nobody is hidden by it",
+                        std::string(kCfgSettings[kSetHide].keyword) + e.pattern);
 }
 
 }  // namespace zedo

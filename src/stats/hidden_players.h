@@ -29,4 +29,9 @@ private:
     std::vector<std::pair<int, std::string>> names_;  // player number, own name
 };
 
+// A warning on standard error for each hide setting of `hidden` that
+// matched no player (a name mistyped hides nobody), with its line of the
+// configuration file `cfgFile`.
+void warnUnusedHides(const std::string& cfgFile, const HiddenNames& hidden);
+
 }  // namespace zedo

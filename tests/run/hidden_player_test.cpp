@@ -171,4 +171,24 @@ TEST(HiddenPlayer, NameInNoFileAndTheOthersFiguresUnchanged) {
     }
 }
 
+// A hide setting that matches no player (a name mistyped) is told, with its
+// line, and changes nothing.
+TEST(HiddenPlayer, ASettingThatHidesNobodyIsWarned) {
+    TempDir dir;
+    fs::create_directories("players");
+    writeFile("game.log", "ScriptLog: F/19981005190000/DM-Deck16/Ann/Bob/Shot/Minigun/Minigun/0/0/0/0/None/None/\n");
+    writeFile("zo.cfg", "set hide Bob\nset hide B0b*\n");
+    fs::create_directories("headers");
+    for (const auto& e : fs::directory_iterator(kSource / "tests" / "golden" / "templates"))
+        fs::copy_file(e.path(), fs::path("headers") / e.path().filename());
+    const zedo::test::ChildRun run = zedo::test::runZedostats({"game.log"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("zo.cfg:2: B0b* matches no player of the log: nobody is hidden by it"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("zo.cfg:1:"), std::string::npos) << run.err;
+    const std::string ranking = readFile("ZedoStatsRanking.html");
+    EXPECT_EQ(ranking.find("Bob"), std::string::npos);
+    EXPECT_NE(ranking.find(zedo::kHiddenPlayerName), std::string::npos);
+}
+
 }  // namespace
