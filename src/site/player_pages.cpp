@@ -245,7 +245,11 @@ private:
 }  // namespace
 
 std::string compactPlayerTemplate(const pathSet& paths) {
-    return paths.path + paths.dir + paths.head + "PlayerCompactHead.html";
+    // the main page's template name, "Head.html" and all, is the bare base
+    const std::string& main = paths.pageHead[kPageMain];
+    const std::string_view tail = "Head.html";
+    const std::string base = main.ends_with(tail) ? main.substr(0, main.size() - tail.size()) : main;
+    return base + "PlayerCompactHead.html";
 }
 
 bool compactPagesOn(const pathSet& paths, const Settings& settings) {

@@ -10,7 +10,7 @@
 namespace zedo {
 
 // The template of the compact player pages, beside the player page's
-// ("...PlayerCompactHead.html").
+// ("...PlayerCompactHead.html"); the same for every period's site.
 std::string compactPlayerTemplate(const pathSet& paths);
 // Whether the players past MaxPlayers get a compact page: the setting leaves
 // them on and the compact template is a regular file of the template folder.

@@ -109,8 +109,12 @@ std::string unescaped(std::string s) {
 }
 
 TEST(CompactPages, EveryPlayerHasAPageAndEveryLinkResolves) {
-    const Site site = runSite(700, "set MaxPlayers 20\n");
+    const Site site = runSite(700, "set MaxPlayers 20\nset period week 2\n");
     ASSERT_EQ(site.status, 0) << site.console;
+    // a period's site too: a page for each of its players
+    const Json week = Json::parse(site.files.at("week/stats.json"));
+    ASSERT_GT(week["players"].size(), 20u);
+    for (const Json& p : week["players"]) EXPECT_TRUE(site.files.count("week/" + p["page"].get<std::string>())) << p;
     const Json data = Json::parse(site.files.at("stats.json"));
     const size_t players = data["players"].size();
     ASSERT_GT(players, 2 * 300u);  // a list of three pages
