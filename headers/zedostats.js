@@ -4,8 +4,9 @@
      records and awards sort by a click (or Enter or Space) on a column
      header, a second click reverses;
    - the search box of the player list pages filters the players shown
-     (ignoring case, accents and punctuation) and, where the site's player
-     index (stats.js) is there, finds the players without a page too;
+     (ignoring case, accents and punctuation) and, from the search's own
+     index (loaded when the box is first used), finds every other player
+     too: on the other pages of the list, with a compact page, or none;
    - the matrices name the player of every column and mark the row and the
      column under the pointer or the focus;
    - on the ranking pages the player names lead to the players' pages (from
@@ -60,7 +61,7 @@
   const SEARCH_BOX = ".zs-search input[type=search]";
   const ANY_SEARCH_BOX = "input[type=search]";
   const SEARCH_COUNT = ".zs-search output";
-  // The players without a page listed at most under the search box.
+  // The players that the page does not list shown at most under the search box.
   const MAX_UNLISTED = 20;
 
   const NBSP = "\u00a0";
@@ -461,8 +462,8 @@
 
   let search = null;
   let found = null;
-  let unlisted = null;  // the list of matching players without a page
-  let index = null;     // every player of the log, from stats.js, or null
+  let unlisted = null;  // the list of matching players that this page does not list
+  let index = null;     // every player of the log, from the search's index or stats.js, or null
 
   function playerName(row) {
     const cell = row.cells[SHAPES.playerList.nameCell];
@@ -493,15 +494,27 @@
     return name.toLowerCase().indexOf(q.toLowerCase()) >= 0;
   }
 
-  // The player index of stats.js (window.zedoStats), if the page has it.
+  // The player index: the search's own (window.zedoSearch, from the file
+  // the page names in its meta line, loaded when the box is first used), or
+  // that of stats.js (window.zedoStats) where a page still loads it.
   function playerIndex() {
-    const data = window.zedoStats;
-    if (!data || !Array.isArray(data.players)) return null;
+    let list = null;
+    const own = window.zedoSearch;
+    if (own && Array.isArray(own.players)) {
+      list = own.players.filter(function (a) {
+        return Array.isArray(a) && typeof a[0] === "string";
+      }).map(function (a) {
+        return { name: a[0], page: a[1] || null, frags: a[2], deaths: a[3], suicides: a[4], last_seen: a[6] };
+      });
+    } else if (window.zedoStats && Array.isArray(window.zedoStats.players)) {
+      list = window.zedoStats.players.filter(function (p) {
+        return p && typeof p.name === "string";
+      });
+    }
+    if (!list) return null;
     // the names as the page shows them and as the search compares them,
     // worked out once
-    const players = data.players.filter(function (p) {
-      return p && typeof p.name === "string";
-    }).map(function (p) {
+    const players = list.map(function (p) {
       const name = shown(p.name);
       return { player: p, name: name, folded: folded(name), lower: name.toLowerCase() };
     });
@@ -509,6 +522,23 @@
       return p.player.page;
     }).length;
     return { players: players, withPage: withPage };
+  }
+
+  // Loads the search's own index once, then calls `done`.
+  let indexLoad = null;
+  function loadIndex(done) {
+    if (index) return;
+    const meta = doc.querySelector("meta[name=zs-search-index]");
+    if (!meta || indexLoad) return;
+    indexLoad = doc.createElement("script");
+    indexLoad.src = meta.getAttribute("content");
+    indexLoad.async = true;
+    indexLoad.addEventListener("load", function () {
+      index = playerIndex();
+      if (index) placeHolder();
+      done();
+    });
+    doc.head.appendChild(indexLoad);
   }
 
   function dayOf(stamp) {
@@ -522,33 +552,45 @@
     }
   }
 
-  // The players without a page that match: who they are and why they have
-  // no page.
+  function figures(p) {
+    const frags = +p.frags || 0;
+    const deaths = +p.deaths || 0;
+    const suis = +p.suicides || 0;
+    const seen = dayOf(p.last_seen);
+    return count(frags + deaths + suis, "incident", "incidents") + " (" + count(frags, "frag", "frags") + ", " +
+      count(deaths, "death", "deaths") + ", " + count(suis, "suicide", "suicides") + ")" +
+      (seen ? ", last seen on " + seen : "");
+  }
+
+  // The matching players that this page does not list: a link to the page
+  // of each that has one, and why the others have none.
   function showUnlisted(list) {
     if (!unlisted) return;
     unlisted.textContent = "";
     unlisted.hidden = list.length === 0;
     list.slice(0, MAX_UNLISTED).forEach(function (p) {
       const li = doc.createElement("li");
-      const b = doc.createElement("b");
-      b.textContent = shown(p.name);
-      li.appendChild(b);
-      const frags = +p.frags || 0;
-      const deaths = +p.deaths || 0;
-      const suis = +p.suicides || 0;
-      const seen = dayOf(p.last_seen);
-      li.appendChild(doc.createTextNode(
-        " has no page of their own: only the " + index.withPage +
-        " most active players get one (by incidents: frags, deaths and suicides). " +
-        count(frags + deaths + suis, "incident", "incidents") + " (" + count(frags, "frag", "frags") + ", " +
-        count(deaths, "death", "deaths") + ", " + count(suis, "suicide", "suicides") + ")" +
-        (seen ? ", last seen on " + seen : "") + "."));
+      if (p.page) {
+        const a = doc.createElement("a");
+        a.setAttribute("href", p.page);
+        a.textContent = shown(p.name);
+        a.className = "zs-name";
+        li.appendChild(a);
+        li.appendChild(doc.createTextNode(": " + figures(p) + "."));
+      } else {
+        const b = doc.createElement("b");
+        b.textContent = shown(p.name);
+        li.appendChild(b);
+        li.appendChild(doc.createTextNode(
+          " has no page of their own: only the " + index.withPage +
+          " most active players get one (by incidents: frags, deaths and suicides). " + figures(p) + "."));
+      }
       unlisted.appendChild(li);
     });
     if (list.length > MAX_UNLISTED) {
       const more = doc.createElement("li");
       more.textContent = "... and " + count(list.length - MAX_UNLISTED, "more player", "more players") +
-        " without a page: type more of the name.";
+        ": type more of the name.";
       unlisted.appendChild(more);
     }
   }
@@ -570,6 +612,17 @@
     });
   }
 
+  // The addresses of the players this page lists.
+  function listedPages() {
+    const pages = {};
+    playerRows.forEach(function (row) {
+      const cell = row.cells[SHAPES.playerList.nameCell];
+      const a = cell ? cell.querySelector("a") : null;
+      if (a) pages[a.getAttribute("href")] = true;
+    });
+    return pages;
+  }
+
   function filterPlayers() {
     if (!search) return;
     const q = search.value.replace(/^\s+|\s+$/g, "");
@@ -588,28 +641,42 @@
       if (match) shownRows++;
     });
     hideEmptyBlocks(q);
-    let without = [];
+    let others = [];
     if (index && q !== "") {
-      without = index.players.filter(function (p) {
-        if (p.player.page) return false;
+      const here = listedPages();
+      others = index.players.filter(function (p) {
+        if (p.player.page && here[p.player.page]) return false;
         return fq !== "" ? p.folded.indexOf(fq) >= 0 : p.lower.indexOf(q.toLowerCase()) >= 0;
       }).map(function (p) {
         return p.player;
       });
     }
-    showUnlisted(without);
+    showUnlisted(others);
     if (!found) return;
     if (q === "") {
       found.textContent = "";
-    } else if (shownRows === 0 && without.length === 0) {
+    } else if (shownRows === 0 && others.length === 0) {
       found.textContent = "No player name contains \u201c" + q + "\u201d" +
         (index ? " (all " + count(index.players.length, "player", "players") + " of the log searched)." : ".");
-    } else if (without.length === 0) {
+    } else if (others.length === 0) {
       found.textContent = shownRows + " of " + total + " players";
     } else {
-      found.textContent = (shownRows === 0 ? "No player with a page" : shownRows + " of " + total + " players with a page") +
-        "; " + count(without.length, "player", "players") + " without one:";
+      const none = others.filter(function (p) {
+        return !p.page;
+      }).length;
+      found.textContent = (shownRows === 0 ? "None on this page" : shownRows + " of " + total + " players on this page") +
+        "; " + count(others.length, "more player", "more players") + (none > 0 ? ", " + none + " without one" : "") + ":";
     }
+  }
+
+  function placeHolder() {
+    if (unlisted) return;
+    unlisted = doc.createElement("ul");
+    unlisted.className = "zs-unlisted";
+    unlisted.hidden = true;
+    const after = search.closest(".zs-search") || search;
+    after.parentNode.insertBefore(unlisted, after.nextSibling);
+    search.setAttribute("placeholder", "part of a name, any player of the log");
   }
 
   function setUpSearch() {
@@ -617,17 +684,21 @@
     if (!search) return;
     found = doc.querySelector(SEARCH_COUNT);
     index = playerIndex();
-    if (index) {
-      unlisted = doc.createElement("ul");
-      unlisted.className = "zs-unlisted";
-      unlisted.hidden = true;
-      const after = search.closest(".zs-search") || search;
-      after.parentNode.insertBefore(unlisted, after.nextSibling);
-      search.setAttribute("placeholder", "part of a name, any player of the log");
-    }
-    search.addEventListener("input", filterPlayers);
+    if (index) placeHolder();
+    const first = function () {
+      loadIndex(filterPlayers);
+    };
+    search.addEventListener("focus", first);
+    search.addEventListener("pointerdown", first);
+    search.addEventListener("input", function () {
+      first();
+      filterPlayers();
+    });
     search.addEventListener("search", filterPlayers);
-    if (search.value) filterPlayers();
+    if (search.value) {
+      first();
+      filterPlayers();
+    }
   }
 
   // ---- names: whole in a title, and links to the players' pages ----

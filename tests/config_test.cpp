@@ -610,4 +610,19 @@ TEST(Config, PlayerPagesSetting) {
     }
 }
 
+TEST(Config, CompactPagesAndHide) {
+    const Config none = configure("");
+    EXPECT_EQ(none.settings.compactPages, 1);
+    EXPECT_TRUE(none.settings.hiddenNames.empty());
+    const Config c = configure("set CompactPages 0\nset hide Mephisto\nset hide  Ze*  \nset hide \n");
+    EXPECT_EQ(c.settings.compactPages, 0);
+    EXPECT_TRUE(c.settings.hiddenNames.hides("mephisto"));
+    EXPECT_TRUE(c.settings.hiddenNames.hides("Zed"));
+    EXPECT_FALSE(c.settings.hiddenNames.hides("Meph"));
+    EXPECT_EQ(c.err, "");
+    const Config bad = configure("set CompactPages yes\n");
+    EXPECT_EQ(bad.settings.compactPages, 1);
+    EXPECT_NE(bad.err.find("not a whole number from 0 to 1"), std::string::npos) << bad.err;
+}
+
 }  // namespace

@@ -390,3 +390,29 @@ TEST(NameRules, RandomPatternsAgreeWithThePlainScan) {
 }
 
 }  // namespace
+
+TEST(HiddenNames, PlainNamesAndPatternsInEitherCase) {
+    zedo::HiddenNames hidden;
+    EXPECT_TRUE(hidden.empty());
+    EXPECT_FALSE(hidden.hides("Anyone"));
+    hidden.add("Mephisto");
+    hidden.add("[cz]*");
+    hidden.add("");  // nothing
+    EXPECT_FALSE(hidden.empty());
+    for (const char* name : {"Mephisto", "MEPHISTO", "[CZ]Meph", "[cz]", "[Cz]Other"})
+        EXPECT_TRUE(hidden.hides(name)) << name;
+    for (const char* name : {"Mephisto2", "Meph", "x[CZ]Meph", ""}) EXPECT_FALSE(hidden.hides(name)) << name;
+
+    // the settings that hid nobody, for the admin's warning
+    zedo::HiddenNames some;
+    some.add("Tom", 3);
+    some.add("Nobody", 4);
+    some.add("T*", 5);
+    some.add("tom", 6);  // the same name again: the first line decides
+    EXPECT_TRUE(some.hides("TOM"));
+    const std::vector<zedo::HiddenNames::Entry> unused = some.unused();
+    ASSERT_EQ(unused.size(), 3u);
+    EXPECT_EQ(unused[0].pattern, "Nobody");
+    EXPECT_EQ(unused[1].line, 5);
+    EXPECT_EQ(unused[2].line, 6);
+}

@@ -135,3 +135,45 @@ TEST(PlayerListTables, QuickFinderFillsPastTheListedPlayers) {
     EXPECT_EQ(out, kInnerHead + row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo") + kFiller + kFiller +
                        "  </table>\n");
 }
+
+// The players past statPlayers with a compact page join the list in its
+// order without leaving their places in the array; a hidden player is in no
+// list; a list in pages shows the players of its page.
+TEST(PlayerListTables, CompactPagesJoinTheListAndPagesCutIt) {
+    ListFixture f;
+    f.g.statPlayers = 5;     // Zed, ann, <b>, Tom, "Q"
+    f.g.compactPlayers = 3;  // Bob, Ann & Bo, Aaron
+    f.g.hiddenPlayers.assign(13, 0);
+    f.g.hiddenPlayers[3] = 1;  // Tom
+    const std::string byName = captureFile([&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 1); });
+    EXPECT_EQ(byName,
+              frame("Name",
+                    row("-100.0", "3", "stats/Player4.html", "&quot;Q&quot;") +
+                        row(" 7.5", "40", "stats/Player2.html", "&lt;b&gt;") +
+                        row("90.0", "99", "stats/Player7.html", "Aaron"),
+                    row("33.3", "12", "stats/Player12.html", "Ann &amp; Bo") +
+                        row(" 0.0", "2", "stats/Player5.html", "Bob") + row("50.0", "10", "stats/Player0.html", "Zed"),
+                    row("-12.4", "5", "stats/Player1.html", "ann") + kFiller + kFiller));
+    std::vector<std::string> tail;
+    for (size_t i = 5; i < f.players.size(); ++i) tail.push_back(f.players[i]->name);
+    EXPECT_EQ(tail, (std::vector<std::string>{"Bob", "Ann & Bo", "Aaron"}));
+
+    EXPECT_EQ(listedPlayerCount(f.g, f.players), 7);
+    EXPECT_EQ(listPageCount(f.g, f.players, 3), 3);
+    EXPECT_EQ(listPageCount(f.g, f.players, 0), 1);
+    // the last page of three by netto: the one player left
+    const std::string last =
+        captureFile([&](std::FILE* o) { TablePlayerOverview(o, f.paths, f.g, f.players, 2, 2, 3); });
+    EXPECT_EQ(last, frame("Netto %", row("-100.0", "3", "stats/Player4.html", "&quot;Q&quot;"), kFiller, kFiller));
+
+    EXPECT_EQ(listPageName("ZedoStatsPlayerNames.html", 0), "ZedoStatsPlayerNames.html");
+    EXPECT_EQ(listPageName("ZedoStatsPlayerNames.html", 2), "ZedoStatsPlayerNames-3.html");
+    const std::string links =
+        captureFile([&](std::FILE* o) { PlayerListPageLinks(o, "My & Names.html", f.g, f.players, 1, 3); });
+    EXPECT_EQ(links,
+              "<nav class=\"zs-pages\" aria-label=\"Pages of the list\">"
+              "<a href=\"My &amp; Names.html\" title=\"Players 1 to 3\">1</a>"
+              " <span aria-current=\"page\" title=\"Players 4 to 6\">2</span>"
+              " <a href=\"My &amp; Names-3.html\" title=\"Players 7 to 7\">3</a></nav>\n");
+    EXPECT_EQ(captureFile([&](std::FILE* o) { PlayerListPageLinks(o, "N.html", f.g, f.players, 0, 7); }), "");
+}

@@ -113,6 +113,13 @@ TEST(RatingTables, RivalsOfAPlayer) {
                         "<td align=right>33%</td><td align=right>" +
                         expected + "%</td></tr>"),
               std::string::npos);
+    // the compact page's: the first five, the others counted, no line above
+    const std::string compact =
+        captureFile([&](std::FILE* f) { TablePlayerRivals(f, run.paths, run.g, run.at(0), run.cur, false); });
+    EXPECT_EQ(occurrences(compact, "<tr><td>"), 5u);
+    EXPECT_TRUE(compact.ends_with("</table>\n<p class=zs-more>and 7 more opponents</p>\n")) << compact;
+    EXPECT_EQ(compact.find("Nemesis"), std::string::npos);
+    EXPECT_EQ(html.substr(html.find("<table")).substr(0, 300), compact.substr(0, 300));
     // counted by a pass of its own for a player the run did not foresee
     EXPECT_EQ(rivalsOf(run.g, Ratings{}, 12), (std::vector<Rival>{{0, 2, 1}}));
 }

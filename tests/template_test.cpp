@@ -442,6 +442,7 @@ TEST_F(TemplateTables, RatingKeywordsCallTheirWriters) {
         {"PlayerRatingCard", [&](std::FILE* f) { PlayerRatingCard(f, paths, g, pl, cursor.curPlayer); }},
         {"PlayerChartRating", [&](std::FILE* f) { PlayerChartRating(f, g, pl, cursor.curPlayer); }},
         {"TablePlayerRivals", [&](std::FILE* f) { TablePlayerRivals(f, paths, g, pl, cursor.curPlayer); }},
+        {"TablePlayerTopRivals", [&](std::FILE* f) { TablePlayerRivals(f, paths, g, pl, cursor.curPlayer, false); }},
     };
     for (const bool rated : {false, true}) {
         if (rated) g.ratings = rateByDay(g, Settings{});
@@ -458,6 +459,13 @@ TEST_F(TemplateTables, RatingKeywordsCallTheirWriters) {
             EXPECT_EQ(console, "");
         }
     }
+}
+
+// The search's index line, and the list's page links, which only a player
+// list page written in pages has.
+TEST_F(Template, SearchIndexAndListPageLinks) {
+    const Expansion e = expand("<!--Zedo SearchIndex-->\n<!--Zedo PlayerListPages-->\n");
+    EXPECT_EQ(e.page, "<meta name=\"zs-search-index\" content=\"search-index.js\">\n");
 }
 
 // The link keywords of the main and netto pages.

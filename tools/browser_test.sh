@@ -57,11 +57,18 @@ lay_out "$work/frags"
 printf 'set core Frags\nset period day 1\nset period week 7\nset PlayerPages byname\n' > "$work/frags/zo.cfg"
 run_in "$work/frags" "$root/example/example.log"
 
-# The example log with pages for the 12 most active players only: the search
-# finds the others through the player index.
+# The example log with pages for the 12 most active players only, the
+# compact pages turned off: the search finds the others through its index.
 lay_out "$work/few"
-echo "set MaxPlayers 12" > "$work/few/zo.cfg"
+printf 'set MaxPlayers 12\nset CompactPages 0\n' > "$work/few/zo.cfg"
 run_in "$work/few" "$root/example/example.log"
+
+# The same with a compact page for every player past the 12 and the player
+# lists in pages of 300 (the list of a busy server's month): the first view
+# of the names page, the search's first answer, the compact pages.
+lay_out "$work/every"
+echo "set MaxPlayers 12" > "$work/every/zo.cfg"
+run_in "$work/every" "$root/example/example.log"
 
 # Hostile names (a slash ends a field, so no name can hold a closing tag), a
 # Latin-1 name, a name with the byte that windows-1252 reads as the euro
@@ -92,6 +99,6 @@ screenshots=${ZEDO_SCREENSHOT_DIR:-}
 
 cd tools/browser
 log=$root/example/example.log
-ZEDO_CHROMIUM=$chromium ZEDO_SITES="$work/example:$work/frags:$work/few" ZEDO_LOGS="$log:$log:$log" \
+ZEDO_CHROMIUM=$chromium ZEDO_SITES="$work/example:$work/frags:$work/few:$work/every" ZEDO_LOGS="$log:$log:$log:$log" \
   ZEDO_HOSTILE="$work/hostile" \
   ZEDO_SCREENSHOTS=$screenshots node --test --test-reporter=spec site.test.js charts.test.js

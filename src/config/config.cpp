@@ -174,6 +174,12 @@ private:
             case CfgKind::kPeriod: takePeriod(value, lineNo, line); break;
             case CfgKind::kIgnore:
             case CfgKind::kAlias: takeNameRule(row.kind == CfgKind::kAlias, value, lineNo, line); break;
+            case CfgKind::kHide:
+                if (!value.empty()) {
+                    checkText(value, lineNo, line);
+                    settings_.hiddenNames.add(value, lineNo);
+                }
+                break;
         }
         checkValue(k, value, lineNo, line);
     }

@@ -34,9 +34,11 @@
 #include "site/pages.h"
 #include "site/period_links.h"
 #include "site/period_sites.h"
+#include "site/player_pages.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/global_tallies.h"
+#include "stats/hidden_players.h"
 #include "stats/matches.h"
 #include "stats/periods_of_play.h"
 #include "stats/player_sort.h"
@@ -126,6 +128,7 @@ void playerPages(PageOutput& out, pathSet& paths, const Settings& settings, glbl
     PlayerNettoPage(out, paths, settings, g, players, cursor);
     std::printf("        Generating Player Stats Page(s)...\n");
     PlayerStatsPages(out, paths, settings, g, players, cursor);
+    PlayerCompactPages(out, paths, settings, g, players, cursor);
 }
 
 void ranking(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
@@ -166,9 +169,11 @@ void statisticsAndPages(
     PlayerList& players = table->players;
     playerStatistics(g, players, workers);
     done("player tallies");
+    const HiddenPlayers hidden(settings.hiddenNames, g, players);  // their names out of the site
 
     g.statPlayers = std::min(g.plCount, settings.maxStatPlayers);
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
+    g.compactPlayers = compactPagesOn(paths, settings) ? g.plCount - g.statPlayers : 0;
     g.feats = computeFeats(g, settings, players, workers);
     done("feats");
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
@@ -181,8 +186,8 @@ void statisticsAndPages(
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
-    plDaysPlayed(g, settings, players, g.statPlayers);  // the players with a page
-    recordSitePages(g, players, period);                // for the other sites' links to the pages
+    plDaysPlayed(g, settings, players, g.statPlayers + g.compactPlayers);  // the players with a page
+    recordSitePages(g, players, period);                                   // for the other sites' links to the pages
     playerPages(out, paths, settings, g, players, cursor);
     done("player pages");
     markPlayerPages(g, players);  // the pages as written, for the statistics data
@@ -344,7 +349,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
         g.plPages = playerPageNames(g.plNames, archive ? archive->pageNames() : thisRun);
     }
     findPeriods(settings, g);
-    findSitePages(g, settings, workers);
+    findSitePages(g, paths, settings, workers);
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
     PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
@@ -355,6 +360,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     statisticsAndPages(out, paths, settings, g, -1, workers, [&] {
         if (!lock) site();
     });
+    warnUnusedHides(paths.cfgFile, settings.hiddenNames);  // the whole log's players were asked
     periodSites(out, paths, settings, g, base, workers, folders);
     phaseDone("periods");
     if (archive) archive->stage(files, paths);

@@ -88,7 +88,17 @@ constexpr std::string_view kSiteCfg =
     "// A gzip copy NAME.gz beside each page and data file that changed, for a\n"
     "// web server that serves such copies as they are (docs/webserver/);\n"
     "// default: none.\n"
-    "//set precompress gzip\n";
+    "//set precompress gzip\n"
+    "\n"
+    "// The players past MaxPlayers get a compact page of their own (their card,\n"
+    "// rating, rivals and days) when the compact template is in the template\n"
+    "// folder; 0 turns those pages off.\n"
+    "//set CompactPages 1\n"
+    "\n"
+    "// A player shown under no name: still counted in everyone's figures, but\n"
+    "// with no page, in no list and named \"a hidden player\" everywhere. A name\n"
+    "// or a pattern as for ignore, one per line (default: none).\n"
+    "//set hide Player\n";
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 fs::path programFolder() {

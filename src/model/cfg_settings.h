@@ -23,6 +23,7 @@ enum class CfgKind {
     kPeriod,  // "NAME DAYS", on as many lines as wanted
     kIgnore,  // a name or a pattern to leave out, on as many lines as wanted
     kAlias,   // a player's names, on as many lines as wanted
+    kHide,    // a name or a pattern of a player to show under no name, on as many lines as wanted
 };
 
 // The table: X(Name, keyword with its trailing space, kind, low, high,
@@ -45,7 +46,9 @@ enum class CfgKind {
     X(Alias, "set alias ", kAlias, 0, 0, "", Settings, nameRules)                                  \
     X(Archive, "set archive ", kText, 0, 0, "", pathSet, archive)                                  \
     X(PlayerPages, "set PlayerPages ", kText, 0, 0, "numbered", Settings, playerPages)             \
-    X(Precompress, "set precompress ", kText, 0, 0, "", Settings, precompress)
+    X(Precompress, "set precompress ", kText, 0, 0, "", Settings, precompress)                     \
+    X(CompactPages, "set CompactPages ", kRange, 0, 1, "1", Settings, compactPages)                \
+    X(Hide, "set hide ", kHide, 0, 0, "", Settings, hiddenNames)
 
 // The settings by their row in the table.
 enum CfgSetting : size_t {

@@ -304,4 +304,40 @@ bool NameRules::addAlias(std::string_view value, std::string& why, long line) {
     return true;
 }
 
+// ---- HiddenNames ----
+
+void HiddenNames::add(std::string_view pattern, long line) {
+    if (pattern.empty()) return;
+    const size_t entry = entries_.size();
+    entries_.push_back({std::string(pattern), line});
+    used_.push_back(0);
+    if (isPattern(pattern)) {
+        patterns_.add(pattern, patternEntries_.size());
+        patternEntries_.push_back(entry);
+    } else {
+        plain_.emplace(foldedCopy(pattern), entry);
+    }
+}
+
+bool HiddenNames::hides(std::string_view name) const {
+    if (!plain_.empty()) {
+        if (const auto it = plain_.find(foldedCopy(name)); it != plain_.end()) {
+            used_[it->second] = 1;
+            return true;
+        }
+    }
+    if (patterns_.empty()) return false;
+    const size_t k = patterns_.first(name);
+    if (k == PatternIndex::kNone) return false;
+    used_[patternEntries_[k]] = 1;
+    return true;
+}
+
+std::vector<HiddenNames::Entry> HiddenNames::unused() const {
+    std::vector<Entry> out;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!used_[i]) out.push_back(entries_[i]);
+    return out;
+}
+
 }  // namespace zedo

@@ -155,6 +155,36 @@ private:
     mutable std::vector<std::uint8_t> used_;
 };
 
+// The players that zo.cfg hides ("set hide"): plain names and patterns as
+// the ignore settings take them ('*', '?', a-z equal to A-Z), matched
+// against a player's name as the site shows it.
+class HiddenNames {
+public:
+    // Adds a name or a pattern (a value of zo.cfg, spaces already stripped)
+    // of the line `line` of zo.cfg.
+    void add(std::string_view pattern, long line = 0);
+    // Whether `name` is one of the hidden names or matches a hidden pattern;
+    // notes the setting that decided (unused). Not for several threads at once.
+    bool hides(std::string_view name) const;
+    bool empty() const { return entries_.empty(); }
+
+    // A hide setting: its value and its line of zo.cfg.
+    struct Entry {
+        std::string pattern;
+        long line = 0;
+    };
+    // The settings that decided no name in any call of hides so far, in the
+    // order of the file (a name hidden twice is decided by its first line).
+    std::vector<Entry> unused() const;
+
+private:
+    std::vector<Entry> entries_;
+    mutable std::vector<std::uint8_t> used_;         // per entry
+    std::unordered_map<std::string, size_t> plain_;  // upper-cased -> its first entry
+    PatternIndex patterns_;                          // the patterns, by their number...
+    std::vector<size_t> patternEntries_;             // ... whose entry is this
+};
+
 // Whether `name` matches `pattern`: '*' any run of bytes (also none), '?'
 // one byte, every other byte itself, a-z equal to A-Z. Linear in the name
 // times the pattern: no exponential backtracking.

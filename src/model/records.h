@@ -85,6 +85,8 @@ struct Settings {
     // "set precompress": "gzip" writes a gzip copy NAME.gz beside each page
     // and data file that changes; empty (the default) for none
     std::string precompress;
+    int compactPages = cfgDefaultNumber(kSetCompactPages);  // 1: the players past MaxPlayers get a compact page
+    HiddenNames hiddenNames;                                // the hide settings: players shown under no name
 };
 
 // A player's name spelled otherwise than on the player's line before (letter
@@ -149,7 +151,8 @@ struct PlayerFeats {
     int activityPlace = 0;     // 1 = the most active
     int rankPlace = 0;         // the ranking place (1 = best), 0: not ranked
     double rankScore = 0.0;
-    bool hasPage = false;  // one of the players with a page of their own
+    bool hasPage = false;         // one of the players with a page of their own
+    bool hasCompactPage = false;  // a compact page of their own (a player past MaxPlayers)
     bool operator==(const PlayerFeats&) const = default;
 };
 
@@ -242,7 +245,23 @@ struct glblInfo {
     // players with a page there, sorted; only with named pages and periods.
     std::vector<std::vector<std::string>> sitePages;
     std::shared_ptr<const MatchIndex> matches;  // the matches, when the site has their pages (indexMatches)
+    // The players after the first statPlayers of the activity order that get
+    // a compact page of their own (0: none).
+    int compactPlayers = 0;
+    // By player number, 1 for a player that zo.cfg hides: counted in every
+    // figure, but shown under no name and given no page and no place in a
+    // list (empty: nobody is hidden).
+    std::vector<std::uint8_t> hiddenPlayers;
 };
+
+// Whether player number `player` is one that zo.cfg hides.
+inline bool isHiddenPlayer(const glblInfo& g, int player) {
+    return player >= 0 && static_cast<size_t>(player) < g.hiddenPlayers.size() &&
+           g.hiddenPlayers[static_cast<size_t>(player)] != 0;
+}
+
+// What stands where a hidden player's name would.
+inline constexpr const char* kHiddenPlayerName = "a hidden player";
 
 // The page being written, as the page writers hand it to the keywords and
 // tables that show one player or link the sites of the periods.
@@ -253,6 +272,8 @@ struct PageCursor {
     int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
     int currentMatch = -1;   // the match page being written: its position in glblInfo::matches, -1: none
     int matchMonth = -1;     // the matches page being written: 0 the newest days, YYYYMM a month's, -1: none
+    int listPage = 0;        // the page of a player list written in pages: 0 for the first
+    int listRows = 0;        // the players on each page of such a list; 0: the list is one page
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per
@@ -295,6 +316,9 @@ struct plyrInfo {
     double netto = 0.0;             // net frags (frags - deaths - suicides) in per cent of the incidents
     double rankScore = 0.0;         // the ranking score (50 = even)
     std::vector<PlayerDay> perDay;  // the days played, earliest first (counted for the players with a page)
+    // A hidden player's own name, which only the sorts by name read (name is
+    // then kHiddenPlayerName); empty for every other player.
+    std::string realName;
 };
 
 // The player's tallies on map `map`: all 0 (with that map number) when they

@@ -6,12 +6,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/diag.h"
 #include "model/vocabulary.h"
@@ -22,10 +24,12 @@
 #include "site/period_sites.h"
 #include "site/player_pages.h"
 #include "site/rating_json.h"
+#include "site/search_index.h"
 #include "site/stats_json.h"
 #include "site/template.h"
 #include "stats/matches.h"
 #include "tables/match_tables.h"
+#include "tables/player_lists.h"
 #include "tables/rating_tables.h"
 
 namespace zedo {
@@ -71,30 +75,72 @@ void StatsPage(PageOutput& out, pathSet& paths, const Settings& settings, glblIn
     singlePage(out, kPageMain, paths, settings, g, players, cursor);
 }
 
+namespace {
+
+// A player list page, in pages of kListPageRows players when its template
+// has the links between them (PlayerListPages), else as one page.
+void listPages(PageOutput& out, int p, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+               PageCursor& cursor) {
+    if (!hasKeyword(paths.pageHead[static_cast<size_t>(p)], "PlayerListPages")) {
+        singlePage(out, p, paths, settings, g, players, cursor);
+        return;
+    }
+    const int pages = listPageCount(g, players, kListPageRows);
+    cursor.listRows = kListPageRows;
+    for (int k = 0; k < pages; ++k) {
+        cursor.listPage = k;
+        writePage(out.files, listPageName(paths.pageFile[static_cast<size_t>(p)], k),
+                  paths.pageHead[static_cast<size_t>(p)], kPageOpenError, FileKind::kPage, paths, settings, g, players,
+                  cursor, [] {});
+    }
+    cursor.listPage = 0;
+    cursor.listRows = 0;
+}
+
+// The player pages of the array's positions [first, end) but the hidden
+// players', from `templateName`, on the run's threads when there are many.
+void playerPagesOf(PageOutput& out, int first, int end, const std::string& templateName, pathSet& paths,
+                   const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor) {
+    end = std::min(end, static_cast<int>(players.size()));
+    std::vector<int> positions;
+    for (int i = std::max(first, 0); i < end; ++i)
+        if (!isHiddenPlayer(g, players[static_cast<size_t>(i)]->index)) positions.push_back(i);
+    const int count = static_cast<int>(positions.size());
+    const int threads = count >= kSideBySidePages ? out.threads : 1;
+    if (threads > 1 && expandsSideBySide(templateName)) {
+        playerPagesSideBySide(out.files, positions, templateName, threads, paths, settings, g, players, cursor);
+        return;
+    }
+    for (const int i : positions) {
+        const std::string target = playerPageName(g, paths.plFileBase, players[static_cast<size_t>(i)]->index);
+        writePage(out.files, target, templateName, kPlayerOpenError, FileKind::kPlayerPage, paths, settings, g, players,
+                  cursor, [&] { cursor.curPlayer = i; });
+    }
+}
+
+}  // namespace
+
 void PlayerNamesPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                      PageCursor& cursor) {
-    singlePage(out, kPagePlayerNames, paths, settings, g, players, cursor);
+    listPages(out, kPagePlayerNames, paths, settings, g, players, cursor);
 }
 
 void PlayerNettoPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                      PageCursor& cursor) {
-    singlePage(out, kPagePlayerNetto, paths, settings, g, players, cursor);
+    listPages(out, kPagePlayerNetto, paths, settings, g, players, cursor);
 }
 
 void PlayerStatsPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                       PageCursor& cursor) {
-    const int count =
-        g.statPlayers < static_cast<int>(players.size()) ? g.statPlayers : static_cast<int>(players.size());
-    const int threads = count >= kSideBySidePages ? out.threads : 1;
-    if (threads > 1 && expandsSideBySide(paths.pageHead[kPagePlayerStats])) {
-        playerPagesSideBySide(out.files, count, threads, paths, settings, g, players, cursor);
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        const std::string target = playerPageName(g, paths.plFileBase, players[i]->index);
-        writePage(out.files, target, paths.pageHead[kPagePlayerStats], kPlayerOpenError, FileKind::kPlayerPage, paths,
-                  settings, g, players, cursor, [&] { cursor.curPlayer = i; });
-    }
+    playerPagesOf(out, 0, g.statPlayers, paths.pageHead[kPagePlayerStats], paths, settings, g, players, cursor);
+}
+
+void PlayerCompactPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                        PageCursor& cursor) {
+    if (g.compactPlayers <= 0 || !compactPagesOn(paths, settings)) return;
+    std::printf("        Generating Compact Player Page(s)...\n");
+    playerPagesOf(out, g.statPlayers, g.statPlayers + g.compactPlayers, compactPlayerTemplate(paths), paths, settings,
+                  g, players, cursor);
 }
 
 void RankingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
@@ -126,7 +172,7 @@ bool siteShowsRating(const pathSet& paths) {
     if (hasRatingPage(paths)) return true;
     for (const std::string& name : paths.pageHead)
         if (showsRating(name)) return true;
-    return false;
+    return showsRating(compactPlayerTemplate(paths));
 }
 
 void RatingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
@@ -153,6 +199,11 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
     script.write(";\n");
     json.stage();
     script.stage();
+    if (siteHasSearchIndex(paths)) {
+        DataFile index(out.files, paths.path + kSearchIndexName);
+        index.write(searchIndexText(paths, g, players));
+        index.stage();
+    }
     if (g.ratings && hasRatingPage(paths)) {
         DataFile history(out.files, paths.path + "rating-history.json");
         writeRatingHistory(g, players, [&](std::string_view piece) { history.write(piece); });

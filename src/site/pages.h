@@ -33,6 +33,11 @@ void PlayerNettoPage(PageOutput& out, pathSet& paths, const Settings& settings, 
 // the player template; moves cursor.curPlayer to each in turn.
 void PlayerStatsPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                       PageCursor& cursor);
+// A compact page for each of the compactPlayers players after the first
+// statPlayers, from the compact template (compactPlayerTemplate); nothing,
+// and no console line, without one. Moves cursor.curPlayer to each in turn.
+void PlayerCompactPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                        PageCursor& cursor);
 // The ranking page (kPageRanking).
 void RankingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                  PageCursor& cursor);

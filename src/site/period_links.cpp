@@ -5,6 +5,7 @@
 
 #include "base/percent_encoding.h"
 #include "model/vocabulary.h"
+#include "site/player_pages.h"
 #include "stats/periods_of_play.h"
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
@@ -62,13 +63,16 @@ void PeriodLinks(std::FILE* out, const pathSet& paths, const glblInfo& g, int cu
 
 namespace {
 
-// The sorted page names of the first g.statPlayers of `players`.
-std::vector<std::string> pagesOf(const glblInfo& g, const PlayerList& players) {
+// The sorted page names of the players of `players` with a page, full or
+// compact (the first g.statPlayers + g.compactPlayers), but the hidden ones:
+// those `hidden` says of a player number.
+template <typename Hidden>
+std::vector<std::string> pagesOf(const glblInfo& g, const PlayerList& players, const Hidden& hidden) {
     std::vector<std::string> pages;
-    const size_t n = std::min(players.size(), static_cast<size_t>(std::max(g.statPlayers, 0)));
+    const size_t n = std::min(players.size(), static_cast<size_t>(std::max(g.statPlayers + g.compactPlayers, 0)));
     for (size_t i = 0; i < n; ++i) {
         const int index = players[i]->index;
-        if (index >= 0 && static_cast<size_t>(index) < g.plPages.size())
+        if (index >= 0 && static_cast<size_t>(index) < g.plPages.size() && !hidden(index))
             pages.push_back(g.plPages[static_cast<size_t>(index)]);
     }
     std::sort(pages.begin(), pages.end());
@@ -77,10 +81,11 @@ std::vector<std::string> pagesOf(const glblInfo& g, const PlayerList& players) {
 
 }  // namespace
 
-void findSitePages(glblInfo& g, const Settings& settings, const Workers& workers) {
+void findSitePages(glblInfo& g, const pathSet& paths, const Settings& settings, const Workers& workers) {
     g.sitePages.clear();
     if (g.plPages.empty() || g.periods.empty()) return;
     g.sitePages.resize(g.periods.size() + 1);
+    const bool compact = compactPagesOn(paths, settings);
     for (size_t k = 0; k < g.periods.size(); ++k) {
         // The period's players tallied as its site tallies them, and sorted
         // by activity as its site sorts them before its player pages; the
@@ -100,8 +105,11 @@ void findSitePages(glblInfo& g, const Settings& settings, const Workers& workers
             p.incSum = p.fragSum + p.deathSum + p.suiSum;
         }
         site.statPlayers = std::min(site.plCount, settings.maxStatPlayers);
+        site.compactPlayers = compact ? site.plCount - site.statPlayers : 0;
         plInfoSort(site, table.players, kSortActivity);
-        g.sitePages[k] = pagesOf(site, table.players);
+        g.sitePages[k] = pagesOf(site, table.players, [&](int player) {
+            return settings.hiddenNames.hides(site.plNames[static_cast<size_t>(player)]);
+        });
         periodDone(g, site);
     }
 }
@@ -109,7 +117,7 @@ void findSitePages(glblInfo& g, const Settings& settings, const Workers& workers
 void recordSitePages(glblInfo& g, const PlayerList& players, int currentPeriod) {
     if (g.sitePages.size() != g.periods.size() + 1) return;
     const size_t at = currentPeriod >= 0 ? static_cast<size_t>(currentPeriod) : g.periods.size();
-    g.sitePages[at] = pagesOf(g, players);
+    g.sitePages[at] = pagesOf(g, players, [&](int player) { return isHiddenPlayer(g, player); });
 }
 
 }  // namespace zedo

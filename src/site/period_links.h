@@ -27,10 +27,12 @@ void PeriodLinks(std::FILE* out, const pathSet& paths, const glblInfo& g, int cu
 // Before any page is written, with the pages named after the players and
 // periods set: the page names of the players with a page in each period's
 // site (g.sitePages, the whole log's entry left for recordSitePages), as
-// the period's site will choose them (its most active players).
-void findSitePages(glblInfo& g, const Settings& settings, const Workers& workers);
+// the period's site will choose them (its most active players, with the
+// compact pages where the site has them; never a hidden player).
+void findSitePages(glblInfo& g, const pathSet& paths, const Settings& settings, const Workers& workers);
 // The page names of the players with a page in the site being made (the
-// first g.statPlayers of `players`), into its entry of g.sitePages.
+// first g.statPlayers + g.compactPlayers of `players`, but the hidden
+// ones), into its entry of g.sitePages.
 void recordSitePages(glblInfo& g, const PlayerList& players, int currentPeriod);
 
 }  // namespace zedo

@@ -3,6 +3,8 @@
 // checks and curPlayer in page order.
 #include "site/player_pages.h"
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -46,19 +48,20 @@ bool expandInMemory(int i, const std::string& templateName, pathSet& paths, cons
 
 class SideBySide {
 public:
-    SideBySide(FileTransaction& files, int count, int threads, pathSet& paths, const Settings& settings, glblInfo& g,
-               PlayerList& players, PageCursor& cursor)
+    SideBySide(FileTransaction& files, const std::vector<int>& positions, const std::string& templateName, int threads,
+               pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players, PageCursor& cursor)
         : files_(files),
-          count_(count),
+          positions_(positions),
+          count_(static_cast<int>(positions.size())),
           threads_(threads),
           paths_(paths),
           settings_(settings),
           g_(g),
           players_(players),
           cursor_(cursor),
-          templateName_(paths.pageHead[kPagePlayerStats]),
-          expanded_(static_cast<size_t>(count)),
-          written_(static_cast<size_t>(count)) {
+          templateName_(templateName),
+          expanded_(positions.size()),
+          written_(positions.size()) {
         for (int t = 1; t < threads_; ++t) helpers_.emplace_back([this] { helper(); });  // this thread writes
     }
 
@@ -140,7 +143,7 @@ private:
 
     void expandOne(int i) {
         std::string text;
-        const bool ok = expandInMemory(i, templateName_, paths_, settings_, g_, players_, cursor_, text);
+        const bool ok = expandInMemory(positionOf(i), templateName_, paths_, settings_, g_, players_, cursor_, text);
         const std::lock_guard<std::mutex> held(lock_);
         Expanded& e = expanded_[static_cast<size_t>(i)];
         e.text = std::move(text);
@@ -179,22 +182,26 @@ private:
         return page;
     }
 
+    // The position in the player array of the i-th page.
+    int positionOf(int i) const { return positions_[static_cast<size_t>(i)]; }
+
     void onePage(int i) {
         bool failed = false;
         Expanded page = take(i, failed);
         if (failed) stageWritten(i);
-        const std::string target = playerPageName(g_, paths_.plFileBase, players_[static_cast<size_t>(i)]->index);
+        const int at = positionOf(i);
+        const std::string target = playerPageName(g_, paths_.plFileBase, players_[static_cast<size_t>(at)]->index);
         if (!page.ok) {
             stageWritten(i);
             writePage(files_, target, templateName_, kPlayerOpenError, FileKind::kPlayerPage, paths_, settings_, g_,
-                      players_, cursor_, [&] { cursor_.curPlayer = i; });
+                      players_, cursor_, [&] { cursor_.curPlayer = at; });
             staged_ = i + 1;
             return;
         }
         auto file = std::make_unique<StagedFile>(files_);
         if (const int err = file->check(target)) pageFailed(kPlayerOpenError, target, err, file->why());
         announcePage(target);
-        cursor_.curPlayer = i;  // a helper creates the file, after the line above
+        cursor_.curPlayer = at;  // a helper creates the file, after the line above
         std::unique_lock<std::mutex> held(lock_);
         Written& w = written_[static_cast<size_t>(i)];
         w.file = std::move(file);
@@ -213,6 +220,7 @@ private:
     // the signals held and it ends after they are joined.
     const StopSignalsHeld signalsHeld_;
     FileTransaction& files_;
+    const std::vector<int>& positions_;
     const int count_;
     const int threads_;
     pathSet& paths_;
@@ -220,7 +228,7 @@ private:
     glblInfo& g_;
     PlayerList& players_;
     PageCursor& cursor_;
-    const std::string& templateName_;
+    const std::string templateName_;
     std::vector<Expanded> expanded_;
     std::vector<Written> written_;
     std::mutex lock_;
@@ -237,9 +245,24 @@ private:
 
 }  // namespace
 
-void playerPagesSideBySide(FileTransaction& files, int count, int threads, pathSet& paths, const Settings& settings,
-                           glblInfo& g, PlayerList& players, PageCursor& cursor) {
-    SideBySide pages(files, count, threads, paths, settings, g, players, cursor);
+std::string compactPlayerTemplate(const pathSet& paths) {
+    // the main page's template name, "Head.html" and all, is the bare base
+    const std::string& main = paths.pageHead[kPageMain];
+    const std::string_view tail = "Head.html";
+    const std::string base = main.ends_with(tail) ? main.substr(0, main.size() - tail.size()) : main;
+    return base + "PlayerCompactHead.html";
+}
+
+bool compactPagesOn(const pathSet& paths, const Settings& settings) {
+    if (settings.compactPages == 0) return false;
+    struct stat st {};
+    return ::stat(compactPlayerTemplate(paths).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void playerPagesSideBySide(FileTransaction& files, const std::vector<int>& positions, const std::string& templateName,
+                           int threads, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                           PageCursor& cursor) {
+    SideBySide pages(files, positions, templateName, threads, paths, settings, g, players, cursor);
     pages.run();
 }
 

@@ -61,7 +61,7 @@ void writeRatingHistory(const glblInfo& g, const PlayerList& players,
     bool first = true;
     std::unordered_map<int64_t, std::string> dayTexts;  // the days of play, each written once
     for (size_t i = 0; i < n; ++i) {
-        if (!numbered[i]) continue;
+        if (!numbered[i] || isHiddenPlayer(g, static_cast<int>(i))) continue;
         out += first ? "\n{\"name\":" : ",\n{\"name\":";
         first = false;
         appendJsonString(out, numbered[i]->name, JsonStringForm::kUtf8);

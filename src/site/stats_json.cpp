@@ -284,7 +284,7 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
     const std::vector<Rank> r = ranks(g);
     // the first player with a line: the one without the comma before it
     size_t first = 0;
-    while (first < n && !numbered[first]) ++first;
+    while (first < n && (!numbered[first] || isHiddenPlayer(g, static_cast<int>(first)))) ++first;
     constexpr size_t kBlock = 2048;  // players
     const size_t blocks = (n + kBlock - 1) / kBlock;
     const size_t side = static_cast<size_t>(std::clamp(threads, 1, 64));
@@ -293,7 +293,7 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
         out.clear();
         const size_t end = std::min(n, (block + 1) * kBlock);
         for (size_t i = block * kBlock; i < end; ++i) {
-            if (!numbered[i]) continue;
+            if (!numbered[i] || isHiddenPlayer(g, static_cast<int>(i))) continue;  // in no list
             out += i == first ? "\n" : ",\n";
             playerLine(out, paths, g, *numbered[i], g.feats.players[i], r[i]);
         }

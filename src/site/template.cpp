@@ -21,6 +21,8 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "site/period_links.h"
+#include "site/player_pages.h"
+#include "site/search_index.h"
 #include "site/template.h"
 #include "stats/matches.h"
 #include "tables/awards_table.h"
@@ -110,10 +112,16 @@ constexpr Keyword kKeywords[] = {
     {"TableCorrelationWFDs", [](Expansion& e) { TableGlobalCorrWFD(e.out, e.g); }},
     {"TableSDT",
      [](Expansion& e) { TableGlobalWeaponsFD(e.out, e.g, e.players, e.cursor.curPlayer, kGlobalSuicidesDamage); }},
-    {"TablePlayerNames", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName); }, false,
-     true},
-    {"TablePlayerNetto", [](Expansion& e) { TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto); }, false,
-     true},
+    {"TablePlayerNames",
+     [](Expansion& e) {
+         TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByName, e.cursor.listPage, e.cursor.listRows);
+     },
+     false, true},
+    {"TablePlayerNetto",
+     [](Expansion& e) {
+         TablePlayerOverview(e.out, e.paths, e.g, e.players, kListByNetto, e.cursor.listPage, e.cursor.listRows);
+     },
+     false, true},
     {"TablePlWeaponUsage",
      [](Expansion& e) { TablePlayerWeaponUsage(e.out, e.g, e.players, e.cursor.curPlayer, kPrimaryFire); }, true},
     {"TablePlFragsDeaths",
@@ -208,6 +216,17 @@ constexpr Keyword kKeywords[] = {
     {"TableMatchesByDay", [](Expansion& e) { TableMatchesByDay(e.out, e.paths, e.g, e.cursor.matchMonth); }},
     {"MatchMonthLinks", [](Expansion& e) { MatchMonthLinks(e.out, e.g, e.cursor.matchMonth); }},
     {"MatchesPageBase", [](Expansion& e) { MatchesPageBase(e.out, e.cursor.matchMonth); }},
+    // the site for visitors: the list in pages, the search's own index
+    {"PlayerListPages",
+     [](Expansion& e) {
+         if (e.page == kPagePlayerNames || e.page == kPagePlayerNetto)
+             PlayerListPageLinks(e.out, e.paths.pageLink[static_cast<size_t>(e.page)], e.g, e.players,
+                                 e.cursor.listPage, e.cursor.listRows);
+     }},
+    {"SearchIndex", [](Expansion& e) { SearchIndexMeta(e.out); }},
+    {"TablePlayerTopRivals",
+     [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer, false); }, true, false,
+     true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -222,7 +241,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 71> keylist = wordsOf();
+const std::array<const char*, 74> keylist = wordsOf();
 
 namespace {
 
@@ -296,6 +315,7 @@ int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
         if (paths.pageHead[p] == templateName) return static_cast<int>(p);
     }
     if (templateName == ratingTemplate(paths)) return kRatingPage;
+    if (templateName == compactPlayerTemplate(paths)) return kPagePlayerStats;  // a player page too
     if (templateName == matchTemplate(paths) || templateName == matchesTemplate(paths)) return kMatchesPage;
     return kPageMain;
 }
@@ -355,6 +375,15 @@ bool forEachKeyword(const std::string& templateName, Each&& each) {
 bool expandsSideBySide(const std::string& templateName) {
     return forEachKeyword(templateName,
                           [](int k) { return k >= 0 && !kKeywords[static_cast<size_t>(k)].reordersPlayers; });
+}
+
+bool hasKeyword(const std::string& templateName, std::string_view word) {
+    bool has = false;
+    forEachKeyword(templateName, [&](int k) {
+        has = k >= 0 && word == kKeywords[static_cast<size_t>(k)].word;
+        return !has;
+    });
+    return has;
 }
 
 bool showsRating(const std::string& templateName) {

@@ -12,7 +12,7 @@
 namespace zedo {
 
 extern const std::array<const char*, 1> keyline;   // the marker that starts a keyword line
-extern const std::array<const char*, 71> keylist;  // the template keywords, in matching order
+extern const std::array<const char*, 74> keylist;  // the template keywords, in matching order
 // Copies the template `templateName` to `out` piece by piece, replacing each
 // marker line by what its keyword writes. A template that cannot be opened
 // or read prints its message and throws Fatal{1}.
@@ -27,6 +27,9 @@ void ExpandTemplateText(std::string_view text, const std::string& templateName, 
 // lines name only keywords that print nothing on the console and change no
 // record (no player list, no unknown keyword).
 bool expandsSideBySide(const std::string& templateName);
+// Whether the template `templateName` has a marker line of the keyword
+// `word` (false when it cannot be read).
+bool hasKeyword(const std::string& templateName, std::string_view word);
 // Whether the template `templateName` has a marker line of a keyword that
 // shows the skill rating (false when it cannot be read: its page reports).
 bool showsRating(const std::string& templateName);

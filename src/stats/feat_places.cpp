@@ -76,7 +76,11 @@ void placeFeats(const glblInfo& g, const PlayerList& players, Feats& f) {
         f.activityOrder[pos] = list[pos]->index;
         PlayerFeats& pf = f.players[static_cast<size_t>(list[pos]->index)];
         pf.activityPlace = static_cast<int>(pos) + 1;
-        pf.hasPage = pos < static_cast<size_t>(scratch.statPlayers);
+        const bool hidden = isHiddenPlayer(g, list[pos]->index);
+        pf.hasPage = !hidden && pos < static_cast<size_t>(scratch.statPlayers);
+        pf.hasCompactPage =
+            !hidden && !pf.hasPage &&
+            pos < static_cast<size_t>(scratch.statPlayers) + static_cast<size_t>(std::max(g.compactPlayers, 0));
     }
 
     plInfoSort(scratch, list, kSortStatPlayersName);
@@ -126,7 +130,7 @@ void markPlayerPages(glblInfo& g, const PlayerList& players) {
     const size_t pages = std::min(players.size(), static_cast<size_t>(std::max(g.statPlayers, 0)));
     for (size_t i = 0; i < pages; ++i) {
         const plyrInfo* p = players[i];
-        if (p && p->index >= 0 && static_cast<size_t>(p->index) < feats.size())
+        if (p && p->index >= 0 && static_cast<size_t>(p->index) < feats.size() && !isHiddenPlayer(g, p->index))
             feats[static_cast<size_t>(p->index)].hasPage = true;
     }
 }

@@ -150,10 +150,12 @@ void byNetto(PlayerList& players, int count) {
 }
 
 // Names compare byte by byte as unsigned values, a prefix first; the smaller
-// name belongs before, so it gets the greater rank.
+// name belongs before, so it gets the greater rank. A hidden player sorts by
+// their own name, so that hiding changes no order.
 void byName(PlayerList& players, int count) {
     sortByKey(
-        players, count, [](const plyrInfo& p) -> const std::string& { return p.name; },
+        players, count,
+        [](const plyrInfo& p) -> const std::string& { return p.realName.empty() ? p.name : p.realName; },
         [](const std::string& a, const std::string& b) { return a.compare(b) > 0; });
 }
 

@@ -72,7 +72,8 @@ std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player) {
 void countRivals(const glblInfo& g, Ratings& r) {
     const size_t count = r.players.size();
     RivalCounter counter(count);
-    const size_t pages = std::min(static_cast<size_t>(std::max(g.statPlayers, 0)), g.feats.activityOrder.size());
+    const size_t pages = std::min(static_cast<size_t>(std::max(g.statPlayers, 0) + std::max(g.compactPlayers, 0)),
+                                  g.feats.activityOrder.size());
     for (size_t i = 0; i < pages; ++i) {
         const int n = g.feats.activityOrder[i];
         if (n >= 0 && static_cast<size_t>(n) < count) counter.watch(n);

@@ -14,8 +14,8 @@ namespace zedo {
 // them, otherwise counted now in one pass.
 std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player);
 // The opponents of the players foreseen with a page of their own (the first
-// statPlayers of g's activity order) into r.rivals and r.rivalSlot, counted
-// in one pass.
+// statPlayers + compactPlayers of g's activity order) into r.rivals and
+// r.rivalSlot, counted in one pass.
 void countRivals(const glblInfo& g, Ratings& r);
 
 }  // namespace zedo

@@ -73,7 +73,8 @@ const char* awardId(AwardKind kind) {
 
 std::string featPlayerLink(const pathSet& paths, const glblInfo& g, int player) {
     if (player < 0 || static_cast<size_t>(player) >= g.feats.players.size()) return "";
-    if (!g.feats.players[static_cast<size_t>(player)].hasPage) return "";
+    const PlayerFeats& pf = g.feats.players[static_cast<size_t>(player)];
+    if (!pf.hasPage && !pf.hasCompactPage) return "";
     return playerPageName(g, paths.plLinkBase, player);
 }
 

@@ -24,8 +24,8 @@ const char* recordId(RecordKind kind);
 std::string awardTitle(const Award& a);
 // The award's name in the statistics data ("most_frags").
 const char* awardId(AwardKind kind);
-// The link of a player's page relative to the main pages ("" when the player
-// has none).
+// The link of a player's page, full or compact, relative to the main pages
+// ("" when the player has none).
 std::string featPlayerLink(const pathSet& paths, const glblInfo& g, int player);
 // A player's name, escaped, as a link to their page where they have one.
 std::string featPlayerNameHtml(const pathSet& paths, const glblInfo& g, int player);

@@ -18,10 +18,13 @@ namespace zedo {
 void PlayerLinkData(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players) {
     const size_t listed = static_cast<size_t>(std::clamp(g.statPlayers, 0, static_cast<int>(players.size())));
     std::fprintf(out, "<script type=\"application/json\" id=\"zedo-players\">{");
+    size_t written = 0;
     for (size_t i = 0; i < listed; ++i) {
         const plyrInfo& p = *players[i];
+        if (isHiddenPlayer(g, p.index)) continue;  // no page
         const std::string link = playerPageName(g, paths.plLinkBase, p.index);
-        std::fprintf(out, "%s\n%s:%s", i == 0 ? "" : ",", jsonString(p.name, JsonStringForm::kAsciiEscapes).c_str(),
+        std::fprintf(out, "%s\n%s:%s", written++ == 0 ? "" : ",",
+                     jsonString(p.name, JsonStringForm::kAsciiEscapes).c_str(),
                      jsonString(link, JsonStringForm::kAsciiEscapes).c_str());
     }
     std::fprintf(out, "\n}</script>\n");

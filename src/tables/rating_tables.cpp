@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kClimbers = 5;
 constexpr size_t kRivalsShown = 10;
+constexpr size_t kRivalsShownCompact = 5;  // on a compact page, which has no room for more
 constexpr size_t kChartDays = 120;
 
 // A rating figure rounded to a whole point; a change with its sign ("+12",
@@ -67,14 +68,17 @@ std::string ratingTemplate(const pathSet& paths) { return withRating(paths.pageH
 void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int rows) {
     if (!g.ratings) return;
     const Ratings& r = *g.ratings;
-    const size_t shown = rows > 0 ? std::min(r.byPlace.size(), static_cast<size_t>(rows)) : r.byPlace.size();
+    const size_t shown = rows > 0 ? static_cast<size_t>(rows) : r.byPlace.size();
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating%s>\n",
                  rows > 0 ? "" : " data-zs-sortable data-zs-rating");
     std::fprintf(out,
                  "  <tr bgcolor=#581C3E><th>#</th><th>Player</th><th>Rating</th><th>&plusmn;2RD</th><th>Games</th>"
                  "<th>Last day</th><th>7 days</th><th>Status</th></tr>\n");
-    for (size_t i = 0; i < shown; ++i) {
+    size_t written = 0;
+    for (size_t i = 0; i < r.byPlace.size() && written < shown; ++i) {
         const int n = r.byPlace[i];
+        if (isHiddenPlayer(g, n)) continue;  // in no list; the others keep their places
+        ++written;
         const PlayerRating& p = r.players[static_cast<size_t>(n)];
         // a list of thousands: the figures straight into the page
         std::fprintf(out, "  <tr><td align=right>%d</td><td>%s</td><td align=right>%.0f</td><td align=right>%.0f</td>",
@@ -94,7 +98,8 @@ void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g
     std::vector<int> climbers;
     for (size_t n = 0; n < r.players.size(); ++n) {
         const PlayerRating& p = r.players[n];
-        if (!p.history.empty() && p.history.back().day == r.lastDay && p.dayChange > 0.0)
+        if (!p.history.empty() && p.history.back().day == r.lastDay && p.dayChange > 0.0 &&
+            !isHiddenPlayer(g, static_cast<int>(n)))
             climbers.push_back(static_cast<int>(n));
     }
     // the biggest gain first; equal gains by place
@@ -278,7 +283,7 @@ void rivalHead(std::FILE* out) {
 }  // namespace
 
 void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                       int curPlayer) {
+                       int curPlayer, bool everyOpponent) {
     const plyrInfo* player = currentPlayer(players, curPlayer);
     const PlayerRating* me = player ? ratingOf(g, player->index) : nullptr;
     if (!me) return;
@@ -288,7 +293,8 @@ void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     std::stable_sort(rivals.begin(), rivals.end(),
                      [](const Rival& a, const Rival& b) { return a.kills + a.deaths > b.kills + b.deaths; });
     const Glicko2 self = glicko2Of(*me);
-    if (player->index >= 0 && static_cast<size_t>(player->index) < g.feats.players.size()) {
+    // (the compact page's card names the two already)
+    if (everyOpponent && player->index >= 0 && static_cast<size_t>(player->index) < g.feats.players.size()) {
         const PlayerFeats& pf = g.feats.players[static_cast<size_t>(player->index)];
         std::fprintf(out, "<p class=zs-rivals-sum>Nemesis: %s &middot; Favourite victim: %s</p>\n",
                      pf.nemesis >= 0 ? featPlayerNameHtml(paths, g, pf.nemesis).c_str() : "-",
@@ -296,10 +302,12 @@ void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     }
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
     rivalHead(out);
-    const size_t top = std::min(rivals.size(), kRivalsShown);
+    const size_t top = std::min(rivals.size(), everyOpponent ? kRivalsShown : kRivalsShownCompact);
     for (size_t i = 0; i < top; ++i) rivalRow(out, paths, g, self, rivals[i]);
     std::fprintf(out, "</table>\n");
-    if (rivals.size() > top) {
+    if (rivals.size() > top && !everyOpponent) {
+        std::fprintf(out, "<p class=zs-more>and %zu more opponents</p>\n", rivals.size() - top);
+    } else if (rivals.size() > top) {
         std::fprintf(out, "<details class=zs-more><summary>%zu more opponents</summary>\n", rivals.size() - top);
         std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rivals data-zs-sortable>\n");
         rivalHead(out);

@@ -39,9 +39,10 @@ void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& play
 // Every opponent of the player at curPlayer, most games first: kills on
 // them, deaths by them, the balance, the share of the games won beside the
 // share the two ratings expect; the first 10 shown, the rest in a part that
-// opens (without script too). Nemesis and favourite victim are named above,
+// opens (without script too); when not `everyOpponent` (the compact page)
+// the first 5, the others only counted, and no line of the two above. Nemesis and favourite victim are named above,
 // linked to their pages where they have one.
 void TablePlayerRivals(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                       int curPlayer);
+                       int curPlayer, bool everyOpponent = true);
 
 }  // namespace zedo

@@ -221,7 +221,7 @@ TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
             EXPECT_TRUE(known) << e.path().filename() << ": " << line;
         }
     }
-    EXPECT_EQ(templates, 10);
+    EXPECT_EQ(templates, 11);
     for (const char* k : zedo::keylist) {
         if (std::string(k) != "BackGROUND") {
             EXPECT_TRUE(used.count(k)) << k << " is used by no template";

@@ -800,7 +800,8 @@ TEST(TransactionRun, ASecondRunOverTheSameLogRewritesOnlyTheMainPages) {
     }
 
     writeFile("players/notes.html", "the admin's\n");
-    writeFile("zo.cfg", cfg + "set MaxPlayers 3\n");
+    // (without compact pages, so that the players past MaxPlayers have no page)
+    writeFile("zo.cfg", cfg + "set MaxPlayers 3\nset CompactPages 0\n");
     run();
     for (const std::string folder : {"players", "week/players"}) {
         std::vector<std::string> left;

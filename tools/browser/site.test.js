@@ -23,6 +23,7 @@ const fs = require("node:fs");
 const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
+const zlib = require("node:zlib");
 const { chromium } = require("playwright-core");
 const AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
 
@@ -86,6 +87,9 @@ function siteAt(dir, mount) {
     if (match) pages.match = "matches/" + match;
     if (month) pages.month = "matches/" + month;
   }
+  // a compact page (a player past MaxPlayers), where the site has them
+  const compact = players.find((f) => !fs.readFileSync(path.join(dir, "players", f), "latin1").includes("<h2>Frags and Deaths</h2>"));
+  if (compact) pages.compact = "players/" + compact;
   return { dir, mount, core, pages, players };
 }
 
@@ -158,7 +162,8 @@ if (hostile) hostile.index = ensurePlayerIndex(hostile, path.join(hostile.dir, "
 
 // /<charset>/<mount>/<file>: the file of that site, HTML with the charset
 // named in the path ("latin1": ISO-8859-1, "utf8": utf-8, "none": no charset).
-// "nostats" is "latin1" with no stats.js: a site from before the player index.
+// "nostats" is "latin1" with no stats.js and no search-index.js: a site from
+// before the player index.
 const CHARSETS = { latin1: "; charset=ISO-8859-1", utf8: "; charset=utf-8", none: "", nostats: "; charset=ISO-8859-1" };
 const TYPES = { ".css": "text/css", ".js": "text/javascript", ".png": "image/png", ".svg": "image/svg+xml" };
 const mounts = new Map([...sites, ...(hostile ? [hostile] : [])].map((s) => [s.mount, s.dir]));
@@ -173,7 +178,7 @@ function serve(req, res) {
   let type = "text/plain";
   if (charset !== undefined && root && (req.method === "GET" || req.method === "HEAD")) {
     const file = path.resolve(root, parts.slice(3).join("/"));
-    const hidden = parts[1] === "nostats" && path.basename(file) === "stats.js";
+    const hidden = parts[1] === "nostats" && ["stats.js", "search-index.js"].includes(path.basename(file));
     if (!hidden && file.startsWith(root + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) {
       status = 200;
       body = fs.readFileSync(file);
@@ -740,6 +745,8 @@ if (few) {
           const { page, problems } = await openPage(urlOf(few, few.pages[kind]), vp);
           const p = without.reduce((a, b) => (b.frags + b.deaths + b.suicides > a.frags + a.deaths + a.suicides ? b : a));
           await page.locator('input[type="search"]').fill(p.name.toUpperCase());
+          await page.waitForFunction(() => window.zedoSearch, null, { timeout: 2000 });  // loaded when first used
+          await page.locator(".zs-unlisted li").first().waitFor();
           const items = await page.locator(".zs-unlisted li").allTextContents();
           const item = items.find((t) => t.startsWith(p.name));
           assert.ok(item, `${kind}: ${p.name} is found: ${items}`);
@@ -764,10 +771,13 @@ if (few) {
 
     test("without the player index the search works as before", async () => {
       const { page, problems } = await openPage(urlOf(few, few.pages.names, "nostats"), VIEWPORTS[0]);
-      assert.deepEqual(problems.filter((p) => !/stats\.js|Failed to load resource: .* 404/.test(p)), [], "nothing fails but the missing stats.js");
-      assert.ok(problems.some((p) => /HTTP 404: .*\/stats\.js$/.test(p)), "the page asked for stats.js");
+      assert.deepEqual(problems, [], "the page itself loads no index");
       const alone = without.find((p) => !few.index.players.some((q) => q.page && fold(q.name).includes(fold(p.name))));
+      const asked = page.waitForResponse((r) => r.url().endsWith("/search-index.js"));
       await page.locator('input[type="search"]').fill(alone.name);
+      await asked;
+      assert.deepEqual(problems.filter((p) => !/search-index\.js|Failed to load resource: .* 404/.test(p)), [], "nothing fails but the missing index");
+      assert.ok(problems.some((p) => /HTTP 404: .*\/search-index\.js$/.test(p)), "the search asked for its index when first used");
       assert.match(await page.locator(".zs-search output").textContent(), /^No player name contains/);
       assert.equal(await page.locator(".zs-unlisted").count(), 0);
       const shown = await visibleNames(page);
@@ -776,6 +786,52 @@ if (few) {
       assert.deepEqual(shown, []);
       await page.close();
     });
+  });
+}
+
+// A site with compact pages: every player has a page of their own.
+const every = sites.find((s) => s.pages.compact);
+if (every) {
+  describe(`a page for every player (${path.basename(every.dir)})`, () => {
+    test("the names page's first view loads no statistics data and is at most 150 KB gzip'd", async (t) => {
+      const page = await context.newPage();
+      await page.setViewportSize(VIEWPORTS[0]);
+      const bodies = [];
+      page.on("response", (r) => bodies.push(r.body().then((b) => ({ url: r.url(), bytes: zlib.gzipSync(b).length }), () => null)));
+      await page.goto(urlOf(every, every.pages.names), { waitUntil: "networkidle" });
+      const sent = (await Promise.all(bodies)).filter(Boolean);
+      const urls = sent.map((b) => b.url);
+      assert.ok(!urls.some((u) => /\/(stats|search-index)\.js$/.test(u)), `no data with the page: ${urls.join(" ")}`);
+      const total = sent.reduce((n, b) => n + b.bytes, 0);
+      t.diagnostic(`the first view: ${total} bytes gzip'd in ${sent.length} responses`);
+      assert.ok(total <= 150 * 1024, `the first view is ${total} bytes gzip'd`);
+      await page.close();
+    });
+
+    for (const vp of VIEWPORTS) {
+      test(`${vp.width}x${vp.height}: the search answers its first keystroke within 300 ms and leads to a compact page`, async (t) => {
+        const compactHtml = fs.readFileSync(path.join(every.dir, every.pages.compact), "latin1");
+        const name = unescapeHtml(/<h1>\n(.*)\n<\/h1>/.exec(compactHtml)[1]);
+        const { page, problems } = await openPage(urlOf(every, every.pages.names), vp);
+        const box = page.locator('input[type="search"]');
+        await box.focus();
+        const typed = name.slice(0, 3);
+        const start = Date.now();
+        await box.pressSequentially(typed.slice(0, 1));
+        await page.waitForFunction(() => document.querySelector(".zs-search output").textContent !== "");
+        const first = Date.now() - start;
+        t.diagnostic(`the first keystroke answered in ${first} ms`);
+        assert.ok(first <= 300, `the first keystroke answered in ${first} ms`);
+        await box.fill(name);
+        const link = page.locator(`a.zs-name:text-is(${JSON.stringify(name)})`).first();
+        await link.waitFor();
+        const href = await link.getAttribute("href");
+        assert.equal(href, every.pages.compact, `${name} leads to the compact page`);
+        await assertNoSidewaysScroll(page, `names page searched at ${vp.width} px`);
+        assert.deepEqual(problems, []);
+        await page.close();
+      });
+    }
   });
 }
 
