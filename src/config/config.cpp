@@ -212,6 +212,20 @@ private:
             case kSetDir: dirLine_ = {lineNo, std::string(line)}; break;
             case kSetPlDir: plDirLine_ = {lineNo, std::string(line)}; break;
             case kSetTitle: checkText(value, lineNo, line); break;
+            case kSetSiteUrl:
+                if (!siteUrlValue(value, settings_.siteUrl)) {
+                    settings_.siteUrl.clear();
+                    warn(lineNo, line,
+                         "not an absolute http:// or https:// address (a host, then a path without spaces, quotes, "
+                         "? or #); the feed, the chat post and the player cards are not written");
+                }
+                break;
+            case kSetCards:
+                if (value != "on" && value != "off") {
+                    settings_.cards.clear();
+                    warn(lineNo, line, "cards is on or off; using on");
+                }
+                break;
             default: break;
         }
     }

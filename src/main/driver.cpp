@@ -31,6 +31,7 @@
 #include "site/page_target.h"
 #include "site/pages.h"
 #include "site/period_sites.h"
+#include "site/sharing_files.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/global_tallies.h"
@@ -157,6 +158,7 @@ void statisticsAndPages(
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
     StatsDataFiles(out, paths, settings, g, players, cursor);
+    SharingFiles(out, paths, settings, g, players, cursor);
 }
 
 // Each period's site, in zo.cfg order, into its folder below the whole

@@ -75,7 +75,14 @@ constexpr std::string_view kSiteCfg =
     "// One player with several names: the first name, exactly as it is to be\n"
     "// shown, then the other names (or patterns), separated by /.\n"
     "// Merging names changes the player numbers: remove the old player pages.\n"
-    "//set alias Mephisto/Meph/[CZ]Meph*\n";
+    "//set alias Mephisto/Meph/[CZ]Meph*\n"
+    "\n"
+    "// The site's public address, an absolute http:// or https:// URL: with it\n"
+    "// the run writes the feed (feed.atom), the chat post (discord.json) and the\n"
+    "// player cards with the links that chats and forums show (default: none).\n"
+    "//set siteurl https://stats.example.org/dm\n"
+    "// The player cards and forum signatures (PNG), on or off.\n"
+    "//set cards on\n";
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 fs::path programFolder() {

@@ -43,7 +43,9 @@ enum class CfgKind {
     X(MaxPlayers, "set MaxPlayers ", kCount, 1, kStatPlayersLimit, "90", Settings, maxStatPlayers) \
     X(Ignore, "set ignore ", kIgnore, 0, 0, "", Settings, nameRules)                               \
     X(Alias, "set alias ", kAlias, 0, 0, "", Settings, nameRules)                                  \
-    X(Archive, "set archive ", kText, 0, 0, "", pathSet, archive)
+    X(Archive, "set archive ", kText, 0, 0, "", pathSet, archive)                                  \
+    X(SiteUrl, "set siteurl ", kText, 0, 0, "", Settings, siteUrl)                                 \
+    X(Cards, "set cards ", kText, 0, 0, "", Settings, cards)
 
 // The settings by their row in the table.
 enum CfgSetting : size_t {

@@ -79,6 +79,11 @@ struct Settings {
     int maxStatPlayers = cfgDefaultNumber(kSetMaxPlayers);  // the most players with a page
     bool maxStatPlayersSet = false;                         // MaxPlayers was set (and is echoed)
     NameRules nameRules;                                    // the ignore and alias settings
+    // The site's public address ("set siteurl"), an absolute http or https
+    // URL without its trailing slash; empty when not set or refused: then no
+    // feed, no chat post, no cards and no absolute links are written.
+    std::string siteUrl;
+    std::string cards;  // "set cards": "off" draws no player cards; empty or "on" draws them
 };
 
 // A player's name spelled otherwise than on the player's line before (letter

@@ -19,6 +19,7 @@
 #include "model/records.h"
 #include "model/vocabulary.h"
 #include "site/period_links.h"
+#include "site/share_tags.h"
 #include "site/template.h"
 #include "tables/awards_table.h"
 #include "tables/charts_player.h"
@@ -63,6 +64,7 @@ struct Keyword {
     bool showsPlayer = false;      // shows the player at curPlayer: nothing without one
     bool reordersPlayers = false;  // sorts the player array (or sets its links)
     bool showsRating = false;      // writes what the skill rating gives (nothing without it)
+    bool needsSiteUrl = false;     // writes what only the site's address gives (set siteurl)
 };
 
 void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
@@ -170,6 +172,13 @@ constexpr Keyword kKeywords[] = {
      false, true},
     {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
      true, false, true},
+    // sharing: the feed and the player cards
+    {"MetaFeedLink", [](Expansion& e) { MetaFeedLink(e.out, e.settings); }, false, false, false, true},
+    {"MetaPlayerCard",
+     [](Expansion& e) {
+         MetaPlayerCard(e.out, e.paths, e.settings, e.g, e.players, e.cursor.curPlayer, e.cursor.currentPeriod);
+     },
+     true, false, false, true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -184,7 +193,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 58> keylist = wordsOf();
+const std::array<const char*, 60> keylist = wordsOf();
 
 namespace {
 
@@ -325,6 +334,15 @@ bool showsRating(const std::string& templateName) {
         return !shows;
     });
     return shows;
+}
+
+bool needsSiteUrl(const std::string& templateName) {
+    bool needs = false;
+    forEachKeyword(templateName, [&](int k) {
+        needs = k >= 0 && kKeywords[static_cast<size_t>(k)].needsSiteUrl;
+        return !needs;
+    });
+    return needs;
 }
 
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,

@@ -12,7 +12,7 @@
 namespace zedo {
 
 extern const std::array<const char*, 1> keyline;   // the marker that starts a keyword line
-extern const std::array<const char*, 58> keylist;  // the template keywords, in matching order
+extern const std::array<const char*, 60> keylist;  // the template keywords, in matching order
 // Copies the template `templateName` to `out` piece by piece, replacing each
 // marker line by what its keyword writes. A template that cannot be opened
 // or read prints its message and throws Fatal{1}.
@@ -26,6 +26,9 @@ bool expandsSideBySide(const std::string& templateName);
 // Whether the template `templateName` has a marker line of a keyword that
 // shows the skill rating (false when it cannot be read: its page reports).
 bool showsRating(const std::string& templateName);
+// Whether the template `templateName` has a marker line of a keyword that
+// writes what only the site's address gives (the feed's link, the cards).
+bool needsSiteUrl(const std::string& templateName);
 // Writes what the keyword of the marker line `line` names (a console message
 // for an unknown keyword). The player list keywords re-sort the players.
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,

@@ -1,0 +1,103 @@
+// The player cards of a site, drawn on threads.
+#include "cards/player_cards.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/diag.h"
+#include "cards/card_draw.h"
+#include "cards/card_figures.h"
+#include "cards/card_png.h"
+#include "publish/staged_file.h"
+#include "stats/parallel.h"
+
+namespace zedo {
+
+namespace {
+
+// Players drawn between two stagings, for each thread: the memory of the
+// PNGs waiting to be written stays small.
+constexpr int kBatchPerThread = 16;
+
+struct CardJob {
+    const plyrInfo* player = nullptr;
+    std::string page;  // the player's page file
+    CardFigures figures;
+    uint64_t hash = 0;
+    std::string card, signature;  // the PNGs once drawn
+};
+
+void writeCardFile(FileTransaction& files, const std::string& target, const std::string& png) {
+    StagedFile file(files);
+    int err = file.check(target);
+    if (err == 0) {
+        if (file.replacesLink())
+            diagnoseFile(target, "a symbolic link; replaced by the new file, what it points to is left alone");
+        err = file.open();
+    }
+    if (err == 0 && std::fwrite(png.data(), 1, png.size(), file.stream()) != png.size()) err = EIO;
+    if (err == 0) err = file.finish();
+    if (err != 0) {
+        diagnoseFile(target, "cannot write", err);
+        throw Fatal{1};
+    }
+    file.stage(target, "", FileKind::kDataFile);
+}
+
+}  // namespace
+
+bool cardsWanted(const Settings& settings) { return !settings.siteUrl.empty() && settings.cards != "off"; }
+
+CardCount PlayerCards(FileTransaction& files, const pathSet& paths, const Settings& settings, const glblInfo& g,
+                      const PlayerList& players, int threads) {
+    CardCount count;
+    std::vector<CardJob> jobs;
+    for (const plyrInfo* player : players) {
+        const size_t n = static_cast<size_t>(player->index);
+        if (n >= g.feats.players.size() || !g.feats.players[n].hasPage) continue;
+        CardJob job;
+        job.player = player;
+        job.page = playerPageName(paths.plFileBase, job.player->index);
+        job.figures = cardFiguresOf(g, settings, *job.player);
+        job.hash = cardHash(job.figures);
+        if (cardHashOfFile(cardName(job.page)) == job.hash && cardHashOfFile(signatureName(job.page)) == job.hash) {
+            ++count.kept;
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+    const int parts = std::max(1, threads);
+    const size_t batch = static_cast<size_t>(parts) * kBatchPerThread;
+    for (size_t start = 0; start < jobs.size(); start += batch) {
+        const size_t end = std::min(jobs.size(), start + batch);
+        const int n = static_cast<int>(end - start);
+        stats::runParts(std::min(parts, n), [&](int k) {
+            const auto [from, to] = stats::partRange(n, std::min(parts, n), k);
+            for (int j = from; j < to; ++j) {
+                CardJob& job = jobs[start + static_cast<size_t>(j)];
+                job.card = withCardHash(drawCard(job.figures), job.hash);
+                job.signature = withCardHash(drawSignature(job.figures), job.hash);
+            }
+        });
+        for (size_t j = start; j < end; ++j) {
+            CardJob& job = jobs[j];
+            if (job.card.empty() || job.signature.empty()) {
+                diagnoseFile(cardName(job.page), "cannot draw the player card");
+            } else {
+                writeCardFile(files, cardName(job.page), job.card);
+                writeCardFile(files, signatureName(job.page), job.signature);
+                ++count.drawn;
+            }
+            job.card.clear();
+            job.card.shrink_to_fit();
+            job.signature.clear();
+            job.signature.shrink_to_fit();
+        }
+    }
+    return count;
+}
+
+}  // namespace zedo
