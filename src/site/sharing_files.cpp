@@ -11,7 +11,6 @@
 #include "site/discord_post.h"
 #include "site/feed_atom.h"
 #include "site/share_links.h"
-#include "site/template.h"
 #include "stats/day_results.h"
 
 namespace zedo {
@@ -35,23 +34,18 @@ void writeDataFile(FileTransaction& files, const std::string& target, const std:
     file.stage(target, "", FileKind::kDataFile);
 }
 
-bool templatesNeedSiteUrl(const pathSet& paths) {
-    for (const std::string& name : paths.pageHead)
-        if (needsSiteUrl(name)) return true;
-    return false;
-}
-
 }  // namespace
 
 void SharingFiles(PageOutput& out, const pathSet& paths, const Settings& settings, const glblInfo& g,
                   const PlayerList& players, const PageCursor& cursor) {
     if (cursor.currentPeriod >= 0) return;
     if (settings.siteUrl.empty()) {
-        if (templatesNeedSiteUrl(paths))
-            diagnose(
-                "no set siteurl in " + paths.cfgFile +
-                ": the feed (feed.atom), the chat post (discord.json) and the player cards are not written, and the "
-                "pages carry no absolute links (set siteurl https://HOST/PATH, the site's public address)");
+        // Said only when asked for: a site that never wanted them runs
+        // from cron, which mails whatever a run prints.
+        if (settings.cards == "on")
+            diagnose("set cards on, but " + paths.cfgFile +
+                     " has no set siteurl: the player cards, the feed (feed.atom) and the chat post (discord.json) "
+                     "are not written (set siteurl https://HOST/PATH, the site's public address)");
         return;
     }
     const std::vector<DayResult> days = lastDaysOfPlay(g, settings, kFeedDays);

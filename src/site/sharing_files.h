@@ -11,8 +11,8 @@ namespace zedo {
 
 // Writes and stages the feed, the chat post and (unless cards are off) the
 // player cards; no line on the console. A period's site gets none. Without
-// the site's address nothing is written, and when a template of the site has
-// a keyword that needs it, one line on standard error says so. A file that
+// the site's address nothing is written, and when zo.cfg asks for the cards
+// (set cards on), one line on standard error says so. A file that
 // cannot be written ends the run with a line on standard error and Fatal{1}.
 void SharingFiles(PageOutput& out, const pathSet& paths, const Settings& settings, const glblInfo& g,
                   const PlayerList& players, const PageCursor& cursor);

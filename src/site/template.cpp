@@ -64,7 +64,6 @@ struct Keyword {
     bool showsPlayer = false;      // shows the player at curPlayer: nothing without one
     bool reordersPlayers = false;  // sorts the player array (or sets its links)
     bool showsRating = false;      // writes what the skill rating gives (nothing without it)
-    bool needsSiteUrl = false;     // writes what only the site's address gives (set siteurl)
 };
 
 void writeLink(std::FILE* out, const std::string& link) { std::fprintf(out, "<a href=%s>\n", link.c_str()); }
@@ -173,12 +172,12 @@ constexpr Keyword kKeywords[] = {
     {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
      true, false, true},
     // sharing: the feed and the player cards
-    {"MetaFeedLink", [](Expansion& e) { MetaFeedLink(e.out, e.settings); }, false, false, false, true},
+    {"MetaFeedLink", [](Expansion& e) { MetaFeedLink(e.out, e.settings); }},
     {"MetaPlayerCard",
      [](Expansion& e) {
          MetaPlayerCard(e.out, e.paths, e.settings, e.g, e.players, e.cursor.curPlayer, e.cursor.currentPeriod);
      },
-     true, false, false, true},
+     true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -334,15 +333,6 @@ bool showsRating(const std::string& templateName) {
         return !shows;
     });
     return shows;
-}
-
-bool needsSiteUrl(const std::string& templateName) {
-    bool needs = false;
-    forEachKeyword(templateName, [&](int k) {
-        needs = k >= 0 && kKeywords[static_cast<size_t>(k)].needsSiteUrl;
-        return !needs;
-    });
-    return needs;
 }
 
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,

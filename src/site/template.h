@@ -26,9 +26,6 @@ bool expandsSideBySide(const std::string& templateName);
 // Whether the template `templateName` has a marker line of a keyword that
 // shows the skill rating (false when it cannot be read: its page reports).
 bool showsRating(const std::string& templateName);
-// Whether the template `templateName` has a marker line of a keyword that
-// writes what only the site's address gives (the feed's link, the cards).
-bool needsSiteUrl(const std::string& templateName);
 // Writes what the keyword of the marker line `line` names (a console message
 // for an unknown keyword). The player list keywords re-sort the players.
 void KeyLineInterpretation(std::string_view line, std::FILE* out, pathSet& paths, const Settings& settings, glblInfo& g,
