@@ -19,9 +19,7 @@ namespace {
 struct Colour {
     double r, g, b;
 };
-constexpr Colour rgb(unsigned v) {
-    return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
-}
+constexpr Colour rgb(unsigned v) { return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0}; }
 constexpr Colour kBackground = rgb(0x140a10);
 constexpr Colour kBand = rgb(0x3a1029);
 constexpr Colour kFrame = rgb(0x581c3e);
@@ -39,7 +37,8 @@ using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 void setColour(cairo_t* cr, const Colour& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 void setFont(cairo_t* cr, double size, bool bold) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
 }
 
@@ -222,8 +221,8 @@ std::string drawSignature(const CardFigures& f) {
     text(cr, 10, 26, fitted(cr, drawableText(f.name), 300));
     setFont(cr, 12, false);
     setColour(cr, kText);
-    const std::string figures = "Rating " + ratingText(f) + "  Place " + placeText(f) + "  " +
-                                std::to_string(f.frags) + " frags  netto " + printedNumber("%.1f%%", f.netto);
+    const std::string figures = "Rating " + ratingText(f) + "  Place " + placeText(f) + "  " + std::to_string(f.frags) +
+                                " frags  netto " + printedNumber("%.1f%%", f.netto);
     text(cr, 10, 44, fitted(cr, figures, 320));
     setFont(cr, 10, false);
     setColour(cr, kMuted);

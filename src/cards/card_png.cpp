@@ -44,8 +44,8 @@ std::string withCardHash(std::string_view png, uint64_t hash) {
     std::string out(png.substr(0, kIhdrEnd));
     appendBigEndian(out, static_cast<uint32_t>(chunk.size() - 4));
     out += chunk;
-    appendBigEndian(out, static_cast<uint32_t>(
-                             ::crc32(0L, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()))));
+    appendBigEndian(out, static_cast<uint32_t>(::crc32(0L, reinterpret_cast<const Bytef*>(chunk.data()),
+                                                       static_cast<uInt>(chunk.size()))));
     out += png.substr(kIhdrEnd);
     return out;
 }

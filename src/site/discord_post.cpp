@@ -15,8 +15,7 @@ namespace {
 constexpr int kEmbedColour = 0xff8000;  // the design's accent
 
 bool punctuation(unsigned char c) {
-    return (c >= 0x21 && c <= 0x2f) || (c >= 0x3a && c <= 0x40) || (c >= 0x5b && c <= 0x60) ||
-           (c >= 0x7b && c <= 0x7e);
+    return (c >= 0x21 && c <= 0x2f) || (c >= 0x3a && c <= 0x40) || (c >= 0x5b && c <= 0x60) || (c >= 0x7b && c <= 0x7e);
 }
 
 std::string nameOf(const glblInfo& g, int player) {
@@ -89,9 +88,8 @@ std::string discordPost(const pathSet& paths, const Settings& settings, const gl
     }
     if (!day.matches.empty()) description += "\nMaps:";
     for (const DayMatch& m : day.matches) {
-        const std::string map = m.map >= 0 && static_cast<size_t>(m.map) < g.mapNames.size()
-                                    ? g.mapNames[static_cast<size_t>(m.map)]
-                                    : "";
+        const std::string map =
+            m.map >= 0 && static_cast<size_t>(m.map) < g.mapNames.size() ? g.mapNames[static_cast<size_t>(m.map)] : "";
         description += '\n';
         description += chatText(map);
         description += " \\(";
@@ -102,9 +100,9 @@ std::string discordPost(const pathSet& paths, const Settings& settings, const gl
     std::vector<std::pair<std::string, std::string>> fields;
     for (size_t i = 0; i < day.top.size() && i < kEmbedFieldsMax; ++i) {
         const DayPlayer& p = day.top[i];
-        fields.emplace_back(limited(std::to_string(i + 1) + "\\. " + chatText(nameOf(g, p.player)), kFieldNameMax),
-                            limited(std::to_string(p.frags) + " frags, net " + std::to_string(p.net()),
-                                    kFieldValueMax));
+        fields.emplace_back(
+            limited(std::to_string(i + 1) + "\\. " + chatText(nameOf(g, p.player)), kFieldNameMax),
+            limited(std::to_string(p.frags) + " frags, net " + std::to_string(p.net()), kFieldValueMax));
     }
     size_t used = title.size() + footer.size();
     for (const auto& [name, value] : fields) used += name.size() + value.size();

@@ -53,8 +53,8 @@ std::string dayContent(const pathSet& paths, const Settings& settings, const glb
         html += "<p>Records set:</p>\n<ul>\n";
         for (const int k : d.records) {
             const FeatRecord& r = recordOf(g.feats, static_cast<RecordKind>(k));
-            html += "<li>" + std::string(recordTitle(static_cast<RecordKind>(k))) + ": " +
-                    std::to_string(r.figure) + " by " + playerHtml(paths, settings, g, r.player) + "</li>\n";
+            html += "<li>" + std::string(recordTitle(static_cast<RecordKind>(k))) + ": " + std::to_string(r.figure) +
+                    " by " + playerHtml(paths, settings, g, r.player) + "</li>\n";
         }
         html += "</ul>\n";
     }

@@ -20,7 +20,9 @@ std::string_view afterScheme(const std::string& url) {
     return at == std::string::npos ? std::string_view{} : std::string_view(url).substr(at + 3);
 }
 
-std::string twoDigits(int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); }
+std::string twoDigits(int v) {
+    return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
+}
 
 }  // namespace
 

@@ -51,7 +51,8 @@ void SharingFiles(PageOutput& out, const pathSet& paths, const Settings& setting
     const std::vector<DayResult> days = lastDaysOfPlay(g, settings, kFeedDays);
     writeDataFile(out.files, paths.path + std::string(kFeedFile), feedAtom(paths, settings, g, days));
     if (!days.empty())
-        writeDataFile(out.files, paths.path + std::string(kChatPostFile), discordPost(paths, settings, g, days.front()));
+        writeDataFile(out.files, paths.path + std::string(kChatPostFile),
+                      discordPost(paths, settings, g, days.front()));
     if (cardsWanted(settings)) PlayerCards(out.files, paths, settings, g, players, out.threads);
 }
 

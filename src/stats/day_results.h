@@ -31,15 +31,15 @@ struct DayMatch {
 
 // One day of play.
 struct DayResult {
-    int64_t day = 0;     // days since 1970-01-01 (a day starts at DayStartsAt o'clock)
-    int firstLine = 0;   // its first and last frag line
+    int64_t day = 0;    // days since 1970-01-01 (a day starts at DayStartsAt o'clock)
+    int firstLine = 0;  // its first and last frag line
     int lastLine = 0;
-    int frags = 0;       // frag lines that are no suicide
+    int frags = 0;  // frag lines that are no suicide
     int suicides = 0;
-    int players = 0;     // distinct players
-    std::vector<DayPlayer> top;       // the best three by frags (then net, then player number)
-    std::vector<DayMatch> matches;    // in log order
-    std::vector<int> records;         // the records (RecordKind numbers) whose stamp falls on the day
+    int players = 0;                // distinct players
+    std::vector<DayPlayer> top;     // the best three by frags (then net, then player number)
+    std::vector<DayMatch> matches;  // in log order
+    std::vector<int> records;       // the records (RecordKind numbers) whose stamp falls on the day
     bool operator==(const DayResult&) const = default;
 };
 
