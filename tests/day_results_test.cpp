@@ -26,13 +26,13 @@ zedo::fragLine onMap(zedo::fragLine f, int map) {
 // listed with it.
 TEST(DayResults, EveningsWithTheirBestPlayersMatchesAndRecords) {
     std::vector<zedo::fragLine> lines = {
-        stampedFrag(19981004, 200000, 1, 0),           // day 1: P0 kills P1
-        stampedFrag(19981005, 10000, 1, 1),            // day 1 after midnight: P1's suicide
-        stampedFrag(19981005, 200000, 0, 1),           // day 2: P1 kills P0
-        stampedFrag(19981005, 200100, 0, 2),           // P2 kills P0
+        stampedFrag(19981004, 200000, 1, 0),            // day 1: P0 kills P1
+        stampedFrag(19981005, 10000, 1, 1),             // day 1 after midnight: P1's suicide
+        stampedFrag(19981005, 200000, 0, 1),            // day 2: P1 kills P0
+        stampedFrag(19981005, 200100, 0, 2),            // P2 kills P0
         onMap(stampedFrag(19981005, 200200, 1, 3), 1),  // a new map, a new match: P3 kills P1
         onMap(stampedFrag(19981005, 203300, 3, 2), 1),  // 31 minutes later, a new match: P2 kills P3
-        stampedFrag(19981005, 203400, 3, 3),           // back to map 0, P3's suicide
+        stampedFrag(19981005, 203400, 3, 3),            // back to map 0, P3's suicide
     };
     zedo::glblInfo g = recordsOf(lines, 4);
     g.mapNames.push_back("DM-Morpheus");
