@@ -42,9 +42,9 @@ std::string chunkTypes(const std::string& png) {
     std::string types;
     size_t at = 8;
     auto u32 = [&](size_t i) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(png[i]) << 24 |
-                                     static_cast<unsigned char>(png[i + 1]) << 16 |
-                                     static_cast<unsigned char>(png[i + 2]) << 8 | static_cast<unsigned char>(png[i + 3]));
+        return static_cast<uint32_t>(
+            static_cast<unsigned char>(png[i]) << 24 | static_cast<unsigned char>(png[i + 1]) << 16 |
+            static_cast<unsigned char>(png[i + 2]) << 8 | static_cast<unsigned char>(png[i + 3]));
     };
     while (at + 12 <= png.size()) {
         const uint32_t length = u32(at);
@@ -111,7 +111,8 @@ TEST(CardDraw, CardAndSignatureDecodeAtTheirSizesWithTheirHash) {
 TEST(CardDraw, NamesAreDrawnAsText) {
     EXPECT_EQ(zedo::drawableText("J\xfcrgen \xa9"), "J\xc3\xbcrgen \xc2\xa9");
     EXPECT_EQ(zedo::drawableText(std::string("a\0b\x1b\x7f\x9f", 6)),
-              "a\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+              "a\xef\xbf\xbd"
+              "b\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 }  // namespace

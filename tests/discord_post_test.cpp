@@ -26,7 +26,8 @@ TEST(DiscordPost, NamesAsChatText) {
         {"**bold** _it_ `code` @everyone", "\\*\\*bold\\*\\* \\_it\\_ \\`code\\` \\@everyone"},
         {"[x](http://evil)", "\\[x\\]\\(http\\:\\/\\/evil\\)"},
         {std::string("a\x1b[2J\x85\xe9", 7), "a?\\[2J?\xe9"},
-        {std::string(70, '*'), [] {
+        {std::string(70, '*'),
+         [] {
              std::string s;
              for (int i = 0; i < 64; ++i) s += "\\*";
              return s + "...";
