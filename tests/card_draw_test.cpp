@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cards/card_figures.h"
 #include "cards/card_png.h"
 #include "test_util.h"
 
@@ -76,30 +77,32 @@ TEST(CardDraw, CardAndSignatureDecodeAtTheirSizesWithTheirHash) {
     const struct {
         std::string png;
         int width, height;
-    } pictures[] = {{zedo::withCardHash(zedo::drawCard(f), hash), zedo::kCardWidth, zedo::kCardHeight},
-                    {zedo::withCardHash(zedo::drawSignature(f), hash), zedo::kSignatureWidth, zedo::kSignatureHeight}};
+    } pictures[] = {{zedo::drawCard(f, hash), zedo::kCardWidth, zedo::kCardHeight},
+                    {zedo::drawSignature(f, hash), zedo::kSignatureWidth, zedo::kSignatureHeight}};
     for (const auto& p : pictures) {
         const Decoded d = decode(p.png);
         EXPECT_EQ(d.status, CAIRO_STATUS_SUCCESS);
         EXPECT_EQ(d.width, p.width);
         EXPECT_EQ(d.height, p.height);
-        EXPECT_EQ(chunkTypes(p.png), "IHDRtEXtbKGDIDATIEND");
+        EXPECT_EQ(chunkTypes(p.png), "IHDRtEXtIDATIEND");
         zedo::test::TempDir dir;
         zedo::test::writeFile("card.png", p.png);
         EXPECT_EQ(zedo::cardHashOfFile("card.png"), hash);
     }
     // a curve of one day or of none is drawn too
     f.curve = {1500};
-    EXPECT_EQ(decode(zedo::drawCard(f)).status, CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(decode(zedo::drawCard(f, hash)).status, CAIRO_STATUS_SUCCESS);
     f.curve.clear();
-    EXPECT_EQ(decode(zedo::drawSignature(f)).status, CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(decode(zedo::drawSignature(f, hash)).status, CAIRO_STATUS_SUCCESS);
 
     // what the figures show changes the hash; a file without one has none
     zedo::CardFigures other = f;
     other.frags = 513;
     EXPECT_NE(zedo::cardHash(other), zedo::cardHash(f));
     zedo::test::TempDir dir;
-    zedo::test::writeFile("plain.png", zedo::drawCard(f));
+    std::string plain = zedo::drawCard(f, hash);
+    plain.replace(plain.find("zedostats-card"), 14, "zedostats-cxrd");
+    zedo::test::writeFile("plain.png", plain);
     zedo::test::writeFile("text.png", "not a picture");
     EXPECT_EQ(zedo::cardHashOfFile("plain.png"), std::nullopt);
     EXPECT_EQ(zedo::cardHashOfFile("text.png"), std::nullopt);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/json_text.h"
+#include "cards/card_png.h"
 
 namespace zedo {
 
@@ -101,16 +102,11 @@ void curve(cairo_t* cr, const std::vector<double>& values, double x, double y, d
     cairo_stroke(cr);
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-std::string pngOf(cairo_surface_t* surface) {
-    std::string png;
+std::string pngOf(cairo_surface_t* surface, uint64_t hash) {
     cairo_surface_flush(surface);
-    if (cairo_surface_write_to_png_stream(surface, appendBytes, &png) != CAIRO_STATUS_SUCCESS) return {};
-    return png;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return {};
+    return encodeCardPng(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), hash);
 }
 
 std::string printedNumber(const char* format, double v) {
@@ -158,7 +154,7 @@ std::string drawableText(const std::string& latin1) {
     return out;
 }
 
-std::string drawCard(const CardFigures& f) {
+std::string drawCard(const CardFigures& f, uint64_t hash) {
     const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kCardWidth, kCardHeight),
                           cairo_surface_destroy);
     const Context context(cairo_create(surface.get()), cairo_destroy);
@@ -199,10 +195,10 @@ std::string drawCard(const CardFigures& f) {
     setColour(cr, kMuted);
     text(cr, 76, 418, f.rated ? "Rating by day of play" : "Net frags by day of play");
     curve(cr, f.curve, 90, 436, 1020, 124, 5);
-    return pngOf(surface.get());
+    return pngOf(surface.get(), hash);
 }
 
-std::string drawSignature(const CardFigures& f) {
+std::string drawSignature(const CardFigures& f, uint64_t hash) {
     const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSignatureWidth, kSignatureHeight),
                           cairo_surface_destroy);
     const Context context(cairo_create(surface.get()), cairo_destroy);
@@ -231,7 +227,7 @@ std::string drawSignature(const CardFigures& f) {
     cairo_rectangle(cr, 338, 8, 120, 44);
     cairo_fill(cr);
     curve(cr, f.curve, 344, 12, 108, 36, 2);
-    return pngOf(surface.get());
+    return pngOf(surface.get(), hash);
 }
 
 }  // namespace zedo

@@ -6,16 +6,18 @@
 // shows as a replacement mark, and a long name is cut with an ellipsis.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "cards/card_figures.h"
 
 namespace zedo {
 
-// The PNG bytes of the card of `f`; empty when cairo could not draw it.
-std::string drawCard(const CardFigures& f);
-// The PNG bytes of the signature of `f`; empty when cairo could not draw it.
-std::string drawSignature(const CardFigures& f);
+// The PNG bytes of the card of `f`, with `hash` (cardHash) kept in it;
+// empty when it could not be drawn.
+std::string drawCard(const CardFigures& f, uint64_t hash);
+// The PNG bytes of the signature of `f`, the same way.
+std::string drawSignature(const CardFigures& f, uint64_t hash);
 
 // Latin-1 text as the UTF-8 a card draws: control bytes (C0, DEL, C1) as
 // U+FFFD.

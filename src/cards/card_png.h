@@ -1,21 +1,22 @@
-// The PNG files of the cards: the hash of a card's figures kept in the
-// file itself (a tEXt chunk, which every decoder skips), so that the next
-// run can tell whether the card must be drawn again.
+// The PNG files of the cards, written with libpng: fast settings for
+// pictures of flat colours, and the hash of the card's figures kept in the
+// file itself (a tEXt chunk, which every decoder passes over), so that the
+// next run can tell whether the card must be drawn again.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace zedo {
 
-// The PNG `png` (as cairo writes it: the IHDR chunk first) with a tEXt chunk
-// "zedostats-card" holding `hash` after its IHDR; `png` as it is when it is
-// no such PNG.
-std::string withCardHash(std::string_view png, uint64_t hash);
+// The PNG (8-bit RGB) of `height` rows of `width` pixels of cairo's RGB24
+// format (32 bits a pixel, in the machine's byte order), `stride` bytes from
+// one row to the next, with the tEXt chunk "zedostats-card" holding `hash`
+// right after its header. Empty when libpng fails.
+std::string encodeCardPng(const unsigned char* pixels, int width, int height, int stride, uint64_t hash);
 
-// The hash that withCardHash put in the PNG file `file`; none when the file
+// The hash that encodeCardPng put in the PNG file `file`; none when the file
 // is missing, unreadable or holds none.
 std::optional<uint64_t> cardHashOfFile(const std::string& file);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -71,17 +72,27 @@ CardCount PlayerCards(FileTransaction& files, const pathSet& paths, const Settin
     }
     const int parts = std::max(1, threads);
     const size_t batch = static_cast<size_t>(parts) * kBatchPerThread;
-    for (size_t start = 0; start < jobs.size(); start += batch) {
+    // Draws the batch from `start` on the threads.
+    auto draw = [&jobs, parts, batch](size_t start) {
         const size_t end = std::min(jobs.size(), start + batch);
         const int n = static_cast<int>(end - start);
-        stats::runParts(std::min(parts, n), [&](int k) {
-            const auto [from, to] = stats::partRange(n, std::min(parts, n), k);
+        const int used = std::min(parts, n);
+        stats::runParts(used, [&](int k) {
+            const auto [from, to] = stats::partRange(n, used, k);
             for (int j = from; j < to; ++j) {
                 CardJob& job = jobs[start + static_cast<size_t>(j)];
-                job.card = withCardHash(drawCard(job.figures), job.hash);
-                job.signature = withCardHash(drawSignature(job.figures), job.hash);
+                job.card = drawCard(job.figures, job.hash);
+                job.signature = drawSignature(job.figures, job.hash);
             }
         });
+    };
+    // The files of one batch are written here while the threads draw the next.
+    std::future<void> next;
+    if (!jobs.empty()) next = std::async(std::launch::async, draw, size_t{0});
+    for (size_t start = 0; start < jobs.size(); start += batch) {
+        next.get();
+        if (start + batch < jobs.size()) next = std::async(std::launch::async, draw, start + batch);
+        const size_t end = std::min(jobs.size(), start + batch);
         for (size_t j = start; j < end; ++j) {
             CardJob& job = jobs[j];
             if (job.card.empty() || job.signature.empty()) {
@@ -91,10 +102,8 @@ CardCount PlayerCards(FileTransaction& files, const pathSet& paths, const Settin
                 writeCardFile(files, signatureName(job.page), job.signature);
                 ++count.drawn;
             }
-            job.card.clear();
-            job.card.shrink_to_fit();
-            job.signature.clear();
-            job.signature.shrink_to_fit();
+            std::string().swap(job.card);
+            std::string().swap(job.signature);
         }
     }
     return count;

@@ -43,10 +43,9 @@ void hostileSite(const std::string& cfg) {
 
 // `xpath` evaluated on the feed by xmllint (its namespace as a).
 std::string feedXpath(const std::string& xpath) {
-    const ChildRun r = zedo::test::runChild({"/bin/sh", "-c",
-                                             "xmllint --noout feed.atom && xmllint --xpath \"" + xpath +
-                                                 "\" feed.atom"},
-                                            fs::current_path());
+    const ChildRun r = zedo::test::runChild(
+        {"/bin/sh", "-c", "xmllint --noout feed.atom && xmllint --xpath \"" + xpath + "\" feed.atom"},
+        fs::current_path());
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out.ends_with("\n") ? r.out.substr(0, r.out.size() - 1) : r.out;
 }
@@ -98,7 +97,8 @@ TEST(SharingRun, FeedPostAndCardsOfASiteWithItsAddress) {
     const std::string feed = readFile("feed.atom");
     const std::vector<std::string> ids = entryIds(feed);
     ASSERT_EQ(ids.size(), 50u);
-    EXPECT_TRUE(std::regex_match(ids.front(), std::regex("tag:stats\\.example\\.org,\\d{4}-\\d\\d-\\d\\d:/dm/day-\\d{8}")))
+    EXPECT_TRUE(
+        std::regex_match(ids.front(), std::regex("tag:stats\\.example\\.org,\\d{4}-\\d\\d-\\d\\d:/dm/day-\\d{8}")))
         << ids.front();
     EXPECT_TRUE(feedXpath("string(//*[local-name()='entry'][1]/*[local-name()='title'])").ends_with(" won by ]]><x>"));
     // the content is HTML whose text is the name
@@ -136,11 +136,13 @@ TEST(SharingRun, FeedPostAndCardsOfASiteWithItsAddress) {
         cards.push_back(card);
     }
     EXPECT_EQ(cards.size(), 44u);  // every player has a page
-    for (const std::string& text : {feed, post, readFile("ZedoStats.html")}) EXPECT_EQ(text.find(site), std::string::npos);
-    EXPECT_NE(readFile("ZedoStats.html")
-                  .find("<link rel=\"alternate\" type=\"application/atom+xml\" title=\"&lt;/script&gt;]]&gt; - evenings "
-                        "of play\" href=\"https://stats.example.org/dm/feed.atom\">\n"),
-              std::string::npos);
+    for (const std::string& text : {feed, post, readFile("ZedoStats.html")})
+        EXPECT_EQ(text.find(site), std::string::npos);
+    EXPECT_NE(
+        readFile("ZedoStats.html")
+            .find("<link rel=\"alternate\" type=\"application/atom+xml\" title=\"&lt;/script&gt;]]&gt; - evenings "
+                  "of play\" href=\"https://stats.example.org/dm/feed.atom\">\n"),
+        std::string::npos);
 
     // the next run: the same ids, no card drawn again; a new frag line
     // draws again the cards of its two players only
@@ -150,7 +152,8 @@ TEST(SharingRun, FeedPostAndCardsOfASiteWithItsAddress) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(entryIds(readFile("feed.atom")), ids);
     for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(changeTime(cards[i]), times[i]) << cards[i];
-    writeFile("game.log", readFile("game.log") + zedo::test::frag("20301231235959", "DM-Deck16", "Quake", "*@everyone*"));
+    writeFile("game.log",
+              readFile("game.log") + zedo::test::frag("20301231235959", "DM-Deck16", "Quake", "*@everyone*"));
     r = run({"game.log"});
     ASSERT_EQ(r.status, 0) << r.err;
     size_t drawn = 0;
