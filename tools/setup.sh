@@ -6,8 +6,8 @@
 # Groups (default: program):
 #   program  what the program needs: the compiler, CMake and make, pkg-config,
 #            the name hash (xxHash), the compression libraries, nlohmann's
-#            JSON, Abseil's hash map, cairo and the DejaVu fonts (the
-#            player cards)
+#            JSON, Abseil's hash map, cairo, libpng and the DejaVu fonts
+#            (the player cards)
 #   tests    the program's group, GoogleTest, Google Benchmark and Python's
 #            jsonschema for Debian's python3 (the tests check stats.json
 #            against its schema with that interpreter, whatever python3
@@ -49,6 +49,7 @@ program_group() {
   header nlohmann/json.hpp nlohmann-json3-dev
   header absl/container/flat_hash_map.h libabsl-dev
   header cairo/cairo.h libcairo2-dev
+  header png.h libpng-dev
   [ -f "$share/fonts/truetype/dejavu/DejaVuSans.ttf" ] || want fonts-dejavu-core
 }
 
