@@ -83,11 +83,11 @@ void text(cairo_t* cr, double x, double y, const std::string& utf8) {
 void curve(cairo_t* cr, const std::vector<double>& values, double x, double y, double w, double h, double line) {
     if (values.empty()) return;
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    const double span = *hi - *lo > 0 ? *hi - *lo : 1.0;
+    const double span = *hi - *lo;
     const double step = values.size() > 1 ? w / static_cast<double>(values.size() - 1) : 0.0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double px = values.size() > 1 ? x + step * static_cast<double>(i) : x + w / 2;
-        const double py = y + h - (values[i] - *lo) / span * h;
+        const double py = *hi > *lo ? y + h - (values[i] - *lo) / span * h : y + h / 2;  // a flat curve in the middle
         if (i == 0) {
             cairo_move_to(cr, px, py);
         } else {
@@ -117,14 +117,16 @@ std::string printedNumber(const char* format, double v) {
     return s;
 }
 
-// A figure of the card: its label above, its value below.
-void figure(cairo_t* cr, double x, double y, const char* label, const std::string& value, const Colour& colour) {
+// A figure of the card: its label above, its value below, in a column
+// `width` pixels wide.
+void figure(cairo_t* cr, double x, double y, double width, const char* label, const std::string& value,
+            const Colour& colour) {
     setFont(cr, 24, false);
     setColour(cr, kMuted);
     text(cr, x, y, label);
     setFont(cr, 52, true);
     setColour(cr, colour);
-    text(cr, x, y + 58, value);
+    text(cr, x, y + 58, fitted(cr, value, width - 24));
 }
 
 std::string ratingText(const CardFigures& f) {
@@ -182,11 +184,11 @@ std::string drawCard(const CardFigures& f, uint64_t hash) {
     setColour(cr, kHighlight);
     text(cr, 60, 185, fitted(cr, drawableText(f.name), 1080));
 
-    figure(cr, 60, 270, "Rating", ratingText(f), kAccent);
-    figure(cr, 330, 270, "Place", placeText(f), kText);
-    figure(cr, 560, 270, "Frags", std::to_string(f.frags), kText);
-    figure(cr, 800, 270, "Netto", printedNumber("%.1f%%", f.netto), kText);
-    figure(cr, 1010, 270, "Spree", std::to_string(f.bestSpree), kText);
+    figure(cr, 60, 270, 230, "Rating", ratingText(f), kAccent);
+    figure(cr, 290, 270, 230, "Place", placeText(f), kText);
+    figure(cr, 520, 270, 230, "Frags", std::to_string(f.frags), kText);
+    figure(cr, 750, 270, 250, "Netto", printedNumber("%.1f%%", f.netto), kText);
+    figure(cr, 1000, 270, 160, "Spree", std::to_string(f.bestSpree), kText);
 
     setColour(cr, kPanel);
     cairo_rectangle(cr, 60, 390, 1080, 190);

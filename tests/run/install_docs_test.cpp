@@ -83,7 +83,8 @@ TEST_F(SetupScript, NamesEveryMissingPackageInTheReadmesLine) {
     const std::string empty = (dir_.path() / "empty").string();
     const std::string all =
         "g++ cmake make pkg-config libxxhash-dev zlib1g-dev libzstd-dev libbz2-dev liblzma-dev nlohmann-json3-dev "
-        "libabsl-dev libcairo2-dev libpng-dev fonts-dejavu-core libgtest-dev libbenchmark-dev libxml2-utils python3-jsonschema";
+        "libabsl-dev libcairo2-dev libpng-dev fonts-dejavu-core libgtest-dev libbenchmark-dev libxml2-utils "
+        "python3-jsonschema";
     const ChildRun r = setup("tests", empty, empty, empty + "/python3");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
