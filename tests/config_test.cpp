@@ -626,3 +626,38 @@ TEST(Config, CompactPagesAndHide) {
 }
 
 }  // namespace
+// The site's address: an absolute http(s) URL of a host, kept without its
+// trailing slashes and with its scheme in lower case; anything else is
+// warned with the line and leaves the site without an address. Cards are on
+// or off.
+TEST(Config, SiteUrlAndCards) {
+    const struct {
+        const char* value;
+        const char* url;  // "" when refused
+    } cases[] = {
+        {"https://stats.example.org", "https://stats.example.org"},
+        {"HTTP://Stats.Example.org:8080/dm/", "http://Stats.Example.org:8080/dm"},
+        {"https://[2001:db8::1]/a/b//", "https://[2001:db8::1]/a/b"},
+        {"https://host/with%20space", "https://host/with%20space"},
+        {"ftp://stats.example.org", ""},
+        {"stats.example.org/dm", ""},
+        {"https:///dm", ""},
+        {"https://user@host/", ""},
+        {"https://host/a b", ""},
+        {"https://host/\"><script>", ""},
+        {"https://host/?q=1", ""},
+        {"https://host/#top", ""},
+        {"https://h\xe9st/", ""},
+        {"javascript:alert(1)", ""},
+    };
+    for (const auto& c : cases) {
+        const Config cfg = configureText(std::string("set siteurl ") + c.value + "\n");
+        EXPECT_EQ(cfg.settings.siteUrl, c.url) << c.value;
+        EXPECT_EQ(cfg.err.find("not an absolute http:// or https:// address") != std::string::npos, *c.url == '\0')
+            << c.value << ": " << cfg.err;
+    }
+    EXPECT_EQ(configureText("set cards off\n").settings.cards, "off");
+    const Config bad = configureText("set cards maybe\n");
+    EXPECT_EQ(bad.settings.cards, "");
+    EXPECT_NE(bad.err.find("zo.cfg:1: cards is on or off; using on: set cards maybe"), std::string::npos) << bad.err;
+}

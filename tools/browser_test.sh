@@ -4,7 +4,8 @@
 # very long player names, then runs the interaction and chart tests of tools/browser/
 # (Node's test runner driving Debian's Chromium through playwright-core, over
 # an HTTP server on 127.0.0.1 that the test starts, with the accessibility
-# checks of axe-core).
+# checks of axe-core); the hostile site has its address (set siteurl), so its
+# feed and its player cards are opened too.
 #   ZEDO_SCREENSHOT_DIR  write example-main.png, example-phone.png and
 #                        example-charts.png there
 #                        (ZEDO_SCREENSHOT_DIR=docs refreshes the README's pictures)
@@ -92,6 +93,8 @@ map='DM-<b>Bold<b>&"x"'
     done
   done
 } > "$work/hostile/hostile.log"
+# with its address: the feed and the player cards
+echo "set siteurl https://stats.example.org/hostile" > "$work/hostile/zo.cfg"
 run_in "$work/hostile" hostile.log
 
 screenshots=${ZEDO_SCREENSHOT_DIR:-}

@@ -5,7 +5,7 @@
 # lists what breaks a rule.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(base model input reader archive config publish stats tables site main)
+layers=(base model input reader archive config publish stats tables cards site main)
 rank() {
   local i
   for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done

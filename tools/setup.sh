@@ -6,7 +6,8 @@
 # Groups (default: program):
 #   program  what the program needs: the compiler, CMake and make, pkg-config,
 #            the name hash (xxHash), the compression libraries, nlohmann's
-#            JSON and Abseil's hash map
+#            JSON, Abseil's hash map, cairo, libpng and the DejaVu fonts
+#            (the player cards)
 #   tests    the program's group, GoogleTest, Google Benchmark and Python's
 #            jsonschema for Debian's python3 (the tests check stats.json
 #            against its schema with that interpreter, whatever python3
@@ -18,11 +19,13 @@
 # the missing packages are installed with apt-get (after apt-get update);
 # otherwise the one apt-get line to run is printed and the status is 1.
 #   ZEDO_SETUP_INCLUDE  the folder of the headers (default: /usr/include)
+#   ZEDO_SETUP_SHARE    the folder of the fonts' folder (default: /usr/share)
 #   ZEDO_PYTHON         the interpreter that the tests run (default:
 #                       /usr/bin/python3, Debian's, which python3-jsonschema
 #                       serves); tools/test.sh hands the same one to the build
 set -euo pipefail
 include=${ZEDO_SETUP_INCLUDE:-/usr/include}
+share=${ZEDO_SETUP_SHARE:-/usr/share}
 python=${ZEDO_PYTHON:-/usr/bin/python3}
 
 groups=("$@")
@@ -45,12 +48,16 @@ program_group() {
   header lzma.h liblzma-dev
   header nlohmann/json.hpp nlohmann-json3-dev
   header absl/container/flat_hash_map.h libabsl-dev
+  header cairo/cairo.h libcairo2-dev
+  header png.h libpng-dev
+  [ -f "$share/fonts/truetype/dejavu/DejaVuSans.ttf" ] || want fonts-dejavu-core
 }
 
 tests_group() {
   program_group
   header gtest/gtest.h libgtest-dev
   header benchmark/benchmark.h libbenchmark-dev
+  command_or xmllint libxml2-utils
   # The interpreter itself, never the first python3 on the PATH: that may be
   # another one (pyenv, a virtual environment) that the package does not serve.
   [ -x "$python" ] && "$python" -c 'import jsonschema' >/dev/null 2>&1 || want python3-jsonschema

@@ -230,6 +230,20 @@ private:
                     settings_.precompress.clear();
                 }
                 break;
+            case kSetSiteUrl:
+                if (!siteUrlValue(value, settings_.siteUrl)) {
+                    settings_.siteUrl.clear();
+                    warn(lineNo, line,
+                         "not an absolute http:// or https:// address (a host, then a path without spaces, quotes, "
+                         "? or #); the feed, the chat post and the player cards are not written");
+                }
+                break;
+            case kSetCards:
+                if (value != "on" && value != "off") {
+                    settings_.cards.clear();
+                    warn(lineNo, line, "cards is on or off; using on");
+                }
+                break;
             default: break;
         }
     }

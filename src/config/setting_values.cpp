@@ -64,4 +64,47 @@ bool leavesFolder(std::string_view name) {
     return false;
 }
 
+namespace {
+
+bool hostByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == ':' || c == '[' || c == ']';
+}
+
+bool pathByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7f) return false;
+    return std::string_view("\"'<>\\`{}|^?#").find(c) == std::string_view::npos;
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool siteUrlValue(std::string_view value, std::string& url) {
+    size_t schemeEnd = 0;
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (value.size() < scheme.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            same = same && asciiLower(value[i]) == scheme[i];  // the scheme in either case
+        if (same) schemeEnd = scheme.size();
+    }
+    if (schemeEnd == 0) return false;
+    const std::string_view rest = value.substr(schemeEnd);
+    const size_t slash = rest.find('/');
+    const std::string_view host = rest.substr(0, slash);
+    if (host.empty() || host.front() == ':') return false;
+    for (const char c : host)
+        if (!hostByte(c)) return false;
+    const std::string_view path = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+    for (const char c : path)
+        if (!pathByte(c)) return false;
+    std::string_view kept = value;
+    while (kept.size() > schemeEnd + host.size() && kept.back() == '/') kept.remove_suffix(1);
+    url.assign(kept);
+    for (size_t i = 0; i < schemeEnd; ++i) url[i] = asciiLower(url[i]);
+    return true;
+}
+
 }  // namespace zedo

@@ -2,6 +2,7 @@
 // here prints; the reader of zo.cfg warns about what is refused.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,11 @@ bool countValue(std::string_view value, int low, int high, int& n);
 // already is refused.
 const char* periodValue(std::string_view value, int low, int high, const std::vector<PeriodOfPlay>& taken,
                         PeriodOfPlay& period);
+// A siteurl value: true, with the address without its trailing slashes in
+// `url`, when `value` is an absolute http or https URL of a host (letters,
+// digits, '.', '-', a ':port', an [IPv6] address), then an optional path of
+// printable ASCII without a space, quote, < > \\ ` { } | ^, '?' or '#'.
+bool siteUrlValue(std::string_view value, std::string& url);
 // Whether a name put after the page folder leads out of it: an absolute
 // name, or ".." as one of its parts.
 bool leavesFolder(std::string_view name);

@@ -35,6 +35,7 @@
 #include "site/period_links.h"
 #include "site/period_sites.h"
 #include "site/player_pages.h"
+#include "site/sharing_files.h"
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/global_tallies.h"
@@ -197,6 +198,7 @@ void statisticsAndPages(
     done("ranking and rating pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
     done("stats.json");
+    SharingFiles(out, paths, settings, g, players, cursor);
     release(table, &KeptRecords::tables);
 }
 

@@ -98,7 +98,14 @@ constexpr std::string_view kSiteCfg =
     "// A player shown under no name: still counted in everyone's figures, but\n"
     "// with no page, in no list and named \"a hidden player\" everywhere. A name\n"
     "// or a pattern as for ignore, one per line (default: none).\n"
-    "//set hide Player\n";
+    "//set hide Player\n"
+    "\n"
+    "// The site's public address, an absolute http:// or https:// URL: with it\n"
+    "// the run writes the feed (feed.atom), the chat post (discord.json) and the\n"
+    "// player cards with the links that chats and forums show (default: none).\n"
+    "//set siteurl https://stats.example.org/dm\n"
+    "// The player cards and forum signatures (PNG), on or off.\n"
+    "//set cards on\n";
 
 // The folder of the running program, from /proc/self/exe; empty when unknown.
 fs::path programFolder() {

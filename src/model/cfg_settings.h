@@ -48,7 +48,9 @@ enum class CfgKind {
     X(PlayerPages, "set PlayerPages ", kText, 0, 0, "numbered", Settings, playerPages)             \
     X(Precompress, "set precompress ", kText, 0, 0, "", Settings, precompress)                     \
     X(CompactPages, "set CompactPages ", kRange, 0, 1, "1", Settings, compactPages)                \
-    X(Hide, "set hide ", kHide, 0, 0, "", Settings, hiddenNames)
+    X(Hide, "set hide ", kHide, 0, 0, "", Settings, hiddenNames)                                   \
+    X(SiteUrl, "set siteurl ", kText, 0, 0, "", Settings, siteUrl)                                 \
+    X(Cards, "set cards ", kText, 0, 0, "", Settings, cards)
 
 // The settings by their row in the table.
 enum CfgSetting : size_t {

@@ -87,6 +87,11 @@ struct Settings {
     std::string precompress;
     int compactPages = cfgDefaultNumber(kSetCompactPages);  // 1: the players past MaxPlayers get a compact page
     HiddenNames hiddenNames;                                // the hide settings: players shown under no name
+    // The site's public address ("set siteurl"), an absolute http or https
+    // URL without its trailing slash; empty when not set or refused: then no
+    // feed, no chat post, no cards and no absolute links are written.
+    std::string siteUrl;
+    std::string cards;  // "set cards": "off" draws no player cards; empty or "on" draws them
 };
 
 // A player's name spelled otherwise than on the player's line before (letter

@@ -43,4 +43,19 @@ int locateFileTarget(FileTransaction& files, const std::string& target, FileTarg
     return 0;
 }
 
+bool takesGzipCopy(const FileTransaction& files, const std::string& target) {
+    return files.precompressing() && !target.ends_with(".png");
+}
+
+bool keepInPlace(FileTransaction& files, const std::string& target) {
+    FileTarget where;
+    if (locateFileTarget(files, target, where) != 0 || !where.exists || where.link) return false;
+    const bool copied = takesGzipCopy(files, target);
+    FileTarget copy;
+    if (copied && (locateFileTarget(files, target + ".gz", copy) != 0 || !copy.exists || copy.link)) return false;
+    files.keep(where.folderKey + where.name);
+    if (copied) files.keep(copy.folderKey + copy.name);
+    return true;
+}
+
 }  // namespace zedo

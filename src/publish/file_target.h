@@ -31,4 +31,14 @@ struct FileTarget {
 // or a socket.
 int locateFileTarget(FileTransaction& files, const std::string& target, FileTarget& where);
 
+// Whether the file `target` gets a gzip copy beside it when the run makes
+// copies: a page or a data file, not a picture (a PNG is compressed already).
+bool takesGzipCopy(const FileTransaction& files, const std::string& target);
+
+// Keeps the file `target`, which a step knows to hold the bytes it would
+// write, as one of the run's files as it is (so that the commit does not take
+// it for a file no longer written): true when it is in its place (with its
+// gzip copy, when it takes one), false when not, and then the step writes it.
+bool keepInPlace(FileTransaction& files, const std::string& target);
+
 }  // namespace zedo

@@ -126,7 +126,7 @@ bool StagedFile::keepIfSame(std::string_view text, int& err) {
     err = 0;
     if (!where_.exists || where_.link || !sameBytes(text, where_.folder, where_.name)) return false;
     unchanged_ = true;
-    if (!files_.precompressing()) return true;
+    if (!takesGzipCopy(files_, target_)) return true;
     // the copy is made from the file in place, which holds the same bytes
     const int fd = ::openat(where_.folder, where_.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -149,7 +149,7 @@ int StagedFile::finish() {
         err = ok ? 0 : errno;
         unchanged_ = ok && where_.exists && !where_.link && sameBytes(fd, st.st_size, where_.folder, where_.name);
         if (ok && !unchanged_) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        if (ok && files_.precompressing()) {
+        if (ok && takesGzipCopy(files_, target_)) {
             err = writeCopy(fd, st.st_size);
             ok = err == 0;
         }

@@ -328,20 +328,6 @@ std::string expandedText(const std::string& text, const std::string& templateNam
     return bytes;
 }
 
-// A file that the list says is in place with these bytes stays the run's
-// file as it is (else the commit would take it for one no longer written);
-// false when it is not there, so that it is written again.
-// With gzip copies, the copy must be there too.
-bool keptAsIs(FileTransaction& files, const std::string& path) {
-    FileTarget where;
-    if (locateFileTarget(files, path, where) != 0 || !where.exists) return false;
-    FileTarget copy;
-    if (files.precompressing() && (locateFileTarget(files, path + ".gz", copy) != 0 || !copy.exists)) return false;
-    files.keep(where.folderKey + where.name);
-    if (files.precompressing()) files.keep(copy.folderKey + copy.name);
-    return true;
-}
-
 // The page of each month of play in matches/, from the matches page's
 // template when it is there: written where its bytes differ from the
 // list's (a month over stays as it is), and noted in `written`.
@@ -367,7 +353,7 @@ void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, 
         const std::string link = matchesPageLink(paths);
         const std::string base = link.substr(0, link.size() - std::min<size_t>(link.size(), 5));
         const auto seen = before.find(base);
-        if (seen == before.end() || seen->second.page != sum || !keptAsIs(out.files, matchesPageFile(paths)))
+        if (seen == before.end() || seen->second.page != sum || !keepInPlace(out.files, matchesPageFile(paths)))
             writePageWith(
                 out.files, matchesPageFile(paths), kPageOpenError, FileKind::kPage, [] {},
                 [&](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
@@ -399,13 +385,13 @@ void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, 
         const auto seen = before.find(base);
         const std::uint64_t input = listSite != 0 ? ofMonth[month].value() : 0;
         if (input != 0 && seen != before.end() && seen->second.input == input &&
-            keptAsIs(out.files, paths.path + page)) {
+            keepInPlace(out.files, paths.path + page)) {
             written += hex(input) + ' ' + hex(seen->second.page) + ' ' + hex(0) + ' ' + base + '\n';
             continue;
         }
         const std::string bytes = expandedText(text, templateName, paths, settings, g, players, cursor);
         const std::uint64_t sum = sumOf(bytes);
-        if (seen == before.end() || seen->second.page != sum || !keptAsIs(out.files, paths.path + page))
+        if (seen == before.end() || seen->second.page != sum || !keepInPlace(out.files, paths.path + page))
             writePageWith(
                 out.files, paths.path + page, kPageOpenError, FileKind::kPage, [] {},
                 [&](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
@@ -456,7 +442,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
             }
             const std::string pageFile = paths.path + matchPageName(m);
             const std::string boardFile = paths.path + matchFileName(m, ".json");
-            if (f.same && !(keptAsIs(out.files, pageFile) && keptAsIs(out.files, boardFile))) {
+            if (f.same && !(keepInPlace(out.files, pageFile) && keepInPlace(out.files, boardFile))) {
                 // not made again, but gone from its place: made the ordinary way
                 writePage(out.files, pageFile, templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
                           players, cursor, [] {});
@@ -465,19 +451,20 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
             }
             inputs[from + k] = f.input;
             const auto seen = before.find(m.fileBase);
-            if (!f.same && (seen == before.end() || seen->second.page != f.pageSum || !keptAsIs(out.files, pageFile)))
+            if (!f.same &&
+                (seen == before.end() || seen->second.page != f.pageSum || !keepInPlace(out.files, pageFile)))
                 writePageWith(
                     out.files, pageFile, kPageOpenError, FileKind::kPage, [] {},
                     [&](std::FILE* file) { std::fwrite(f.page.data(), 1, f.page.size(), file); });
             if (!f.same &&
-                (seen == before.end() || seen->second.board != f.boardSum || !keptAsIs(out.files, boardFile)))
+                (seen == before.end() || seen->second.board != f.boardSum || !keepInPlace(out.files, boardFile)))
                 stageData(out.files, boardFile, f.board);
             written += hex(f.input) + ' ' + hex(f.pageSum) + ' ' + hex(f.boardSum) + ' ' + m.fileBase + '\n';
         }
     }
     cursor.currentMatch = -1;
     writeMonthPages(out, paths, settings, g, players, cursor, before, inputs, written);
-    if (written != listed || !keptAsIs(out.files, paths.path + kMatchListName))
+    if (written != listed || !keepInPlace(out.files, paths.path + kMatchListName))
         stageData(out.files, paths.path + kMatchListName, written);
 }
 

@@ -23,6 +23,7 @@
 #include "site/period_links.h"
 #include "site/player_pages.h"
 #include "site/search_index.h"
+#include "site/share_tags.h"
 #include "site/template.h"
 #include "stats/matches.h"
 #include "tables/awards_table.h"
@@ -227,6 +228,13 @@ constexpr Keyword kKeywords[] = {
     {"TablePlayerTopRivals",
      [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer, false); }, true, false,
      true},
+    // sharing: the feed and the player cards
+    {"MetaFeedLink", [](Expansion& e) { MetaFeedLink(e.out, e.settings); }},
+    {"MetaPlayerCard",
+     [](Expansion& e) {
+         MetaPlayerCard(e.out, e.paths, e.settings, e.g, e.players, e.cursor.curPlayer, e.cursor.currentPeriod);
+     },
+     true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -241,7 +249,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 74> keylist = wordsOf();
+const std::array<const char*, 76> keylist = wordsOf();
 
 namespace {
 

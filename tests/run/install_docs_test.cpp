@@ -69,6 +69,8 @@ protected:
         std::vector<std::string> args = {
             "/usr/bin/env",          "-i",        "PATH=" + path, "ZEDO_SETUP_INCLUDE=" + include,
             "ZEDO_PYTHON=" + python, "/bin/bash", "setup.sh"};
+        // the fonts' folder of a machine with every header, else the same empty folder
+        args.insert(args.begin() + 4, "ZEDO_SETUP_SHARE=" + (include == "/usr/include" ? "/usr/share" : include));
         for (const std::string& g : wordsOf(groups)) args.push_back(g);
         return runUnprivileged(args, dir_.path());
     }
@@ -81,7 +83,8 @@ TEST_F(SetupScript, NamesEveryMissingPackageInTheReadmesLine) {
     const std::string empty = (dir_.path() / "empty").string();
     const std::string all =
         "g++ cmake make pkg-config libxxhash-dev zlib1g-dev libzstd-dev libbz2-dev liblzma-dev nlohmann-json3-dev "
-        "libabsl-dev libgtest-dev libbenchmark-dev python3-jsonschema";
+        "libabsl-dev libcairo2-dev libpng-dev fonts-dejavu-core libgtest-dev libbenchmark-dev libxml2-utils "
+        "python3-jsonschema";
     const ChildRun r = setup("tests", empty, empty, empty + "/python3");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");

@@ -165,7 +165,8 @@ if (hostile) hostile.index = ensurePlayerIndex(hostile, path.join(hostile.dir, "
 // "nostats" is "latin1" with no stats.js and no search-index.js: a site from
 // before the player index.
 const CHARSETS = { latin1: "; charset=ISO-8859-1", utf8: "; charset=utf-8", none: "", nostats: "; charset=ISO-8859-1" };
-const TYPES = { ".css": "text/css", ".js": "text/javascript", ".png": "image/png", ".svg": "image/svg+xml" };
+const TYPES = { ".css": "text/css", ".js": "text/javascript", ".png": "image/png", ".svg": "image/svg+xml",
+  ".atom": "application/atom+xml", ".json": "application/json" };
 const mounts = new Map([...sites, ...(hostile ? [hostile] : [])].map((s) => [s.mount, s.dir]));
 
 function serve(req, res) {
@@ -918,6 +919,62 @@ if (hostile) {
       assert.equal(r.charset, "UTF-8", "the server's charset overrides the meta tag");
       assert.ok(!r.text.includes("Jos\u00e9 M\u00fcller") && r.text.includes("Jos\ufffd M\ufffdller"),
         "served as utf-8, a Latin-1 name shows broken: serve the pages as Latin-1 or without a charset");
+    });
+  });
+}
+
+// The hostile site has its address (set siteurl): its feed and its cards.
+const SITE_URL = "https://stats.example.org/hostile/";
+if (hostile && fs.existsSync(path.join(hostile.dir, "feed.atom"))) {
+  describe("the feed and the player cards", () => {
+    test("the feed opens as Atom with the evening, the names as text", async () => {
+      const { page, problems } = await openPage(urlOf(hostile, "feed.atom"), VIEWPORTS[1]);
+      assert.deepEqual(problems, []);
+      const feed = await page.evaluate(async () => {
+        const text = await (await fetch(location.href)).text();
+        const doc = new DOMParser().parseFromString(text, "application/xml");
+        const atom = "http://www.w3.org/2005/Atom";
+        const entries = [...doc.getElementsByTagNameNS(atom, "entry")];
+        return {
+          error: doc.getElementsByTagName("parsererror").length,
+          root: `${doc.documentElement.namespaceURI} ${doc.documentElement.localName}`,
+          ids: entries.map((e) => e.getElementsByTagNameNS(atom, "id")[0].textContent),
+          content: entries.map((e) => e.getElementsByTagNameNS(atom, "content")[0].textContent).join(""),
+        };
+      });
+      await page.close();
+      assert.equal(feed.error, 0);
+      assert.equal(feed.root, "http://www.w3.org/2005/Atom feed");
+      assert.deepEqual(feed.ids, ["tag:stats.example.org,1998-10-05:/hostile/day-19981005"]);
+      // the content is HTML: a name in it is escaped once more, never markup
+      const html = feed.content;
+      assert.ok(html.includes("&lt;script&gt;alert(1)") || html.includes("&lt;img src=x"), html.slice(0, 300));
+      assert.ok(!html.includes("<script"), "no script in the feed's content");
+    });
+
+    test("every player page shows its card and signature at their sizes, and stays accessible", async () => {
+      for (const file of hostile.players.slice(0, 3)) {
+        const { page, problems } = await openPage(urlOf(hostile, "players/" + file), VIEWPORTS[0]);
+        assert.deepEqual(problems, [], file);
+        const image = await page.evaluate(() => document.querySelector('meta[property="og:image"]').content);
+        assert.ok(image.startsWith(SITE_URL), image);
+        assert.deepEqual(await axeViolations(page), [], file);
+        await page.close();
+        for (const [picture, size] of [
+          [image.slice(SITE_URL.length), [1200, 630]],
+          [image.slice(SITE_URL.length).replace(/-card\.png$/, "-sig.png"), [468, 60]],
+        ]) {
+          const shown = await openPage(urlOf(hostile, picture), VIEWPORTS[1]);
+          assert.deepEqual(shown.problems, [], picture);
+          const natural = await shown.page.evaluate(async () => {
+            const img = document.querySelector("img");
+            await img.decode();
+            return [img.naturalWidth, img.naturalHeight];
+          });
+          assert.deepEqual(natural, size, picture);
+          await shown.page.close();
+        }
+      }
     });
   });
 }

@@ -1,0 +1,59 @@
+// The feed, the chat post and the player cards of a site.
+#include "site/sharing_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "base/diag.h"
+#include "cards/player_cards.h"
+#include "publish/staged_file.h"
+#include "site/discord_post.h"
+#include "site/feed_atom.h"
+#include "site/share_links.h"
+#include "stats/day_results.h"
+
+namespace zedo {
+
+namespace {
+
+void writeDataFile(FileTransaction& files, const std::string& target, const std::string& text) {
+    StagedFile file(files);
+    int err = file.check(target);
+    if (err == 0) {
+        if (file.replacesLink())
+            diagnoseFile(target, "a symbolic link; replaced by the new file, what it points to is left alone");
+        err = file.open();
+    }
+    if (err == 0 && std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) err = EIO;
+    if (err == 0) err = file.finish();
+    if (err != 0) {
+        diagnoseFile(target, "cannot write", err);
+        throw Fatal{1};
+    }
+    file.stage(target, "", FileKind::kDataFile);
+}
+
+}  // namespace
+
+void SharingFiles(PageOutput& out, const pathSet& paths, const Settings& settings, const glblInfo& g,
+                  const PlayerList& players, const PageCursor& cursor) {
+    if (cursor.currentPeriod >= 0) return;
+    if (settings.siteUrl.empty()) {
+        // Said only when asked for: a site that never wanted them runs
+        // from cron, which mails whatever a run prints.
+        if (settings.cards == "on")
+            diagnose("set cards on, but " + paths.cfgFile +
+                     " has no set siteurl: the player cards, the feed (feed.atom) and the chat post (discord.json) "
+                     "are not written (set siteurl https://HOST/PATH, the site's public address)");
+        return;
+    }
+    const std::vector<DayResult> days = lastDaysOfPlay(g, settings, kFeedDays);
+    writeDataFile(out.files, paths.path + std::string(kFeedFile), feedAtom(paths, settings, g, days));
+    if (!days.empty())
+        writeDataFile(out.files, paths.path + std::string(kChatPostFile),
+                      discordPost(paths, settings, g, days.front()));
+    if (cardsWanted(settings)) PlayerCards(out.files, paths, settings, g, players, out.threads);
+}
+
+}  // namespace zedo
