@@ -57,6 +57,9 @@ using DmgCounts = std::array<int, kDmgSlots>;
 
 struct plyrInfo;
 struct Ratings;  // the skill ratings (stats/rating.h)
+struct MapBoards;     // the maps' boards (stats/map_stats.h)
+struct WeaponBoards;  // the weapons' boards (stats/weapon_stats.h)
+struct PlayHistory;   // the days of play (stats/history_days.h)
 
 // A period of play set in zo.cfg: the last `days` days of the log, made into
 // a site of its own in the folder `name` below the output folder.
@@ -223,6 +226,11 @@ struct glblInfo {
     std::vector<PeriodOfPlay> periods;            // the periods of the settings with their frag lines (findPeriods)
     std::vector<SpellingChange> spellingChanges;  // each player's in line order; only with periods
     std::vector<std::string> spellingTexts;       // every spelling of spellingChanges, once
+    // The boards of the maps and weapons and the days of play, made only for
+    // a site that shows them (their pages' templates are there).
+    std::shared_ptr<const MapBoards> mapBoards;
+    std::shared_ptr<const WeaponBoards> weaponBoards;
+    std::shared_ptr<const PlayHistory> history;
 };
 
 // The page being written, as the page writers hand it to the keywords and
@@ -232,6 +240,8 @@ struct PageCursor {
     // on the pages after the player pages, the last one's.
     int curPlayer = 0;
     int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
+    int curMap = -1;         // the map of the map page being written, -1: none
+    int curWeapon = -1;      // the weapon of the weapon page being written, -1: none
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per
