@@ -43,8 +43,11 @@ TEST(Matches, CutWhereTheMapChangesOrTheServerStandsIdle) {
          {0, 2},
          {0, 0}},
         {"the last map of one evening goes on the next evening",
-         {{1, 0, 1, kEvening - 100}, {0, 0, 1, kEvening}, {0, 1, 0, kEvening + 900},
-          {0, 1, 0, kDay + kEvening}, {2, 0, 1, kDay + kEvening + 900}},
+         {{1, 0, 1, kEvening - 100},
+          {0, 0, 1, kEvening},
+          {0, 1, 0, kEvening + 900},
+          {0, 1, 0, kDay + kEvening},
+          {2, 0, 1, kDay + kEvening + 900}},
          {0, 1, 3, 4},
          {0, 1, 1, 2}},
     };
@@ -71,7 +74,7 @@ TEST(Matches, ScoreboardAndRecords) {
     // P0 kills P1 three times in 4 seconds (a multi-kill of 3 at 2 seconds
     // apart), P1 kills himself, P2 kills P0 without a weapon and with weapon 2.
     const std::vector<Line> lines = {
-        {0, 0, 1, 100, 3, 0}, {0, 0, 1, 102, 3, 0}, {0, 0, 1, 104, 5, 0}, {0, 1, 1, 110},
+        {0, 0, 1, 100, 3, 0},     {0, 0, 1, 102, 3, 0}, {0, 0, 1, 104, 5, 0}, {0, 1, 1, 110},
         {0, 2, 0, 120, kNone, 0}, {0, 2, 0, 130, 2, 0}, {0, 1, 2, 140, 1, 0}, {0, 1, 2, 141, 1, 0},
     };
     glblInfo g = logOf(lines);

@@ -340,7 +340,9 @@ TEST(PeriodSites, LinksResolveOnDisk) {
         EXPECT_EQ(hrefs.size(), kPeriods.size() + 1);
         for (const std::string& href : hrefs) EXPECT_TRUE(fs::exists(resolved(href))) << href;
         ASSERT_FALSE(current.empty());
-        const bool playerPage = file.find("players/") != std::string::npos;
+        // a page in a folder below the site links the sites' main pages
+        const bool playerPage = file.find("players/") != std::string::npos || file.find("maps/") != std::string::npos ||
+                                file.find("weapons/") != std::string::npos;
         const fs::path site = playerPage ? page.parent_path().parent_path() : page.parent_path();
         EXPECT_EQ(resolved(current),
                   playerPage ? (site / "My Stats.html").lexically_normal() : page.lexically_normal());

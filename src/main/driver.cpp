@@ -145,6 +145,7 @@ void statisticsAndPages(
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
+    boardStatistics(paths, settings, g, players);
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -156,6 +157,9 @@ void statisticsAndPages(
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
+    MapPages(out, paths, settings, g, players, cursor);
+    WeaponPages(out, paths, settings, g, players, cursor);
+    HistoryPage(out, paths, settings, g, players, cursor);
     StatsDataFiles(out, paths, settings, g, players, cursor);
 }
 
@@ -273,6 +277,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     std::unique_ptr<SiteLock> lock;
     auto site = [&] {
         std::vector<std::string> folders;
+        makeBoardFolders(paths);  // the maps' and weapons' folders, opened with the others
         takeSite(paths, settings, files, lock, folders);
     };
     // With an archive the site is taken first: the lock covers the archive

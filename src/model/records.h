@@ -56,7 +56,7 @@ using WeapCounts = std::array<int, kWeapSlots>;
 using DmgCounts = std::array<int, kDmgSlots>;
 
 struct plyrInfo;
-struct Ratings;  // the skill ratings (stats/rating.h)
+struct Ratings;       // the skill ratings (stats/rating.h)
 struct MapBoards;     // the maps' boards (stats/map_stats.h)
 struct WeaponBoards;  // the weapons' boards (stats/weapon_stats.h)
 struct PlayHistory;   // the days of play (stats/history_days.h)

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/diag.h"
 #include "model/vocabulary.h"
@@ -19,7 +21,14 @@
 #include "site/rating_json.h"
 #include "site/stats_json.h"
 #include "site/template.h"
+#include "stats/history_days.h"
+#include "stats/map_stats.h"
+#include "stats/matches.h"
+#include "stats/weapon_stats.h"
+#include "tables/history_tables.h"
+#include "tables/map_tables.h"
 #include "tables/rating_tables.h"
+#include "tables/weapon_tables.h"
 
 namespace zedo {
 
@@ -149,6 +158,56 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
         history.write("\n");
         history.stage();
     }
+}
+
+bool siteHasPage(const std::string& templateName) {
+    struct stat st {};
+    return ::stat(templateName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g, const PlayerList& players) {
+    const bool maps = siteHasPage(mapTemplate(paths));
+    const bool weapons = siteHasPage(weaponTemplate(paths));
+    const bool history = siteHasPage(historyTemplate(paths));
+    if (!maps && !weapons && !history) return;
+    std::vector<int> starts;
+    for (const Match& m : cutMatches(g, settings)) starts.push_back(m.firstLine);
+    if (maps) g.mapBoards = std::make_shared<const MapBoards>(computeMapBoards(g, starts));
+    if (weapons)
+        g.weaponBoards = std::make_shared<const WeaponBoards>(computeWeaponBoards(g, settings, players, starts));
+    if (history) g.history = std::make_shared<const PlayHistory>(computeHistory(g, settings, starts));
+}
+
+void MapPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+              PageCursor& cursor) {
+    if (!g.mapBoards || !siteHasPage(mapTemplate(paths))) return;
+    std::printf("        Generating Map Pages...\n");
+    const std::string head = mapTemplate(paths);
+    for (const MapBoard& b : g.mapBoards->maps) {
+        if (b.incidents == 0) continue;
+        writePage(out.files, paths.path + g.mapBoards->pages[static_cast<size_t>(b.map)], head, kPageOpenError,
+                  FileKind::kPage, paths, settings, g, players, cursor, [&] { cursor.curMap = b.map; });
+    }
+    cursor.curMap = -1;
+}
+
+void WeaponPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor) {
+    if (!g.weaponBoards || !siteHasPage(weaponTemplate(paths))) return;
+    std::printf("        Generating Weapon Pages...\n");
+    const std::string head = weaponTemplate(paths);
+    for (int w = 0; w < kWeapSlots; ++w)
+        writePage(out.files, paths.path + weaponPageName(w), head, kPageOpenError, FileKind::kPage, paths, settings, g,
+                  players, cursor, [&] { cursor.curWeapon = w; });
+    cursor.curWeapon = -1;
+}
+
+void HistoryPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor) {
+    if (!g.history || !siteHasPage(historyTemplate(paths))) return;
+    std::printf("        Generating History Page...\n");
+    writePage(out.files, paths.path + kHistoryPage, historyTemplate(paths), kPageOpenError, FileKind::kPage, paths,
+              settings, g, players, cursor, [] {});
 }
 
 }  // namespace zedo

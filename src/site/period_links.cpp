@@ -3,6 +3,7 @@
 
 #include "base/percent_encoding.h"
 #include "model/vocabulary.h"
+#include "tables/history_tables.h"
 #include "tables/rating_tables.h"
 
 namespace zedo {
@@ -12,6 +13,7 @@ std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPerio
     std::string link = currentPeriod >= 0 ? "../" : "";
     if (site >= 0) link += g.periods[static_cast<size_t>(site)].name + "/";
     if (page == kRatingPage) return link + ratingPageLink(paths);
+    if (page == kHistoryPageNo) return link + kHistoryPage;
     return link + paths.pageLink[static_cast<size_t>(target)];
 }
 

@@ -62,8 +62,8 @@ inline void raiseRecord(FeatRecord& rec, int player, int figure, const fragLine&
 
 // The frag lines of a run that its statistics read.
 inline int countedLines(const glblInfo& g) {
-    const int n = g.fragLineCount < static_cast<int>(g.fragLines.size()) ? g.fragLineCount
-                                                                          : static_cast<int>(g.fragLines.size());
+    const int n =
+        g.fragLineCount < static_cast<int>(g.fragLines.size()) ? g.fragLineCount : static_cast<int>(g.fragLines.size());
     return n > 0 ? n : 0;
 }
 

@@ -18,7 +18,8 @@ namespace {
 // is looked up in the map's index once a match.
 class MatchSlots {
 public:
-    explicit MatchSlots(size_t players) : match_(players, -1), slot_(players, 0), spree_(players, 0), kills_(players, 0) {}
+    explicit MatchSlots(size_t players)
+        : match_(players, -1), slot_(players, 0), spree_(players, 0), kills_(players, 0) {}
 
     // The slot of player `p` in `board` during match `m`; a player new to
     // the match starts a new life.
@@ -61,7 +62,7 @@ MapBoards computeMapBoards(const glblInfo& g, const std::vector<int>& matchStart
     const int lines = countedLines(g);
     const fragLine* const line = g.fragLines.data();
     MatchSlots slots(g.plNames.size() > static_cast<size_t>(g.plCount) ? g.plNames.size()
-                                                                        : static_cast<size_t>(g.plCount));
+                                                                       : static_cast<size_t>(g.plCount));
     for (size_t k = 0; k < matchStarts.size(); ++k) {
         const int from = matchStarts[k];
         const int end = k + 1 < matchStarts.size() ? matchStarts[k + 1] : lines;

@@ -22,9 +22,9 @@ constexpr size_t kSafeNameMax = 64;
 // What one player of the match under way carries from line to line.
 struct Life {
     int spree = 0;
-    int run = 0;                  // kills in the multi-kill run under way
-    std::int64_t runStart = 0;    // seconds of its first kill
-    std::int64_t lastKill = 0;    // seconds of its last kill
+    int run = 0;                // kills in the multi-kill run under way
+    std::int64_t runStart = 0;  // seconds of its first kill
+    std::int64_t lastKill = 0;  // seconds of its last kill
     std::array<int, kWeapSlots> weapFrags{};
 };
 
@@ -110,7 +110,8 @@ private:
         } else {
             ++killer.frags;
             ++victim.deaths;
-            if (isWeapon(line.killerWeap)) ++lives_[static_cast<size_t>(k)].weapFrags[static_cast<size_t>(line.killerWeap)];
+            if (isWeapon(line.killerWeap))
+                ++lives_[static_cast<size_t>(k)].weapFrags[static_cast<size_t>(line.killerWeap)];
             if (isKill(line)) kill(m, k);
         }
         Life& dead = lives_[static_cast<size_t>(v)];
@@ -184,8 +185,8 @@ std::string safeMapName(const std::string& name) {
     std::string safe;
     for (const char c : name) {
         if (safe.size() == kSafeNameMax) break;
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_';
+        const bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         safe.push_back(keep ? c : '_');
     }
     return safe.empty() ? std::string("map") : safe;
@@ -202,8 +203,10 @@ std::string matchFileName(const Match& m, const char* ext) {
     const std::string iso = isoStampText(m.startDate, m.startTime);
     std::string name = "matches/";
     for (const char c : iso) {
-        if (c >= '0' && c <= '9') name.push_back(c);
-        else if (c == 'T') name.push_back('-');
+        if (c >= '0' && c <= '9')
+            name.push_back(c);
+        else if (c == 'T')
+            name.push_back('-');
     }
     name += '-';
     name += safeMapName(m.mapName);

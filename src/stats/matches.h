@@ -18,14 +18,14 @@ inline constexpr int kMatchGapSeconds = 30 * 60;
 
 // One player's line of a match's scoreboard.
 struct MatchPlayer {
-    int player = -1;      // player number
-    int frags = 0;        // kills of other players (with or without a weapon)
-    int deaths = 0;       // killed by another player
-    int suis = 0;         // suicides
-    int bestSpree = 0;    // the most kills (with a weapon on both sides) in one life of the match
-    int bestMulti = 0;    // the most kills in one multi-kill run (0: none of 2 or more)
+    int player = -1;          // player number
+    int frags = 0;            // kills of other players (with or without a weapon)
+    int deaths = 0;           // killed by another player
+    int suis = 0;             // suicides
+    int bestSpree = 0;        // the most kills (with a weapon on both sides) in one life of the match
+    int bestMulti = 0;        // the most kills in one multi-kill run (0: none of 2 or more)
     bool firstBlood = false;  // made the match's first kill
-    int mainWeapon = -1;  // the weapon (0..9) of the most frags, the lowest number among equals; -1: none
+    int mainWeapon = -1;      // the weapon (0..9) of the most frags, the lowest number among equals; -1: none
     int net() const { return frags - deaths - suis; }
     int score() const { return frags - suis; }  // the game's own score: a frag +1, a suicide -1
 };
@@ -41,22 +41,22 @@ struct MatchFeat {
 // One match: a run of consecutive frag lines on one map with no gap of more
 // than kMatchGapSeconds between two of them.
 struct Match {
-    int map = 0;              // map number (glblInfo::mapNames)
-    std::string mapName;      // the map's name as the log wrote it
-    int period = 0;           // the map period it was cut from
-    int firstLine = 0;        // its first frag line (glblInfo::fragLines)
-    int incidents = 0;        // its frag lines
-    int32_t startDate = 0;    // the stamps of its first and last frag lines
+    int map = 0;            // map number (glblInfo::mapNames)
+    std::string mapName;    // the map's name as the log wrote it
+    int period = 0;         // the map period it was cut from
+    int firstLine = 0;      // its first frag line (glblInfo::fragLines)
+    int incidents = 0;      // its frag lines
+    int32_t startDate = 0;  // the stamps of its first and last frag lines
     int32_t startTime = 0;
     int32_t endDate = 0;
     int32_t endTime = 0;
-    int clash = 0;            // earlier matches whose page would have had the same name
+    int clash = 0;  // earlier matches whose page would have had the same name
     // The scoreboard, best first: the higher score, then fewer deaths, then
     // the one who appeared first in the match.
     std::vector<MatchPlayer> players;
-    MatchFeat longestSpree;   // the most kills in one life (the first to reach it among equals)
-    MatchFeat fastestMulti;   // the largest multi-kill, and the quickest among equal ones
-    int seconds() const;      // from its first incident to its last (0 when the clock stepped back)
+    MatchFeat longestSpree;  // the most kills in one life (the first to reach it among equals)
+    MatchFeat fastestMulti;  // the largest multi-kill, and the quickest among equal ones
+    int seconds() const;     // from its first incident to its last (0 when the clock stepped back)
 };
 
 // The matches of `g`'s map periods (mapChangeIdx set), in log order. The

@@ -22,8 +22,8 @@ struct WeaponPlayer {
 
 struct WeaponBoard {
     int weapon = 0;
-    int frags = 0;   // frags with it (glblInfo::fragsPerWeap)
-    int deaths = 0;  // deaths of players holding it (glblInfo::deathsPerWeap)
+    int frags = 0;                      // frags with it (glblInfo::fragsPerWeap)
+    int deaths = 0;                     // deaths of players holding it (glblInfo::deathsPerWeap)
     std::vector<WeaponPlayer> players;  // most frags first, then the lower player number
     FeatRecord matchKills;              // the most kills with it in one match
     FeatRecord dayKills;                // the most kills with it in one day of play

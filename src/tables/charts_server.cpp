@@ -141,8 +141,8 @@ void ChartDays(std::FILE* out, const glblInfo& g, const Settings& settings) {
 void ChartHours(std::FILE* out, const glblInfo& g, const Settings& settings) {
     const ServerActivity a = serverActivity(g, settings);
     if (a.incidents == 0) return;
-    chartHourCounts(out, a.hours, "hours", "Incidents by hour of the day", "Incidents by the hour of the server's clock",
-                    false);
+    chartHourCounts(out, a.hours, "hours", "Incidents by hour of the day",
+                    "Incidents by the hour of the server's clock", false);
 }
 
 void chartHourCounts(std::FILE* out, const std::array<int, 24>& hours, const char* kind, const std::string& title,

@@ -7,9 +7,11 @@
 
 #include "base/dates.h"
 #include "base/strings.h"
+#include "model/vocabulary.h"
 #include "stats/history_days.h"
 #include "tables/charts_svg.h"
 #include "tables/feat_names.h"
+#include "tables/page_names.h"
 
 namespace zedo {
 
@@ -40,19 +42,22 @@ std::string topCell(const pathSet& paths, const glblInfo& g, const PlayDay& d, b
 // One row: `label` in the first cell (with `anchor` when not empty).
 void row(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayDay& d, const std::string& anchor,
          const std::string& label, const char* cls) {
-    const std::string spree = d.bestSpree.player >= 0 && static_cast<size_t>(d.bestSpree.player) < g.plNames.size()
-                                  ? featPlayerNameHtml(paths, g, d.bestSpree.player) + "&nbsp;" +
-                                        std::to_string(d.bestSpree.figure)
-                                  : "";
+    const std::string spree =
+        d.bestSpree.player >= 0 && static_cast<size_t>(d.bestSpree.player) < g.plNames.size()
+            ? featPlayerNameHtml(paths, g, d.bestSpree.player) + "&nbsp;" + std::to_string(d.bestSpree.figure)
+            : "";
     std::fprintf(out, "  <tr class=%s%s%s%s><th scope=row nowrap>%s</th><td align=right>%zu</td>", cls,
                  anchor.empty() ? "" : " id=\"", anchor.c_str(), anchor.empty() ? "" : "\"", label.c_str(),
                  d.players.size());
-    std::fprintf(out, "<td align=right>%d</td><td align=right>%d</td><td>%s</td><td>%s</td><td>%s</td></tr>\n",
-                 d.frags, d.matches, topCell(paths, g, d, false).c_str(), topCell(paths, g, d, true).c_str(),
-                 spree.c_str());
+    std::fprintf(out, "<td align=right>%d</td><td align=right>%d</td><td>%s</td><td>%s</td><td>%s</td></tr>\n", d.frags,
+                 d.matches, topCell(paths, g, d, false).c_str(), topCell(paths, g, d, true).c_str(), spree.c_str());
 }
 
 }  // namespace
+
+std::string historyTemplate(const pathSet& paths) {
+    return namedLikeMain(paths.pageHead[kPageMain], "History", "Head.html");
+}
 
 std::string historyDayAnchor(int64_t day) { return "day-" + compactDay(day); }
 

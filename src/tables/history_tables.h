@@ -14,8 +14,12 @@
 
 namespace zedo {
 
-// The history page's file, beside the main page.
+// The history page's file and link, beside the main page; its template,
+// named from the main page's ("headers/ZedoStatsHistoryHead.html"); the
+// page number it is expanded as (after those of pagelist and the rating's).
 inline constexpr const char* kHistoryPage = "history.html";
+std::string historyTemplate(const pathSet& paths);
+inline constexpr int kHistoryPageNo = kPages + 1;
 
 // The anchor of a day (days since 1970-01-01): "day-YYYYMMDD".
 std::string historyDayAnchor(int64_t day);

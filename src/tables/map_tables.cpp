@@ -8,9 +8,11 @@
 
 #include "base/dates.h"
 #include "base/strings.h"
+#include "model/vocabulary.h"
 #include "stats/map_stats.h"
 #include "tables/charts_server.h"
 #include "tables/feat_names.h"
+#include "tables/page_names.h"
 
 namespace zedo {
 
@@ -23,7 +25,7 @@ const MapBoard* boardOf(const glblInfo& g, int map) {
 
 std::string mapNameText(const glblInfo& g, int map) {
     return map >= 0 && static_cast<size_t>(map) < g.mapNames.size() ? htmlEscape(g.mapNames[static_cast<size_t>(map)])
-                                                                     : std::string();
+                                                                    : std::string();
 }
 
 // A record's row: its title, player, figure and time; nothing when nobody
@@ -36,6 +38,8 @@ bool recordRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const ch
 }
 
 }  // namespace
+
+std::string mapTemplate(const pathSet& paths) { return namedLikeMain(paths.pageHead[kPageMain], "Map", "Head.html"); }
 
 void TableMapList(std::FILE* out, const glblInfo& g) {
     if (!g.mapBoards) return;

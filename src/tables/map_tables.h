@@ -1,8 +1,7 @@
 // The tables of the maps (g.mapBoards): the list of every map for the main
 // page, and the map page's summary, players, records and chart of play by
 // hour. Each writes nothing when the run has no boards or `map` names no
-// map. The links of the map page's tables are relative to the maps'
-// folder (the page writer hands them the paths of that folder).
+// map.
 #pragma once
 
 #include <cstdio>
@@ -11,6 +10,12 @@
 #include "model/records.h"
 
 namespace zedo {
+
+// The template of the map pages, named from the main page's
+// ("headers/ZedoStatsMapHead.html"). The pages sit in the folder "maps/"
+// below the site; their template sets the base of its links to the site's
+// folder, so the tables write links as the main page does.
+std::string mapTemplate(const pathSet& paths);
 
 // The rows of the players' table on a map page: the top players by frags.
 // Every player of the map is in the statistics data.

@@ -10,6 +10,7 @@
 #include "stats/weapon_stats.h"
 #include "tables/charts_svg.h"
 #include "tables/feat_names.h"
+#include "tables/page_names.h"
 
 namespace zedo {
 
@@ -24,13 +25,17 @@ bool recordRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const ch
     if (r.player < 0 || static_cast<size_t>(r.player) >= g.plNames.size()) return false;
     const std::string map =
         r.map >= 0 && static_cast<size_t>(r.map) < g.mapNames.size() ? g.mapNames[static_cast<size_t>(r.map)] : "";
-    std::fprintf(out, "  <tr><td>%s</td><td>%s</td><td align=right>%d</td><td>%s</td><td nowrap>%s</td></tr>\n",
-                 title, featPlayerNameHtml(paths, g, r.player).c_str(), r.figure, htmlEscape(map).c_str(),
+    std::fprintf(out, "  <tr><td>%s</td><td>%s</td><td align=right>%d</td><td>%s</td><td nowrap>%s</td></tr>\n", title,
+                 featPlayerNameHtml(paths, g, r.player).c_str(), r.figure, htmlEscape(map).c_str(),
                  featStampText(r.date, r.time).c_str());
     return true;
 }
 
 }  // namespace
+
+std::string weaponTemplate(const pathSet& paths) {
+    return namedLikeMain(paths.pageHead[kPageMain], "Weapon", "Head.html");
+}
 
 void TableWeaponList(std::FILE* out, const pathSet& paths, const glblInfo& g) {
     if (!g.weaponBoards) return;

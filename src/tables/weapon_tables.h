@@ -1,15 +1,21 @@
 // The tables of the weapons (g.weaponBoards): the list of the weapons for
 // the main page, and the weapon page's summary, leaderboard and records.
 // Each writes nothing when the run has no boards or `weapon` is no weapon
-// with a slot (0..9). The links of the weapon page's tables are relative to
-// the weapons' folder (the page writer hands them the paths of that folder).
+// with a slot (0..9).
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "model/records.h"
 
 namespace zedo {
+
+// The template of the weapon pages, named from the main page's
+// ("headers/ZedoStatsWeaponHead.html"). The pages sit in the folder
+// "weapons/" below the site; their template sets the base of its links to
+// the site's folder.
+std::string weaponTemplate(const pathSet& paths);
 
 // The rows of a weapon's leaderboard table; the players after them follow
 // in a compact numbered list, so that every player is on the page.

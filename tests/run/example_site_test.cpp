@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -161,7 +162,7 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     EXPECT_EQ(console.find("Step 4-Err"), std::string::npos) << "a template line was not understood:\n" << console;
 
     std::map<fs::path, Page> pages;
-    for (const char* folder : {".", "players"})
+    for (const char* folder : {".", "players", "maps", "weapons"})
         for (const auto& e : fs::directory_iterator(folder))
             if (e.path().extension() == ".html") {
                 const fs::path file = fs::canonical(e.path());
@@ -175,7 +176,14 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     ASSERT_FALSE(counts.empty()) << console;
     const size_t playerPages = std::stoul(counts[1].str());
     EXPECT_GT(playerPages, 0u);
-    EXPECT_EQ(pages.size(), 7 + playerPages);  // the main page, five lists and matrices, the rating
+    const auto filesIn = [](const char* folder) {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+    };
+    const size_t mapPages = filesIn("maps");
+    EXPECT_GT(mapPages, 0u);
+    EXPECT_EQ(filesIn("weapons"), 10u);
+    // the main page, five lists and matrices, the rating, the history; the maps and weapons
+    EXPECT_EQ(pages.size(), 8 + playerPages + mapPages + 10);
 
     size_t checked = 0;
     for (const auto& [file, page] : pages) {
@@ -217,7 +225,7 @@ TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
             EXPECT_TRUE(known) << e.path().filename() << ": " << line;
         }
     }
-    EXPECT_EQ(templates, 8);
+    EXPECT_EQ(templates, 11);
     for (const char* k : zedo::keylist) {
         if (std::string(k) != "BackGROUND") {
             EXPECT_TRUE(used.count(k)) << k << " is used by no template";
