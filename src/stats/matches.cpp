@@ -220,4 +220,32 @@ std::string matchFileName(const Match& m, const char* ext) {
 
 std::string matchPageName(const Match& m) { return matchFileName(m, ".html"); }
 
+std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings) {
+    auto index = std::make_shared<MatchIndex>();
+    index->list = cutMatches(g, settings);
+    const std::vector<Match>& list = index->list;
+    index->days.reserve(list.size());
+    for (const Match& m : list) index->days.push_back(dayOfStamp(m.startDate, m.startTime, settings.dayStartsAt));
+    // each player's last matches, walked from the newest
+    const size_t players = static_cast<size_t>(std::max(g.plCount, 0));
+    std::vector<std::vector<int>> last(players);
+    for (size_t i = list.size(); i-- > 0;)
+        for (const MatchPlayer& mp : list[i].players)
+            if (last[static_cast<size_t>(mp.player)].size() < static_cast<size_t>(kRecentMatches))
+                last[static_cast<size_t>(mp.player)].push_back(static_cast<int>(i));
+    index->recentStart.reserve(players + 1);
+    for (const std::vector<int>& l : last) {
+        index->recentStart.push_back(static_cast<int>(index->recent.size()));
+        index->recent.insert(index->recent.end(), l.begin(), l.end());
+    }
+    index->recentStart.push_back(static_cast<int>(index->recent.size()));
+    return index;
+}
+
+int matchPlace(const Match& m, int player) {
+    for (size_t i = 0; i < m.players.size(); ++i)
+        if (m.players[i].player == player) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 }  // namespace zedo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,26 @@ std::string matchPageName(const Match& m);
 
 // The same name with `ext` (".json" for its scoreboard file) for ".html".
 std::string matchFileName(const Match& m, const char* ext);
+
+// The matches a player page lists: the player's last ones.
+inline constexpr int kRecentMatches = 20;
+
+// The run's matches with what the pages look up in them.
+struct MatchIndex {
+    std::vector<Match> list;         // in log order
+    std::vector<std::int64_t> days;  // the day of play of each match's start (dayOfStamp)
+    // Each player's last kRecentMatches matches, the newest first: the
+    // positions in `list` from recent[recentStart[p]] to
+    // recent[recentStart[p + 1]] - 1 for player number p.
+    std::vector<int> recent;
+    std::vector<int> recentStart;
+};
+
+// The matches of `g` (cutMatches) with their days and the players' last ones.
+std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings);
+
+// The place (1 = the top of the scoreboard) of player number `player` in
+// match `m`; 0 when the player did not play it.
+int matchPlace(const Match& m, int player);
 
 }  // namespace zedo
