@@ -16,7 +16,11 @@
 #include "base/json_text.h"
 #include "model/vocabulary.h"
 #include "site/rating_json.h"
+#include "stats/history_days.h"
+#include "stats/map_stats.h"
+#include "stats/weapon_stats.h"
 #include "tables/feat_names.h"
+#include "tables/history_tables.h"
 
 namespace zedo {
 
@@ -331,6 +335,112 @@ Json awardsPart(const pathSet& paths, const glblInfo& g) {
     return list;
 }
 
+// A feat of a board: who, the figure, the map and the stamp of the kill that
+// first reached it; null when nobody holds it.
+Json boardRecord(const pathSet& paths, const glblInfo& g, const FeatRecord& r) {
+    if (r.player < 0 || static_cast<size_t>(r.player) >= g.plNames.size()) return Json(nullptr);
+    Json j;
+    j["player"] = text(nameOf(g, r.player));
+    j["page"] = linkOrNull(paths, g, r.player);
+    j["figure"] = r.figure;
+    j["map"] = r.map >= 0 && static_cast<size_t>(r.map) < g.mapNames.size() ? text(g.mapNames[static_cast<size_t>(r.map)])
+                                                                            : Json(nullptr);
+    j["time"] = isoStampText(r.date, r.time);
+    return j;
+}
+
+// The maps with play, by map number, each with every player who played it.
+Json mapsPart(const pathSet& paths, const glblInfo& g) {
+    Json list = Json::array();
+    for (const MapBoard& b : g.mapBoards->maps) {
+        if (b.incidents == 0) continue;
+        Json j;
+        j["name"] = text(g.mapNames[static_cast<size_t>(b.map)]);
+        j["page"] = g.mapBoards->pages[static_cast<size_t>(b.map)];
+        j["matches"] = b.matches;
+        j["seconds"] = b.seconds;
+        j["incidents"] = b.incidents;
+        j["frags"] = b.frags;
+        j["suicides"] = b.suis;
+        Json players = Json::array();
+        for (const MapPlayer& p : b.players)
+            players.push_back({{"name", text(nameOf(g, p.player))},
+                               {"page", linkOrNull(paths, g, p.player)},
+                               {"frags", p.frags},
+                               {"deaths", p.deaths},
+                               {"suicides", p.suis},
+                               {"net", p.net()},
+                               {"best_spree", p.bestSpree}});
+        j["players"] = players;
+        j["best_spree"] = boardRecord(paths, g, b.bestSpree);
+        j["most_kills_match"] = boardRecord(paths, g, b.matchKills);
+        list.push_back(j);
+    }
+    return list;
+}
+
+// The ten weapons, each with every player who scored with it.
+Json weaponsPart(const pathSet& paths, const glblInfo& g) {
+    Json list = Json::array();
+    for (const WeaponBoard& b : g.weaponBoards->weapons) {
+        Json j;
+        j["name"] = weaplist[static_cast<size_t>(b.weapon)];
+        j["page"] = weaponPageName(b.weapon);
+        j["frags"] = b.frags;
+        j["deaths"] = b.deaths;
+        Json players = Json::array();
+        for (const WeaponPlayer& p : b.players)
+            players.push_back({{"name", text(nameOf(g, p.player))},
+                               {"page", linkOrNull(paths, g, p.player)},
+                               {"frags", p.frags},
+                               {"share", p.fragSum > 0 ? rounded(100.0 * p.frags / p.fragSum, 1) : 0.0}});
+        j["players"] = players;
+        j["most_kills_match"] = boardRecord(paths, g, b.matchKills);
+        j["most_kills_day"] = boardRecord(paths, g, b.dayKills);
+        list.push_back(j);
+    }
+    return list;
+}
+
+Json topPart(const pathSet& paths, const glblInfo& g, const PlayDay& d, bool byNet) {
+    Json list = Json::array();
+    for (const DayPlayer& p : topPlayers(d, byNet, 3))
+        list.push_back({{"name", text(nameOf(g, p.player))},
+                        {"page", linkOrNull(paths, g, p.player)},
+                        {byNet ? "net" : "frags", byNet ? p.net() : p.frags}});
+    return list;
+}
+
+// Every day of play, earliest first.
+Json daysPart(const pathSet& paths, const glblInfo& g) {
+    Json list = Json::array();
+    for (const PlayDay& d : g.history->days) {
+        Json j;
+        j["day"] = dayText(d.day);
+        j["page"] = std::string(kHistoryPage) + "#" + historyDayAnchor(d.day);
+        j["players"] = d.players.size();
+        j["incidents"] = d.incidents;
+        j["frags"] = d.frags;
+        j["suicides"] = d.suis;
+        j["matches"] = d.matches;
+        j["top_frags"] = topPart(paths, g, d, false);
+        j["top_net"] = topPart(paths, g, d, true);
+        j["best_spree"] = boardRecord(paths, g, d.bestSpree);
+        list.push_back(j);
+    }
+    return list;
+}
+
+// The maps, weapons and days, each when the site has their pages; "" for a
+// site that has none.
+std::string boardsPart(const pathSet& paths, const glblInfo& g) {
+    std::string out;
+    if (g.mapBoards) out += ",\"maps\":" + mapsPart(paths, g).dump();
+    if (g.weaponBoards) out += ",\"weapons\":" + weaponsPart(paths, g).dump();
+    if (g.history) out += ",\"days\":" + daysPart(paths, g).dump();
+    return out;
+}
+
 // The JSON text with < > & written as \u escapes, so that no name can end a
 // script element or start markup wherever the object is put. The three
 // bytes occur only inside strings, where the escapes mean the same.
@@ -363,7 +473,7 @@ void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g
     writePlayers(paths, g, players, emit);
     const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
-                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + "}"));
+                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + boardsPart(paths, g) + "}"));
 }
 
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
