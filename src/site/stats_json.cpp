@@ -343,8 +343,9 @@ Json boardRecord(const pathSet& paths, const glblInfo& g, const FeatRecord& r) {
     j["player"] = text(nameOf(g, r.player));
     j["page"] = linkOrNull(paths, g, r.player);
     j["figure"] = r.figure;
-    j["map"] = r.map >= 0 && static_cast<size_t>(r.map) < g.mapNames.size() ? text(g.mapNames[static_cast<size_t>(r.map)])
-                                                                            : Json(nullptr);
+    j["map"] = r.map >= 0 && static_cast<size_t>(r.map) < g.mapNames.size()
+                   ? text(g.mapNames[static_cast<size_t>(r.map)])
+                   : Json(nullptr);
     j["time"] = isoStampText(r.date, r.time);
     return j;
 }
