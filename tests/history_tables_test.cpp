@@ -36,10 +36,11 @@ TEST(HistoryTables, MonthsWeeksAndDaysWithTheirAnchors) {
     EXPECT_LT(at("month-199808"), at("month-199807"));
     // the week of Monday 27 July: anchored in August, where its last day is;
     // shown again in July without its anchor
-    EXPECT_NE(at("<tr class=zs-week id=\"week-19980727\"><th scope=row nowrap>Week of 1998-07-27</th>"
-                 "<td align=right>2</td><td align=right>3</td><td align=right>2</td>"
-                 "<td>&lt;Zed&gt;&nbsp;2, Bob&nbsp;1</td><td>&lt;Zed&gt;&nbsp;1</td><td>&lt;Zed&gt;&nbsp;1</td></tr>\n"),
-              std::string::npos);
+    EXPECT_NE(
+        at("<tr class=zs-week id=\"week-19980727\"><th scope=row nowrap>Week of 1998-07-27</th>"
+           "<td align=right>2</td><td align=right>3</td><td align=right>2</td>"
+           "<td>&lt;Zed&gt;&nbsp;2, Bob&nbsp;1</td><td>&lt;Zed&gt;&nbsp;1</td><td>&lt;Zed&gt;&nbsp;1</td></tr>\n"),
+        std::string::npos);
     EXPECT_NE(at("<tr class=zs-week><th scope=row nowrap>Week of 1998-07-27</th>"), std::string::npos);
     EXPECT_NE(at("<tr class=zs-day id=\"day-19980801\"><th scope=row nowrap>1998-08-01 Sat</th>"), std::string::npos);
     EXPECT_LT(at("id=\"week-19980803\""), at("id=\"week-19980727\""));

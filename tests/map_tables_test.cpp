@@ -43,26 +43,28 @@ TEST(MapTables, AMapPageOnASmallLog) {
               "  <tr><th scope=row bgcolor=#581C3E>Suicides</th><td align=right>1</td></tr>\n"
               "  <tr><th scope=row bgcolor=#581C3E>Players</th><td align=right>2</td></tr>\n"
               "</table>\n");
-    EXPECT_EQ(test::captureFile([&](std::FILE* f) { TableMapPlayers(f, paths, run.g, 0); }),
-              "<table border=1 cellpadding=2 cellspacing=0 class=zs-board data-zs-sortable>\n"
-              "  <tr bgcolor=#581C3E><th scope=col>N&deg;</th><th scope=col>Player</th><th scope=col>Frags</th>"
-              "<th scope=col>Deaths</th><th scope=col>Suicides</th><th scope=col>Net</th>"
-              "<th scope=col>Best spree</th></tr>\n"
-              "  <tr><td align=right>1</td><td><a href=\"players/ZedoStatsPlayer0.html\">&lt;i&gt;Zed&lt;/i&gt;</a></td>"
-              "<td align=right>2</td><td align=right>0</td><td align=right>0</td><td align=right>2</td>"
-              "<td align=right>2</td></tr>\n"
-              "  <tr><td align=right>2</td><td>Bob</td><td align=right>0</td><td align=right>2</td>"
-              "<td align=right>1</td><td align=right>-3</td><td align=right>0</td></tr>\n"
-              "</table>\n");
-    EXPECT_EQ(test::captureFile([&](std::FILE* f) { TableMapRecords(f, paths, run.g, 0); }),
-              "<table border=1 cellpadding=2 cellspacing=0 class=zs-records>\n"
-              "  <tr bgcolor=#581C3E><th scope=col>Record</th><th scope=col>Player</th><th scope=col>Kills</th>"
-              "<th scope=col>When</th></tr>\n"
-              "  <tr><td>Longest spree</td><td><a href=\"players/ZedoStatsPlayer0.html\">&lt;i&gt;Zed&lt;/i&gt;</a></td>"
-              "<td align=right>2</td><td nowrap>1998-07-05 20:00:10</td></tr>\n"
-              "  <tr><td>Most kills in a match</td><td><a href=\"players/ZedoStatsPlayer0.html\">&lt;i&gt;Zed&lt;/i&gt;</a>"
-              "</td><td align=right>2</td><td nowrap>1998-07-05 20:00:10</td></tr>\n"
-              "</table>\n");
+    EXPECT_EQ(
+        test::captureFile([&](std::FILE* f) { TableMapPlayers(f, paths, run.g, 0); }),
+        "<table border=1 cellpadding=2 cellspacing=0 class=zs-board data-zs-sortable>\n"
+        "  <tr bgcolor=#581C3E><th scope=col>N&deg;</th><th scope=col>Player</th><th scope=col>Frags</th>"
+        "<th scope=col>Deaths</th><th scope=col>Suicides</th><th scope=col>Net</th>"
+        "<th scope=col>Best spree</th></tr>\n"
+        "  <tr><td align=right>1</td><td><a href=\"players/ZedoStatsPlayer0.html\">&lt;i&gt;Zed&lt;/i&gt;</a></td>"
+        "<td align=right>2</td><td align=right>0</td><td align=right>0</td><td align=right>2</td>"
+        "<td align=right>2</td></tr>\n"
+        "  <tr><td align=right>2</td><td>Bob</td><td align=right>0</td><td align=right>2</td>"
+        "<td align=right>1</td><td align=right>-3</td><td align=right>0</td></tr>\n"
+        "</table>\n");
+    EXPECT_EQ(
+        test::captureFile([&](std::FILE* f) { TableMapRecords(f, paths, run.g, 0); }),
+        "<table border=1 cellpadding=2 cellspacing=0 class=zs-records>\n"
+        "  <tr bgcolor=#581C3E><th scope=col>Record</th><th scope=col>Player</th><th scope=col>Kills</th>"
+        "<th scope=col>When</th></tr>\n"
+        "  <tr><td>Longest spree</td><td><a href=\"players/ZedoStatsPlayer0.html\">&lt;i&gt;Zed&lt;/i&gt;</a></td>"
+        "<td align=right>2</td><td nowrap>1998-07-05 20:00:10</td></tr>\n"
+        "  <tr><td>Most kills in a match</td><td><a href=\"players/ZedoStatsPlayer0.html\">&lt;i&gt;Zed&lt;/i&gt;</a>"
+        "</td><td align=right>2</td><td nowrap>1998-07-05 20:00:10</td></tr>\n"
+        "</table>\n");
     const std::string chart = test::captureFile([&](std::FILE* f) { ChartMapHours(f, run.g, 0); });
     EXPECT_NE(chart.find("zs-chart-map-hours"), std::string::npos);
     EXPECT_NE(chart.find("<title>20:00 to 21:00: 3 incidents, 100.0%</title>"), std::string::npos);
