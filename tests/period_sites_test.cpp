@@ -151,7 +151,10 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
             if (logName == "lonely-last-day" && p.days == 1) {
                 EXPECT_EQ(first, frags.size() - 1);
             }
-            const std::map<std::string, std::string> got = filesBelow(p.name);
+            std::map<std::string, std::string> got = filesBelow(p.name);
+            // the sums of the match files written, whose links to the other
+            // periods the cut log's site has not
+            got.erase("matches/written.txt");
 
             TempDir cutDir;
             layOutSite(p.name);
@@ -162,6 +165,7 @@ TEST(PeriodSites, EachIsTheSiteOfItsCutLog) {
             EXPECT_EQ(periodBlock(a.out, p.name), afterReading(b.out));
             std::map<std::string, std::string> want = filesBelow(p.name);
             std::erase_if(want, [](const auto& f) { return f.first.ends_with("Head.html"); });
+            want.erase("matches/written.txt");
             ASSERT_EQ(got.size(), want.size());
             for (const auto& [file, bytes] : want) {
                 ASSERT_TRUE(got.count(file)) << file;
@@ -340,12 +344,15 @@ TEST(PeriodSites, LinksResolveOnDisk) {
         EXPECT_EQ(hrefs.size(), kPeriods.size() + 1);
         for (const std::string& href : hrefs) EXPECT_TRUE(fs::exists(resolved(href))) << href;
         ASSERT_FALSE(current.empty());
-        // a page in a folder below the site links the sites' main pages
+        // a player page's (or a map's or a weapon's) leads to its site's main
+        // page, a match's or a month's to its site's matches page
         const bool playerPage = file.find("players/") != std::string::npos || file.find("maps/") != std::string::npos ||
                                 file.find("weapons/") != std::string::npos;
-        const fs::path site = playerPage ? page.parent_path().parent_path() : page.parent_path();
-        EXPECT_EQ(resolved(current),
-                  playerPage ? (site / "My Stats.html").lexically_normal() : page.lexically_normal());
+        const bool matchPage = file.find("matches/") != std::string::npos;
+        const fs::path site = playerPage || matchPage ? page.parent_path().parent_path() : page.parent_path();
+        EXPECT_EQ(resolved(current), playerPage  ? (site / "My Stats.html").lexically_normal()
+                                     : matchPage ? (site / "My StatsMatches.html").lexically_normal()
+                                                 : page.lexically_normal());
         for (const std::string attr : {"rel=\"stylesheet\" href=\"", "<script src=\""}) {
             const size_t at = bytes.find(attr);
             ASSERT_NE(at, std::string::npos) << attr;

@@ -34,6 +34,7 @@
 #include "stats/activity.h"
 #include "stats/feats.h"
 #include "stats/global_tallies.h"
+#include "stats/matches.h"
 #include "stats/periods_of_play.h"
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
@@ -145,7 +146,8 @@ void statisticsAndPages(
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
-    boardStatistics(paths, settings, g, players);
+    if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings);
+    boardStatistics(paths, settings, g, players);  // after the matches, which it counts
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -157,6 +159,7 @@ void statisticsAndPages(
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
+    MatchPages(out, paths, settings, g, players, cursor);
     MapPages(out, paths, settings, g, players, cursor);
     WeaponPages(out, paths, settings, g, players, cursor);
     HistoryPage(out, paths, settings, g, players, cursor);
@@ -305,11 +308,11 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     const glblInfo base = g.periods.empty() ? glblInfo{} : periodBase(g);
 
     const Workers workers = Workers::forRun(threads);
-    PageOutput out{files, threads};
+    PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
+    PageOutput out{files, threads, &folders};
     // One run per site at a time: without an archive, a later run waits once
     // the whole log's statistics are done, with its logs read, so a run held
     // up by a slow log keeps no other run waiting.
-    PeriodFolders folders(files);  // gone before the run's files, so its new folders are empty by then
     statisticsAndPages(out, paths, settings, g, -1, workers, [&] {
         if (!lock) site();
     });

@@ -60,6 +60,8 @@ struct Ratings;       // the skill ratings (stats/rating.h)
 struct MapBoards;     // the maps' boards (stats/map_stats.h)
 struct WeaponBoards;  // the weapons' boards (stats/weapon_stats.h)
 struct PlayHistory;   // the days of play (stats/history_days.h)
+struct Ratings;     // the skill ratings (stats/rating.h)
+struct MatchIndex;  // the matches (stats/matches.h)
 
 // A period of play set in zo.cfg: the last `days` days of the log, made into
 // a site of its own in the folder `name` below the output folder.
@@ -231,6 +233,7 @@ struct glblInfo {
     std::shared_ptr<const MapBoards> mapBoards;
     std::shared_ptr<const WeaponBoards> weaponBoards;
     std::shared_ptr<const PlayHistory> history;
+    std::shared_ptr<const MatchIndex> matches;    // the matches, when the site has their pages (indexMatches)
 };
 
 // The page being written, as the page writers hand it to the keywords and
@@ -242,6 +245,8 @@ struct PageCursor {
     int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
     int curMap = -1;         // the map of the map page being written, -1: none
     int curWeapon = -1;      // the weapon of the weapon page being written, -1: none
+    int currentMatch = -1;   // the match page being written: its position in glblInfo::matches, -1: none
+    int matchMonth = -1;     // the matches page being written: 0 the newest days, YYYYMM a month's, -1: none
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

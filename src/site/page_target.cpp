@@ -34,6 +34,9 @@ std::vector<std::string> sitePageNames(const pathSet& paths) {
             pages.push_back(paths.pageFile[p]);
     pages.push_back(paths.plFileBase + "0.html");
     for (std::string& page : boardFolderPages(paths)) pages.push_back(std::move(page));
+    // the folder of the match pages, once a run has made it
+    struct stat st {};
+    if (::lstat((paths.path + "matches").c_str(), &st) == 0) pages.push_back(paths.path + "matches/index.html");
     return pages;
 }
 

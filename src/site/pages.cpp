@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,7 +18,10 @@
 #include "base/diag.h"
 #include "model/vocabulary.h"
 #include "publish/staged_file.h"
+#include "site/match_json.h"
+#include "site/match_pages.h"
 #include "site/page_writer.h"
+#include "site/period_sites.h"
 #include "site/player_pages.h"
 #include "site/rating_json.h"
 #include "site/stats_json.h"
@@ -27,6 +32,7 @@
 #include "stats/weapon_stats.h"
 #include "tables/history_tables.h"
 #include "tables/map_tables.h"
+#include "tables/match_tables.h"
 #include "tables/rating_tables.h"
 #include "tables/weapon_tables.h"
 
@@ -170,8 +176,9 @@ void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g
     const bool weapons = siteHasPage(weaponTemplate(paths));
     const bool history = siteHasPage(historyTemplate(paths));
     if (!maps && !weapons && !history) return;
+    // the matches of the match pages when the site has them, else cut now
     std::vector<int> starts;
-    for (const Match& m : cutMatches(g, settings)) starts.push_back(m.firstLine);
+    for (const Match& m : g.matches ? g.matches->list : cutMatches(g, settings)) starts.push_back(m.firstLine);
     if (maps) g.mapBoards = std::make_shared<const MapBoards>(computeMapBoards(g, starts));
     if (weapons)
         g.weaponBoards = std::make_shared<const WeaponBoards>(computeWeaponBoards(g, settings, players, starts));
@@ -208,6 +215,56 @@ void HistoryPage(PageOutput& out, pathSet& paths, const Settings& settings, glbl
     std::printf("        Generating History Page...\n");
     writePage(out.files, paths.path + kHistoryPage, historyTemplate(paths), kPageOpenError, FileKind::kPage, paths,
               settings, g, players, cursor, [] {});
+}
+
+}  // namespace zedo
+
+namespace zedo {
+
+namespace {
+
+bool isRegularFile(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder of the match pages below the main page's, made when missing
+// (with the permissions a folder of the site gets by the umask).
+void makeMatchFolder(PageOutput& out, const pathSet& paths) {
+    const std::string folder = paths.path + "matches";
+    int err = 0;
+    if (out.folders)
+        err = out.folders->make(folder);
+    else if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        err = errno;
+    if (err == 0) return;
+    std::printf(kPageOpenError, (folder + "/").c_str());
+    diagnoseFile(folder, "cannot make the folder of the match pages", err);
+    throw Fatal{1};
+}
+
+}  // namespace
+
+bool siteShowsMatches(const pathSet& paths) { return isRegularFile(matchTemplate(paths)); }
+
+void MatchPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                PageCursor& cursor) {
+    if (!g.matches || !siteShowsMatches(paths)) return;
+    std::printf("        Generating Match Pages...\n");
+    makeMatchFolder(out, paths);
+    writeMatchPages(out, matchTemplate(paths), paths, settings, g, players, cursor);
+    const std::string listTemplate = matchesTemplate(paths);
+    if (!isRegularFile(listTemplate)) return;
+    std::printf("        Generating Matches Page...\n");
+    cursor.matchMonth = 0;
+    writePage(out.files, matchesPageFile(paths), listTemplate, kPageOpenError, FileKind::kPage, paths, settings, g,
+              players, cursor, [] {});
+    for (const int month : matchMonths(g)) {
+        cursor.matchMonth = month;
+        writePage(out.files, paths.path + matchMonthPageName(month), listTemplate, kPageOpenError, FileKind::kPage,
+                  paths, settings, g, players, cursor, [] {});
+    }
+    cursor.matchMonth = -1;
 }
 
 }  // namespace zedo

@@ -12,11 +12,14 @@
 
 namespace zedo {
 
+class PeriodFolders;
+
 // What the run hands its page writers: the transaction that every page is
 // staged in, and the run's thread count (read once by the driver).
 struct PageOutput {
     FileTransaction& files;
     int threads = 1;
+    PeriodFolders* folders = nullptr;  // makes the run's new folders (removed again when it fails); null: mkdir
 };
 
 // The main page (page kPageMain) from its template.
@@ -82,5 +85,22 @@ void WeaponPages(PageOutput& out, pathSet& paths, const Settings& settings, glbl
 // template. Nothing without the history.
 void HistoryPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                  PageCursor& cursor);
+
+}  // namespace zedo
+
+namespace zedo {
+
+// Whether the site has match pages: the match page's template (the main
+// page's with "Match" before "Head.html") is a regular file. Only then are
+// the matches cut, their pages, lists and data written.
+bool siteShowsMatches(const pathSet& paths);
+// A page for each match of g.matches in the folder matches/ below the main
+// page (made when missing), from the match template, and beside each its
+// scoreboard as data (.json); then the matches page (the main page's name
+// with "Matches" before ".html") and one page for each month of play in
+// matches/, from the matches page's template when it is there. Nothing
+// without match pages.
+void MatchPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                PageCursor& cursor);
 
 }  // namespace zedo

@@ -4,6 +4,7 @@
 #include "base/percent_encoding.h"
 #include "model/vocabulary.h"
 #include "tables/history_tables.h"
+#include "tables/match_tables.h"
 #include "tables/rating_tables.h"
 
 namespace zedo {
@@ -14,6 +15,7 @@ std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPerio
     if (site >= 0) link += g.periods[static_cast<size_t>(site)].name + "/";
     if (page == kRatingPage) return link + ratingPageLink(paths);
     if (page == kHistoryPageNo) return link + kHistoryPage;
+    if (page == kMatchesPage) return link + matchesPageLink(paths);
     return link + paths.pageLink[static_cast<size_t>(target)];
 }
 

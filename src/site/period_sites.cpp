@@ -216,6 +216,7 @@ std::vector<std::string> periodPageNames(const pathSet& site, const std::vector<
         all.push_back(period.pageFile[kPageMain]);
         all.push_back(period.plFileBase + "0.html");
         for (std::string& page : boardFolderPages(period)) all.push_back(std::move(page));
+        all.push_back(period.path + "matches/index.html");
         const std::string copies = folderOf(period.path + site.dir + "x");
         if (design) designFolders(templates, copies, copies, all);
     }

@@ -15,6 +15,7 @@
 #include "base/dates.h"
 #include "base/json_text.h"
 #include "model/vocabulary.h"
+#include "site/match_json.h"
 #include "site/rating_json.h"
 #include "stats/history_days.h"
 #include "stats/map_stats.h"
@@ -28,7 +29,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // A figure rounded to `decimals` places, as the pages show it.
 double rounded(double value, int decimals) {
@@ -474,7 +475,13 @@ void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g
     writePlayers(paths, g, players, emit);
     const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
-                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string()) + boardsPart(paths, g) + "}"));
+                    (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string())));
+    if (g.matches) {
+        emit(",\"matches\":");
+        emit(matchesJson(g));
+    }
+    emit(scriptSafe(boardsPart(paths, g)));
+    emit("}");
 }
 
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,

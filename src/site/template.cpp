@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "base/diag.h"
 #include "base/files.h"
@@ -20,6 +21,7 @@
 #include "model/vocabulary.h"
 #include "site/period_links.h"
 #include "site/template.h"
+#include "stats/matches.h"
 #include "tables/awards_table.h"
 #include "tables/charts_player.h"
 #include "tables/charts_server.h"
@@ -28,6 +30,7 @@
 #include "tables/global_weapons.h"
 #include "tables/history_tables.h"
 #include "tables/map_tables.h"
+#include "tables/match_tables.h"
 #include "tables/per_map.h"
 #include "tables/player_card.h"
 #include "tables/player_frags_deaths.h"
@@ -173,6 +176,18 @@ constexpr Keyword kKeywords[] = {
      false, true},
     {"TablePlayerRivals", [](Expansion& e) { TablePlayerRivals(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
      true, false, true},
+    // the matches
+    {"LinkMatches", [](Expansion& e) { writeLink(e.out, matchesPageLink(e.paths)); }},
+    {"MatchTitle", [](Expansion& e) { MatchTitle(e.out, e.g, e.cursor.currentMatch); }},
+    {"MatchFacts", [](Expansion& e) { MatchFacts(e.out, e.g, e.cursor.currentMatch); }},
+    {"TableMatchScoreboard", [](Expansion& e) { TableMatchScoreboard(e.out, e.paths, e.g, e.cursor.currentMatch); }},
+    {"TableMatchRecords", [](Expansion& e) { TableMatchRecords(e.out, e.paths, e.g, e.cursor.currentMatch); }},
+    {"MatchNeighbours", [](Expansion& e) { MatchNeighbours(e.out, e.g, e.cursor.currentMatch); }},
+    {"TableLastMatches", [](Expansion& e) { TableLastMatches(e.out, e.paths, e.g, kRecentMatches); }},
+    {"TablePlayerMatches", [](Expansion& e) { TablePlayerMatches(e.out, e.g, e.players, e.cursor.curPlayer); }, true},
+    {"TableMatchesByDay", [](Expansion& e) { TableMatchesByDay(e.out, e.paths, e.g, e.cursor.matchMonth); }},
+    {"MatchMonthLinks", [](Expansion& e) { MatchMonthLinks(e.out, e.g, e.cursor.matchMonth); }},
+    {"MatchesPageBase", [](Expansion& e) { MatchesPageBase(e.out, e.cursor.matchMonth); }},
     // the maps, the weapons and the history
     {"LinkHistory", [](Expansion& e) { writeLink(e.out, kHistoryPage); }},
     {"TableHistory", [](Expansion& e) { TableHistory(e.out, e.paths, e.g); }},
@@ -201,7 +216,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 71> keylist = wordsOf();
+const std::array<const char*, 82> keylist = wordsOf();
 
 namespace {
 
@@ -275,6 +290,7 @@ int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
         if (paths.pageHead[p] == templateName) return static_cast<int>(p);
     }
     if (templateName == ratingTemplate(paths)) return kRatingPage;
+    if (templateName == matchTemplate(paths) || templateName == matchesTemplate(paths)) return kMatchesPage;
     if (templateName == historyTemplate(paths)) return kHistoryPageNo;
     return kPageMain;
 }
@@ -345,27 +361,11 @@ bool showsRating(const std::string& templateName) {
     return shows;
 }
 
-void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
-                          glblInfo& g, PlayerList& players, const PageCursor& cursor) {
-    std::FILE* in = nullptr;
-    if (const int err = openTemplate(templateName, in)) {
-        if (err > 0) {
-            std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
-            if (err == ENOENT) {
-                const std::string hint = siteHint(
-                    "run zedostats in the site folder, or zedostats --init . to add the default templates here");
-                diagnoseFileReason(templateName, "cannot open", std::string(std::strerror(err)) + " (" + hint + ")");
-            } else {
-                diagnoseFile(templateName, "cannot open", err);
-            }
-        } else {
-            std::printf("Error during subHead read...\n\n");
-            diagnoseFileReason(templateName, "cannot read",
-                               err == kIsFolder ? std::strerror(EISDIR) : "not a regular file");
-        }
-        throw Fatal{1};
-    }
-    const FilePtr file(in);
+namespace {
+
+// Copies the open template `in` to `out`, its marker lines expanded.
+void expandFrom(std::FILE* in, const std::string& templateName, std::FILE* out, pathSet& paths,
+                const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor) {
     PieceReader reader(in, UINT64_MAX, size_t{1} << 16);
     std::string_view piece;
     long lineNo = 1;          // the line the piece starts on
@@ -389,6 +389,40 @@ void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathS
         diagnoseFile(templateName, "cannot read", readErr != 0 ? readErr : EIO);
         throw Fatal{1};
     }
+}
+
+}  // namespace
+
+void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
+                          glblInfo& g, PlayerList& players, const PageCursor& cursor) {
+    std::FILE* in = nullptr;
+    if (const int err = openTemplate(templateName, in)) {
+        if (err > 0) {
+            std::printf("Can't >>open<< read your subHeader file...\n  <%s>\n", templateName.c_str());
+            if (err == ENOENT) {
+                const std::string hint = siteHint(
+                    "run zedostats in the site folder, or zedostats --init . to add the default templates here");
+                diagnoseFileReason(templateName, "cannot open", std::string(std::strerror(err)) + " (" + hint + ")");
+            } else {
+                diagnoseFile(templateName, "cannot open", err);
+            }
+        } else {
+            std::printf("Error during subHead read...\n\n");
+            diagnoseFileReason(templateName, "cannot read",
+                               err == kIsFolder ? std::strerror(EISDIR) : "not a regular file");
+        }
+        throw Fatal{1};
+    }
+    const FilePtr file(in);
+    expandFrom(in, templateName, out, paths, settings, g, players, cursor);
+}
+
+void ExpandTemplateText(std::string_view text, const std::string& templateName, std::FILE* out, pathSet& paths,
+                        const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor) {
+    std::FILE* in = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (!in) throw std::bad_alloc();
+    const FilePtr file(in);
+    expandFrom(in, templateName, out, paths, settings, g, players, cursor);
 }
 
 }  // namespace zedo

@@ -12,12 +12,16 @@
 namespace zedo {
 
 extern const std::array<const char*, 1> keyline;   // the marker that starts a keyword line
-extern const std::array<const char*, 71> keylist;  // the template keywords, in matching order
+extern const std::array<const char*, 82> keylist;  // the template keywords, in matching order
 // Copies the template `templateName` to `out` piece by piece, replacing each
 // marker line by what its keyword writes. A template that cannot be opened
 // or read prints its message and throws Fatal{1}.
 void ReadHeaderInsertData(const std::string& templateName, std::FILE* out, pathSet& paths, const Settings& settings,
                           glblInfo& g, PlayerList& players, const PageCursor& cursor);
+// The same from the template's bytes `text`, read by the caller once for
+// many pages (`templateName` names it in the warnings).
+void ExpandTemplateText(std::string_view text, const std::string& templateName, std::FILE* out, pathSet& paths,
+                        const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor);
 // Whether the template `templateName` may be expanded for several players
 // at once, each on a thread of its own: a readable regular file whose marker
 // lines name only keywords that print nothing on the console and change no

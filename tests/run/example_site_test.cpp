@@ -162,7 +162,7 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     EXPECT_EQ(console.find("Step 4-Err"), std::string::npos) << "a template line was not understood:\n" << console;
 
     std::map<fs::path, Page> pages;
-    for (const char* folder : {".", "players", "maps", "weapons"})
+    for (const char* folder : {".", "players", "matches", "maps", "weapons"})
         for (const auto& e : fs::directory_iterator(folder))
             if (e.path().extension() == ".html") {
                 const fs::path file = fs::canonical(e.path());
@@ -176,14 +176,18 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     ASSERT_FALSE(counts.empty()) << console;
     const size_t playerPages = std::stoul(counts[1].str());
     EXPECT_GT(playerPages, 0u);
+    size_t matchPages = 0;
+    for (const auto& e : fs::directory_iterator("matches")) matchPages += e.path().extension() == ".html";
+    EXPECT_GT(matchPages, 10u);
     const auto filesIn = [](const char* folder) {
         return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
     };
     const size_t mapPages = filesIn("maps");
     EXPECT_GT(mapPages, 0u);
     EXPECT_EQ(filesIn("weapons"), 10u);
-    // the main page, five lists and matrices, the rating, the history; the maps and weapons
-    EXPECT_EQ(pages.size(), 8 + playerPages + mapPages + 10);
+    // the main page, five lists and matrices, the rating, the matches, the
+    // history; the matches' and months' pages, the maps and weapons
+    EXPECT_EQ(pages.size(), 9 + playerPages + matchPages + mapPages + 10);
 
     size_t checked = 0;
     for (const auto& [file, page] : pages) {
@@ -225,7 +229,7 @@ TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
             EXPECT_TRUE(known) << e.path().filename() << ": " << line;
         }
     }
-    EXPECT_EQ(templates, 11);
+    EXPECT_EQ(templates, 13);
     for (const char* k : zedo::keylist) {
         if (std::string(k) != "BackGROUND") {
             EXPECT_TRUE(used.count(k)) << k << " is used by no template";
