@@ -147,7 +147,7 @@ void statisticsAndPages(
     g.feats = computeFeats(g, settings, players, workers);
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
     if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings);
-    boardStatistics(paths, settings, g, players);  // after the matches, which it counts
+    boardStatistics(paths, settings, g, players, workers);  // after the matches, which it counts
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +31,7 @@
 #include "stats/history_days.h"
 #include "stats/map_stats.h"
 #include "stats/matches.h"
+#include "stats/parallel.h"
 #include "stats/weapon_stats.h"
 #include "tables/history_tables.h"
 #include "tables/map_tables.h"
@@ -171,7 +174,8 @@ bool siteHasPage(const std::string& templateName) {
     return ::stat(templateName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g, const PlayerList& players) {
+void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g, const PlayerList& players,
+                     const Workers& w) {
     const bool maps = siteHasPage(mapTemplate(paths));
     const bool weapons = siteHasPage(weaponTemplate(paths));
     const bool history = siteHasPage(historyTemplate(paths));
@@ -179,10 +183,24 @@ void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g
     // the matches of the match pages when the site has them, else cut now
     std::vector<int> starts;
     for (const Match& m : g.matches ? g.matches->list : cutMatches(g, settings)) starts.push_back(m.firstLine);
-    if (maps) g.mapBoards = std::make_shared<const MapBoards>(computeMapBoards(g, starts));
+    // the three read the records only: each on a thread of its own where the run has them
+    std::shared_ptr<const MapBoards> mapBoards;
+    std::shared_ptr<const WeaponBoards> weaponBoards;
+    std::shared_ptr<const PlayHistory> days;
+    std::vector<std::function<void()>> jobs;
+    if (maps) jobs.emplace_back([&] { mapBoards = std::make_shared<const MapBoards>(computeMapBoards(g, starts)); });
     if (weapons)
-        g.weaponBoards = std::make_shared<const WeaponBoards>(computeWeaponBoards(g, settings, players, starts));
-    if (history) g.history = std::make_shared<const PlayHistory>(computeHistory(g, settings, starts));
+        jobs.emplace_back([&] {
+            weaponBoards = std::make_shared<const WeaponBoards>(computeWeaponBoards(g, settings, players, starts));
+        });
+    if (history) jobs.emplace_back([&] { days = std::make_shared<const PlayHistory>(computeHistory(g, settings, starts)); });
+    const int parts = std::clamp(w.threads, 1, static_cast<int>(jobs.size()));
+    stats::runParts(parts, [&](int k) {
+        for (size_t j = static_cast<size_t>(k); j < jobs.size(); j += static_cast<size_t>(parts)) jobs[j]();
+    });
+    g.mapBoards = std::move(mapBoards);
+    g.weaponBoards = std::move(weaponBoards);
+    g.history = std::move(days);
 }
 
 void MapPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,

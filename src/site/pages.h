@@ -9,6 +9,7 @@
 
 #include "model/records.h"
 #include "publish/transaction.h"
+#include "stats/workers.h"
 
 namespace zedo {
 
@@ -70,8 +71,10 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
 bool siteHasPage(const std::string& templateName);
 // The boards of the maps and weapons and the days of play (g.mapBoards,
 // g.weaponBoards, g.history), each only when the site has its page; the
-// matches they count are cut from g's map periods.
-void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g, const PlayerList& players);
+// matches they count are the match pages' (g.matches) or cut from g's map
+// periods. The three are made side by side on the threads of `w`.
+void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g, const PlayerList& players,
+                     const Workers& w);
 // A page per map with play, in the maps' folder ("maps/", made when it is
 // missing) with the name mapPageNames gives, from the map template; moves
 // cursor.curMap to each in turn. Nothing without the boards.

@@ -336,111 +336,195 @@ Json awardsPart(const pathSet& paths, const glblInfo& g) {
     return list;
 }
 
+// The maps, weapons and days are many objects (every pair of a map and a
+// player that occurs), so they are written by hand like the players' lines.
+
+// A link, or null when there is none.
+void linkOrNullTo(JsonLine& j, const std::string& link) {
+    if (link.empty()) {
+        j.null();
+    } else {
+        j.string(link);
+    }
+}
+
 // A feat of a board: who, the figure, the map and the stamp of the kill that
 // first reached it; null when nobody holds it.
-Json boardRecord(const pathSet& paths, const glblInfo& g, const FeatRecord& r) {
-    if (r.player < 0 || static_cast<size_t>(r.player) >= g.plNames.size()) return Json(nullptr);
-    Json j;
-    j["player"] = text(nameOf(g, r.player));
-    j["page"] = linkOrNull(paths, g, r.player);
-    j["figure"] = r.figure;
-    j["map"] = r.map >= 0 && static_cast<size_t>(r.map) < g.mapNames.size()
-                   ? text(g.mapNames[static_cast<size_t>(r.map)])
-                   : Json(nullptr);
-    j["time"] = isoStampText(r.date, r.time);
-    return j;
+void boardRecord(JsonLine& j, const pathSet& paths, const glblInfo& g, const FeatRecord& r) {
+    if (r.player < 0 || static_cast<size_t>(r.player) >= g.plNames.size()) {
+        j.null();
+        return;
+    }
+    j.begin();
+    j.key("player");
+    j.string(nameOf(g, r.player));
+    j.key("page");
+    linkOrNullTo(j, featPlayerLink(paths, g, r.player));
+    j.key("figure");
+    j.number(r.figure);
+    j.key("map");
+    if (r.map >= 0 && static_cast<size_t>(r.map) < g.mapNames.size()) {
+        j.string(g.mapNames[static_cast<size_t>(r.map)]);
+    } else {
+        j.null();
+    }
+    j.key("time");
+    j.string(isoStampText(r.date, r.time));
+    j.end();
+}
+
+// A player of a board: the name and page first, then the figures.
+void boardPlayer(JsonLine& j, const pathSet& paths, const glblInfo& g, int player) {
+    j.key("name");
+    j.string(nameOf(g, player));
+    j.key("page");
+    linkOrNullTo(j, featPlayerLink(paths, g, player));
+}
+
+void count(JsonLine& j, const char* key, long long n) {
+    j.key(key);
+    j.number(n);
 }
 
 // The maps with play, by map number, each with every player who played it.
-Json mapsPart(const pathSet& paths, const glblInfo& g) {
-    Json list = Json::array();
+void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g) {
+    JsonLine j(out);
+    out += '[';
+    bool first = true;
     for (const MapBoard& b : g.mapBoards->maps) {
         if (b.incidents == 0) continue;
-        Json j;
-        j["name"] = text(g.mapNames[static_cast<size_t>(b.map)]);
-        j["page"] = g.mapBoards->pages[static_cast<size_t>(b.map)];
-        j["matches"] = b.matches;
-        j["seconds"] = b.seconds;
-        j["incidents"] = b.incidents;
-        j["frags"] = b.frags;
-        j["suicides"] = b.suis;
-        Json players = Json::array();
-        for (const MapPlayer& p : b.players)
-            players.push_back({{"name", text(nameOf(g, p.player))},
-                               {"page", linkOrNull(paths, g, p.player)},
-                               {"frags", p.frags},
-                               {"deaths", p.deaths},
-                               {"suicides", p.suis},
-                               {"net", p.net()},
-                               {"best_spree", p.bestSpree}});
-        j["players"] = players;
-        j["best_spree"] = boardRecord(paths, g, b.bestSpree);
-        j["most_kills_match"] = boardRecord(paths, g, b.matchKills);
-        list.push_back(j);
+        if (!first) out += ',';
+        first = false;
+        j.begin();
+        j.key("name");
+        j.string(g.mapNames[static_cast<size_t>(b.map)]);
+        j.key("page");
+        j.string(g.mapBoards->pages[static_cast<size_t>(b.map)]);
+        count(j, "matches", b.matches);
+        count(j, "seconds", b.seconds);
+        count(j, "incidents", b.incidents);
+        count(j, "frags", b.frags);
+        count(j, "suicides", b.suis);
+        j.key("players");
+        out += '[';
+        for (size_t i = 0; i < b.players.size(); ++i) {
+            const MapPlayer& p = b.players[i];
+            if (i > 0) out += ',';
+            j.begin();
+            boardPlayer(j, paths, g, p.player);
+            count(j, "frags", p.frags);
+            count(j, "deaths", p.deaths);
+            count(j, "suicides", p.suis);
+            count(j, "net", p.net());
+            count(j, "best_spree", p.bestSpree);
+            j.end();
+        }
+        out += ']';
+        j.key("best_spree");
+        boardRecord(j, paths, g, b.bestSpree);
+        j.key("most_kills_match");
+        boardRecord(j, paths, g, b.matchKills);
+        j.end();
     }
-    return list;
+    out += ']';
 }
 
 // The ten weapons, each with every player who scored with it.
-Json weaponsPart(const pathSet& paths, const glblInfo& g) {
-    Json list = Json::array();
+void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g) {
+    JsonLine j(out);
+    out += '[';
     for (const WeaponBoard& b : g.weaponBoards->weapons) {
-        Json j;
-        j["name"] = weaplist[static_cast<size_t>(b.weapon)];
-        j["page"] = weaponPageName(b.weapon);
-        j["frags"] = b.frags;
-        j["deaths"] = b.deaths;
-        Json players = Json::array();
-        for (const WeaponPlayer& p : b.players)
-            players.push_back({{"name", text(nameOf(g, p.player))},
-                               {"page", linkOrNull(paths, g, p.player)},
-                               {"frags", p.frags},
-                               {"share", p.fragSum > 0 ? rounded(100.0 * p.frags / p.fragSum, 1) : 0.0}});
-        j["players"] = players;
-        j["most_kills_match"] = boardRecord(paths, g, b.matchKills);
-        j["most_kills_day"] = boardRecord(paths, g, b.dayKills);
-        list.push_back(j);
+        if (b.weapon > 0) out += ',';
+        j.begin();
+        j.key("name");
+        j.string(weaplist[static_cast<size_t>(b.weapon)]);
+        j.key("page");
+        j.string(weaponPageName(b.weapon));
+        count(j, "frags", b.frags);
+        count(j, "deaths", b.deaths);
+        j.key("players");
+        out += '[';
+        for (size_t i = 0; i < b.players.size(); ++i) {
+            const WeaponPlayer& p = b.players[i];
+            if (i > 0) out += ',';
+            j.begin();
+            boardPlayer(j, paths, g, p.player);
+            count(j, "frags", p.frags);
+            j.key("share");
+            j.fixed(p.fragSum > 0 ? rounded(100.0 * p.frags / p.fragSum, 1) : 0.0, 1);
+            j.end();
+        }
+        out += ']';
+        j.key("most_kills_match");
+        boardRecord(j, paths, g, b.matchKills);
+        j.key("most_kills_day");
+        boardRecord(j, paths, g, b.dayKills);
+        j.end();
     }
-    return list;
+    out += ']';
 }
 
-Json topPart(const pathSet& paths, const glblInfo& g, const PlayDay& d, bool byNet) {
-    Json list = Json::array();
-    for (const DayPlayer& p : topPlayers(d, byNet, 3))
-        list.push_back({{"name", text(nameOf(g, p.player))},
-                        {"page", linkOrNull(paths, g, p.player)},
-                        {byNet ? "net" : "frags", byNet ? p.net() : p.frags}});
-    return list;
+void topPart(JsonLine& j, std::string& out, const pathSet& paths, const glblInfo& g, const PlayDay& d, bool byNet) {
+    out += '[';
+    bool first = true;
+    for (const DayPlayer& p : topPlayers(d, byNet, 3)) {
+        if (!first) out += ',';
+        first = false;
+        j.begin();
+        boardPlayer(j, paths, g, p.player);
+        count(j, byNet ? "net" : "frags", byNet ? p.net() : p.frags);
+        j.end();
+    }
+    out += ']';
 }
 
 // Every day of play, earliest first.
-Json daysPart(const pathSet& paths, const glblInfo& g) {
-    Json list = Json::array();
+void daysPart(std::string& out, const pathSet& paths, const glblInfo& g) {
+    JsonLine j(out);
+    out += '[';
+    bool first = true;
     for (const PlayDay& d : g.history->days) {
-        Json j;
-        j["day"] = dayText(d.day);
-        j["page"] = std::string(kHistoryPage) + "#" + historyDayAnchor(d.day);
-        j["players"] = d.players.size();
-        j["incidents"] = d.incidents;
-        j["frags"] = d.frags;
-        j["suicides"] = d.suis;
-        j["matches"] = d.matches;
-        j["top_frags"] = topPart(paths, g, d, false);
-        j["top_net"] = topPart(paths, g, d, true);
-        j["best_spree"] = boardRecord(paths, g, d.bestSpree);
-        list.push_back(j);
+        if (!first) out += ',';
+        first = false;
+        j.begin();
+        j.key("day");
+        j.string(dayText(d.day));
+        j.key("page");
+        j.string(std::string(kHistoryPage) + "#" + historyDayAnchor(d.day));
+        count(j, "players", static_cast<long long>(d.players.size()));
+        count(j, "incidents", d.incidents);
+        count(j, "frags", d.frags);
+        count(j, "suicides", d.suis);
+        count(j, "matches", d.matches);
+        j.key("top_frags");
+        topPart(j, out, paths, g, d, false);
+        j.key("top_net");
+        topPart(j, out, paths, g, d, true);
+        j.key("best_spree");
+        boardRecord(j, paths, g, d.bestSpree);
+        j.end();
     }
-    return list;
+    out += ']';
 }
 
-// The maps, weapons and days, each when the site has their pages; "" for a
-// site that has none.
-std::string boardsPart(const pathSet& paths, const glblInfo& g) {
+// The maps, weapons and days, each when the site has their pages; nothing
+// for a site that has none. The text needs no scriptSafe: its strings come
+// from the JSON string writer.
+void writeBoards(const pathSet& paths, const glblInfo& g, const std::function<void(std::string_view)>& emit) {
     std::string out;
-    if (g.mapBoards) out += ",\"maps\":" + mapsPart(paths, g).dump();
-    if (g.weaponBoards) out += ",\"weapons\":" + weaponsPart(paths, g).dump();
-    if (g.history) out += ",\"days\":" + daysPart(paths, g).dump();
-    return out;
+    if (g.mapBoards) {
+        out += ",\"maps\":";
+        mapsPart(out, paths, g);
+    }
+    if (g.weaponBoards) {
+        out += ",\"weapons\":";
+        weaponsPart(out, paths, g);
+    }
+    if (g.history) {
+        out += ",\"days\":";
+        daysPart(out, paths, g);
+    }
+    emit(out);
 }
 
 // The JSON text with < > & written as \u escapes, so that no name can end a
@@ -480,7 +564,7 @@ void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g
         emit(",\"matches\":");
         emit(matchesJson(g));
     }
-    emit(scriptSafe(boardsPart(paths, g)));
+    writeBoards(paths, g, emit);
     emit("}");
 }
 
