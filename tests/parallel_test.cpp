@@ -16,6 +16,7 @@
 
 #include "model/records.h"
 #include "stats/global_tallies.h"
+#include "stats/matches.h"
 #include "stats/player_tallies.h"
 #include "stats/ranking.h"
 #include "stats/rating.h"
@@ -139,6 +140,15 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
         o << std::hexfloat << r.r << ' ' << r.rd << ' ' << r.sigma << std::defaultfloat << ' ' << r.games << ' '
           << r.place << ' ' << r.history.size();
         for (const RatingPoint& d : r.history) o << ' ' << d.day << ':' << std::hexfloat << d.r << std::defaultfloat;
+    }
+    // the matches, with their names and scoreboards
+    for (const Match& m : cutMatches(g, Settings{}, w)) {
+        o << '\n'
+          << m.fileBase << ' ' << m.firstLine << ' ' << m.incidents << ' ' << m.longestSpree.player << ':'
+          << m.longestSpree.figure << ' ' << m.fastestMulti.player << ':' << m.fastestMulti.seconds;
+        for (const MatchPlayer& p : m.players)
+            o << ' ' << p.player << ':' << p.frags << '/' << p.deaths << '/' << p.suis << '/' << p.bestMulti << '/'
+              << p.mainWeapon;
     }
     return o.str();
 }

@@ -146,7 +146,7 @@ void statisticsAndPages(
     std::printf("Step 4: Max No. of Players with Stats %d\n", g.statPlayers);
     g.feats = computeFeats(g, settings, players, workers);
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
-    if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings);
+    if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings, workers);
     boardStatistics(paths, settings, g, players, workers);  // after the matches, which it counts
     beforePages();
     std::printf("        Generating Main Stats Page...\n");

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "site/page_writer.h"
 #include "site/template.h"
 #include "stats/matches.h"
+#include "stats/rating.h"
+#include "tables/feat_names.h"
 
 namespace zedo {
 
@@ -44,7 +48,8 @@ std::uint64_t sumOf(const std::string& text) {
         mix(w);
     }
     std::uint64_t tail = 0;
-    for (size_t k = 0; at < text.size(); ++at, ++k) tail |= std::uint64_t{static_cast<unsigned char>(text[at])} << (8 * k);
+    for (size_t k = 0; at < text.size(); ++at, ++k)
+        tail |= std::uint64_t{static_cast<unsigned char>(text[at])} << (8 * k);
     mix(tail);
     return h;
 }
@@ -56,26 +61,46 @@ bool readWhole(const std::string& name, std::string& text) {
     if (!opened.accepted()) return false;
     std::vector<char> buffer(size_t{1} << 16);
     ssize_t n = 0;
-    while ((n = ::read(opened.fd, buffer.data(), buffer.size())) > 0) text.append(buffer.data(), static_cast<size_t>(n));
+    while ((n = ::read(opened.fd, buffer.data(), buffer.size())) > 0)
+        text.append(buffer.data(), static_cast<size_t>(n));
     ::close(opened.fd);
     return n == 0;
 }
 
-// The list written by an earlier run: name -> sum. Empty when there is none
-// or it cannot be read (then every file is written).
-absl::flat_hash_map<std::string, std::uint64_t> readList(const std::string& name) {
-    absl::flat_hash_map<std::string, std::uint64_t> list;
+// What the list says of one match's files: the sum of what the page is
+// made from (0: not known) and the sums of the page and the scoreboard.
+struct Listed {
+    std::uint64_t input = 0;
+    std::uint64_t page = 0;
+    std::uint64_t board = 0;
+};
+
+// The list written by an earlier run, by the files' name without their
+// ending: "INPUT PAGE BOARD NAME" a line, the sums in 16 hex digits. Empty
+// when there is none or it cannot be read (then every file is written).
+absl::flat_hash_map<std::string, Listed> readList(const std::string& name) {
+    absl::flat_hash_map<std::string, Listed> list;
     std::string text;
     if (!readWhole(name, text)) return list;
+    auto number = [](std::string_view digits, std::uint64_t& v) {
+        if (digits.size() != 16) return false;
+        v = 0;
+        for (const char c : digits) {
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (d < 0) return false;
+            v = v << 4 | static_cast<std::uint64_t>(d);
+        }
+        return true;
+    };
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find('\n', at), text.size());
-        const std::string line = text.substr(at, end - at);
+        const std::string_view line = std::string_view(text).substr(at, end - at);
         at = end + 1;
-        const size_t space = line.find(' ');
-        if (space != 16) continue;
-        char* stop = nullptr;
-        const std::uint64_t sum = std::strtoull(line.substr(0, 16).c_str(), &stop, 16);
-        if (stop && *stop == '\0') list[line.substr(17)] = sum;
+        Listed l;
+        if (line.size() > 51 && line[16] == ' ' && line[33] == ' ' && line[50] == ' ' &&
+            number(line.substr(0, 16), l.input) && number(line.substr(17, 16), l.page) &&
+            number(line.substr(34, 16), l.board))
+            list[std::string(line.substr(51))] = l;
     }
     return list;
 }
@@ -90,13 +115,136 @@ std::string hex(std::uint64_t v) {
 struct MatchFiles {
     std::string page;
     std::string board;
+    std::uint64_t input = 0;  // the sum of what they are made from; 0: not known
     std::uint64_t pageSum = 0;
     std::uint64_t boardSum = 0;
+    bool same = false;  // made from what the list's were made from: not expanded
     bool ok = false;
 };
 
-void expand(size_t i, const std::string* templateText, const std::string& templateName, pathSet& paths, const Settings& settings, glblInfo& g,
-            PlayerList& players, const PageCursor& cursor, MatchFiles& files) {
+// The keywords whose text on a match page depends on nothing but the
+// match, its neighbours, its players' names, pages and ratings, the links
+// of the site and its title: a template of these alone makes a page that
+// the sum of those inputs stands for.
+constexpr const char* kSteadyKeywords[] = {
+    "BackGROUND",      "SiteTitle",   "PeriodLinks", "LinkMainPage",         "LinkPlayerNames",
+    "LinkPlayerNetto", "LinkRanking", "LinkRating",  "LinkMatches",          "LinkRankMatrix",
+    "LinkDiffMatrix",  "MatchTitle",  "MatchFacts",  "TableMatchScoreboard", "TableMatchRecords",
+    "MatchNeighbours",
+};
+
+// Whether every marker line of the template text names a steady keyword.
+bool steadyTemplate(const std::string& text) {
+    const std::string_view marker = keyline[0];
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(marker)) continue;
+        const std::string_view rest = line.substr(marker.size());
+        if (std::none_of(std::begin(kSteadyKeywords), std::end(kSteadyKeywords),
+                         [&](const char* k) { return rest.starts_with(k); }))
+            return false;
+    }
+    return true;
+}
+
+// A running sum of the inputs of a page.
+class InputSum {
+public:
+    void add(std::uint64_t v) {
+        h_ = (h_ ^ v) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
+    }
+    void add(std::string_view s) {
+        add(s.size());
+        add(sumOf(std::string(s)));
+    }
+    void add(double d) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        add(bits);
+    }
+    // Never 0, which stands for "not known".
+    std::uint64_t value() const { return h_ | 1; }
+
+private:
+    std::uint64_t h_ = 0x452821E638D01377ull;
+};
+
+void addMatch(InputSum& sum, const Match& m) {
+    sum.add(std::string_view(m.fileBase));
+    sum.add(std::string_view(m.mapName));
+    for (const std::int32_t v : {m.startDate, m.startTime, m.endDate, m.endTime})
+        sum.add(static_cast<std::uint64_t>(v));
+}
+
+// What the site gives every match page alike.
+std::uint64_t siteSum(const std::string& templateText, const pathSet& paths, const Settings& settings,
+                      const glblInfo& g, const PageCursor& cursor) {
+    InputSum sum;
+    sum.add(std::string_view(templateText));
+    sum.add(std::string_view(settings.siteTitle));
+    sum.add(static_cast<std::uint64_t>(settings.dayStartsAt));
+    sum.add(static_cast<std::uint64_t>(cursor.currentPeriod + 1));
+    for (const PeriodOfPlay& p : g.periods) {
+        sum.add(std::string_view(p.name));
+        sum.add(static_cast<std::uint64_t>(p.days));
+    }
+    for (const std::string& link : paths.pageLink) sum.add(std::string_view(link));
+    sum.add(std::string_view(paths.plLinkBase));
+    sum.add(static_cast<std::uint64_t>(g.ratings ? 1 : 0));
+    return sum.value();
+}
+
+// The sum of what match i's page and scoreboard are made from, on top of
+// the site's.
+std::uint64_t matchInputs(std::uint64_t site, const pathSet& paths, const glblInfo& g, size_t i) {
+    const std::vector<Match>& list = g.matches->list;
+    const Match& m = list[i];
+    InputSum sum;
+    sum.add(site);
+    addMatch(sum, m);
+    sum.add(static_cast<std::uint64_t>(m.incidents));
+    for (const MatchPlayer& p : m.players) {
+        for (const int v :
+             {p.player, p.frags, p.deaths, p.suis, p.bestSpree, p.bestMulti, p.mainWeapon, p.firstBlood ? 1 : 0})
+            sum.add(static_cast<std::uint64_t>(v));
+        sum.add(std::string_view(g.plNames[static_cast<size_t>(p.player)]));
+        sum.add(std::string_view(featPlayerLink(paths, g, p.player)));  // the link, whatever its rule
+        if (g.ratings && static_cast<size_t>(p.player) < g.ratings->players.size()) {
+            // the rating after the match's day: the last of the player's days up to it
+            const std::vector<RatingPoint>& h = g.ratings->players[static_cast<size_t>(p.player)].history;
+            const std::int64_t day = g.matches->days[i];
+            const auto it = std::upper_bound(h.begin(), h.end(), day,
+                                             [](std::int64_t d, const RatingPoint& r) { return d < r.day; });
+            sum.add(it == h.begin() ? -1.0 : (it - 1)->r);
+        }
+    }
+    for (const MatchFeat& f : {m.longestSpree, m.fastestMulti})
+        for (const int v : {f.player, f.figure, f.seconds}) sum.add(static_cast<std::uint64_t>(v));
+    for (const size_t n : {i - 1, i + 1}) {  // the neighbours, i - 1 wrapping round past 0
+        if (n < list.size())
+            addMatch(sum, list[n]);
+        else
+            sum.add(std::uint64_t{0});
+    }
+    return sum.value();
+}
+
+void expand(size_t i, const std::string* templateText, const std::string& templateName, pathSet& paths,
+            const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor, MatchFiles& files,
+            std::uint64_t site, const absl::flat_hash_map<std::string, Listed>& before) {
+    if (site != 0) {
+        files.input = matchInputs(site, paths, g, i);
+        const auto seen = before.find(g.matches->list[i].fileBase);
+        if (seen != before.end() && seen->second.input == files.input) {
+            files.pageSum = seen->second.page;
+            files.boardSum = seen->second.board;
+            files.same = files.ok = true;
+            return;
+        }
+    }
     PageCursor match = cursor;
     match.currentMatch = static_cast<int>(i);
     char* data = nullptr;
@@ -141,9 +289,13 @@ void stageData(FileTransaction& files, const std::string& target, const std::str
 void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& paths, const Settings& settings,
                      glblInfo& g, PlayerList& players, PageCursor& cursor) {
     const std::vector<Match>& list = g.matches->list;
-    const absl::flat_hash_map<std::string, std::uint64_t> before = readList(paths.path + kMatchListName);
+    const absl::flat_hash_map<std::string, Listed> before = readList(paths.path + kMatchListName);
     std::string templateText;  // read once for every page
     const std::string* text = readWhole(templateName, templateText) ? &templateText : nullptr;
+    // with a template of steady keywords, a match made from what the list's
+    // page was made from is not made again
+    const std::uint64_t site =
+        text && steadyTemplate(templateText) ? siteSum(templateText, paths, settings, g, cursor) : 0;
     std::string written;  // the new list
     const size_t threads = static_cast<size_t>(std::max(out.threads, 1));
     std::vector<MatchFiles> batch;
@@ -154,7 +306,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
         std::vector<std::thread> running;
         auto part = [&](size_t t) {
             for (size_t k = t; k < count; k += helpers)
-                expand(from + k, text, templateName, paths, settings, g, players, cursor, batch[k]);
+                expand(from + k, text, templateName, paths, settings, g, players, cursor, batch[k], site, before);
         };
         for (size_t t = 1; t < helpers; ++t) running.emplace_back(part, t);
         part(0);
@@ -162,24 +314,20 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
         for (size_t k = 0; k < count; ++k) {
             const Match& m = list[from + k];
             MatchFiles& f = batch[k];
-            const std::string page = matchPageName(m);
-            const std::string board = matchFileName(m, ".json");
             cursor.currentMatch = static_cast<int>(from + k);
             if (!f.ok) {  // written the ordinary way, which reports what failed
-                writePage(out.files, paths.path + page, templateName, kPageOpenError, FileKind::kPage, paths,
-                          settings, g, players, cursor, [] {});
+                writePage(out.files, paths.path + matchPageName(m), templateName, kPageOpenError, FileKind::kPage,
+                          paths, settings, g, players, cursor, [] {});
                 continue;
             }
-            const std::uint64_t pageSum = f.pageSum;
-            const std::uint64_t boardSum = f.boardSum;
-            const auto seenPage = before.find(page);
-            if (seenPage == before.end() || seenPage->second != pageSum)
-                writePageWith(out.files, paths.path + page, kPageOpenError, FileKind::kPage, [] {},
-                              [&](std::FILE* file) { std::fwrite(f.page.data(), 1, f.page.size(), file); });
-            const auto seenBoard = before.find(board);
-            if (seenBoard == before.end() || seenBoard->second != boardSum)
-                stageData(out.files, paths.path + board, f.board);
-            written += hex(pageSum) + ' ' + page + '\n' + hex(boardSum) + ' ' + board + '\n';
+            const auto seen = before.find(m.fileBase);
+            if (!f.same && (seen == before.end() || seen->second.page != f.pageSum))
+                writePageWith(
+                    out.files, paths.path + matchPageName(m), kPageOpenError, FileKind::kPage, [] {},
+                    [&](std::FILE* file) { std::fwrite(f.page.data(), 1, f.page.size(), file); });
+            if (!f.same && (seen == before.end() || seen->second.board != f.boardSum))
+                stageData(out.files, paths.path + matchFileName(m, ".json"), f.board);
+            written += hex(f.input) + ' ' + hex(f.pageSum) + ' ' + hex(f.boardSum) + ' ' + m.fileBase + '\n';
         }
     }
     cursor.currentMatch = -1;

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "base/dates.h"
 #include "stats/feats.h"
+#include "stats/parallel.h"
 
 namespace zedo {
 
@@ -33,10 +35,10 @@ public:
     MatchCutter(const glblInfo& g, const Settings& settings)
         : g_(g), settings_(settings), slotOf_(static_cast<size_t>(std::max(g.plCount, 0)), -1) {}
 
-    std::vector<Match> run() {
+    // The matches of the map periods firstPeriod to endPeriod - 1, unnamed.
+    std::vector<Match> run(int firstPeriod, int endPeriod) {
         const int lines = std::min(g_.fragLineCount, static_cast<int>(g_.fragLines.size()));
-        const int periods = std::min(g_.mapChangeCount, static_cast<int>(g_.mapChangeIdx.size()) - 1);
-        for (int n = 0; n < periods; ++n) {
+        for (int n = firstPeriod; n < endPeriod; ++n) {
             const int from = std::max(0, g_.mapChangeIdx[static_cast<size_t>(n)]);
             const int end = std::min(lines, g_.mapChangeIdx[static_cast<size_t>(n) + 1]);
             for (int i = from; i < end; ++i) {
@@ -162,7 +164,6 @@ private:
             if (a.score() != b.score()) return a.score() > b.score();
             return a.deaths < b.deaths;
         });
-        while (!givenNames_.insert(matchFileName(m, "")).second) ++m.clash;
     }
 
     const glblInfo& g_;
@@ -170,7 +171,6 @@ private:
     std::vector<int> slotOf_;
     std::vector<Life> lives_;
     std::vector<Match> matches_;
-    absl::flat_hash_set<std::string> givenNames_;  // the page names given so far
     bool open_ = false;
     bool bloodDrawn_ = false;
     bool dated_ = false;
@@ -196,9 +196,40 @@ std::string safeMapName(const std::string& name) {
 
 int Match::seconds() const { return std::max(0, stampDiff(startDate, startTime, endDate, endTime)); }
 
-std::vector<Match> cutMatches(const glblInfo& g, const Settings& settings) { return MatchCutter(g, settings).run(); }
+std::vector<Match> cutMatches(const glblInfo& g, const Settings& settings) {
+    return cutMatches(g, settings, Workers{});
+}
+
+std::vector<Match> cutMatches(const glblInfo& g, const Settings& settings, const Workers& w) {
+    // The periods in parts of about equal lines, each cut on a thread of its
+    // own: a match never runs across two periods.
+    const int periods = std::max(0, std::min(g.mapChangeCount, static_cast<int>(g.mapChangeIdx.size()) - 1));
+    const int parts = std::min(w.partsFor(g.fragLineCount), std::max(periods, 1));
+    std::vector<int> firstPeriod(static_cast<size_t>(parts) + 1, periods);
+    for (int k = 0, n = 0; k < parts; ++k) {
+        const long long from = static_cast<long long>(g.fragLineCount) * k / parts;
+        while (n < periods && g.mapChangeIdx[static_cast<size_t>(n) + 1] <= from) ++n;
+        firstPeriod[static_cast<size_t>(k)] = k == 0 ? 0 : std::max(n, firstPeriod[static_cast<size_t>(k) - 1]);
+    }
+    std::vector<std::vector<Match>> cut(static_cast<size_t>(parts));
+    stats::runParts(parts, [&](int k) {
+        cut[static_cast<size_t>(k)] =
+            MatchCutter(g, settings).run(firstPeriod[static_cast<size_t>(k)], firstPeriod[static_cast<size_t>(k) + 1]);
+    });
+    std::vector<Match> matches = std::move(cut[0]);
+    for (size_t k = 1; k < cut.size(); ++k)
+        matches.insert(matches.end(), std::make_move_iterator(cut[k].begin()), std::make_move_iterator(cut[k].end()));
+    // the names, in log order: a name given before gets the next suffix
+    absl::flat_hash_set<std::string> given;
+    for (Match& m : matches) {
+        while (!given.insert(matchFileName(m, "")).second) ++m.clash;
+        m.fileBase = matchFileName(m, "");
+    }
+    return matches;
+}
 
 std::string matchFileName(const Match& m, const char* ext) {
+    if (!m.fileBase.empty()) return m.fileBase + ext;
     // "YYYY-MM-DDTHH:MM:SS" as "YYYYMMDD-HHMMSS"
     const std::string iso = isoStampText(m.startDate, m.startTime);
     std::string name = "matches/";
@@ -220,9 +251,9 @@ std::string matchFileName(const Match& m, const char* ext) {
 
 std::string matchPageName(const Match& m) { return matchFileName(m, ".html"); }
 
-std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings) {
+std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings, const Workers& w) {
     auto index = std::make_shared<MatchIndex>();
-    index->list = cutMatches(g, settings);
+    index->list = cutMatches(g, settings, w);
     const std::vector<Match>& list = index->list;
     index->days.reserve(list.size());
     for (const Match& m : list) index->days.push_back(dayOfStamp(m.startDate, m.startTime, settings.dayStartsAt));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "stats/workers.h"
 
 namespace zedo {
 
@@ -57,6 +58,7 @@ struct Match {
     std::vector<MatchPlayer> players;
     MatchFeat longestSpree;  // the most kills in one life (the first to reach it among equals)
     MatchFeat fastestMulti;  // the largest multi-kill, and the quickest among equal ones
+    std::string fileBase;    // its file name without the ending, once the cut has named it (matchFileName)
     int seconds() const;     // from its first incident to its last (0 when the clock stepped back)
 };
 
@@ -65,6 +67,9 @@ struct Match {
 // `settings.multiKillSeconds`; every match starts a new life. One pass over
 // the frag lines.
 std::vector<Match> cutMatches(const glblInfo& g, const Settings& settings);
+// The same, the periods cut in parts as `w` says (the same matches for every
+// split).
+std::vector<Match> cutMatches(const glblInfo& g, const Settings& settings, const Workers& w);
 
 // The site-relative page name of a match:
 // "matches/YYYYMMDD-HHMMSS-MAP.html" with its start stamp and its map name
@@ -92,7 +97,8 @@ struct MatchIndex {
 };
 
 // The matches of `g` (cutMatches) with their days and the players' last ones.
-std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings);
+std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings& settings,
+                                               const Workers& w = Workers{});
 
 // The place (1 = the top of the scoreboard) of player number `player` in
 // match `m`; 0 when the player did not play it.

@@ -77,6 +77,15 @@ function siteAt(dir, mount) {
   const pages = {};
   for (const [kind, suffix] of Object.entries(SUFFIX)) pages[kind] = core + suffix;
   pages.player = "players/" + players[0];
+  // the matches page, a match's page and a month's, where the site has them
+  if (fs.existsSync(path.join(dir, core + "Matches.html"))) {
+    pages.matches = core + "Matches.html";
+    const inMatches = fs.readdirSync(path.join(dir, "matches")).sort();
+    const match = inMatches.find((f) => /^[0-9]{8}-[0-9]{6}-.*\.html$/.test(f));
+    const month = inMatches.find((f) => /^[0-9]{4}-[0-9]{2}\.html$/.test(f));
+    if (match) pages.match = "matches/" + match;
+    if (month) pages.month = "matches/" + month;
+  }
   return { dir, mount, core, pages, players };
 }
 
