@@ -6,6 +6,8 @@
 
 #include "board_fixture.h"
 #include "model/vocabulary.h"
+#include "stats/matches.h"
+#include "stats/workers.h"
 #include "test_util.h"
 
 namespace zedo {
@@ -77,6 +79,26 @@ TEST(MapTables, AMapPageOnASmallLog) {
               "<td align=right>1</td><td align=right nowrap>20 Secs</td><td align=right>2</td></tr>\n"
               "</table>\n");
     EXPECT_EQ(mapTemplate(paths), "./headers/ZedoStatsMapHead.html");
+}
+
+TEST(MapTables, TheLastMatchesOfTheMapLinkTheirPages) {
+    // DM-0 at 20:00, DM-1 at 20:10, DM-0 at 20:20 and, after an idle hour, at 21:30
+    BoardRun run(logOf({{0, 0, 1, 72000}, {1, 0, 1, 72600}, {0, 1, 0, 73200}, {0, 1, 0, 73210}, {0, 0, 1, 77400}}));
+    for (PlayerFeats& p : run.g.feats.players) p.hasPage = false;
+    const std::string none = test::captureFile([&](std::FILE* f) { TableMapMatches(f, sitePaths(), run.g, 0); });
+    EXPECT_EQ(none, "");  // a site without match pages
+    run.g.matches = indexMatches(run.g, run.settings, Workers{});
+    EXPECT_EQ(test::captureFile([&](std::FILE* f) { TableMapMatches(f, sitePaths(), run.g, 0); }),
+              "<table border=1 cellpadding=2 cellspacing=0 class=zs-map-matches>\n"
+              "  <tr bgcolor=#581C3E><th scope=col>Start</th><th scope=col>Players</th><th scope=col>Incidents</th>"
+              "<th scope=col>Winner</th></tr>\n"
+              "  <tr><td nowrap><a href=\"matches/19980705-213000-DM-0.html\">1998-07-05 21:30:00</a></td>"
+              "<td align=right>2</td><td align=right>1</td><td>P0</td></tr>\n"
+              "  <tr><td nowrap><a href=\"matches/19980705-202000-DM-0.html\">1998-07-05 20:20:00</a></td>"
+              "<td align=right>2</td><td align=right>2</td><td>P1</td></tr>\n"
+              "  <tr><td nowrap><a href=\"matches/19980705-200000-DM-0.html\">1998-07-05 20:00:00</a></td>"
+              "<td align=right>2</td><td align=right>1</td><td>P0</td></tr>\n"
+              "</table>\n");
 }
 
 TEST(MapTables, NothingWithoutBoardsOrAMap) {

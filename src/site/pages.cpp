@@ -193,7 +193,8 @@ void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g
         jobs.emplace_back([&] {
             weaponBoards = std::make_shared<const WeaponBoards>(computeWeaponBoards(g, settings, players, starts));
         });
-    if (history) jobs.emplace_back([&] { days = std::make_shared<const PlayHistory>(computeHistory(g, settings, starts)); });
+    if (history)
+        jobs.emplace_back([&] { days = std::make_shared<const PlayHistory>(computeHistory(g, settings, starts)); });
     const int parts = std::clamp(w.threads, 1, static_cast<int>(jobs.size()));
     stats::runParts(parts, [&](int k) {
         for (size_t j = static_cast<size_t>(k); j < jobs.size(); j += static_cast<size_t>(parts)) jobs[j]();

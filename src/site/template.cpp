@@ -202,6 +202,7 @@ constexpr Keyword kKeywords[] = {
     {"TableWeaponSummary", [](Expansion& e) { TableWeaponSummary(e.out, e.g, e.cursor.curWeapon); }},
     {"TableWeaponPlayers", [](Expansion& e) { TableWeaponPlayers(e.out, e.paths, e.g, e.cursor.curWeapon); }},
     {"TableWeaponRecords", [](Expansion& e) { TableWeaponRecords(e.out, e.paths, e.g, e.cursor.curWeapon); }},
+    {"TableMapMatches", [](Expansion& e) { TableMapMatches(e.out, e.paths, e.g, e.cursor.curMap); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -216,7 +217,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 82> keylist = wordsOf();
+const std::array<const char*, 83> keylist = wordsOf();
 
 namespace {
 

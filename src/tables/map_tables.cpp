@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "model/vocabulary.h"
 #include "stats/map_stats.h"
+#include "stats/matches.h"
 #include "tables/charts_server.h"
 #include "tables/feat_names.h"
 #include "tables/page_names.h"
@@ -119,6 +120,28 @@ void TableMapRecords(std::FILE* out, const pathSet& paths, const glblInfo& g, in
     bool any = recordRow(out, paths, g, "Longest spree", b->bestSpree);
     any = recordRow(out, paths, g, "Most kills in a match", b->matchKills) || any;
     if (!any) std::fprintf(out, "  <tr><td colspan=4 align=center>No kills yet</td></tr>\n");
+    std::fprintf(out, "</table>\n");
+}
+
+void TableMapMatches(std::FILE* out, const pathSet& paths, const glblInfo& g, int map) {
+    if (!boardOf(g, map) || !g.matches) return;
+    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-map-matches>\n");
+    std::fprintf(out,
+                 "  <tr bgcolor=#581C3E><th scope=col>Start</th><th scope=col>Players</th><th scope=col>Incidents</th>"
+                 "<th scope=col>Winner</th></tr>\n");
+    int shown = 0;
+    const std::vector<Match>& list = g.matches->list;
+    for (size_t i = list.size(); i-- > 0 && shown < kMapMatchesShown;) {
+        const Match& m = list[i];
+        if (m.map != map) continue;
+        ++shown;
+        const std::string winner = m.players.empty() ? "" : featPlayerNameHtml(paths, g, m.players.front().player);
+        std::fprintf(out,
+                     "  <tr><td nowrap><a href=\"%s\">%s</a></td><td align=right>%zu</td><td align=right>%d</td>"
+                     "<td>%s</td></tr>\n",
+                     htmlEscape(matchPageName(m)).c_str(), featStampText(m.startDate, m.startTime).c_str(),
+                     m.players.size(), m.incidents, winner.c_str());
+    }
     std::fprintf(out, "</table>\n");
 }
 

@@ -35,5 +35,11 @@ void TableMapPlayers(std::FILE* out, const pathSet& paths, const glblInfo& g, in
 void TableMapRecords(std::FILE* out, const pathSet& paths, const glblInfo& g, int map);
 // The map's incidents by the hour of the clock, each hour's share of them.
 void ChartMapHours(std::FILE* out, const glblInfo& g, int map);
+// The rows of the map's last matches.
+inline constexpr int kMapMatchesShown = 10;
+// The last kMapMatchesShown matches on the map, the newest first, each
+// linked to its page: start, players, incidents, winner. Nothing where the
+// site has no match pages (g.matches).
+void TableMapMatches(std::FILE* out, const pathSet& paths, const glblInfo& g, int map);
 
 }  // namespace zedo

@@ -86,6 +86,13 @@ function siteAt(dir, mount) {
     if (match) pages.match = "matches/" + match;
     if (month) pages.month = "matches/" + month;
   }
+  // the history page, a map's page and a weapon's, where the site has them
+  if (fs.existsSync(path.join(dir, "history.html"))) pages.history = "history.html";
+  if (fs.existsSync(path.join(dir, "maps"))) {
+    const map = fs.readdirSync(path.join(dir, "maps")).filter((f) => f.endsWith(".html")).sort()[0];
+    if (map) pages.map = "maps/" + map;
+  }
+  if (fs.existsSync(path.join(dir, "weapons", "FlakCannon.html"))) pages.weapon = "weapons/FlakCannon.html";
   return { dir, mount, core, pages, players };
 }
 
@@ -702,7 +709,10 @@ for (const site of sites) {
       }
       // the site's own pages (a period's site, in a folder of its own, is crawled too)
       const own = [...seen].filter((u) => /^(players\/)?[^/]*$/.test(new URL(u).pathname.split("/").slice(3).join("/")));
-      assert.equal(own.length, 7 + site.players.length, "every page is reached from the main page");
+      const beside = ["matches", "history"].filter((kind) => site.pages[kind]).length;  // beside the main page
+      assert.equal(own.length, 7 + beside + site.players.length, "every page is reached from the main page");
+      for (const kind of ["map", "weapon"])
+        if (site.pages[kind]) assert.ok(seen.has(urlOf(site, site.pages[kind])), `the ${kind} page is reached from the main page`);
       assert.ok(links > seen.size * 6, `${links} links checked`);
     });
 
