@@ -387,7 +387,8 @@ void count(JsonLine& j, const char* key, long long n) {
 }
 
 // The maps with play, by map number, each with every player who played it.
-void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g) {
+template <class Flush>
+void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&& flush) {
     JsonLine j(out);
     out += '[';
     bool first = true;
@@ -418,6 +419,7 @@ void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g) {
             count(j, "net", p.net());
             count(j, "best_spree", p.bestSpree);
             j.end();
+            flush();
         }
         out += ']';
         j.key("best_spree");
@@ -430,7 +432,8 @@ void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g) {
 }
 
 // The ten weapons, each with every player who scored with it.
-void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g) {
+template <class Flush>
+void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&& flush) {
     JsonLine j(out);
     out += '[';
     for (const WeaponBoard& b : g.weaponBoards->weapons) {
@@ -453,6 +456,7 @@ void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g) {
             j.key("share");
             j.fixed(p.fragSum > 0 ? rounded(100.0 * p.frags / p.fragSum, 1) : 0.0, 1);
             j.end();
+            flush();
         }
         out += ']';
         j.key("most_kills_match");
@@ -479,7 +483,8 @@ void topPart(JsonLine& j, std::string& out, const pathSet& paths, const glblInfo
 }
 
 // Every day of play, earliest first.
-void daysPart(std::string& out, const pathSet& paths, const glblInfo& g) {
+template <class Flush>
+void daysPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&& flush) {
     JsonLine j(out);
     out += '[';
     bool first = true;
@@ -503,6 +508,7 @@ void daysPart(std::string& out, const pathSet& paths, const glblInfo& g) {
         j.key("best_spree");
         boardRecord(j, paths, g, d.bestSpree);
         j.end();
+        flush();
     }
     out += ']';
 }
@@ -512,17 +518,23 @@ void daysPart(std::string& out, const pathSet& paths, const glblInfo& g) {
 // from the JSON string writer.
 void writeBoards(const pathSet& paths, const glblInfo& g, const std::function<void(std::string_view)>& emit) {
     std::string out;
+    // the text goes out in pieces, so that a log of many players never holds it whole
+    const auto flush = [&] {
+        if (out.size() < (size_t{1} << 16)) return;
+        emit(out);
+        out.clear();
+    };
     if (g.mapBoards) {
         out += ",\"maps\":";
-        mapsPart(out, paths, g);
+        mapsPart(out, paths, g, flush);
     }
     if (g.weaponBoards) {
         out += ",\"weapons\":";
-        weaponsPart(out, paths, g);
+        weaponsPart(out, paths, g, flush);
     }
     if (g.history) {
         out += ",\"days\":";
-        daysPart(out, paths, g);
+        daysPart(out, paths, g, flush);
     }
     emit(out);
 }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/dates.h"
 #include "stats/feats.h"
@@ -15,23 +15,21 @@ namespace zedo {
 namespace {
 
 // The players' slots in the board of the match being read: a player's slot
-// is looked up in the map's index once a match.
+// is looked up among the maps the player has played once a match.
 class MatchSlots {
 public:
     explicit MatchSlots(size_t players)
-        : match_(players, -1), slot_(players, 0), spree_(players, 0), kills_(players, 0) {}
+        : match_(players, -1), slot_(players, 0), spree_(players, 0), kills_(players, 0), played_(players) {}
 
     // The slot of player `p` in `board` during match `m`; a player new to
     // the match starts a new life.
-    MapPlayer& of(int p, int m, MapBoard& board, std::unordered_map<int32_t, int32_t>& index) {
+    MapPlayer& of(int p, int m, MapBoard& board) {
         const size_t i = static_cast<size_t>(p);
         if (match_[i] != m) {
             match_[i] = m;
             spree_[i] = 0;
             kills_[i] = 0;
-            const auto [it, fresh] = index.try_emplace(p, static_cast<int32_t>(board.players.size()));
-            if (fresh) board.players.push_back(MapPlayer{p});
-            slot_[i] = it->second;
+            slot_[i] = slotOn(i, board);
         }
         return board.players[static_cast<size_t>(slot_[i])];
     }
@@ -39,10 +37,21 @@ public:
     int& kills(int p) { return kills_[static_cast<size_t>(p)]; }
 
 private:
+    // The player's slot on the board's map, made when the player is new there.
+    int32_t slotOn(size_t i, MapBoard& board) {
+        for (const auto& [map, slot] : played_[i])
+            if (map == board.map) return slot;
+        const auto slot = static_cast<int32_t>(board.players.size());
+        board.players.push_back(MapPlayer{static_cast<int32_t>(i)});
+        played_[i].emplace_back(board.map, slot);
+        return slot;
+    }
+
     std::vector<int> match_;
     std::vector<int32_t> slot_;
     std::vector<int> spree_;
     std::vector<int> kills_;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> played_;  // each player's (map, slot) pairs
 };
 
 bool before(const MapPlayer& a, const MapPlayer& b) {
@@ -58,7 +67,6 @@ MapBoards computeMapBoards(const glblInfo& g, const std::vector<int>& matchStart
     out.maps.resize(g.mapNames.size());
     for (size_t m = 0; m < out.maps.size(); ++m) out.maps[m].map = static_cast<int>(m);
     out.pages = mapPageNames(g.mapNames);
-    std::vector<std::unordered_map<int32_t, int32_t>> index(out.maps.size());
     const int lines = countedLines(g);
     const fragLine* const line = g.fragLines.data();
     MatchSlots slots(g.plNames.size() > static_cast<size_t>(g.plCount) ? g.plNames.size()
@@ -70,7 +78,6 @@ MapBoards computeMapBoards(const glblInfo& g, const std::vector<int>& matchStart
         const int map = line[from].map;
         if (map < 0 || static_cast<size_t>(map) >= out.maps.size()) continue;
         MapBoard& b = out.maps[static_cast<size_t>(map)];
-        auto& idx = index[static_cast<size_t>(map)];
         const int m = static_cast<int>(k);
         ++b.matches;
         b.seconds += std::max(0, stampDiff(line[from].date, line[from].time, line[end - 1].date, line[end - 1].time));
@@ -78,7 +85,7 @@ MapBoards computeMapBoards(const glblInfo& g, const std::vector<int>& matchStart
             const fragLine& f = line[i];
             ++b.incidents;
             ++b.hours[static_cast<size_t>(LineDays::hourOf(f))];
-            MapPlayer& victim = slots.of(f.victim, m, b, idx);
+            MapPlayer& victim = slots.of(f.victim, m, b);
             if (f.victim == f.killer) {
                 ++b.suis;
                 ++victim.suis;
@@ -88,7 +95,7 @@ MapBoards computeMapBoards(const glblInfo& g, const std::vector<int>& matchStart
             ++b.frags;
             ++victim.deaths;
             slots.spree(f.victim) = 0;
-            MapPlayer& killer = slots.of(f.killer, m, b, idx);
+            MapPlayer& killer = slots.of(f.killer, m, b);
             ++killer.frags;
             if (!isKill(f)) continue;
             const int spree = ++slots.spree(f.killer);

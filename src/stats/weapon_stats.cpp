@@ -16,20 +16,27 @@ namespace {
 // touched so that a reset costs what was counted.
 class KillCounts {
 public:
-    explicit KillCounts(size_t players) : counts_(players) {}
+    explicit KillCounts(size_t players) : counts_(players), touched_(players, 0) {}
     int add(int p, int w) {
-        WeapCounts& c = counts_[static_cast<size_t>(p)];
-        if (std::all_of(c.begin(), c.end(), [](int n) { return n == 0; })) touched_.push_back(p);
-        return ++c[static_cast<size_t>(w)];
+        const size_t i = static_cast<size_t>(p);
+        if (!touched_[i]) {
+            touched_[i] = 1;
+            list_.push_back(p);
+        }
+        return ++counts_[i][static_cast<size_t>(w)];
     }
     void reset() {
-        for (const int p : touched_) counts_[static_cast<size_t>(p)].fill(0);
-        touched_.clear();
+        for (const int p : list_) {
+            counts_[static_cast<size_t>(p)].fill(0);
+            touched_[static_cast<size_t>(p)] = 0;
+        }
+        list_.clear();
     }
 
 private:
     std::vector<WeapCounts> counts_;
-    std::vector<int> touched_;
+    std::vector<char> touched_;
+    std::vector<int> list_;
 };
 
 void records(const glblInfo& g, const Settings& settings, const std::vector<int>& matchStarts, WeaponBoards& out) {
