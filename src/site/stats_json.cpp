@@ -386,9 +386,44 @@ void count(JsonLine& j, const char* key, long long n) {
     j.number(n);
 }
 
+// The "name" and "page" fields of each player, made once for the many
+// entries of the maps' and weapons' players.
+class PlayerFields {
+public:
+    PlayerFields(const pathSet& paths, const glblInfo& g) : paths_(paths), g_(g), text_(g.plNames.size()) {}
+    const std::string& of(int player) {
+        std::string& t = text_[static_cast<size_t>(player)];
+        if (!t.empty()) return t;
+        t = "\"name\":";
+        appendJsonString(t, nameOf(g_, player), JsonStringForm::kUtf8);
+        t += ",\"page\":";
+        const std::string link = featPlayerLink(paths_, g_, player);
+        if (link.empty())
+            t += "null";
+        else
+            appendJsonString(t, link, JsonStringForm::kUtf8);
+        return t;
+    }
+
+private:
+    const pathSet& paths_;
+    const glblInfo& g_;
+    std::vector<std::string> text_;
+};
+
+// ,"key":n
+void appendCount(std::string& out, const char* key, long long n) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
 // The maps with play, by map number, each with every player who played it.
 template <class Flush>
-void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&& flush) {
+void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g, PlayerFields& who, Flush&& flush) {
     JsonLine j(out);
     out += '[';
     bool first = true;
@@ -410,15 +445,14 @@ void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&&
         out += '[';
         for (size_t i = 0; i < b.players.size(); ++i) {
             const MapPlayer& p = b.players[i];
-            if (i > 0) out += ',';
-            j.begin();
-            boardPlayer(j, paths, g, p.player);
-            count(j, "frags", p.frags);
-            count(j, "deaths", p.deaths);
-            count(j, "suicides", p.suis);
-            count(j, "net", p.net());
-            count(j, "best_spree", p.bestSpree);
-            j.end();
+            out += i > 0 ? ",{" : "{";
+            out += who.of(p.player);
+            appendCount(out, "frags", p.frags);
+            appendCount(out, "deaths", p.deaths);
+            appendCount(out, "suicides", p.suis);
+            appendCount(out, "net", p.net());
+            appendCount(out, "best_spree", p.bestSpree);
+            out += '}';
             flush();
         }
         out += ']';
@@ -433,7 +467,7 @@ void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&&
 
 // The ten weapons, each with every player who scored with it.
 template <class Flush>
-void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&& flush) {
+void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g, PlayerFields& who, Flush&& flush) {
     JsonLine j(out);
     out += '[';
     for (const WeaponBoard& b : g.weaponBoards->weapons) {
@@ -449,13 +483,13 @@ void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g, Flus
         out += '[';
         for (size_t i = 0; i < b.players.size(); ++i) {
             const WeaponPlayer& p = b.players[i];
-            if (i > 0) out += ',';
-            j.begin();
-            boardPlayer(j, paths, g, p.player);
-            count(j, "frags", p.frags);
-            j.key("share");
-            j.fixed(p.fragSum > 0 ? rounded(100.0 * p.frags / p.fragSum, 1) : 0.0, 1);
-            j.end();
+            out += i > 0 ? ",{" : "{";
+            out += who.of(p.player);
+            appendCount(out, "frags", p.frags);
+            out += ",\"share\":";
+            const int tenths = p.fragSum > 0 ? static_cast<int>(std::lround(1000.0 * p.frags / p.fragSum)) : 0;
+            out += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+            out += '}';
             flush();
         }
         out += ']';
@@ -524,13 +558,14 @@ void writeBoards(const pathSet& paths, const glblInfo& g, const std::function<vo
         emit(out);
         out.clear();
     };
+    PlayerFields who(paths, g);
     if (g.mapBoards) {
         out += ",\"maps\":";
-        mapsPart(out, paths, g, flush);
+        mapsPart(out, paths, g, who, flush);
     }
     if (g.weaponBoards) {
         out += ",\"weapons\":";
-        weaponsPart(out, paths, g, flush);
+        weaponsPart(out, paths, g, who, flush);
     }
     if (g.history) {
         out += ",\"days\":";

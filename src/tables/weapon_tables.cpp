@@ -94,13 +94,17 @@ void TableWeaponPlayers(std::FILE* out, const pathSet& paths, const glblInfo& g,
     if (rows == 0) std::fprintf(out, "  <tr><td colspan=4 align=center>No frags yet</td></tr>\n");
     std::fprintf(out, "</table>\n");
     if (rows == b->players.size()) return;
+    const size_t listed = std::min(b->players.size(), static_cast<size_t>(kWeaponPlayersShown));
     std::fprintf(out, "<ol class=zs-more-list start=%zu>\n", rows + 1);
-    for (size_t i = rows; i < b->players.size(); ++i) {
+    for (size_t i = rows; i < listed; ++i) {
         const WeaponPlayer& p = b->players[i];
         std::fprintf(out, "<li>%s %d (%s%%)</li>\n", featPlayerNameHtml(paths, g, p.player).c_str(), p.frags,
                      chart::percentText(p.frags, p.fragSum).c_str());
     }
     std::fprintf(out, "</ol>\n");
+    if (listed < b->players.size())
+        std::fprintf(out, "<p class=zs-more-count>and %zu more players who scored with it</p>\n",
+                     b->players.size() - listed);
 }
 
 void TableWeaponRecords(std::FILE* out, const pathSet& paths, const glblInfo& g, int weapon) {

@@ -18,8 +18,11 @@ namespace zedo {
 std::string weaponTemplate(const pathSet& paths);
 
 // The rows of a weapon's leaderboard table; the players after them follow
-// in a compact numbered list, so that every player is on the page.
+// in a compact numbered list, up to kWeaponPlayersShown in all, so that the
+// page stays light on a log of many players (every player of the
+// leaderboard is in the statistics data).
 inline constexpr int kWeaponRowsShown = 50;
+inline constexpr int kWeaponPlayersShown = 1000;
 
 // Every weapon with its page, its frags and deaths and its top player.
 void TableWeaponList(std::FILE* out, const pathSet& paths, const glblInfo& g);
@@ -30,8 +33,9 @@ void WeaponName(std::FILE* out, const glblInfo& g, int weapon);
 void TableWeaponSummary(std::FILE* out, const glblInfo& g, int weapon);
 // Every player who scored with the weapon, most frags first: place, name
 // (a link where the player has a page), frags with it and their share of
-// the player's frags; the first kWeaponRowsShown in a table, the others in
-// a numbered list after it.
+// the player's frags; the first kWeaponRowsShown in a table, the others up
+// to kWeaponPlayersShown in a numbered list after it, then how many more
+// scored with it.
 void TableWeaponPlayers(std::FILE* out, const pathSet& paths, const glblInfo& g, int weapon);
 // The weapon's records: most kills with it in one match and in one day.
 void TableWeaponRecords(std::FILE* out, const pathSet& paths, const glblInfo& g, int weapon);
