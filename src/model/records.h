@@ -60,8 +60,8 @@ struct Ratings;       // the skill ratings (stats/rating.h)
 struct MapBoards;     // the maps' boards (stats/map_stats.h)
 struct WeaponBoards;  // the weapons' boards (stats/weapon_stats.h)
 struct PlayHistory;   // the days of play (stats/history_days.h)
-struct Ratings;     // the skill ratings (stats/rating.h)
-struct MatchIndex;  // the matches (stats/matches.h)
+struct Ratings;       // the skill ratings (stats/rating.h)
+struct MatchIndex;    // the matches (stats/matches.h)
 
 // A period of play set in zo.cfg: the last `days` days of the log, made into
 // a site of its own in the folder `name` below the output folder.
@@ -233,7 +233,7 @@ struct glblInfo {
     std::shared_ptr<const MapBoards> mapBoards;
     std::shared_ptr<const WeaponBoards> weaponBoards;
     std::shared_ptr<const PlayHistory> history;
-    std::shared_ptr<const MatchIndex> matches;    // the matches, when the site has their pages (indexMatches)
+    std::shared_ptr<const MatchIndex> matches;  // the matches, when the site has their pages (indexMatches)
 };
 
 // The page being written, as the page writers hand it to the keywords and
