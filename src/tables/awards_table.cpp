@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/strings.h"
+#include "model/vocabulary.h"
 #include "stats/weapon_stats.h"
 #include "tables/feat_names.h"
 
@@ -14,12 +15,16 @@ namespace zedo {
 
 namespace {
 
-// The award's title; a weapon's award links to the weapon's page where the
-// site has the weapon pages.
+// The award's title; a weapon's award links its weapon's name to the
+// weapon's page where the site has the weapon pages (the name alone, so
+// that the title still wraps on a phone).
 std::string awardCell(const glblInfo& g, const Award& a) {
     const std::string title = htmlEscape(awardTitle(a));
     if (a.kind != AwardKind::kWeaponFrags || !isWeapon(a.weapon) || !g.weaponBoards) return title;
-    return "<a href=\"" + weaponPageName(a.weapon) + "\">" + title + "</a>";
+    const std::string weapon = weaplist[static_cast<size_t>(a.weapon)];
+    if (!title.ends_with(weapon)) return title;
+    return title.substr(0, title.size() - weapon.size()) + "<a href=\"" + weaponPageName(a.weapon) + "\">" + weapon +
+           "</a>";
 }
 
 }  // namespace

@@ -837,7 +837,8 @@ if (hostile) {
           const { page, problems } = await openPage(urlOf(hostile, file), vp);
           assert.deepEqual(problems, [], file);
           await assertNoSidewaysScroll(page, `${kind} page`);
-          if (kind !== "main" && kind !== "player") {
+          // the lists and matrices cut a long name and give it whole as a title
+          if (["names", "netto", "ranking", "frag", "diff"].includes(kind)) {
             const titled = await page.evaluate((n) => [...document.querySelectorAll(".zs-name")].filter((e) => e.title === n).length, long);
             assert.ok(titled > 0, `${kind}: the long name carries its whole text as a title`);
             // and is cut: no name box is wider than the screen's third
