@@ -51,20 +51,23 @@ TEST(MatchTables, TheMatchPage) {
               "<table border=1 cellpadding=2 cellspacing=0 class=zs-scoreboard>\n"
               "  <tr bgcolor=#581C3E><th>#</th><th>Player</th><th>Frags</th><th>Deaths</th><th>Suicides</th>"
               "<th>Net</th><th>Best spree</th><th>Best multi</th><th>First blood</th><th>Main weapon</th></tr>\n"
-              "  <tr><td align=right>1</td><td><a href=\"players/P0.html\">P0</a></td><td align=right>2</td>"
+              "  <tr><td align=right>1</td><td><a class=zs-name href=\"players/P0.html\" title=\"P0\">P0</a></td><td "
+              "align=right>2</td>"
               "<td align=right>0</td><td align=right>0</td><td align=right>2</td><td align=right>2</td>"
               "<td align=right>2</td><td>yes</td><td>Stinger</td></tr>\n"
-              "  <tr><td align=right>2</td><td>&lt;b&gt;&amp;</td><td align=right>0</td><td align=right>2</td>"
+              "  <tr><td align=right>2</td><td><span class=zs-name "
+              "title=\"&lt;b&gt;&amp;\">&lt;b&gt;&amp;</span></td><td align=right>0</td><td align=right>2</td>"
               "<td align=right>1</td><td align=right>-3</td><td align=right>0</td><td align=right>0</td><td></td>"
               "<td>-</td></tr>\n"
               "</table>\n");
-    EXPECT_EQ(
-        captureFile([&](std::FILE* f) { TableMatchRecords(f, s.paths, s.g, 0); }),
-        "<table border=1 cellpadding=2 cellspacing=0 class=zs-match-records>\n"
-        "  <tr bgcolor=#581C3E><th>Record</th><th>Player</th><th>Figure</th></tr>\n"
-        "  <tr><td>Longest spree</td><td><a href=\"players/P0.html\">P0</a></td><td>2 kills</td></tr>\n"
-        "  <tr><td>Fastest multi-kill</td><td><a href=\"players/P0.html\">P0</a></td><td>2 kills in 2 s</td></tr>\n"
-        "</table>\n");
+    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchRecords(f, s.paths, s.g, 0); }),
+              "<table border=1 cellpadding=2 cellspacing=0 class=zs-match-records>\n"
+              "  <tr bgcolor=#581C3E><th>Record</th><th>Player</th><th>Figure</th></tr>\n"
+              "  <tr><td>Longest spree</td><td><a class=zs-name href=\"players/P0.html\" title=\"P0\">P0</a></td><td>2 "
+              "kills</td></tr>\n"
+              "  <tr><td>Fastest multi-kill</td><td><a class=zs-name href=\"players/P0.html\" "
+              "title=\"P0\">P0</a></td><td>2 kills in 2 s</td></tr>\n"
+              "</table>\n");
     EXPECT_EQ(captureFile([&](std::FILE* f) { MatchNeighbours(f, s.g, 1); }),
               "<ul class=zs-match-nav>\n"
               "<li><a href=\"matches/19980705-200000-DM-0.html\" rel=prev>&larr; DM-0, 1998-07-05 20:00:00</a></li>\n"
@@ -81,10 +84,12 @@ TEST(MatchTables, TheListsOfMatches) {
         "%s  <tr bgcolor=#581C3E><th>Start</th><th>Map</th><th>Players</th><th>Incidents</th><th>Winner</th></tr>\n";
     const std::string second =
         "  <tr><td nowrap><a href=\"matches/19980705-210640-DM-0.html\">1998-07-05 21:06:40</a></td><td>DM-0</td>"
-        "<td align=right>2</td><td align=right>1</td><td>&lt;b&gt;&amp;</td></tr>\n";
+        "<td align=right>2</td><td align=right>1</td><td><span class=zs-name "
+        "title=\"&lt;b&gt;&amp;\">&lt;b&gt;&amp;</span></td></tr>\n";
     const std::string first =
         "  <tr><td nowrap><a href=\"matches/19980705-200000-DM-0.html\">1998-07-05 20:00:00</a></td><td>DM-0</td>"
-        "<td align=right>2</td><td align=right>3</td><td><a href=\"players/P0.html\">P0</a></td></tr>\n";
+        "<td align=right>2</td><td align=right>3</td><td><a class=zs-name href=\"players/P0.html\" "
+        "title=\"P0\">P0</a></td></tr>\n";
     auto headWith = [&](const std::string& caption) {
         std::string h = head;
         h.replace(h.find("%s"), 2, caption);
@@ -94,11 +99,15 @@ TEST(MatchTables, TheListsOfMatches) {
               headWith("") + second + first + "</table>\n");
     EXPECT_EQ(captureFile([&](std::FILE* f) { TableLastMatches(f, s.paths, s.g, 1); }),
               headWith("") + second + "</table>\n");
-    // the day of play starts at 6 o'clock: both on 1998-07-05
-    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 0); }),
-              headWith("  <caption>1998-07-05</caption>\n") + second + first + "</table>\n");
-    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 199807); }),
-              headWith("  <caption>1998-07-05</caption>\n") + second + first + "</table>\n");
+    // the day of play starts at 6 o'clock: both on 1998-07-05, under its date with their times alone
+    auto timeOnly = [](std::string row) {
+        row.erase(row.find("1998-07-05 ", row.find("\">")), 11);
+        return row;
+    };
+    const std::string day =
+        headWith("  <caption>1998-07-05</caption>\n") + timeOnly(second) + timeOnly(first) + "</table>\n";
+    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 0); }), day);
+    EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 199807); }), day);
     EXPECT_EQ(captureFile([&](std::FILE* f) { TableMatchesByDay(f, s.paths, s.g, 199808); }), "");
     EXPECT_EQ(captureFile([&](std::FILE* f) { MatchMonthLinks(f, s.g, 0); }),
               "<ul class=zs-months>\n<li><a href=\"matches/1998-07.html\">1998-07</a></li>\n</ul>\n");

@@ -207,7 +207,12 @@ TEST(StatsJson, FiguresMatchAnIndependentCountOverGeneratedLogs) {
         ASSERT_EQ(site.status, 0) << site.out;
         const Json data = Json::parse(site.json);
         expectValid(site.json);
-        EXPECT_EQ(site.js, "window.zedoStats = " + site.json.substr(0, site.json.size() - 1) + ";\n");
+        // stats.js: the same object but for the matches, which stats.json alone carries
+        std::string object = site.json.substr(0, site.json.size() - 1);
+        const size_t matches = object.find(",\"matches\":[");
+        ASSERT_NE(matches, std::string::npos);
+        object.erase(matches, object.size() - 1 - matches);
+        EXPECT_EQ(site.js, "window.zedoStats = " + object + ";\n");
 
         const test::LogRun read = test::readLogFiles({{"game.log", log}});
         ASSERT_EQ(read.status, -1);

@@ -3,6 +3,7 @@
 // stages those that changed, in match order, and keeps the console.
 #include "site/match_pages.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,16 +28,17 @@
 #include "stats/matches.h"
 #include "stats/rating.h"
 #include "tables/feat_names.h"
+#include "tables/match_tables.h"
 
 namespace zedo {
 
 namespace {
 
-constexpr size_t kBatch = 512;
+constexpr size_t kBatch = 2048;
 
 // A sum of the bytes, eight at a time: the same in every build, so that a
 // list written by one run holds for the next.
-std::uint64_t sumOf(const std::string& text) {
+std::uint64_t sumOf(std::string_view text) {
     std::uint64_t h = 0x243F6A8885A308D3ull ^ text.size();
     size_t at = 0;
     auto mix = [&h](std::uint64_t w) {
@@ -75,13 +78,21 @@ struct Listed {
     std::uint64_t board = 0;
 };
 
+// The list by the files' names without their ending, which point into the
+// list's text.
+using ListedFiles = absl::flat_hash_map<std::string_view, Listed>;
+
 // The list written by an earlier run, by the files' name without their
-// ending: "INPUT PAGE BOARD NAME" a line, the sums in 16 hex digits. Empty
-// when there is none or it cannot be read (then every file is written).
-absl::flat_hash_map<std::string, Listed> readList(const std::string& name) {
-    absl::flat_hash_map<std::string, Listed> list;
-    std::string text;
-    if (!readWhole(name, text)) return list;
+// ending: "INPUT PAGE BOARD NAME" a line, the sums in 16 hex digits, read
+// into `text` (which the names point into while it lives). Empty when there is none or it cannot be read (then
+// every file is written).
+ListedFiles readList(const std::string& name, std::string& text) {
+    ListedFiles list;
+    if (!readWhole(name, text)) {
+        text.clear();
+        return list;
+    }
+    list.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
     auto number = [](std::string_view digits, std::uint64_t& v) {
         if (digits.size() != 16) return false;
         v = 0;
@@ -100,7 +111,7 @@ absl::flat_hash_map<std::string, Listed> readList(const std::string& name) {
         if (line.size() > 51 && line[16] == ' ' && line[33] == ' ' && line[50] == ' ' &&
             number(line.substr(0, 16), l.input) && number(line.substr(17, 16), l.page) &&
             number(line.substr(34, 16), l.board))
-            list[std::string(line.substr(51))] = l;
+            list[line.substr(51)] = l;
     }
     return list;
 }
@@ -133,8 +144,17 @@ constexpr const char* kSteadyKeywords[] = {
     "MatchNeighbours",
 };
 
-// Whether every marker line of the template text names a steady keyword.
-bool steadyTemplate(const std::string& text) {
+// The same of a list of matches (the matches page's and the months'): the
+// matches it lists stand for their rows.
+constexpr const char* kSteadyListKeywords[] = {
+    "BackGROUND",      "SiteTitle",       "PeriodLinks",     "LinkMainPage",      "LinkPlayerNames",
+    "LinkPlayerNetto", "LinkRanking",     "LinkRating",      "LinkMatches",       "LinkRankMatrix",
+    "LinkDiffMatrix",  "MatchesPageBase", "MatchMonthLinks", "TableMatchesByDay",
+};
+
+// Whether every marker line of the template text names a keyword of `steady`.
+template <size_t N>
+bool steadyTemplate(const std::string& text, const char* const (&steady)[N]) {
     const std::string_view marker = keyline[0];
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find('\n', at), text.size());
@@ -142,8 +162,7 @@ bool steadyTemplate(const std::string& text) {
         at = end + 1;
         if (!line.starts_with(marker)) continue;
         const std::string_view rest = line.substr(marker.size());
-        if (std::none_of(std::begin(kSteadyKeywords), std::end(kSteadyKeywords),
-                         [&](const char* k) { return rest.starts_with(k); }))
+        if (std::none_of(std::begin(steady), std::end(steady), [&](const char* k) { return rest.starts_with(k); }))
             return false;
     }
     return true;
@@ -157,8 +176,8 @@ public:
         h_ ^= h_ >> 29;
     }
     void add(std::string_view s) {
-        add(s.size());
-        add(sumOf(std::string(s)));
+        add(static_cast<std::uint64_t>(s.size()));
+        add(sumOf(s));
     }
     void add(double d) {
         std::uint64_t bits = 0;
@@ -234,7 +253,7 @@ std::uint64_t matchInputs(std::uint64_t site, const pathSet& paths, const glblIn
 
 void expand(size_t i, const std::string* templateText, const std::string& templateName, pathSet& paths,
             const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor, MatchFiles& files,
-            std::uint64_t site, const absl::flat_hash_map<std::string, Listed>& before) {
+            std::uint64_t site, const ListedFiles& before) {
     if (site != 0) {
         files.input = matchInputs(site, paths, g, i);
         const auto seen = before.find(g.matches->list[i].fileBase);
@@ -286,18 +305,117 @@ void stageData(FileTransaction& files, const std::string& target, const std::str
 
 }  // namespace
 
+namespace {
+
+// The page of the template text expanded into memory.
+std::string expandedText(const std::string& text, const std::string& templateName, pathSet& paths,
+                         const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor) {
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* memory = ::open_memstream(&data, &size);
+    if (!memory) throw std::bad_alloc();
+    try {
+        ExpandTemplateText(text, templateName, memory, paths, settings, g, players, cursor);
+    } catch (...) {
+        std::fclose(memory);
+        std::free(data);
+        throw;
+    }
+    std::fclose(memory);
+    std::string bytes(data, size);
+    std::free(data);
+    return bytes;
+}
+
+// The page of each month of play in matches/, from the matches page's
+// template when it is there: written where its bytes differ from the
+// list's (a month over stays as it is), and noted in `written`.
+void writeMonthPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                     PageCursor& cursor, const ListedFiles& before, const std::vector<std::uint64_t>& inputs,
+                     std::string& written) {
+    const std::string templateName = matchesTemplate(paths);
+    struct stat st {};
+    if (::stat(templateName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::printf("        Generating Matches Page...\n");
+    cursor.matchMonth = 0;
+    std::string text;
+    if (!readWhole(templateName, text)) {  // the ordinary way reports
+        writePage(out.files, matchesPageFile(paths), templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
+                  players, cursor, [] {});
+        cursor.matchMonth = -1;
+        return;
+    }
+    {
+        // the matches page too is written where its bytes changed
+        const std::string bytes = expandedText(text, templateName, paths, settings, g, players, cursor);
+        const std::uint64_t sum = sumOf(bytes);
+        const std::string link = matchesPageLink(paths);
+        const std::string base = link.substr(0, link.size() - std::min<size_t>(link.size(), 5));
+        const auto seen = before.find(base);
+        if (seen == before.end() || seen->second.page != sum)
+            writePageWith(
+                out.files, matchesPageFile(paths), kPageOpenError, FileKind::kPage, [] {},
+                [&](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
+        written += hex(0) + ' ' + hex(sum) + ' ' + hex(0) + ' ' + base + '\n';
+    }
+    // A month's page is made from its matches, the months there are, the
+    // site's links and the template: with steady keywords and every match's
+    // inputs known, a month made from the same is not made again.
+    const std::vector<int> months = matchMonths(g);
+    const bool known = std::find(inputs.begin(), inputs.end(), std::uint64_t{0}) == inputs.end();
+    std::uint64_t listSite = 0;
+    if (known && steadyTemplate(text, kSteadyListKeywords)) {
+        InputSum sum;
+        sum.add(siteSum(text, paths, settings, g, cursor));
+        for (const int month : months) sum.add(static_cast<std::uint64_t>(month));
+        listSite = sum.value();
+    }
+    absl::flat_hash_map<int, InputSum> ofMonth;
+    if (listSite != 0)
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const auto [it, fresh] = ofMonth.try_emplace(matchMonthOfDay(g.matches->days[i]));
+            if (fresh) it->second.add(listSite);
+            it->second.add(inputs[i]);
+        }
+    for (const int month : months) {
+        cursor.matchMonth = month;
+        const std::string page = matchMonthPageName(month);
+        const std::string base = page.substr(0, page.size() - 5);  // without ".html"
+        const auto seen = before.find(base);
+        const std::uint64_t input = listSite != 0 ? ofMonth[month].value() : 0;
+        if (input != 0 && seen != before.end() && seen->second.input == input) {
+            written += hex(input) + ' ' + hex(seen->second.page) + ' ' + hex(0) + ' ' + base + '\n';
+            continue;
+        }
+        const std::string bytes = expandedText(text, templateName, paths, settings, g, players, cursor);
+        const std::uint64_t sum = sumOf(bytes);
+        if (seen == before.end() || seen->second.page != sum)
+            writePageWith(
+                out.files, paths.path + page, kPageOpenError, FileKind::kPage, [] {},
+                [&](std::FILE* file) { std::fwrite(bytes.data(), 1, bytes.size(), file); });
+        written += hex(input) + ' ' + hex(sum) + ' ' + hex(0) + ' ' + base + '\n';
+    }
+    cursor.matchMonth = -1;
+}
+
+}  // namespace
+
 void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& paths, const Settings& settings,
                      glblInfo& g, PlayerList& players, PageCursor& cursor) {
     const std::vector<Match>& list = g.matches->list;
-    const absl::flat_hash_map<std::string, Listed> before = readList(paths.path + kMatchListName);
+    std::string listed;  // the list as the run before wrote it
+    const ListedFiles before = readList(paths.path + kMatchListName, listed);
     std::string templateText;  // read once for every page
     const std::string* text = readWhole(templateName, templateText) ? &templateText : nullptr;
     // with a template of steady keywords, a match made from what the list's
     // page was made from is not made again
     const std::uint64_t site =
-        text && steadyTemplate(templateText) ? siteSum(templateText, paths, settings, g, cursor) : 0;
-    std::string written;  // the new list
-    const size_t threads = static_cast<size_t>(std::max(out.threads, 1));
+        text && steadyTemplate(templateText, kSteadyKeywords) ? siteSum(templateText, paths, settings, g, cursor) : 0;
+    std::string written;                                // the new list
+    std::vector<std::uint64_t> inputs(list.size(), 0);  // what each match was made from (0: not known)
+    // on threads only when no keyword of the template changes a record (a
+    // player list sorts the players)
+    const size_t threads = expandsSideBySide(templateName) ? static_cast<size_t>(std::max(out.threads, 1)) : 1;
     std::vector<MatchFiles> batch;
     for (size_t from = 0; from < list.size(); from += kBatch) {
         const size_t count = std::min(kBatch, list.size() - from);
@@ -320,6 +438,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
                           paths, settings, g, players, cursor, [] {});
                 continue;
             }
+            inputs[from + k] = f.input;
             const auto seen = before.find(m.fileBase);
             if (!f.same && (seen == before.end() || seen->second.page != f.pageSum))
                 writePageWith(
@@ -331,7 +450,8 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
         }
     }
     cursor.currentMatch = -1;
-    stageData(out.files, paths.path + kMatchListName, written);
+    writeMonthPages(out, paths, settings, g, players, cursor, before, inputs, written);
+    if (written != listed) stageData(out.files, paths.path + kMatchListName, written);
 }
 
 }  // namespace zedo

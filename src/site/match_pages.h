@@ -15,9 +15,10 @@ inline constexpr const char* kMatchListName = "matches/written.txt";
 
 // Writes the page of each match of g.matches from `templateName` and its
 // scoreboard (.json) where its bytes differ from those the list says were
-// written, each staged in out.files with its "Writing" line, then the new
-// list. A page whose expansion fails is written the ordinary way, which
-// reports.
+// written, each staged in out.files with its "Writing" line; then, from the
+// matches page's template where it is there, the matches page and each
+// month's page (a month's where its bytes differ); then the new list. A
+// page whose expansion fails is written the ordinary way, which reports.
 void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& paths, const Settings& settings,
                      glblInfo& g, PlayerList& players, PageCursor& cursor);
 

@@ -153,10 +153,13 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
     DataFile json(out.files, paths.path + "stats.json");
     DataFile script(out.files, paths.path + "stats.js");
     script.write(kStatsScriptHead);
-    writeStatsJson(paths, settings, g, players, cursor.currentPeriod, [&](std::string_view piece) {
-        json.write(piece);
-        script.write(piece);
-    });
+    writeStatsJson(
+        paths, settings, g, players, cursor.currentPeriod,
+        [&](std::string_view piece) {
+            json.write(piece);
+            script.write(piece);
+        },
+        [&](std::string_view piece) { json.write(piece); });
     json.write("\n");
     script.write(";\n");
     json.stage();
@@ -272,18 +275,6 @@ void MatchPages(PageOutput& out, pathSet& paths, const Settings& settings, glblI
     std::printf("        Generating Match Pages...\n");
     makeMatchFolder(out, paths);
     writeMatchPages(out, matchTemplate(paths), paths, settings, g, players, cursor);
-    const std::string listTemplate = matchesTemplate(paths);
-    if (!isRegularFile(listTemplate)) return;
-    std::printf("        Generating Matches Page...\n");
-    cursor.matchMonth = 0;
-    writePage(out.files, matchesPageFile(paths), listTemplate, kPageOpenError, FileKind::kPage, paths, settings, g,
-              players, cursor, [] {});
-    for (const int month : matchMonths(g)) {
-        cursor.matchMonth = month;
-        writePage(out.files, paths.path + matchMonthPageName(month), listTemplate, kPageOpenError, FileKind::kPage,
-                  paths, settings, g, players, cursor, [] {});
-    }
-    cursor.matchMonth = -1;
 }
 
 }  // namespace zedo

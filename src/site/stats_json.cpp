@@ -595,6 +595,12 @@ std::string scriptSafe(const std::string& json) {
 
 void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
                     int currentPeriod, const std::function<void(std::string_view)>& emit) {
+    writeStatsJson(paths, cfg, g, players, currentPeriod, emit, emit);
+}
+
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit,
+                    const std::function<void(std::string_view)>& emitDataOnly) {
     // The players are written one at a time, one to a line, so that a log of
     // many players never holds them all as objects.
     Json settings;
@@ -608,10 +614,10 @@ void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g
     emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
                     (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string())));
     if (g.matches) {
-        emit(",\"matches\":");
-        emit(matchesJson(g));
+        emitDataOnly(",\"matches\":");
+        emitDataOnly(matchesJson(g));
     }
-    writeBoards(paths, g, emit);
+    writeBoards(paths, g, emitDataOnly);  // in stats.json alone, like the matches
     emit("}");
 }
 

@@ -20,6 +20,13 @@ namespace zedo {
 // `currentPeriod`: the site's period (PageCursor), -1 for the whole log's.
 void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                     int currentPeriod, const std::function<void(std::string_view)>& emit);
+// The same, with the pieces that only the data file carries (the matches,
+// and the maps, weapons and days with their leaderboards: thousands in a
+// year, which the pages that load stats.js do not read) sent
+// to `emitDataOnly` instead of `emit`, in their place.
+void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit,
+                    const std::function<void(std::string_view)>& emitDataOnly);
 // The same text as one string, with a line end.
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                       int currentPeriod = -1);

@@ -164,6 +164,7 @@ private:
             if (a.score() != b.score()) return a.score() > b.score();
             return a.deaths < b.deaths;
         });
+        m.fileBase = matchFileName(m, "");  // without a suffix yet: the names are given in log order
     }
 
     const glblInfo& g_;
@@ -221,9 +222,16 @@ std::vector<Match> cutMatches(const glblInfo& g, const Settings& settings, const
         matches.insert(matches.end(), std::make_move_iterator(cut[k].begin()), std::make_move_iterator(cut[k].end()));
     // the names, in log order: a name given before gets the next suffix
     absl::flat_hash_set<std::string> given;
+    given.reserve(matches.size());
     for (Match& m : matches) {
-        while (!given.insert(matchFileName(m, "")).second) ++m.clash;
-        m.fileBase = matchFileName(m, "");
+        const std::string stem = std::move(m.fileBase);
+        m.fileBase.clear();
+        std::string name = stem;
+        while (!given.insert(name).second) {
+            ++m.clash;
+            name = stem + '-' + std::to_string(m.clash + 1);
+        }
+        m.fileBase = std::move(name);
     }
     return matches;
 }

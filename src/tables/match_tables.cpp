@@ -33,6 +33,16 @@ const Match* matchAt(const glblInfo& g, int match) {
 
 std::string mapNameHtml(const Match& m) { return htmlEscape(m.mapName); }
 
+// A player's name, escaped, in a box of the design's width that carries the
+// whole name as its title: a link to the player's page where there is one.
+std::string nameHtml(const pathSet& paths, const glblInfo& g, int player) {
+    const std::string name = htmlEscape(
+        player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)] : "");
+    const std::string link = featPlayerLink(paths, g, player);
+    if (link.empty()) return "<span class=zs-name title=\"" + name + "\">" + name + "</span>";
+    return "<a class=zs-name href=\"" + htmlEscape(link) + "\" title=\"" + name + "\">" + name + "</a>";
+}
+
 std::string weaponName(int w) { return isWeapon(w) ? weaplist[static_cast<size_t>(w)] : "-"; }
 
 // The player's rating after day `day`: the last of their days up to it.
@@ -44,9 +54,9 @@ const RatingPoint* ratingAfter(const glblInfo& g, int player, std::int64_t day) 
     return it == h.begin() ? nullptr : &*(it - 1);
 }
 
-// The month (YYYYMM) of a day of play (days since 1970-01-01), by the
-// civil calendar.
-int monthOfDay(std::int64_t day) {
+}  // namespace
+
+int matchMonthOfDay(std::int64_t day) {
     const std::int64_t z = day + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const std::int64_t doe = z - era * 146097;
@@ -58,14 +68,21 @@ int monthOfDay(std::int64_t day) {
     return static_cast<int>(year * 100 + month);
 }
 
-void matchRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Match& m) {
+namespace {
+
+int monthOfDay(std::int64_t day) { return matchMonthOfDay(day); }
+
+// A row of a list of matches; `timeOnly` under a day's caption: the start's
+// time of day alone.
+void matchRow(std::FILE* out, const pathSet& paths, const glblInfo& g, const Match& m, bool timeOnly = false) {
     const MatchPlayer* winner = m.players.empty() ? nullptr : &m.players.front();
+    std::string start = featStampText(m.startDate, m.startTime);  // "YYYY-MM-DD HH:MM:SS"
+    if (timeOnly && start.size() > 11) start.erase(0, 11);
     std::fprintf(out,
                  "  <tr><td nowrap><a href=\"%s\">%s</a></td><td>%s</td><td align=right>%zu</td>"
                  "<td align=right>%d</td><td>%s</td></tr>\n",
-                 htmlEscape(matchPageName(m)).c_str(), featStampText(m.startDate, m.startTime).c_str(),
-                 mapNameHtml(m).c_str(), m.players.size(), m.incidents,
-                 winner ? featPlayerNameHtml(paths, g, winner->player).c_str() : "");
+                 htmlEscape(matchPageName(m)).c_str(), start.c_str(), mapNameHtml(m).c_str(), m.players.size(),
+                 m.incidents, winner ? nameHtml(paths, g, winner->player).c_str() : "");
 }
 
 void matchListHead(std::FILE* out, const char* caption) {
@@ -128,8 +145,8 @@ void TableMatchScoreboard(std::FILE* out, const pathSet& paths, const glblInfo& 
                      "  <tr><td align=right>%zu</td><td>%s</td><td align=right>%d</td><td align=right>%d</td>"
                      "<td align=right>%d</td><td align=right>%d</td><td align=right>%d</td><td align=right>%d</td>"
                      "<td>%s</td><td>%s</td>",
-                     i + 1, featPlayerNameHtml(paths, g, p.player).c_str(), p.frags, p.deaths, p.suis, p.net(),
-                     p.bestSpree, p.bestMulti, p.firstBlood ? "yes" : "", weaponName(p.mainWeapon).c_str());
+                     i + 1, nameHtml(paths, g, p.player).c_str(), p.frags, p.deaths, p.suis, p.net(), p.bestSpree,
+                     p.bestMulti, p.firstBlood ? "yes" : "", weaponName(p.mainWeapon).c_str());
         if (rated) {
             const RatingPoint* r = ratingAfter(g, p.player, day);
             if (r)
@@ -149,12 +166,12 @@ void TableMatchRecords(std::FILE* out, const pathSet& paths, const glblInfo& g, 
     std::fprintf(out, "  <tr bgcolor=#581C3E><th>Record</th><th>Player</th><th>Figure</th></tr>\n");
     if (m->longestSpree.player >= 0)
         std::fprintf(out, "  <tr><td>Longest spree</td><td>%s</td><td>%d kills</td></tr>\n",
-                     featPlayerNameHtml(paths, g, m->longestSpree.player).c_str(), m->longestSpree.figure);
+                     nameHtml(paths, g, m->longestSpree.player).c_str(), m->longestSpree.figure);
     else
         std::fprintf(out, "  <tr><td>Longest spree</td><td>-</td><td>-</td></tr>\n");
     if (m->fastestMulti.player >= 0)
         std::fprintf(out, "  <tr><td>Fastest multi-kill</td><td>%s</td><td>%d kills in %d s</td></tr>\n",
-                     featPlayerNameHtml(paths, g, m->fastestMulti.player).c_str(), m->fastestMulti.figure,
+                     nameHtml(paths, g, m->fastestMulti.player).c_str(), m->fastestMulti.figure,
                      m->fastestMulti.seconds);
     else
         std::fprintf(out, "  <tr><td>Fastest multi-kill</td><td>-</td><td>-</td></tr>\n");
@@ -243,7 +260,7 @@ void TableMatchesByDay(std::FILE* out, const pathSet& paths, const glblInfo& g, 
         // newest first within the day: walk the day's run backwards
         size_t last = n;
         while (last + 1 < shown.size() && index.days[shown[last + 1]] == day) ++last;
-        for (size_t k = last + 1; k-- > n;) matchRow(out, paths, g, index.list[shown[k]]);
+        for (size_t k = last + 1; k-- > n;) matchRow(out, paths, g, index.list[shown[k]], true);
         n = last;
     }
     std::fprintf(out, "</table>\n");

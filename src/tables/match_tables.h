@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/records.h"
 
@@ -60,6 +61,9 @@ void MatchMonthLinks(std::FILE* out, const glblInfo& g, int month);
 // "<base href="../">" on the pages below the main page (a month's page).
 void MatchesPageBase(std::FILE* out, int month);
 
+// The month (YYYYMM) of a day of play (days since 1970-01-01), by the civil
+// calendar.
+int matchMonthOfDay(std::int64_t day);
 // The months (YYYYMM) of the days of play of the matches, the newest first.
 std::vector<int> matchMonths(const glblInfo& g);
 

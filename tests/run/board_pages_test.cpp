@@ -89,6 +89,9 @@ TEST(BoardPages, HostileNamesMakeSafeFilesAndEscapedPages) {
 
     const std::string json = readFile("stats.json");
     EXPECT_EQ(zedo::test::schemaErrors(json), "");
+    const std::string script = readFile("stats.js");  // which the pages load: without the boards
+    EXPECT_EQ(script.find("\"maps\":["), std::string::npos);
+    EXPECT_EQ(script.find("\"days\":["), std::string::npos);
     const auto data = nlohmann::json::parse(json);
     int frags = 0, deaths = 0, suicides = 0;
     for (const auto& m : data["maps"])

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "schema_check.h"
 #include "test_util.h"
 
 namespace {
@@ -96,6 +97,7 @@ TEST(MatchesRun, FiguresAgreeAndAFinishedMatchNeverChanges) {
     const size_t matchesAt = stats.find("\"matches\"");  // to the maps that follow, where the site has them
     const std::string matches = stats.substr(matchesAt, stats.find(",\"maps\"", matchesAt) - matchesAt);
     EXPECT_EQ(sumOf(matches, "incidents"), 240);
+    EXPECT_EQ(zedo::test::schemaErrors(stats), "");
 
     // the next evening's log alone: the archive keeps the first two
     writeFile("server.log", evening(7));
@@ -108,6 +110,14 @@ TEST(MatchesRun, FiguresAgreeAndAFinishedMatchNeverChanges) {
         ASSERT_TRUE(second.count(it->first)) << it->first;
         EXPECT_TRUE(second.at(it->first) == it->second) << it->first;
     }
+    // the month's page, made again, lists the new evening's matches
+    EXPECT_NE(readFile("matches/2026-01.html").find("20260107-212000-DM-Morpheus.html"), std::string::npos);
+    // a run with nothing new writes no match page, and leaves the month's as it was
+    const std::string month = readFile("matches/2026-01.html");
+    const zedo::test::ChildRun again = runZedostats({"server.log"});
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(again.out.find("Writing... <./matches/2026"), std::string::npos) << again.out;
+    EXPECT_EQ(readFile("matches/2026-01.html"), month);
     // the last one now links to the match after it
     EXPECT_NE(second.at(last->first), last->second);
     EXPECT_NE(second.at(last->first).find("20260107-190000-DM-Deck16.html"), std::string::npos);

@@ -837,8 +837,9 @@ if (hostile) {
           const { page, problems } = await openPage(urlOf(hostile, file), vp);
           assert.deepEqual(problems, [], file);
           await assertNoSidewaysScroll(page, `${kind} page`);
-          // the lists and matrices cut a long name and give it whole as a title
-          if (["names", "netto", "ranking", "frag", "diff"].includes(kind)) {
+          // (the pages of matches show some players only; the history, map and
+          // weapon pages are checked for their width alone)
+          if (!["main", "player", "matches", "match", "month", "history", "map", "weapon"].includes(kind)) {
             const titled = await page.evaluate((n) => [...document.querySelectorAll(".zs-name")].filter((e) => e.title === n).length, long);
             assert.ok(titled > 0, `${kind}: the long name carries its whole text as a title`);
             // and is cut: no name box is wider than the screen's third
