@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feat_fixtures.h"
+#include "stats/weapon_stats.h"
 #include "test_util.h"
 
 using namespace zedo;
@@ -74,6 +75,13 @@ TEST(FeatTables, AwardsLinkOnlyPlayersWithAPage) {
               std::string::npos)
         << html;
     EXPECT_NE(html.find("Most frags with "), std::string::npos);
+    EXPECT_EQ(html.find("weapons/"), std::string::npos);  // a site without the weapon pages
+    // with them, the weapon's name links to its page
+    s.g.weaponBoards = std::make_shared<const WeaponBoards>();
+    EXPECT_NE(written([&](std::FILE* f) {
+                  TableAwards(f, sitePaths(), s.g);
+              }).find("<td><small>Most frags with <a href=\"weapons/"),
+              std::string::npos);
 }
 
 TEST(FeatTables, EmptyTablesSaySo) {

@@ -347,9 +347,10 @@ TEST(PeriodSites, LinksResolveOnDisk) {
         EXPECT_EQ(hrefs.size(), kPeriods.size() + 1);
         for (const std::string& href : hrefs) EXPECT_TRUE(fs::exists(resolved(href))) << href;
         ASSERT_FALSE(current.empty());
-        // a player page's leads to its site's main page, a match's or a
-        // month's to its site's matches page
-        const bool playerPage = file.find("players/") != std::string::npos;
+        // a player page's (or a map's or a weapon's) leads to its site's main
+        // page, a match's or a month's to its site's matches page
+        const bool playerPage = file.find("players/") != std::string::npos || file.find("maps/") != std::string::npos ||
+                                file.find("weapons/") != std::string::npos;
         const bool matchPage = file.find("matches/") != std::string::npos;
         const fs::path site = playerPage || matchPage ? page.parent_path().parent_path() : page.parent_path();
         EXPECT_EQ(resolved(current), playerPage  ? (site / "My Stats.html").lexically_normal()

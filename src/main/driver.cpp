@@ -180,6 +180,7 @@ void statisticsAndPages(
     if (siteShowsRating(paths)) g.ratings = rateByDay(g, settings, workers);
     done("rating");
     if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings, workers);
+    boardStatistics(paths, settings, g, players, workers);  // after the matches, which it counts
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -195,6 +196,9 @@ void statisticsAndPages(
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
     MatchPages(out, paths, settings, g, players, cursor);
+    MapPages(out, paths, settings, g, players, cursor);
+    WeaponPages(out, paths, settings, g, players, cursor);
+    HistoryPage(out, paths, settings, g, players, cursor);
     done("ranking and rating pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
     done("stats.json");
@@ -319,6 +323,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
     std::unique_ptr<SiteLock> lock;
     auto site = [&] {
         std::vector<std::string> folders;
+        makeBoardFolders(paths);  // the maps' and weapons' folders, opened with the others
         takeSite(paths, settings, files, lock, folders);
     };
     // With an archive the site is taken first: the lock covers the archive

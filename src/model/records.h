@@ -56,8 +56,12 @@ using WeapCounts = std::array<int, kWeapSlots>;
 using DmgCounts = std::array<int, kDmgSlots>;
 
 struct plyrInfo;
-struct Ratings;     // the skill ratings (stats/rating.h)
-struct MatchIndex;  // the matches (stats/matches.h)
+struct Ratings;       // the skill ratings (stats/rating.h)
+struct MapBoards;     // the maps' boards (stats/map_stats.h)
+struct WeaponBoards;  // the weapons' boards (stats/weapon_stats.h)
+struct PlayHistory;   // the days of play (stats/history_days.h)
+struct Ratings;       // the skill ratings (stats/rating.h)
+struct MatchIndex;    // the matches (stats/matches.h)
 
 // A period of play set in zo.cfg: the last `days` days of the log, made into
 // a site of its own in the folder `name` below the output folder.
@@ -257,6 +261,11 @@ struct glblInfo {
     // figure, but shown under no name and given no page and no place in a
     // list (empty: nobody is hidden).
     std::vector<std::uint8_t> hiddenPlayers;
+    // The boards of the maps and weapons and the days of play, made only for
+    // a site that shows them (their pages' templates are there).
+    std::shared_ptr<const MapBoards> mapBoards;
+    std::shared_ptr<const WeaponBoards> weaponBoards;
+    std::shared_ptr<const PlayHistory> history;
 };
 
 // Whether player number `player` is one that zo.cfg hides.
@@ -275,6 +284,8 @@ struct PageCursor {
     // on the pages after the player pages, the last one's.
     int curPlayer = 0;
     int currentPeriod = -1;  // the site being made: a period's position in glblInfo::periods, -1 for the whole log
+    int curMap = -1;         // the map of the map page being written, -1: none
+    int curWeapon = -1;      // the weapon of the weapon page being written, -1: none
     int currentMatch = -1;   // the match page being written: its position in glblInfo::matches, -1: none
     int matchMonth = -1;     // the matches page being written: 0 the newest days, YYYYMM a month's, -1: none
     int listPage = 0;        // the page of a player list written in pages: 0 for the first

@@ -13,6 +13,8 @@
 #include "base/files.h"
 #include "model/vocabulary.h"
 #include "publish/folders.h"
+#include "tables/map_tables.h"
+#include "tables/weapon_tables.h"
 
 namespace zedo {
 
@@ -31,10 +33,32 @@ std::vector<std::string> sitePageNames(const pathSet& paths) {
         if (p != kPageMain && p != kPagePlayerStats && p != kPageBestOfs && !paths.pageFile[p].empty())
             pages.push_back(paths.pageFile[p]);
     pages.push_back(paths.plFileBase + "0.html");
+    for (std::string& page : boardFolderPages(paths)) pages.push_back(std::move(page));
     // the folder of the match pages, once a run has made it
     struct stat st {};
     if (::lstat((paths.path + "matches").c_str(), &st) == 0) pages.push_back(paths.path + "matches/index.html");
     return pages;
+}
+
+std::vector<std::string> boardFolderPages(const pathSet& paths) {
+    std::vector<std::string> pages;
+    const auto has = [](const std::string& name) {
+        struct stat st {};
+        return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    if (has(mapTemplate(paths))) pages.push_back(paths.path + "maps/x.html");
+    if (has(weaponTemplate(paths))) pages.push_back(paths.path + "weapons/x.html");
+    return pages;
+}
+
+int makeBoardFolders(const pathSet& paths) {
+    for (const std::string& page : boardFolderPages(paths)) {
+        const std::string folder = folderOf(page);
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) == 0) continue;
+        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    }
+    return 0;
 }
 
 void reportUnwritablePage(const std::string& target, int err, bool playerPage) {

@@ -13,6 +13,13 @@ namespace zedo {
 // then the other pages and a player page.
 std::vector<std::string> sitePageNames(const pathSet& paths);
 
+// One page name in each folder below the site that the map and weapon pages
+// go to ("maps/", "weapons/"), for those whose template the site has.
+std::vector<std::string> boardFolderPages(const pathSet& paths);
+// Makes the folders of boardFolderPages that are missing; 0, or the errno
+// of the first that cannot be made (its pages then report it).
+int makeBoardFolders(const pathSet& paths);
+
 // Writes the line on standard error for the page `target` that cannot be
 // written: the errno `err` of locateFileTarget or of the creation of its
 // file. When the folder refuses the user, the line names the folder and

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,10 +30,17 @@
 #include "site/search_index.h"
 #include "site/stats_json.h"
 #include "site/template.h"
+#include "stats/history_days.h"
+#include "stats/map_stats.h"
 #include "stats/matches.h"
+#include "stats/parallel.h"
+#include "stats/weapon_stats.h"
+#include "tables/history_tables.h"
+#include "tables/map_tables.h"
 #include "tables/match_tables.h"
 #include "tables/player_lists.h"
 #include "tables/rating_tables.h"
+#include "tables/weapon_tables.h"
 
 namespace zedo {
 
@@ -210,6 +220,73 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
         history.write("\n");
         history.stage();
     }
+}
+
+bool siteHasPage(const std::string& templateName) {
+    struct stat st {};
+    return ::stat(templateName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g, const PlayerList& players,
+                     const Workers& w) {
+    const bool maps = siteHasPage(mapTemplate(paths));
+    const bool weapons = siteHasPage(weaponTemplate(paths));
+    const bool history = siteHasPage(historyTemplate(paths));
+    if (!maps && !weapons && !history) return;
+    // the matches of the match pages when the site has them, else cut now
+    std::vector<int> starts;
+    for (const Match& m : g.matches ? g.matches->list : cutMatches(g, settings)) starts.push_back(m.firstLine);
+    // the three read the records only: each on a thread of its own where the run has them
+    std::shared_ptr<const MapBoards> mapBoards;
+    std::shared_ptr<const WeaponBoards> weaponBoards;
+    std::shared_ptr<const PlayHistory> days;
+    std::vector<std::function<void()>> jobs;
+    if (maps) jobs.emplace_back([&] { mapBoards = std::make_shared<const MapBoards>(computeMapBoards(g, starts)); });
+    if (weapons)
+        jobs.emplace_back([&] {
+            weaponBoards = std::make_shared<const WeaponBoards>(computeWeaponBoards(g, settings, players, starts));
+        });
+    if (history)
+        jobs.emplace_back([&] { days = std::make_shared<const PlayHistory>(computeHistory(g, settings, starts)); });
+    const int parts = std::clamp(w.threads, 1, static_cast<int>(jobs.size()));
+    stats::runParts(parts, [&](int k) {
+        for (size_t j = static_cast<size_t>(k); j < jobs.size(); j += static_cast<size_t>(parts)) jobs[j]();
+    });
+    g.mapBoards = std::move(mapBoards);
+    g.weaponBoards = std::move(weaponBoards);
+    g.history = std::move(days);
+}
+
+void MapPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+              PageCursor& cursor) {
+    if (!g.mapBoards || !siteHasPage(mapTemplate(paths))) return;
+    std::printf("        Generating Map Pages...\n");
+    const std::string head = mapTemplate(paths);
+    for (const MapBoard& b : g.mapBoards->maps) {
+        if (b.incidents == 0) continue;
+        writePage(out.files, paths.path + g.mapBoards->pages[static_cast<size_t>(b.map)], head, kPageOpenError,
+                  FileKind::kPage, paths, settings, g, players, cursor, [&] { cursor.curMap = b.map; });
+    }
+    cursor.curMap = -1;
+}
+
+void WeaponPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor) {
+    if (!g.weaponBoards || !siteHasPage(weaponTemplate(paths))) return;
+    std::printf("        Generating Weapon Pages...\n");
+    const std::string head = weaponTemplate(paths);
+    for (int w = 0; w < kWeapSlots; ++w)
+        writePage(out.files, paths.path + weaponPageName(w), head, kPageOpenError, FileKind::kPage, paths, settings, g,
+                  players, cursor, [&] { cursor.curWeapon = w; });
+    cursor.curWeapon = -1;
+}
+
+void HistoryPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor) {
+    if (!g.history || !siteHasPage(historyTemplate(paths))) return;
+    std::printf("        Generating History Page...\n");
+    writePage(out.files, paths.path + kHistoryPage, historyTemplate(paths), kPageOpenError, FileKind::kPage, paths,
+              settings, g, players, cursor, [] {});
 }
 
 }  // namespace zedo

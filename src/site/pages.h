@@ -5,8 +5,11 @@
 // the run with its open error, a line on standard error and Fatal{1}.
 #pragma once
 
+#include <string>
+
 #include "model/records.h"
 #include "publish/transaction.h"
+#include "stats/workers.h"
 
 namespace zedo {
 
@@ -65,6 +68,31 @@ void RatingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblI
 // and Fatal{1}.
 void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                     PageCursor& cursor);
+
+// Whether the template `templateName` is in the site's template folder (a
+// regular file): the site shows the map, weapon and history pages only
+// when their templates are there, and the run makes their statistics only
+// then.
+bool siteHasPage(const std::string& templateName);
+// The boards of the maps and weapons and the days of play (g.mapBoards,
+// g.weaponBoards, g.history), each only when the site has its page; the
+// matches they count are the match pages' (g.matches) or cut from g's map
+// periods. The three are made side by side on the threads of `w`.
+void boardStatistics(const pathSet& paths, const Settings& settings, glblInfo& g, const PlayerList& players,
+                     const Workers& w);
+// A page per map with play, in the maps' folder ("maps/", made when it is
+// missing) with the name mapPageNames gives, from the map template; moves
+// cursor.curMap to each in turn. Nothing without the boards.
+void MapPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+              PageCursor& cursor);
+// A page per weapon (0..9) in the weapons' folder ("weapons/NAME.html"),
+// from the weapon template; moves cursor.curWeapon to each in turn.
+void WeaponPages(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor);
+// The history page, history.html beside the main page, from the history
+// template. Nothing without the history.
+void HistoryPage(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
+                 PageCursor& cursor);
 
 }  // namespace zedo
 

@@ -9,6 +9,7 @@
 #include "stats/periods_of_play.h"
 #include "stats/player_sort.h"
 #include "stats/player_tallies.h"
+#include "tables/history_tables.h"
 #include "tables/match_tables.h"
 #include "tables/rating_tables.h"
 
@@ -34,6 +35,7 @@ std::string periodLink(const pathSet& paths, const glblInfo& g, int currentPerio
     if (page == kPagePlayerStats && hasPageIn(g, site, player))
         return link + playerPageName(g, paths.plLinkBase, player);
     if (page == kRatingPage) return link + ratingPageLink(paths);
+    if (page == kHistoryPageNo) return link + kHistoryPage;
     if (page == kMatchesPage) return link + matchesPageLink(paths);
     return link + paths.pageLink[static_cast<size_t>(target)];
 }

@@ -217,6 +217,7 @@ std::vector<std::string> periodPageNames(const pathSet& site, const std::vector<
         const pathSet period = periodPaths(site, p.name);
         all.push_back(period.pageFile[kPageMain]);
         all.push_back(period.plFileBase + "0.html");
+        for (std::string& page : boardFolderPages(period)) all.push_back(std::move(page));
         all.push_back(period.path + "matches/index.html");
         const std::string copies = folderOf(period.path + site.dir + "x");
         if (design) designFolders(templates, copies, copies, all);
@@ -237,6 +238,10 @@ void preparePeriodSite(const pathSet& site, const pathSet& period, PeriodFolders
     if (const int err = folders.make(pageFolder)) cannotWrite(mainPage, pageFolder, "cannot make folder", err);
     const std::string playerFolder = folderOf(period.plFileBase + "0.html");
     if (const int err = folders.make(playerFolder)) cannotWrite(mainPage, playerFolder, "cannot make folder", err);
+    for (const std::string& page : boardFolderPages(period)) {
+        const std::string folder = folderOf(page);
+        if (const int err = folders.make(folder)) cannotWrite(mainPage, folder, "cannot make folder", err);
+    }
 
     // The design: the template folder's other files, unless that folder is
     // the site's own (then it holds the pages, the log and zo.cfg).

@@ -18,8 +18,12 @@
 #include "model/vocabulary.h"
 #include "site/match_json.h"
 #include "site/rating_json.h"
+#include "stats/history_days.h"
+#include "stats/map_stats.h"
 #include "stats/parallel.h"
+#include "stats/weapon_stats.h"
 #include "tables/feat_names.h"
+#include "tables/history_tables.h"
 
 namespace zedo {
 
@@ -348,6 +352,244 @@ Json awardsPart(const pathSet& paths, const glblInfo& g) {
     return list;
 }
 
+// The maps, weapons and days are many objects (every pair of a map and a
+// player that occurs), so they are written by hand like the players' lines.
+
+// A link, or null when there is none.
+void linkOrNullTo(JsonLine& j, const std::string& link) {
+    if (link.empty()) {
+        j.null();
+    } else {
+        j.string(link);
+    }
+}
+
+// A feat of a board: who, the figure, the map and the stamp of the kill that
+// first reached it; null when nobody holds it.
+void boardRecord(JsonLine& j, const pathSet& paths, const glblInfo& g, const FeatRecord& r) {
+    if (r.player < 0 || static_cast<size_t>(r.player) >= g.plNames.size()) {
+        j.null();
+        return;
+    }
+    j.begin();
+    j.key("player");
+    j.string(nameOf(g, r.player));
+    j.key("page");
+    linkOrNullTo(j, featPlayerLink(paths, g, r.player));
+    j.key("figure");
+    j.number(r.figure);
+    j.key("map");
+    if (r.map >= 0 && static_cast<size_t>(r.map) < g.mapNames.size()) {
+        j.string(g.mapNames[static_cast<size_t>(r.map)]);
+    } else {
+        j.null();
+    }
+    j.key("time");
+    j.string(isoStampText(r.date, r.time));
+    j.end();
+}
+
+// A player of a board: the name and page first, then the figures.
+void boardPlayer(JsonLine& j, const pathSet& paths, const glblInfo& g, int player) {
+    j.key("name");
+    j.string(nameOf(g, player));
+    j.key("page");
+    linkOrNullTo(j, featPlayerLink(paths, g, player));
+}
+
+void count(JsonLine& j, const char* key, long long n) {
+    j.key(key);
+    j.number(n);
+}
+
+// The "name" and "page" fields of each player, made once for the many
+// entries of the maps' and weapons' players.
+class PlayerFields {
+public:
+    PlayerFields(const pathSet& paths, const glblInfo& g) : paths_(paths), g_(g), text_(g.plNames.size()) {}
+    const std::string& of(int player) {
+        std::string& t = text_[static_cast<size_t>(player)];
+        if (!t.empty()) return t;
+        t = "\"name\":";
+        appendJsonString(t, nameOf(g_, player), JsonStringForm::kUtf8);
+        t += ",\"page\":";
+        const std::string link = featPlayerLink(paths_, g_, player);
+        if (link.empty())
+            t += "null";
+        else
+            appendJsonString(t, link, JsonStringForm::kUtf8);
+        return t;
+    }
+
+private:
+    const pathSet& paths_;
+    const glblInfo& g_;
+    std::vector<std::string> text_;
+};
+
+// ,"key":n
+void appendCount(std::string& out, const char* key, long long n) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+// The maps with play, by map number, each with every player who played it.
+template <class Flush>
+void mapsPart(std::string& out, const pathSet& paths, const glblInfo& g, PlayerFields& who, Flush&& flush) {
+    JsonLine j(out);
+    out += '[';
+    bool first = true;
+    for (const MapBoard& b : g.mapBoards->maps) {
+        if (b.incidents == 0) continue;
+        if (!first) out += ',';
+        first = false;
+        j.begin();
+        j.key("name");
+        j.string(g.mapNames[static_cast<size_t>(b.map)]);
+        j.key("page");
+        j.string(g.mapBoards->pages[static_cast<size_t>(b.map)]);
+        count(j, "matches", b.matches);
+        count(j, "seconds", b.seconds);
+        count(j, "incidents", b.incidents);
+        count(j, "frags", b.frags);
+        count(j, "suicides", b.suis);
+        j.key("players");
+        out += '[';
+        for (size_t i = 0; i < b.players.size(); ++i) {
+            const MapPlayer& p = b.players[i];
+            out += i > 0 ? ",{" : "{";
+            out += who.of(p.player);
+            appendCount(out, "frags", p.frags);
+            appendCount(out, "deaths", p.deaths);
+            appendCount(out, "suicides", p.suis);
+            appendCount(out, "net", p.net());
+            appendCount(out, "best_spree", p.bestSpree);
+            out += '}';
+            flush();
+        }
+        out += ']';
+        j.key("best_spree");
+        boardRecord(j, paths, g, b.bestSpree);
+        j.key("most_kills_match");
+        boardRecord(j, paths, g, b.matchKills);
+        j.end();
+    }
+    out += ']';
+}
+
+// The ten weapons, each with every player who scored with it.
+template <class Flush>
+void weaponsPart(std::string& out, const pathSet& paths, const glblInfo& g, PlayerFields& who, Flush&& flush) {
+    JsonLine j(out);
+    out += '[';
+    for (const WeaponBoard& b : g.weaponBoards->weapons) {
+        if (b.weapon > 0) out += ',';
+        j.begin();
+        j.key("name");
+        j.string(weaplist[static_cast<size_t>(b.weapon)]);
+        j.key("page");
+        j.string(weaponPageName(b.weapon));
+        count(j, "frags", b.frags);
+        count(j, "deaths", b.deaths);
+        j.key("players");
+        out += '[';
+        for (size_t i = 0; i < b.players.size(); ++i) {
+            const WeaponPlayer& p = b.players[i];
+            out += i > 0 ? ",{" : "{";
+            out += who.of(p.player);
+            appendCount(out, "frags", p.frags);
+            out += ",\"share\":";
+            const int tenths = p.fragSum > 0 ? static_cast<int>(std::lround(1000.0 * p.frags / p.fragSum)) : 0;
+            out += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+            out += '}';
+            flush();
+        }
+        out += ']';
+        j.key("most_kills_match");
+        boardRecord(j, paths, g, b.matchKills);
+        j.key("most_kills_day");
+        boardRecord(j, paths, g, b.dayKills);
+        j.end();
+    }
+    out += ']';
+}
+
+void topPart(JsonLine& j, std::string& out, const pathSet& paths, const glblInfo& g, const PlayDay& d, bool byNet) {
+    out += '[';
+    bool first = true;
+    for (const DayPlayer& p : topPlayers(d, byNet, 3)) {
+        if (!first) out += ',';
+        first = false;
+        j.begin();
+        boardPlayer(j, paths, g, p.player);
+        count(j, byNet ? "net" : "frags", byNet ? p.net() : p.frags);
+        j.end();
+    }
+    out += ']';
+}
+
+// Every day of play, earliest first.
+template <class Flush>
+void daysPart(std::string& out, const pathSet& paths, const glblInfo& g, Flush&& flush) {
+    JsonLine j(out);
+    out += '[';
+    bool first = true;
+    for (const PlayDay& d : g.history->days) {
+        if (!first) out += ',';
+        first = false;
+        j.begin();
+        j.key("day");
+        j.string(dayText(d.day));
+        j.key("page");
+        j.string(std::string(kHistoryPage) + "#" + historyDayAnchor(d.day));
+        count(j, "players", static_cast<long long>(d.players.size()));
+        count(j, "incidents", d.incidents);
+        count(j, "frags", d.frags);
+        count(j, "suicides", d.suis);
+        count(j, "matches", d.matches);
+        j.key("top_frags");
+        topPart(j, out, paths, g, d, false);
+        j.key("top_net");
+        topPart(j, out, paths, g, d, true);
+        j.key("best_spree");
+        boardRecord(j, paths, g, d.bestSpree);
+        j.end();
+        flush();
+    }
+    out += ']';
+}
+
+// The maps, weapons and days, each when the site has their pages; nothing
+// for a site that has none. The text needs no scriptSafe: its strings come
+// from the JSON string writer.
+void writeBoards(const pathSet& paths, const glblInfo& g, const std::function<void(std::string_view)>& emit) {
+    std::string out;
+    // the text goes out in pieces, so that a log of many players never holds it whole
+    const auto flush = [&] {
+        if (out.size() < (size_t{1} << 16)) return;
+        emit(out);
+        out.clear();
+    };
+    PlayerFields who(paths, g);
+    if (g.mapBoards) {
+        out += ",\"maps\":";
+        mapsPart(out, paths, g, who, flush);
+    }
+    if (g.weaponBoards) {
+        out += ",\"weapons\":";
+        weaponsPart(out, paths, g, who, flush);
+    }
+    if (g.history) {
+        out += ",\"days\":";
+        daysPart(out, paths, g, flush);
+    }
+    emit(out);
+}
+
 // The JSON text with < > & written as \u escapes, so that no name can end a
 // script element or start markup wherever the object is put. The three
 // bytes occur only inside strings, where the escapes mean the same.
@@ -391,6 +633,7 @@ void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g
         emitDataOnly(",\"matches\":");
         emitDataOnly(matchesJson(g));
     }
+    writeBoards(paths, g, emitDataOnly);  // in stats.json alone, like the matches
     emit("}");
 }
 

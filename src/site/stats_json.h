@@ -23,8 +23,9 @@ namespace zedo {
 // is the same for every number of threads.
 void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                     int currentPeriod, const std::function<void(std::string_view)>& emit, int threads = 1);
-// The same, with the pieces that only the data file carries (the matches:
-// thousands in a year, which the pages that load stats.js do not read) sent
+// The same, with the pieces that only the data file carries (the matches,
+// and the maps, weapons and days with their leaderboards: thousands in a
+// year, which the pages that load stats.js do not read) sent
 // to `emitDataOnly` instead of `emit`, in their place.
 void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                     int currentPeriod, const std::function<void(std::string_view)>& emit,

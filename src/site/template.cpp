@@ -32,6 +32,8 @@
 #include "tables/fire_modes.h"
 #include "tables/global_summary.h"
 #include "tables/global_weapons.h"
+#include "tables/history_tables.h"
+#include "tables/map_tables.h"
 #include "tables/match_tables.h"
 #include "tables/per_map.h"
 #include "tables/player_card.h"
@@ -44,6 +46,7 @@
 #include "tables/rating_tables.h"
 #include "tables/records_table.h"
 #include "tables/weapon_correlation.h"
+#include "tables/weapon_tables.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {
@@ -235,6 +238,21 @@ constexpr Keyword kKeywords[] = {
          MetaPlayerCard(e.out, e.paths, e.settings, e.g, e.players, e.cursor.curPlayer, e.cursor.currentPeriod);
      },
      true},
+    // the maps, the weapons and the history
+    {"LinkHistory", [](Expansion& e) { writeLink(e.out, kHistoryPage); }},
+    {"TableHistory", [](Expansion& e) { TableHistory(e.out, e.paths, e.g); }},
+    {"TableMapList", [](Expansion& e) { TableMapList(e.out, e.g); }},
+    {"MapName", [](Expansion& e) { MapName(e.out, e.g, e.cursor.curMap); }},
+    {"TableMapSummary", [](Expansion& e) { TableMapSummary(e.out, e.g, e.cursor.curMap); }},
+    {"TableMapPlayers", [](Expansion& e) { TableMapPlayers(e.out, e.paths, e.g, e.cursor.curMap); }},
+    {"TableMapRecords", [](Expansion& e) { TableMapRecords(e.out, e.paths, e.g, e.cursor.curMap); }},
+    {"ChartMapHours", [](Expansion& e) { ChartMapHours(e.out, e.g, e.cursor.curMap); }},
+    {"TableWeaponList", [](Expansion& e) { TableWeaponList(e.out, e.paths, e.g); }},
+    {"WeaponName", [](Expansion& e) { WeaponName(e.out, e.g, e.cursor.curWeapon); }},
+    {"TableWeaponSummary", [](Expansion& e) { TableWeaponSummary(e.out, e.g, e.cursor.curWeapon); }},
+    {"TableWeaponPlayers", [](Expansion& e) { TableWeaponPlayers(e.out, e.paths, e.g, e.cursor.curWeapon); }},
+    {"TableWeaponRecords", [](Expansion& e) { TableWeaponRecords(e.out, e.paths, e.g, e.cursor.curWeapon); }},
+    {"TableMapMatches", [](Expansion& e) { TableMapMatches(e.out, e.paths, e.g, e.cursor.curMap); }},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -249,7 +267,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 76> keylist = wordsOf();
+const std::array<const char*, 90> keylist = wordsOf();
 
 namespace {
 
@@ -325,6 +343,7 @@ int pageOfTemplate(const pathSet& paths, const std::string& templateName) {
     if (templateName == ratingTemplate(paths)) return kRatingPage;
     if (templateName == compactPlayerTemplate(paths)) return kPagePlayerStats;  // a player page too
     if (templateName == matchTemplate(paths) || templateName == matchesTemplate(paths)) return kMatchesPage;
+    if (templateName == historyTemplate(paths)) return kHistoryPageNo;
     return kPageMain;
 }
 

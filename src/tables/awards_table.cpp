@@ -7,9 +7,27 @@
 #include <string>
 
 #include "base/strings.h"
+#include "model/vocabulary.h"
+#include "stats/weapon_stats.h"
 #include "tables/feat_names.h"
 
 namespace zedo {
+
+namespace {
+
+// The award's title; a weapon's award links its weapon's name to the
+// weapon's page where the site has the weapon pages (the name alone, so
+// that the title still wraps on a phone).
+std::string awardCell(const glblInfo& g, const Award& a) {
+    const std::string title = htmlEscape(awardTitle(a));
+    if (a.kind != AwardKind::kWeaponFrags || !isWeapon(a.weapon) || !g.weaponBoards) return title;
+    const std::string weapon = weaplist[static_cast<size_t>(a.weapon)];
+    if (!title.ends_with(weapon)) return title;
+    return title.substr(0, title.size() - weapon.size()) + "<a href=\"" + weaponPageName(a.weapon) + "\">" + weapon +
+           "</a>";
+}
+
+}  // namespace
 
 void TableAwards(std::FILE* out, const pathSet& paths, const glblInfo& g) {
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-awards data-zs-sortable>\n");
@@ -27,7 +45,7 @@ void TableAwards(std::FILE* out, const pathSet& paths, const glblInfo& g) {
         std::fprintf(out,
                      "  <tr><td><small>%s</small></td><td><small>%s</small></td>"
                      "<td align=right nowrap><small>%s</small></td></tr>\n",
-                     htmlEscape(awardTitle(a)).c_str(), who.c_str(), figure.c_str());
+                     awardCell(g, a).c_str(), who.c_str(), figure.c_str());
     }
     if (!any) std::fprintf(out, "  <tr><td colspan=3 align=center><small>No awards yet</small></td></tr>\n");
     std::fprintf(out, "</table>\n");

@@ -141,18 +141,29 @@ void ChartDays(std::FILE* out, const glblInfo& g, const Settings& settings) {
 void ChartHours(std::FILE* out, const glblInfo& g, const Settings& settings) {
     const ServerActivity a = serverActivity(g, settings);
     if (a.incidents == 0) return;
+    chartHourCounts(out, a.hours, "hours", "Incidents by hour of the day",
+                    "Incidents by the hour of the server's clock", false);
+}
+
+void chartHourCounts(std::FILE* out, const std::array<int, 24>& hours, const char* kind, const std::string& title,
+                     const std::string& what, bool shares) {
+    int total = 0;
+    for (const int n : hours) total += n;
+    if (total == 0) return;
     BarChart c;
-    c.kind = "hours";
+    c.kind = kind;
     c.slots = 24;
-    for (int h = 0; h < 24; ++h)
+    for (int h = 0; h < 24; ++h) {
+        const int n = hours[static_cast<size_t>(h)];
         c.bars.push_back(
-            {h, a.hours[static_cast<size_t>(h)], hourRange(h) + ": " + incidents(a.hours[static_cast<size_t>(h)])});
-    const int busiest = extremeOf(a.hours.data(), 24, true);
-    const int quietest = extremeOf(a.hours.data(), 24, false);
-    c.title = "Incidents by hour of the day";
-    c.desc = "Incidents by the hour of the server's clock, " + incidents(a.incidents) +
-             " in all. Busiest hour: " + hourRange(busiest) + ", " + incidents(a.hours[static_cast<size_t>(busiest)]) +
-             ". Quietest hour: " + hourRange(quietest) + ", " + incidents(a.hours[static_cast<size_t>(quietest)]) + ".";
+            {h, n, hourRange(h) + ": " + incidents(n) + (shares ? ", " + percentText(n, total) + "%" : "")});
+    }
+    const int busiest = extremeOf(hours.data(), 24, true);
+    const int quietest = extremeOf(hours.data(), 24, false);
+    c.title = title;
+    c.desc = what + ", " + incidents(total) + " in all. Busiest hour: " + hourRange(busiest) + ", " +
+             incidents(hours[static_cast<size_t>(busiest)]) + ". Quietest hour: " + hourRange(quietest) + ", " +
+             incidents(hours[static_cast<size_t>(quietest)]) + ".";
     c.label = [](int h) { return hourText(h).substr(0, 2); };
     c.labelChars = 2;
     c.steps = {1, 2, 3, 4, 6, 12};

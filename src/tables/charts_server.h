@@ -9,7 +9,9 @@
 // The same records always give the same bytes.
 #pragma once
 
+#include <array>
 #include <cstdio>
+#include <string>
 
 #include "model/records.h"
 
@@ -20,6 +22,12 @@ namespace zedo {
 void ChartDays(std::FILE* out, const glblInfo& g, const Settings& settings);
 // Incidents by the hour of the clock, 24 bars. Nothing without frag lines.
 void ChartHours(std::FILE* out, const glblInfo& g, const Settings& settings);
+// The incidents `hours` by the hour of the clock as ChartHours draws them,
+// the chart of class zs-chart-`kind` with `title` (HTML-safe) and a
+// description that starts with `what` (HTML-safe); with `shares`, each bar's
+// title gives its share of all. Nothing when every count is 0.
+void chartHourCounts(std::FILE* out, const std::array<int, 24>& hours, const char* kind, const std::string& title,
+                     const std::string& what, bool shares);
 // Incidents by the weekday of the day of play, Monday to Sunday. Nothing
 // without frag lines.
 void ChartWeekdays(std::FILE* out, const glblInfo& g, const Settings& settings);

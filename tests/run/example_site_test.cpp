@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -161,7 +162,7 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     EXPECT_EQ(console.find("Step 4-Err"), std::string::npos) << "a template line was not understood:\n" << console;
 
     std::map<fs::path, Page> pages;
-    for (const char* folder : {".", "players", "matches"})
+    for (const char* folder : {".", "players", "matches", "maps", "weapons"})
         for (const auto& e : fs::directory_iterator(folder))
             if (e.path().extension() == ".html") {
                 const fs::path file = fs::canonical(e.path());
@@ -178,8 +179,15 @@ TEST(ExampleSite, EveryLinkOfTheExampleSiteLeadsToAFile) {
     size_t matchPages = 0;
     for (const auto& e : fs::directory_iterator("matches")) matchPages += e.path().extension() == ".html";
     EXPECT_GT(matchPages, 10u);
-    // the main page, five lists and matrices, the rating, the matches; the matches' and months' pages
-    EXPECT_EQ(pages.size(), 8 + playerPages + matchPages);
+    const auto filesIn = [](const char* folder) {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+    };
+    const size_t mapPages = filesIn("maps");
+    EXPECT_GT(mapPages, 0u);
+    EXPECT_EQ(filesIn("weapons"), 10u);
+    // the main page, five lists and matrices, the rating, the matches, the
+    // history; the matches' and months' pages, the maps and weapons
+    EXPECT_EQ(pages.size(), 9 + playerPages + matchPages + mapPages + 10);
 
     size_t checked = 0;
     for (const auto& [file, page] : pages) {
@@ -221,7 +229,7 @@ TEST(ExampleSite, TheDefaultDesignUsesEveryKeyword) {
             EXPECT_TRUE(known) << e.path().filename() << ": " << line;
         }
     }
-    EXPECT_EQ(templates, 11);
+    EXPECT_EQ(templates, 14);
     for (const char* k : zedo::keylist) {
         if (std::string(k) != "BackGROUND") {
             EXPECT_TRUE(used.count(k)) << k << " is used by no template";

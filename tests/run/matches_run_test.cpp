@@ -94,7 +94,8 @@ TEST(MatchesRun, FiguresAgreeAndAFinishedMatchNeverChanges) {
     EXPECT_EQ(frags, sumOf(totals, "frags"));
     EXPECT_EQ(deaths, sumOf(totals, "frags"));
     EXPECT_EQ(suicides, sumOf(totals, "suicides"));
-    const std::string matches = stats.substr(stats.find("\"matches\""));
+    const size_t matchesAt = stats.find("\"matches\"");  // to the maps that follow, where the site has them
+    const std::string matches = stats.substr(matchesAt, stats.find(",\"maps\"", matchesAt) - matchesAt);
     EXPECT_EQ(sumOf(matches, "incidents"), 240);
     EXPECT_EQ(zedo::test::schemaErrors(stats), "");
 

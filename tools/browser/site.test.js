@@ -90,6 +90,13 @@ function siteAt(dir, mount) {
   // a compact page (a player past MaxPlayers), where the site has them
   const compact = players.find((f) => !fs.readFileSync(path.join(dir, "players", f), "latin1").includes("<h2>Frags and Deaths</h2>"));
   if (compact) pages.compact = "players/" + compact;
+  // the history page, a map's page and a weapon's, where the site has them
+  if (fs.existsSync(path.join(dir, "history.html"))) pages.history = "history.html";
+  if (fs.existsSync(path.join(dir, "maps"))) {
+    const map = fs.readdirSync(path.join(dir, "maps")).filter((f) => f.endsWith(".html")).sort()[0];
+    if (map) pages.map = "maps/" + map;
+  }
+  if (fs.existsSync(path.join(dir, "weapons", "FlakCannon.html"))) pages.weapon = "weapons/FlakCannon.html";
   return { dir, mount, core, pages, players };
 }
 
@@ -708,8 +715,10 @@ for (const site of sites) {
       }
       // the site's own pages (a period's site, in a folder of its own, is crawled too)
       const own = [...seen].filter((u) => /^(players\/)?[^/]*$/.test(new URL(u).pathname.split("/").slice(3).join("/")));
-      const matchesPage = site.pages.matches ? 1 : 0;
-      assert.equal(own.length, 7 + matchesPage + site.players.length, "every page is reached from the main page");
+      const beside = ["matches", "history"].filter((kind) => site.pages[kind]).length;  // beside the main page
+      assert.equal(own.length, 7 + beside + site.players.length, "every page is reached from the main page");
+      for (const kind of ["map", "weapon"])
+        if (site.pages[kind]) assert.ok(seen.has(urlOf(site, site.pages[kind])), `the ${kind} page is reached from the main page`);
       assert.ok(links > seen.size * 6, `${links} links checked`);
     });
 
@@ -885,8 +894,9 @@ if (hostile) {
           const { page, problems } = await openPage(urlOf(hostile, file), vp);
           assert.deepEqual(problems, [], file);
           await assertNoSidewaysScroll(page, `${kind} page`);
-          // (the pages of matches show some players only)
-          if (!["main", "player", "matches", "match", "month"].includes(kind)) {
+          // (the pages of matches show some players only; the history, map and
+          // weapon pages are checked for their width alone)
+          if (!["main", "player", "matches", "match", "month", "history", "map", "weapon"].includes(kind)) {
             const titled = await page.evaluate((n) => [...document.querySelectorAll(".zs-name")].filter((e) => e.title === n).length, long);
             assert.ok(titled > 0, `${kind}: the long name carries its whole text as a title`);
             // and is cut: no name box is wider than the screen's third
