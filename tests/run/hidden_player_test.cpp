@@ -105,7 +105,8 @@ TEST(HiddenPlayer, NameInNoFileAndTheOthersFiguresUnchanged) {
     std::string renamed;
     const std::string log = logWithHiddenName(renamed);
     ASSERT_FALSE(renamed.empty());
-    const std::string cfg = "set period week 3\nset MaxPlayers 10\n";  // compact pages for the others
+    // compact pages for the others; the feed, the chat post and the cards too
+    const std::string cfg = "set period week 3\nset MaxPlayers 10\nset siteurl https://stats.example.org/dm\n";
     // the setting as a pattern, in other letter case
     const Site hidden = runSite(log, cfg + "set hide qzx<&>VQ*\n");
     const Site plain = runSite(log, cfg);
@@ -130,7 +131,8 @@ TEST(HiddenPlayer, NameInNoFileAndTheOthersFiguresUnchanged) {
     EXPECT_NE(plain.files.at("ZedoStatsRanking.html").find(zedo::htmlEscape(kHiddenName)), std::string::npos);
     EXPECT_GT(pages, 10u);
     EXPECT_NE(hidden.files.at("ZedoStatsRanking.html").find(zedo::kHiddenPlayerName), std::string::npos);
-    EXPECT_EQ(plain.files.size(), hidden.files.size() + 2);  // the player's own page, in both sites
+    // the player's own page in both sites, and its card and signature beside the whole site's
+    EXPECT_EQ(plain.files.size(), hidden.files.size() + 4);
     // no place in a list: the player lists, the search's index, the rating's history
     for (const auto& [name, bytes] : hidden.files) {
         const bool list = name.find("PlayerNames") != std::string::npos ||
