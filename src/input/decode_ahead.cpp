@@ -78,7 +78,7 @@ private:
             } catch (const InputError& e) {
                 error = e;
             } catch (...) {
-                error = InputError{"cannot read", "out of memory"};
+                error = InputError{"cannot read", kInputOutOfMemory};
             }
             block.resize(got);
             {

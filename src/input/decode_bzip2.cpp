@@ -34,7 +34,7 @@ private:
         bz_ = bz_stream{};
         bz_.next_out = out;
         bz_.avail_out = room;
-        if (BZ2_bzDecompressInit(&bz_, 0, 0) != BZ_OK) throw InputError{"cannot read", "out of memory"};
+        if (BZ2_bzDecompressInit(&bz_, 0, 0) != BZ_OK) throw InputError{"cannot read", kInputOutOfMemory};
         open_ = true;
     }
 
@@ -61,7 +61,7 @@ private:
                 open_ = false;
                 ++streams_;
                 return;
-            case BZ_MEM_ERROR: throw InputError{"cannot read", "out of memory"};
+            case BZ_MEM_ERROR: throw InputError{"cannot read", kInputOutOfMemory};
             case BZ_DATA_ERROR_MAGIC:
                 damaged("bzip2", streams_ > 0 ? "trailing garbage after the last stream" : "not bzip2 data");
             default: damaged("bzip2", "data integrity error");

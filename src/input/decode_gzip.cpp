@@ -13,7 +13,7 @@ class GzipDecoder : public Decoder {
 public:
     explicit GzipDecoder(ByteInput& raw) : in_(raw) {
         // 16 + the largest window: gzip members only, with their header and trailer
-        if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) throw InputError{"cannot read", "out of memory"};
+        if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK) throw InputError{"cannot read", kInputOutOfMemory};
     }
     ~GzipDecoder() override { inflateEnd(&z_); }
     GzipDecoder(const GzipDecoder&) = delete;
@@ -50,7 +50,7 @@ private:
             case Z_BUF_ERROR:  // no progress this time: more input comes next
                 return;
             case Z_STREAM_END: state_ = State::kAfterMember; return;
-            case Z_MEM_ERROR: throw InputError{"cannot read", "out of memory"};
+            case Z_MEM_ERROR: throw InputError{"cannot read", kInputOutOfMemory};
             case Z_NEED_DICT: damaged("gzip", "needs a preset dictionary");
             default: damaged("gzip", z_.msg ? z_.msg : "invalid data");
         }

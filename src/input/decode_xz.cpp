@@ -15,7 +15,7 @@ class XzDecoder : public Decoder {
 public:
     explicit XzDecoder(ByteInput& raw) : in_(raw) {
         const lzma_ret rc = lzma_stream_decoder(&s_, kMemoryLimit, LZMA_CONCATENATED);
-        if (rc != LZMA_OK) throw InputError{"cannot read", "out of memory"};
+        if (rc != LZMA_OK) throw InputError{"cannot read", kInputOutOfMemory};
     }
     ~XzDecoder() override { lzma_end(&s_); }
     XzDecoder(const XzDecoder&) = delete;
@@ -40,7 +40,7 @@ private:
             case LZMA_OK: return;
             case LZMA_STREAM_END: done_ = true; return;
             case LZMA_BUF_ERROR: damaged("xz", "unexpected end of file");
-            case LZMA_MEM_ERROR: throw InputError{"cannot read", "out of memory"};
+            case LZMA_MEM_ERROR: throw InputError{"cannot read", kInputOutOfMemory};
             case LZMA_MEMLIMIT_ERROR: throw InputError{"cannot read xz data", "needs more than 256 MiB of memory"};
             case LZMA_FORMAT_ERROR: damaged("xz", "trailing garbage after the last stream");
             case LZMA_OPTIONS_ERROR: damaged("xz", "unsupported options");

@@ -18,7 +18,7 @@ public:
     explicit ZstdDecoder(ByteInput& raw) : in_(raw), ds_(ZSTD_createDStream()) {
         if (!ds_ || ZSTD_isError(ZSTD_initDStream(ds_))) {
             ZSTD_freeDStream(ds_);
-            throw InputError{"cannot read", "out of memory"};
+            throw InputError{"cannot read", kInputOutOfMemory};
         }
     }
     ~ZstdDecoder() override { ZSTD_freeDStream(ds_); }

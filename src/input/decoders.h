@@ -18,6 +18,10 @@ struct InputError {
     std::string reason;
 };
 
+// The reason of an InputError when memory ran out (a decoder's own
+// allocation, or a block of the read ahead).
+inline constexpr const char* kInputOutOfMemory = "out of memory";
+
 // A stream of bytes read front to back.
 class ByteInput {
 public:

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -275,6 +276,9 @@ size_t LogSource::read(char* buffer, size_t size) {
     } catch (const InputError& e) {
         failed_ = true;
         input_.reset();
+        // memory that ran out while decoding ends the run as it does anywhere
+        // else, with the one line of the run, not with a line of the log too
+        if (e.reason == kInputOutOfMemory) throw std::bad_alloc();
         diagnoseFileReason(files_[next_ - 1], e.what, e.reason);
         throw LogReadError{};
     }
