@@ -69,7 +69,7 @@ std::string chatText(std::string_view latin1, size_t most) {
 
 std::string discordPost(const pathSet& paths, const Settings& settings, const glblInfo& g, const DayResult& day) {
     const std::string site = chatText(std::string(siteTitle(settings)), 100);
-    const std::string url = absoluteUrl(settings, paths.pageLink[kPageMain]);
+    const std::string url = absoluteUrl(settings, dayPageLink(paths, g, day.day));
     const std::string date = dayText(day.day);
     const std::string winner = day.top.empty() ? "" : chatText(nameOf(g, day.top.front().player));
 

@@ -63,8 +63,10 @@ std::string dayContent(const pathSet& paths, const Settings& settings, const glb
         const fragLine& first = g.fragLines[static_cast<size_t>(m.firstLine)];
         const std::string map =
             m.map >= 0 && static_cast<size_t>(m.map) < g.mapNames.size() ? g.mapNames[static_cast<size_t>(m.map)] : "";
-        html += "<li>" + clockOf(first) + " " + htmlEscape(visibleText(map)) + ", " + std::to_string(m.lines) +
-                " incidents</li>\n";
+        std::string shown = clockOf(first) + " " + htmlEscape(visibleText(map));
+        const std::string page = matchPageLinkAt(g, m.firstLine);
+        if (!page.empty()) shown = "<a href=\"" + htmlEscape(absoluteUrl(settings, page)) + "\">" + shown + "</a>";
+        html += "<li>" + shown + ", " + std::to_string(m.lines) + " incidents</li>\n";
     }
     html += "</ul>\n";
     return html;
@@ -102,7 +104,8 @@ std::string feedAtom(const pathSet& paths, const Settings& settings, const glblI
         out += "<entry>\n<id>" + xmlText(dayTagId(settings, d.day)) + "</id>\n";
         out += "<title>" + xmlText(dayTitle(g, d)) + "</title>\n";
         out += "<updated>" + rfc3339Stamp(last.date, last.time) + "</updated>\n";
-        out += "<link rel=\"alternate\" type=\"text/html\" href=\"" + mainPage + "\"/>\n";
+        out += "<link rel=\"alternate\" type=\"text/html\" href=\"" +
+               xmlText(absoluteUrl(settings, dayPageLink(paths, g, d.day))) + "\"/>\n";
         out += "<content type=\"html\">" + xmlText(dayContent(paths, settings, g, d)) + "</content>\n</entry>\n";
     }
     out += "</feed>\n";

@@ -1,12 +1,16 @@
 // The shared files' addresses, stamps and texts.
 #include "site/share_links.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "base/dates.h"
 #include "base/json_text.h"
 #include "base/percent_encoding.h"
+#include "model/vocabulary.h"
+#include "stats/matches.h"
+#include "tables/history_tables.h"
 
 namespace zedo {
 
@@ -28,7 +32,14 @@ std::string twoDigits(int v) {
 
 std::string absoluteUrl(const Settings& settings, std::string_view link) {
     if (settings.siteUrl.empty()) return {};
-    return settings.siteUrl + "/" + percentEncode(link, urlPathByte);
+    // a fragment of the program's own ("#day-19981005") goes on after its '#'
+    const size_t hash = link.find('#');
+    std::string url = settings.siteUrl + "/" + percentEncode(link.substr(0, hash), urlPathByte);
+    if (hash != std::string_view::npos) {
+        url += '#';
+        url += percentEncode(link.substr(hash + 1), urlPathByte);
+    }
+    return url;
 }
 
 std::string siteHost(const Settings& settings) {
@@ -77,6 +88,19 @@ std::string dayTagId(const Settings& settings, int64_t day) {
         if (c != '-') compact += c;
     return "tag:" + siteHost(settings) + "," + iso + ":" + percentEncode(sitePath(settings), urlPathByte) + "/day-" +
            compact;
+}
+
+std::string dayPageLink(const pathSet& paths, const glblInfo& g, int64_t day) {
+    if (!g.history) return paths.pageLink[kPageMain];
+    return std::string(kHistoryPage) + "#" + historyDayAnchor(day);
+}
+
+std::string matchPageLinkAt(const glblInfo& g, int firstLine) {
+    if (!g.matches) return "";
+    const std::vector<Match>& list = g.matches->list;  // in log order
+    const auto at = std::lower_bound(list.begin(), list.end(), firstLine,
+                                     [](const Match& m, int line) { return m.firstLine < line; });
+    return at != list.end() && at->firstLine == firstLine ? matchPageName(*at) : "";
 }
 
 std::string xmlText(std::string_view latin1) {

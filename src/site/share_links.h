@@ -17,7 +17,8 @@ inline constexpr std::string_view kChatPostFile = "discord.json";
 
 // The absolute address of the site-relative link `link` (a page's link, as
 // the pages write it): the site's address, '/', and the link with every byte
-// but letters, digits, - . _ ~ / percent-encoded. Empty without an address.
+// but letters, digits, - . _ ~ / percent-encoded, and a fragment after its
+// first '#' encoded the same way after the '#'. Empty without an address.
 std::string absoluteUrl(const Settings& settings, std::string_view link);
 
 // The host of the site's address, without a port, in lower case.
@@ -31,6 +32,15 @@ std::string rfc3339Stamp(int32_t date, int32_t time);
 
 // The day's id in the feed, the same on every run: "tag:HOST,YYYY-MM-DD:PATH/day-YYYYMMDD".
 std::string dayTagId(const Settings& settings, int64_t day);
+
+// The link of day `day` of play relative to the main page: its entry on the
+// history page where the site has that page, else the main page.
+std::string dayPageLink(const pathSet& paths, const glblInfo& g, int64_t day);
+
+// The link of the page of the match that starts at frag line `firstLine`,
+// relative to the main page; empty where the site has no match pages (or no
+// such match).
+std::string matchPageLinkAt(const glblInfo& g, int firstLine);
 
 // Latin-1 text as UTF-8 character data of XML (text or an attribute value
 // in double quotes): & < > " escaped, a control byte (C0 but tab and line

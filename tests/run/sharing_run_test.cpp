@@ -105,6 +105,13 @@ TEST(SharingRun, FeedPostAndCardsOfASiteWithItsAddress) {
     EXPECT_NE(feedXpath("string(//*[local-name()='entry'][1]/*[local-name()='content'])").find(">]]&gt;&lt;x&gt;</a>"),
               std::string::npos);
     EXPECT_EQ(feed.find('\x01'), std::string::npos);
+    // a day links its entry on the history page, and its matches their pages
+    EXPECT_TRUE(
+        std::regex_search(feed, std::regex("<link rel=\"alternate\" type=\"text/html\" "
+                                           "href=\"https://stats\\.example\\.org/dm/history\\.html#day-\\d{8}\"/>")));
+    EXPECT_TRUE(std::regex_search(
+        feedXpath("string(//*[local-name()='entry'][1]/*[local-name()='content'])"),
+        std::regex("<a href=\"https://stats\\.example\\.org/dm/matches/\\d{8}-\\d{6}-DM-Deck16\\.html\">")));
 
     const std::string post = readFile("discord.json");
     const ChildRun json = zedo::test::runChild(
