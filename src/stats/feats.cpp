@@ -53,7 +53,7 @@ struct alignas(64) Standing {
     std::int32_t kills = 0;
     std::int32_t deaths = 0;
     std::int32_t lastLine = -1;  // the player's last frag line so far, -1: none
-    // the best figures so far (their feats are kept in Bests)
+    // the best figures so far (the lines that reached them are kept in Bests)
     std::int32_t bestSpree = 0;
     std::int32_t bestMulti = 0;
     std::int32_t bestPeriod = 0;
@@ -61,14 +61,16 @@ struct alignas(64) Standing {
 };
 static_assert(sizeof(Standing) == 64, "one cache line a player");
 
-// A player's best of each record, for the records of all players; written
-// only when a best is raised.
+// The frag line at which a player first reached each of their best figures
+// (-1: none yet); the figures themselves are the Standing's. Written only
+// when a best is raised; the feat's map and stamp are that line's.
 struct Bests {
-    FeatRecord spree;
-    FeatRecord multi;
-    FeatRecord period;
-    FeatRecord day;
+    std::int32_t spree = -1;
+    std::int32_t multi = -1;
+    std::int32_t period = -1;
+    std::int32_t day = -1;
 };
+static_assert(sizeof(Bests) == 16, "four line numbers a player");
 
 // Counts by a pair of numbers (a player and a day): a flat table of 17
 // bytes an entry that stays at least 7/16 full.
@@ -79,21 +81,26 @@ std::uint64_t twoKey(int a, std::int64_t b) {
            static_cast<std::uint32_t>(static_cast<std::int32_t>(b));
 }
 
-// Raises the best figure `best` (and its feat) to `figure` when that is
-// higher, with the line's map and stamp.
-void raise(std::int32_t& best, FeatRecord& feat, int player, int figure, const fragLine& line) {
+// Raises the best figure `best` to `figure` when that is higher, and keeps
+// the line `at` that reached it.
+void raise(std::int32_t& best, std::int32_t& line, int figure, std::int32_t at) {
     if (figure <= best) return;
     best = figure;
-    feat = FeatRecord{player, figure, line.map, line.date, line.time};
+    line = at;
 }
 
 // The record of all players: the highest figure, the lowest player number
-// among equals (players are numbered in order of appearance).
-FeatRecord bestOf(const std::vector<Bests>& bests, FeatRecord Bests::*which) {
+// among equals (players are numbered in order of appearance), with the map
+// and stamp of the line that reached it.
+FeatRecord bestOf(const std::vector<Standing>& standing, const std::vector<Bests>& bests,
+                  std::int32_t Standing::*figure, std::int32_t Bests::*which, const std::vector<fragLine>& lines) {
     FeatRecord best;
-    for (const Bests& b : bests) {
-        const FeatRecord& r = b.*which;
-        if (r.player >= 0 && r.figure > best.figure) best = r;
+    for (size_t p = 0; p < bests.size(); ++p) {
+        const std::int32_t at = bests[p].*which;
+        const std::int32_t f = standing[p].*figure;
+        if (at < 0 || f <= best.figure) continue;
+        const fragLine& line = lines[static_cast<size_t>(at)];
+        best = FeatRecord{static_cast<int>(p), f, line.map, line.date, line.time};
     }
     return best;
 }
@@ -245,19 +252,19 @@ private:
         return s;
     }
 
-    void kill(int k, int v, Standing& s, const fragLine& line) {
+    void kill(int k, int v, Standing& s, std::int32_t at) {
         Bests& b = s_.bests[static_cast<size_t>(k)];
         ++s.kills;
         ++s.spree;
-        raise(s.bestSpree, b.spree, k, s.spree, line);
+        raise(s.bestSpree, b.spree, s.spree, at);
         const std::int64_t gap = seconds_ - s.lastKill;
         s.run = s.run > 0 && gap >= 0 && gap <= s_.settings.multiKillSeconds ? s.run + 1 : 1;
         s.lastKill = seconds_;
-        if (s.run >= 2) raise(s.bestMulti, b.multi, k, s.run, line);
+        if (s.run >= 2) raise(s.bestMulti, b.multi, s.run, at);
         ++s.periodKills;
-        raise(s.bestPeriod, b.period, k, s.periodKills, line);
+        raise(s.bestPeriod, b.period, s.periodKills, at);
         ++s.dayKills;
-        raise(s.bestDay, b.day, k, s.dayKills, line);
+        raise(s.bestDay, b.day, s.dayKills, at);
         victimsOf_[local(static_cast<size_t>(k))].push_back(v);
     }
 
@@ -284,7 +291,7 @@ private:
         stampOf(line);
         if (ownKiller) {
             Standing& ks = appear(k, line, at);
-            if (kill) this->kill(k, v, ks, line);
+            if (kill) this->kill(k, v, ks, at);
             if (firstBlood) ++s_.f.players[static_cast<size_t>(k)].firstBloods;
         }
         if (ownVictim) {
@@ -351,11 +358,11 @@ void finish(Shared& s) {
         players[v].nemesisKills = static_cast<std::int32_t>(best >> 32);
         players[v].nemesis = static_cast<std::int32_t>(UINT32_MAX - static_cast<std::uint32_t>(best));
     }
-    s.f.bestSpree = bestOf(s.bests, &Bests::spree);
-    s.f.bestMulti = bestOf(s.bests, &Bests::multi);
-    s.f.periodKills = bestOf(s.bests, &Bests::period);
-    s.f.dayKills = bestOf(s.bests, &Bests::day);
     const std::vector<fragLine>& lines = s.g.fragLines;
+    s.f.bestSpree = bestOf(s.standing, s.bests, &Standing::bestSpree, &Bests::spree, lines);
+    s.f.bestMulti = bestOf(s.standing, s.bests, &Standing::bestMulti, &Bests::multi, lines);
+    s.f.periodKills = bestOf(s.standing, s.bests, &Standing::bestPeriod, &Bests::period, lines);
+    s.f.dayKills = bestOf(s.standing, s.bests, &Standing::bestDay, &Bests::day, lines);
     for (size_t p = 0; p < s.n; ++p) {
         const Standing& st = s.standing[p];
         PlayerFeats& pf = players[p];
