@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "base/mapped_pages.h"
 #include "stats/activity.h"
 #include "stats/parallel.h"
 
@@ -151,6 +152,71 @@ inline std::uint32_t codeOf(const Shared& s, const fragLine* lines, size_t i) {
            (static_cast<std::uint32_t>(s.owner[std::min(v, n)]) << 8) | (fresh ? kFresh : 0) | (kill ? kKill : 0);
 }
 
+// The victims of the kills of one part's killers, each killer's in line
+// order: blocks of 7 victims and the number of the next block, on pages of
+// the part's own (1 MiB each) that go back to the system with the part's
+// lists, so the heap of the part's thread keeps none of them.
+class VictimLists {
+public:
+    explicit VictimLists(size_t killers = 0) : head_(killers, kNone), tail_(killers, kNone) {}
+
+    // Adds the `kills`-th victim (counted from 1) of killer `local`.
+    void add(size_t local, std::int32_t victim, std::int32_t kills) {
+        const auto slot = static_cast<std::uint32_t>(kills - 1) % kPerBlock;
+        std::uint32_t& tail = tail_[local];
+        if (slot == 0) {
+            const std::uint32_t fresh = newBlock();
+            if (tail == kNone) {
+                head_[local] = fresh;
+            } else {
+                block(tail).next = fresh;
+            }
+            tail = fresh;
+        }
+        block(tail).victims[slot] = victim;
+    }
+
+    // Calls visit(victim) for the first `kills` victims of killer `local`.
+    template <class Visit>
+    void forEach(size_t local, std::int32_t kills, Visit&& visit) const {
+        std::uint32_t at = head_[local];
+        for (std::int32_t left = kills; left > 0 && at != kNone; left -= static_cast<std::int32_t>(kPerBlock)) {
+            const Block& b = block(at);
+            const auto here = std::min<std::uint32_t>(kPerBlock, static_cast<std::uint32_t>(left));
+            for (std::uint32_t i = 0; i < here; ++i) visit(b.victims[i]);
+            at = b.next;
+        }
+    }
+
+    const void* tailOf(size_t local) const { return &tail_[local]; }
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::uint32_t kPerBlock = 7;
+    struct Block {
+        std::int32_t victims[kPerBlock];
+        std::uint32_t next;
+    };
+    static_assert(sizeof(Block) == 32, "two blocks a cache line");
+    static constexpr size_t kPageBytes = size_t{1} << 20;
+    static constexpr std::uint32_t kBlocksPerPage = kPageBytes / sizeof(Block);
+
+    Block& block(std::uint32_t n) const {
+        return static_cast<Block*>(pages_[n / kBlocksPerPage].data())[n % kBlocksPerPage];
+    }
+    std::uint32_t newBlock() {
+        if (used_ % kBlocksPerPage == 0) pages_.emplace_back(kPageBytes);
+        Block& b = block(used_);
+        b.next = kNone;
+        return used_++;
+    }
+
+    std::vector<std::uint32_t> head_;  // by local number: the first block, kNone: no kills
+    std::vector<std::uint32_t> tail_;  // the last block
+    std::vector<MappedPages> pages_;
+    std::uint32_t used_ = 0;  // blocks handed out
+};
+
 // One part: the players that `owner` gives to part `part`.
 class alignas(64) FeatPart {
 public:
@@ -158,7 +224,7 @@ public:
 
     void start(int parts) {
         const size_t blocks = (s_.n + kBlock - 1) / kBlock;
-        victimsOf_.resize((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
+        victimsOf_ = VictimLists((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
     }
 
     // Takes the lines [from, end) that concern the part's players, in order.
@@ -265,7 +331,7 @@ private:
         raise(s.bestPeriod, b.period, s.periodKills, at);
         ++s.dayKills;
         raise(s.bestDay, b.day, s.dayKills, at);
-        victimsOf_[local(static_cast<size_t>(k))].push_back(v);
+        victimsOf_.add(local(static_cast<size_t>(k)), v, s.kills);
     }
 
     // Starts fetching the figures of the line's players that the part keeps.
@@ -274,7 +340,7 @@ private:
         const auto v = static_cast<size_t>(static_cast<unsigned>(line.victim));
         if (k < s_.n) {
             __builtin_prefetch(&s_.standing[k], 1);
-            __builtin_prefetch(&victimsOf_[s_.local[k]], 1);
+            __builtin_prefetch(victimsOf_.tailOf(s_.local[k]), 1);
         }
         if (v < s_.n) __builtin_prefetch(&s_.standing[v], 1);
     }
@@ -308,23 +374,24 @@ private:
     void countRivals() {
         const size_t n = s_.n;
         std::vector<std::int32_t> count(n, 0);
-        for (size_t i = 0; i < victimsOf_.size(); ++i) {
-            std::vector<std::int32_t>& victims = victimsOf_[i];
-            if (victims.empty()) continue;
-            const size_t k = player(i);
-            for (const std::int32_t v : victims) ++count[static_cast<size_t>(v)];
+        for (size_t k = 0; k < n; ++k) {
+            if (s_.owner[k] != part_) continue;
+            const std::int32_t kills = s_.standing[k].kills;
+            if (kills == 0) continue;
+            const size_t at = local(k);
+            victimsOf_.forEach(at, kills, [&](std::int32_t v) { ++count[static_cast<size_t>(v)]; });
             PlayerFeats& killer = s_.f.players[k];
-            for (const std::int32_t v : victims) {
+            victimsOf_.forEach(at, kills, [&](std::int32_t v) {
                 const std::int32_t c = count[static_cast<size_t>(v)];
                 if (c > killer.victimKills || (c == killer.victimKills && v < killer.victim)) {
                     killer.victim = v;
                     killer.victimKills = c;
                 }
                 raiseNemesis(s_.nemesis[static_cast<size_t>(v)], c, k);
-            }
-            for (const std::int32_t v : victims) count[static_cast<size_t>(v)] = 0;
-            std::vector<std::int32_t>().swap(victims);
+            });
+            victimsOf_.forEach(at, kills, [&](std::int32_t v) { count[static_cast<size_t>(v)] = 0; });
         }
+        victimsOf_ = VictimLists();
     }
 
     // The part's players are blocks of kBlock numbers, every parts_-th block:
@@ -337,7 +404,7 @@ private:
     Shared& s_;
     int part_;
     int parts_;
-    std::vector<std::vector<std::int32_t>> victimsOf_;  // by local(): the victims of each kill, in line order
+    VictimLists victimsOf_;  // by local(): the victims of each kill, in line order
     Counts dayKills_;
     std::int32_t period_ = -1;  // the map period of the line taken, counted from 0
     std::int32_t periods_ = 0;  // the map periods before the line swept, less one
