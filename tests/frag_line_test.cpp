@@ -124,6 +124,12 @@ TEST(FragLine, UnrecognisedNamesAreReportedEveryTime) {
         EXPECT_EQ(r.fl.victimWeap, -1);
         EXPECT_EQ(r.fl.killerWeap, 0);
     }
+    // the two items written alike: each gets its line, a known one neither
+    const Ripped twice = rip("ScriptLog: F/19981005120000/DM-X/A/B/Shot/None/None/0/0/0/0/Translator/Translator/\n", 3);
+    EXPECT_EQ(twice.out,
+              "Rip-Item-Err: Line: 3 Unrecognised <TRANSLATOR>\n"
+              "Rip-Item-Err: Line: 3 Unrecognised <TRANSLATOR>\n");
+    EXPECT_EQ(rip("ScriptLog: F/19981005120000/DM-X/A/B/Shot/None/None/0/0/0/0/None/None/\n", 3).out, "");
 }
 
 TEST(FragLine, LongNamesStayWhole) {

@@ -80,7 +80,8 @@ void splitChunk(const Chunk& chunk, ChunkTools& tools, ChunkResult& out) {
     startResult(out, chunk.size(), tools);
     ChunkPlayers& players = tools.players;
     ChunkMaps maps;
-    ChunkSpellings spellings;
+    ChunkSpellings& spellings = tools.spellings;
+    if (tools.keepSpellings) spellings.startChunk();
     RipNames names;
     RipErrors errors;
     std::uint64_t pieces = 0;

@@ -81,6 +81,7 @@ struct ChunkTools {
     PieceScanner scanner;
     FieldLookup lookup;
     ChunkPlayers players;
+    ChunkSpellings spellings;  // kept from chunk to chunk: each player's spelling before
     int worker;
     bool keepSpellings = false;  // note how the players are spelled (ChunkResult::spellings)
     bool capture = false;        // keep the frag lines as written (ChunkResult::captured)

@@ -151,9 +151,14 @@ void ripFields(const std::array<std::string_view, kFragFields>& field, fragLine&
     fl.killerWeap = static_cast<int8_t>(resolveField(1, field[6], n, lookup, errors));
     fl.victimAlt = number(field[7]) != 0;
     fl.killerAlt = number(field[8]) != 0;
-    // Fields 9 and 10 are read by nothing; the items only for their messages.
-    resolveField(2, field[11], n, lookup, errors);
-    resolveField(2, field[12], n, lookup, errors);
+    // Fields 9 and 10 are read by nothing; the items only for their
+    // messages, so a second item written as the first is not looked up again.
+    const int item = resolveField(2, field[11], n, lookup, errors);
+    if (field[12] != field[11]) {
+        resolveField(2, field[12], n, lookup, errors);
+    } else if (item < 0) {
+        reportUnrecognised(2, field[12], n, errors);
+    }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ bool LogMerge::add(ChunkResult& r) {
         utf8_.maps(r, maps_, mapsBefore, order_.file());
     }
     const int base = clampToInt(frags_);
-    if (!r.spellings.first.empty()) spellings_.merge(r.spellings, base, r.players, *players);
+    if (!r.spellings.firsts.empty()) spellings_.merge(r.spellings, base, r.players, *players);
     forEachMessage(r.pass2, [base](MessageHeader& h, std::string_view) {
         if (h.kind == MessageHeader::kRip) h.n += base;
     });

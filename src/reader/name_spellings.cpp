@@ -5,6 +5,22 @@
 
 namespace zedo {
 
+void ChunkSpellings::respelled(size_t record, int player, std::string_view name) {
+    const auto p = static_cast<size_t>(player);
+    if (p >= seen_.size()) {
+        seen_.resize(p + 1, 0);
+        last_.resize(p + 1);
+    }
+    last_[p].set(name);
+    SpellingNote note{static_cast<std::uint32_t>(record), player, std::string(name)};
+    if (seen_[p] != chunk_) {
+        seen_[p] = chunk_;
+        firsts_.push_back(std::move(note));
+    } else {
+        changes_.push_back(std::move(note));
+    }
+}
+
 void LogSpellings::spelled(int player, std::string_view name, int line) {
     int& now = current_[static_cast<size_t>(player)];
     if (now == -2) {  // the player's first line: the spelling of plNames
@@ -30,9 +46,9 @@ void LogSpellings::merge(const ChunkSpellings::Result& spellings, int base, cons
             grouped_[static_cast<size_t>(numbers[static_cast<size_t>(players.first) + k])] = 1;
     }
     const auto own = [&](size_t k) { return grouped_[static_cast<size_t>(numbers[k])] == 0; };
-    for (size_t k = 0; k < spellings.first.size(); ++k) {
-        if (spellings.first[k] == ChunkSpellings::kUnseen || !own(k)) continue;
-        spelled(numbers[k], spellings.names[k], base + static_cast<int>(spellings.first[k]));
+    for (const SpellingNote& first : spellings.firsts) {
+        const auto k = static_cast<size_t>(first.player);
+        if (own(k)) spelled(numbers[k], first.name, base + static_cast<int>(first.record));
     }
     // later in the chunk than each player's first record
     for (const SpellingNote& note : spellings.changes) {

@@ -5,11 +5,13 @@
 // periods are set: it costs a comparison per name).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "model/records.h"
 #include "reader/name_table.h"
 
@@ -22,44 +24,63 @@ struct SpellingNote {
     std::string name;
 };
 
-// The spellings of one chunk: the record on which each player is first seen
-// in the chunk (where it is spelled as the chunk's name of the player), and
-// a note at every later record where its spelling differs from its record
-// before.
+// The spellings of the chunks one thread splits: for each chunk, the record
+// on which each player is first seen in it (with its spelling there), and a
+// note at every later record where its spelling differs from its record
+// before. A name is compared with the player's spelling before as a few
+// words (names of up to 32 bytes): only where the bytes differ is a note
+// made. The same object may go from chunk to chunk (`startChunk`).
 class ChunkSpellings {
 public:
+    // Begins the next chunk (a fresh object has begun its first).
+    void startChunk() {
+        if (++chunk_ == 0) {  // the stamps wrapped: none is of this chunk
+            std::fill(seen_.begin(), seen_.end(), 0);
+            chunk_ = 1;
+        }
+    }
+
     // Player `player` (the chunk's number) is written `name` on record `record`.
     void note(size_t record, int player, std::string_view name) {
         const auto p = static_cast<size_t>(player);
-        if (p >= first_.size()) {
-            first_.resize(p + 1, kUnseen);
-            last_.resize(p + 1);
-            names_.resize(p + 1);
-        }
-        if (first_[p] == kUnseen) {
-            first_[p] = static_cast<std::uint32_t>(record);
-            last_[p].assign(name);
-            names_[p].assign(name);
-            return;
-        }
-        if (last_[p] == name) return;
-        last_[p].assign(name);
-        changes_.push_back({static_cast<std::uint32_t>(record), player, std::string(name)});
+        if (p < seen_.size() && seen_[p] == chunk_ && last_[p].is(name)) return;
+        respelled(record, player, name);
     }
 
     struct Result {
-        std::vector<std::uint32_t> first;  // per chunk player: its first record
-        std::vector<std::string> names;    // per chunk player: its spelling there
-        std::vector<SpellingNote> changes;
+        std::vector<SpellingNote> firsts;   // each player's first record in the chunk, in order of appearance
+        std::vector<SpellingNote> changes;  // the later records where a spelling changes, in record order
     };
-    Result take() { return {std::move(first_), std::move(names_), std::move(changes_)}; }
-
-    static constexpr std::uint32_t kUnseen = UINT32_MAX;
+    Result take() { return {std::move(firsts_), std::move(changes_)}; }
 
 private:
-    std::vector<std::uint32_t> first_;
-    std::vector<std::string> last_;
-    std::vector<std::string> names_;
+    // A spelling as its bytes: up to 32 as words, a longer one as text.
+    struct Spelling {
+        bytes::Words key{};
+        std::uint32_t size = 0;
+        std::string text;  // only for a name of more than 32 bytes
+        bool is(std::string_view name) const {
+            if (name.size() != size) return false;
+            if (size > bytes::kShortText) return text == name;
+            return bytes::sameWords(key, bytes::wordsOf(name.data(), name.size()));
+        }
+        void set(std::string_view name) {
+            size = static_cast<std::uint32_t>(name.size());
+            if (name.size() > bytes::kShortText) {
+                text.assign(name);
+            } else {
+                key = bytes::wordsOf(name.data(), name.size());
+            }
+        }
+    };
+
+    // The player's first record in the chunk, or a spelling that differs.
+    void respelled(size_t record, int player, std::string_view name);
+
+    std::uint32_t chunk_ = 1;          // the chunk's stamp
+    std::vector<std::uint32_t> seen_;  // per player: the stamp of the last chunk it was seen in
+    std::vector<Spelling> last_;       // per player: its spelling on its record before
+    std::vector<SpellingNote> firsts_;
     std::vector<SpellingNote> changes_;
 };
 

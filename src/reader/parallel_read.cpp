@@ -10,8 +10,9 @@ namespace zedo {
 namespace {
 
 // Chunks on their way at once with several threads: enough that a slow chunk
-// does not keep the other threads waiting for its merge.
-constexpr size_t kWindow = 32;
+// does not keep the other threads waiting for its merge (16 read as fast as
+// 32 on 8 threads, with some 5 MiB less held by the results in flight).
+constexpr size_t kWindow = 16;
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "base/mapped_pages.h"
 #include "stats/activity.h"
 #include "stats/parallel.h"
 
@@ -53,7 +54,7 @@ struct alignas(64) Standing {
     std::int32_t kills = 0;
     std::int32_t deaths = 0;
     std::int32_t lastLine = -1;  // the player's last frag line so far, -1: none
-    // the best figures so far (their feats are kept in Bests)
+    // the best figures so far (the lines that reached them are kept in Bests)
     std::int32_t bestSpree = 0;
     std::int32_t bestMulti = 0;
     std::int32_t bestPeriod = 0;
@@ -61,14 +62,16 @@ struct alignas(64) Standing {
 };
 static_assert(sizeof(Standing) == 64, "one cache line a player");
 
-// A player's best of each record, for the records of all players; written
-// only when a best is raised.
+// The frag line at which a player first reached each of their best figures
+// (-1: none yet); the figures themselves are the Standing's. Written only
+// when a best is raised; the feat's map and stamp are that line's.
 struct Bests {
-    FeatRecord spree;
-    FeatRecord multi;
-    FeatRecord period;
-    FeatRecord day;
+    std::int32_t spree = -1;
+    std::int32_t multi = -1;
+    std::int32_t period = -1;
+    std::int32_t day = -1;
 };
+static_assert(sizeof(Bests) == 16, "four line numbers a player");
 
 // Counts by a pair of numbers (a player and a day): a flat table of 17
 // bytes an entry that stays at least 7/16 full.
@@ -79,21 +82,26 @@ std::uint64_t twoKey(int a, std::int64_t b) {
            static_cast<std::uint32_t>(static_cast<std::int32_t>(b));
 }
 
-// Raises the best figure `best` (and its feat) to `figure` when that is
-// higher, with the line's map and stamp.
-void raise(std::int32_t& best, FeatRecord& feat, int player, int figure, const fragLine& line) {
+// Raises the best figure `best` to `figure` when that is higher, and keeps
+// the line `at` that reached it.
+void raise(std::int32_t& best, std::int32_t& line, int figure, std::int32_t at) {
     if (figure <= best) return;
     best = figure;
-    feat = FeatRecord{player, figure, line.map, line.date, line.time};
+    line = at;
 }
 
 // The record of all players: the highest figure, the lowest player number
-// among equals (players are numbered in order of appearance).
-FeatRecord bestOf(const std::vector<Bests>& bests, FeatRecord Bests::*which) {
+// among equals (players are numbered in order of appearance), with the map
+// and stamp of the line that reached it.
+FeatRecord bestOf(const std::vector<Standing>& standing, const std::vector<Bests>& bests,
+                  std::int32_t Standing::*figure, std::int32_t Bests::*which, const std::vector<fragLine>& lines) {
     FeatRecord best;
-    for (const Bests& b : bests) {
-        const FeatRecord& r = b.*which;
-        if (r.player >= 0 && r.figure > best.figure) best = r;
+    for (size_t p = 0; p < bests.size(); ++p) {
+        const std::int32_t at = bests[p].*which;
+        const std::int32_t f = standing[p].*figure;
+        if (at < 0 || f <= best.figure) continue;
+        const fragLine& line = lines[static_cast<size_t>(at)];
+        best = FeatRecord{static_cast<int>(p), f, line.map, line.date, line.time};
     }
     return best;
 }
@@ -144,6 +152,71 @@ inline std::uint32_t codeOf(const Shared& s, const fragLine* lines, size_t i) {
            (static_cast<std::uint32_t>(s.owner[std::min(v, n)]) << 8) | (fresh ? kFresh : 0) | (kill ? kKill : 0);
 }
 
+// The victims of the kills of one part's killers, each killer's in line
+// order: blocks of 7 victims and the number of the next block, on pages of
+// the part's own (1 MiB each) that go back to the system with the part's
+// lists, so the heap of the part's thread keeps none of them.
+class VictimLists {
+public:
+    explicit VictimLists(size_t killers = 0) : head_(killers, kNone), tail_(killers, kNone) {}
+
+    // Adds the `kills`-th victim (counted from 1) of killer `local`.
+    void add(size_t local, std::int32_t victim, std::int32_t kills) {
+        const auto slot = static_cast<std::uint32_t>(kills - 1) % kPerBlock;
+        std::uint32_t& tail = tail_[local];
+        if (slot == 0) {
+            const std::uint32_t fresh = newBlock();
+            if (tail == kNone) {
+                head_[local] = fresh;
+            } else {
+                block(tail).next = fresh;
+            }
+            tail = fresh;
+        }
+        block(tail).victims[slot] = victim;
+    }
+
+    // Calls visit(victim) for the first `kills` victims of killer `local`.
+    template <class Visit>
+    void forEach(size_t local, std::int32_t kills, Visit&& visit) const {
+        std::uint32_t at = head_[local];
+        for (std::int32_t left = kills; left > 0 && at != kNone; left -= static_cast<std::int32_t>(kPerBlock)) {
+            const Block& b = block(at);
+            const auto here = std::min<std::uint32_t>(kPerBlock, static_cast<std::uint32_t>(left));
+            for (std::uint32_t i = 0; i < here; ++i) visit(b.victims[i]);
+            at = b.next;
+        }
+    }
+
+    const void* tailOf(size_t local) const { return &tail_[local]; }
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::uint32_t kPerBlock = 7;
+    struct Block {
+        std::int32_t victims[kPerBlock];
+        std::uint32_t next;
+    };
+    static_assert(sizeof(Block) == 32, "two blocks a cache line");
+    static constexpr size_t kPageBytes = size_t{1} << 20;
+    static constexpr std::uint32_t kBlocksPerPage = kPageBytes / sizeof(Block);
+
+    Block& block(std::uint32_t n) const {
+        return static_cast<Block*>(pages_[n / kBlocksPerPage].data())[n % kBlocksPerPage];
+    }
+    std::uint32_t newBlock() {
+        if (used_ % kBlocksPerPage == 0) pages_.emplace_back(kPageBytes);
+        Block& b = block(used_);
+        b.next = kNone;
+        return used_++;
+    }
+
+    std::vector<std::uint32_t> head_;  // by local number: the first block, kNone: no kills
+    std::vector<std::uint32_t> tail_;  // the last block
+    std::vector<MappedPages> pages_;
+    std::uint32_t used_ = 0;  // blocks handed out
+};
+
 // One part: the players that `owner` gives to part `part`.
 class alignas(64) FeatPart {
 public:
@@ -151,7 +224,7 @@ public:
 
     void start(int parts) {
         const size_t blocks = (s_.n + kBlock - 1) / kBlock;
-        victimsOf_.resize((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
+        victimsOf_ = VictimLists((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
     }
 
     // Takes the lines [from, end) that concern the part's players, in order.
@@ -245,20 +318,20 @@ private:
         return s;
     }
 
-    void kill(int k, int v, Standing& s, const fragLine& line) {
+    void kill(int k, int v, Standing& s, std::int32_t at) {
         Bests& b = s_.bests[static_cast<size_t>(k)];
         ++s.kills;
         ++s.spree;
-        raise(s.bestSpree, b.spree, k, s.spree, line);
+        raise(s.bestSpree, b.spree, s.spree, at);
         const std::int64_t gap = seconds_ - s.lastKill;
         s.run = s.run > 0 && gap >= 0 && gap <= s_.settings.multiKillSeconds ? s.run + 1 : 1;
         s.lastKill = seconds_;
-        if (s.run >= 2) raise(s.bestMulti, b.multi, k, s.run, line);
+        if (s.run >= 2) raise(s.bestMulti, b.multi, s.run, at);
         ++s.periodKills;
-        raise(s.bestPeriod, b.period, k, s.periodKills, line);
+        raise(s.bestPeriod, b.period, s.periodKills, at);
         ++s.dayKills;
-        raise(s.bestDay, b.day, k, s.dayKills, line);
-        victimsOf_[local(static_cast<size_t>(k))].push_back(v);
+        raise(s.bestDay, b.day, s.dayKills, at);
+        victimsOf_.add(local(static_cast<size_t>(k)), v, s.kills);
     }
 
     // Starts fetching the figures of the line's players that the part keeps.
@@ -267,7 +340,7 @@ private:
         const auto v = static_cast<size_t>(static_cast<unsigned>(line.victim));
         if (k < s_.n) {
             __builtin_prefetch(&s_.standing[k], 1);
-            __builtin_prefetch(&victimsOf_[s_.local[k]], 1);
+            __builtin_prefetch(victimsOf_.tailOf(s_.local[k]), 1);
         }
         if (v < s_.n) __builtin_prefetch(&s_.standing[v], 1);
     }
@@ -284,7 +357,7 @@ private:
         stampOf(line);
         if (ownKiller) {
             Standing& ks = appear(k, line, at);
-            if (kill) this->kill(k, v, ks, line);
+            if (kill) this->kill(k, v, ks, at);
             if (firstBlood) ++s_.f.players[static_cast<size_t>(k)].firstBloods;
         }
         if (ownVictim) {
@@ -301,23 +374,24 @@ private:
     void countRivals() {
         const size_t n = s_.n;
         std::vector<std::int32_t> count(n, 0);
-        for (size_t i = 0; i < victimsOf_.size(); ++i) {
-            std::vector<std::int32_t>& victims = victimsOf_[i];
-            if (victims.empty()) continue;
-            const size_t k = player(i);
-            for (const std::int32_t v : victims) ++count[static_cast<size_t>(v)];
+        for (size_t k = 0; k < n; ++k) {
+            if (s_.owner[k] != part_) continue;
+            const std::int32_t kills = s_.standing[k].kills;
+            if (kills == 0) continue;
+            const size_t at = local(k);
+            victimsOf_.forEach(at, kills, [&](std::int32_t v) { ++count[static_cast<size_t>(v)]; });
             PlayerFeats& killer = s_.f.players[k];
-            for (const std::int32_t v : victims) {
+            victimsOf_.forEach(at, kills, [&](std::int32_t v) {
                 const std::int32_t c = count[static_cast<size_t>(v)];
                 if (c > killer.victimKills || (c == killer.victimKills && v < killer.victim)) {
                     killer.victim = v;
                     killer.victimKills = c;
                 }
                 raiseNemesis(s_.nemesis[static_cast<size_t>(v)], c, k);
-            }
-            for (const std::int32_t v : victims) count[static_cast<size_t>(v)] = 0;
-            std::vector<std::int32_t>().swap(victims);
+            });
+            victimsOf_.forEach(at, kills, [&](std::int32_t v) { count[static_cast<size_t>(v)] = 0; });
         }
+        victimsOf_ = VictimLists();
     }
 
     // The part's players are blocks of kBlock numbers, every parts_-th block:
@@ -330,7 +404,7 @@ private:
     Shared& s_;
     int part_;
     int parts_;
-    std::vector<std::vector<std::int32_t>> victimsOf_;  // by local(): the victims of each kill, in line order
+    VictimLists victimsOf_;  // by local(): the victims of each kill, in line order
     Counts dayKills_;
     std::int32_t period_ = -1;  // the map period of the line taken, counted from 0
     std::int32_t periods_ = 0;  // the map periods before the line swept, less one
@@ -351,11 +425,11 @@ void finish(Shared& s) {
         players[v].nemesisKills = static_cast<std::int32_t>(best >> 32);
         players[v].nemesis = static_cast<std::int32_t>(UINT32_MAX - static_cast<std::uint32_t>(best));
     }
-    s.f.bestSpree = bestOf(s.bests, &Bests::spree);
-    s.f.bestMulti = bestOf(s.bests, &Bests::multi);
-    s.f.periodKills = bestOf(s.bests, &Bests::period);
-    s.f.dayKills = bestOf(s.bests, &Bests::day);
     const std::vector<fragLine>& lines = s.g.fragLines;
+    s.f.bestSpree = bestOf(s.standing, s.bests, &Standing::bestSpree, &Bests::spree, lines);
+    s.f.bestMulti = bestOf(s.standing, s.bests, &Standing::bestMulti, &Bests::multi, lines);
+    s.f.periodKills = bestOf(s.standing, s.bests, &Standing::bestPeriod, &Bests::period, lines);
+    s.f.dayKills = bestOf(s.standing, s.bests, &Standing::bestDay, &Bests::day, lines);
     for (size_t p = 0; p < s.n; ++p) {
         const Standing& st = s.standing[p];
         PlayerFeats& pf = players[p];
