@@ -32,23 +32,6 @@ struct CardJob {
     std::string card, signature;  // the PNGs once drawn
 };
 
-void writeCardFile(FileTransaction& files, const std::string& target, const std::string& png) {
-    StagedFile file(files);
-    int err = file.check(target);
-    if (err == 0) {
-        if (file.replacesLink())
-            diagnoseFile(target, "a symbolic link; replaced by the new file, what it points to is left alone");
-        err = file.open();
-    }
-    if (err == 0 && std::fwrite(png.data(), 1, png.size(), file.stream()) != png.size()) err = EIO;
-    if (err == 0) err = file.finish();
-    if (err != 0) {
-        diagnoseFile(target, "cannot write", err);
-        throw Fatal{1};
-    }
-    file.stage(target, "", FileKind::kDataFile);
-}
-
 }  // namespace
 
 bool cardsWanted(const Settings& settings) { return !settings.siteUrl.empty() && settings.cards != "off"; }
@@ -102,8 +85,8 @@ CardCount PlayerCards(FileTransaction& files, const pathSet& paths, const Settin
             if (job.card.empty() || job.signature.empty()) {
                 diagnoseFile(cardName(job.page), "cannot draw the player card");
             } else {
-                writeCardFile(files, cardName(job.page), job.card);
-                writeCardFile(files, signatureName(job.page), job.signature);
+                stageDataFile(files, cardName(job.page), job.card);
+                stageDataFile(files, signatureName(job.page), job.signature);
                 ++count.drawn;
             }
             std::string().swap(job.card);

@@ -10,6 +10,7 @@
 
 #include "base/diag.h"
 #include "base/files.h"
+#include "model/records.h"
 #include "publish/file_bytes.h"
 
 namespace zedo {
@@ -180,6 +181,23 @@ void StagedFile::stage(const std::string& shownName, const char* openError, File
         files_.stage(StagedEntry{where_.folder, where_.folderKey, temporary_, where_.name, shownName, openError, kind});
     }
     temporary_.clear();
+}
+
+void stageDataFile(FileTransaction& files, const std::string& target, std::string_view bytes) {
+    StagedFile file(files);
+    int err = file.check(target);
+    if (err == 0) {
+        if (file.replacesLink())
+            diagnoseFile(target, "a symbolic link; replaced by the new file, what it points to is left alone");
+        err = file.open();
+    }
+    if (err == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) err = EIO;
+    if (err == 0) err = file.finish();
+    if (err != 0) {
+        diagnoseFile(target, "cannot write", err);
+        throw Fatal{1};
+    }
+    file.stage(target, "", FileKind::kDataFile);
 }
 
 }  // namespace zedo

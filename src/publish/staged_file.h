@@ -80,4 +80,9 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// Writes `bytes` as the data file `target` (no page, no console line) and
+// stages it in the run's transaction; a file that cannot be written stops
+// the run (its line on standard error, then Fatal{1}).
+void stageDataFile(FileTransaction& files, const std::string& target, std::string_view bytes);
+
 }  // namespace zedo

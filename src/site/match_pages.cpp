@@ -289,21 +289,6 @@ void expand(size_t i, const std::string* templateText, const std::string& templa
     files.ok = ok;
 }
 
-void stageData(FileTransaction& files, const std::string& target, const std::string& text) {
-    StagedFile file(files);
-    int err = file.check(target);
-    if (err == 0) err = file.open();
-    if (err == 0) {
-        std::fwrite(text.data(), 1, text.size(), file.stream());
-        err = file.finish();
-    }
-    if (err != 0) {
-        diagnoseFile(target, "cannot write", err);
-        throw Fatal{1};
-    }
-    file.stage(target, "", FileKind::kDataFile);
-}
-
 }  // namespace
 
 namespace {
@@ -446,7 +431,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
                 // not made again, but gone from its place: made the ordinary way
                 writePage(out.files, pageFile, templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
                           players, cursor, [] {});
-                stageData(out.files, boardFile, matchScoreboardJson(g, m));
+                stageDataFile(out.files, boardFile, matchScoreboardJson(g, m));
                 continue;
             }
             inputs[from + k] = f.input;
@@ -458,14 +443,14 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
                     [&](std::FILE* file) { std::fwrite(f.page.data(), 1, f.page.size(), file); });
             if (!f.same &&
                 (seen == before.end() || seen->second.board != f.boardSum || !keepInPlace(out.files, boardFile)))
-                stageData(out.files, boardFile, f.board);
+                stageDataFile(out.files, boardFile, f.board);
             written += hex(f.input) + ' ' + hex(f.pageSum) + ' ' + hex(f.boardSum) + ' ' + m.fileBase + '\n';
         }
     }
     cursor.currentMatch = -1;
     writeMonthPages(out, paths, settings, g, players, cursor, before, inputs, written);
     if (written != listed || !keepInPlace(out.files, paths.path + kMatchListName))
-        stageData(out.files, paths.path + kMatchListName, written);
+        stageDataFile(out.files, paths.path + kMatchListName, written);
 }
 
 }  // namespace zedo

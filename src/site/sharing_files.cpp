@@ -15,26 +15,7 @@
 
 namespace zedo {
 
-namespace {
-
-void writeDataFile(FileTransaction& files, const std::string& target, const std::string& text) {
-    StagedFile file(files);
-    int err = file.check(target);
-    if (err == 0) {
-        if (file.replacesLink())
-            diagnoseFile(target, "a symbolic link; replaced by the new file, what it points to is left alone");
-        err = file.open();
-    }
-    if (err == 0 && std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) err = EIO;
-    if (err == 0) err = file.finish();
-    if (err != 0) {
-        diagnoseFile(target, "cannot write", err);
-        throw Fatal{1};
-    }
-    file.stage(target, "", FileKind::kDataFile);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SharingFiles(PageOutput& out, const pathSet& paths, const Settings& settings, const glblInfo& g,
                   const PlayerList& players, const PageCursor& cursor) {
@@ -49,9 +30,9 @@ void SharingFiles(PageOutput& out, const pathSet& paths, const Settings& setting
         return;
     }
     const std::vector<DayResult> days = lastDaysOfPlay(g, settings, kFeedDays);
-    writeDataFile(out.files, paths.path + std::string(kFeedFile), feedAtom(paths, settings, g, days));
+    stageDataFile(out.files, paths.path + std::string(kFeedFile), feedAtom(paths, settings, g, days));
     if (!days.empty())
-        writeDataFile(out.files, paths.path + std::string(kChatPostFile),
+        stageDataFile(out.files, paths.path + std::string(kChatPostFile),
                       discordPost(paths, settings, g, days.front()));
     if (cardsWanted(settings)) PlayerCards(out.files, paths, settings, g, players, out.threads);
 }
