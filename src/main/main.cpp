@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "base/heap.h"
 #include "main/driver.h"
 #include "main/process.h"
 #include "publish/stop_signals.h"
@@ -23,7 +22,6 @@ void bufferConsole() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    zedo::shareOneHeap();             // before any thread starts
     zedo::openStandardDescriptors();  // before anything else opens a file
     bufferConsole();                  // before anything is printed
     zedo::installSignalHandlers();

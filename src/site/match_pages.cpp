@@ -139,18 +139,18 @@ struct MatchFiles {
 // of the site and its title: a template of these alone makes a page that
 // the sum of those inputs stands for.
 constexpr const char* kSteadyKeywords[] = {
-    "BackGROUND",      "SiteTitle",   "PeriodLinks", "LinkMainPage",         "LinkPlayerNames",
-    "LinkPlayerNetto", "LinkRanking", "LinkRating",  "LinkMatches",          "LinkRankMatrix",
-    "LinkDiffMatrix",  "MatchTitle",  "MatchFacts",  "TableMatchScoreboard", "TableMatchRecords",
-    "MatchNeighbours",
+    "BackGROUND",      "SiteTitle",   "PeriodLinks",  "LinkMainPage",         "LinkPlayerNames",
+    "LinkPlayerNetto", "LinkRanking", "LinkRating",   "LinkMatches",          "LinkRankMatrix",
+    "LinkDiffMatrix",  "MatchTitle",  "MatchFacts",   "TableMatchScoreboard", "TableMatchRecords",
+    "MatchNeighbours", "LinkHistory", "MetaFeedLink",
 };
 
 // The same of a list of matches (the matches page's and the months'): the
 // matches it lists stand for their rows.
 constexpr const char* kSteadyListKeywords[] = {
-    "BackGROUND",      "SiteTitle",       "PeriodLinks",     "LinkMainPage",      "LinkPlayerNames",
-    "LinkPlayerNetto", "LinkRanking",     "LinkRating",      "LinkMatches",       "LinkRankMatrix",
-    "LinkDiffMatrix",  "MatchesPageBase", "MatchMonthLinks", "TableMatchesByDay",
+    "BackGROUND",      "SiteTitle",         "PeriodLinks", "LinkMainPage",   "LinkPlayerNames", "LinkPlayerNetto",
+    "LinkRanking",     "LinkRating",        "LinkMatches", "LinkRankMatrix", "LinkDiffMatrix",  "MatchesPageBase",
+    "MatchMonthLinks", "TableMatchesByDay", "LinkHistory", "MetaFeedLink",
 };
 
 // Whether every marker line of the template text names a keyword of `steady`.
@@ -205,6 +205,7 @@ std::uint64_t siteSum(const std::string& templateText, const pathSet& paths, con
     InputSum sum;
     sum.add(std::string_view(templateText));
     sum.add(std::string_view(settings.siteTitle));
+    sum.add(std::string_view(settings.siteUrl));  // the feed's link in the head
     sum.add(static_cast<std::uint64_t>(settings.dayStartsAt));
     sum.add(static_cast<std::uint64_t>(cursor.currentPeriod + 1));
     for (const PeriodOfPlay& p : g.periods) {
