@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/dates.h"
+#include "stats/parallel.h"
 
 namespace zedo::stats {
 
@@ -70,14 +71,31 @@ void radixSort(std::vector<uint64_t>& codes, std::vector<uint64_t>& spare, int b
 
 }  // namespace
 
-PlayDays playDaysOf(const glblInfo& g, int dayStartsAt) {
+PlayDays playDaysOf(const glblInfo& g, int dayStartsAt, int parts) {
     PlayDays out;
-    DayClock clock(dayStartsAt);
     const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
-    for (int i = 0; i < lines; ++i) {
-        const int64_t day = clock.of(g.fragLines[static_cast<size_t>(i)]);
-        if (out.runs.empty() || out.runs.back().day != day) out.runs.push_back({day, i, i});
-        out.runs.back().end = i + 1;
+    parts = std::max(1, std::min(parts, lines));
+    // the runs of each part's lines, side by side
+    std::vector<std::vector<LineRun>> partRuns(static_cast<size_t>(parts));
+    runParts(parts, [&](int k) {
+        DayClock clock(dayStartsAt);
+        std::vector<LineRun>& runs = partRuns[static_cast<size_t>(k)];
+        const auto [lo, hi] = partRange(lines, parts, k);
+        for (int i = lo; i < hi; ++i) {
+            const int64_t day = clock.of(g.fragLines[static_cast<size_t>(i)]);
+            if (runs.empty() || runs.back().day != day) runs.push_back({day, i, i});
+            runs.back().end = i + 1;
+        }
+    });
+    // a run that goes on over the end of a part is one run
+    for (const std::vector<LineRun>& runs : partRuns) {
+        for (const LineRun& r : runs) {
+            if (!out.runs.empty() && out.runs.back().day == r.day && out.runs.back().end == r.first) {
+                out.runs.back().end = r.end;
+            } else {
+                out.runs.push_back(r);
+            }
+        }
     }
     std::stable_sort(out.runs.begin(), out.runs.end(),
                      [](const LineRun& a, const LineRun& b) { return a.day < b.day; });

@@ -26,8 +26,9 @@ struct PlayDays {
     std::vector<std::pair<int64_t, size_t>> days;
 };
 
-// The days of play of g's frag lines, a day starting at `dayStartsAt` o'clock.
-PlayDays playDaysOf(const glblInfo& g, int dayStartsAt);
+// The days of play of g's frag lines, a day starting at `dayStartsAt` o'clock;
+// the lines are read on `parts` parts side by side (the same days for any).
+PlayDays playDaysOf(const glblInfo& g, int dayStartsAt, int parts = 1);
 
 // A player's games against one opponent on one day.
 struct PairGames {
