@@ -12,6 +12,7 @@
 #include "fixtures.h"
 #include "log_reader_util.h"
 #include "model/records.h"
+#include "stats/rating_rivals.h"
 #include "stats/workers.h"
 #include "test_util.h"
 
@@ -193,6 +194,7 @@ TEST(Rating, AliasesAreOnePlayerAndIgnoredNamesNoOpponent) {
 struct PlainRating {
     std::vector<PlayerRating> players;
     std::vector<std::vector<RatingPoint>> history;
+    std::vector<std::vector<Rival>> rivals;  // by opponent number
 };
 
 PlainRating plainRating(const glblInfo& g, int dayStartsAt) {
@@ -209,6 +211,19 @@ PlainRating plainRating(const glblInfo& g, int dayStartsAt) {
     PlainRating out;
     out.players.resize(count);
     out.history.resize(count);
+    std::vector<std::map<int, Rival>> met(count);
+    for (const fragLine& f : g.fragLines) {
+        if (f.killer == f.victim) continue;
+        ++met[static_cast<size_t>(f.killer)][f.victim].kills;
+        ++met[static_cast<size_t>(f.victim)][f.killer].deaths;
+    }
+    out.rivals.resize(count);
+    for (size_t n = 0; n < count; ++n) {
+        for (auto [opponent, r] : met[n]) {
+            r.opponent = opponent;
+            out.rivals[n].push_back(r);
+        }
+    }
     int period = 0;
     for (const auto& [day, lines] : days) {
         std::map<std::pair<int, int>, std::pair<int, int>> games;  // (player, opponent) -> (wins, losses)
@@ -275,7 +290,9 @@ TEST(Rating, SameAsThePlainWayOnEveryPartCount) {
                                           second / 3600 * 10000 + second % 3600 / 60 * 100 + second % 60, victim,
                                           killer));
     }
-    const glblInfo g = test::recordsOf(lines, kPlayers + 5);  // five players never play
+    glblInfo g = test::recordsOf(lines, kPlayers + 5);  // five players never play
+    g.statPlayers = 12;                                 // the players with a page get their rivals counted
+    for (int n = 0; n < 12; ++n) g.feats.activityOrder.push_back(n * 25);
     Settings settings;
     settings.dayStartsAt = 6;
     const PlainRating want = plainRating(g, settings.dayStartsAt);
@@ -291,6 +308,7 @@ TEST(Rating, SameAsThePlainWayOnEveryPartCount) {
             ASSERT_EQ(x.games, y.games) << threads << " threads, player " << n;
             ASSERT_EQ(x.place, y.place) << threads << " threads, player " << n;
             ASSERT_EQ(want.history[n].size(), y.history.size()) << threads << " threads, player " << n;
+            ASSERT_EQ(want.rivals[n], rivalsOf(g, *got, static_cast<int>(n))) << threads << " threads, player " << n;
             for (size_t d = 0; d < y.history.size(); ++d) {
                 ASSERT_EQ(want.history[n][d].day, y.history[d].day) << n;
                 ASSERT_EQ(want.history[n][d].r, y.history[d].r) << n;

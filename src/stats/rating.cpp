@@ -162,24 +162,31 @@ struct DayWork {
     std::vector<PairGames> pairs;
     std::vector<size_t> runs;
     std::vector<Glicko2> next;
+    // the players of each part (their places in runs), part by part
+    std::vector<uint32_t> shares;
+    std::vector<size_t> shareStart;  // parts + 1 entries
     size_t players() const { return runs.empty() ? 0 : runs.size() - 1; }
     int32_t player(size_t r) const { return pairs[runs[r]].player; }
+    // The places of the players of part k.
+    std::span<const uint32_t> share(int k) const {
+        const auto at = static_cast<size_t>(k);
+        return {shares.data() + shareStart[at], shareStart[at + 1] - shareStart[at]};
+    }
 };
 
-// The share of the players of one day that one part works on.
+// The part of the players of one day that one part works on: player n is
+// part n % parts's on every day.
 struct Share {
     int part = 0;
     int parts = 1;
-    bool mine(int32_t player) const { return parts == 1 || player % parts == part; }
 };
 
 // Updates the players of `share` of one day, from the ratings before the
 // day in `state` and the day's faces `face`, into day.next.
 void updateShare(DayWork& day, Share share, const State& state, const std::vector<Opponent>& face) {
-    std::vector<Opponent> games;
-    for (size_t k = 0; k < day.players(); ++k) {
+    thread_local std::vector<Opponent> games;
+    for (const uint32_t k : day.share(share.part)) {
         const int32_t n = day.player(k);
-        if (!share.mine(n)) continue;
         games.clear();
         for (size_t i = day.runs[k]; i < day.runs[k + 1]; ++i) {
             Opponent o = face[static_cast<size_t>(day.pairs[i].opponent)];
@@ -206,7 +213,7 @@ void changes(PlayerRating& p, int64_t lastDay) {
 }
 
 // The games of day `d` of `play` into `day`, with room for its updates.
-void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
+void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, int parts, std::vector<uint64_t>& codes,
                std::vector<uint64_t>& spare, DayWork& day) {
     stats::pairsOfDay(g, play, d, codes, spare, day.pairs);
     day.runs.clear();
@@ -215,14 +222,21 @@ void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<ui
     }
     day.runs.push_back(day.pairs.size());
     day.next.assign(day.players(), Glicko2{});
+    const size_t players = day.players();
+    day.shareStart.assign(static_cast<size_t>(parts) + 1, 0);
+    day.shares.resize(players);
+    for (size_t r = 0; r < players; ++r) ++day.shareStart[static_cast<size_t>(day.player(r) % parts) + 1];
+    for (size_t k = 0; k < static_cast<size_t>(parts); ++k) day.shareStart[k + 1] += day.shareStart[k];
+    std::vector<size_t> place(day.shareStart.begin(), day.shareStart.end() - 1);
+    for (size_t r = 0; r < players; ++r)
+        day.shares[place[static_cast<size_t>(day.player(r) % parts)]++] = static_cast<uint32_t>(r);
 }
 
 // The deviations of the players of `share` of the day grown over the days of
 // play they missed, and their faces as opponents into `face`.
 void growDeviations(const DayWork& day, Share share, int period, State& state, std::vector<Opponent>& face) {
-    for (size_t k = 0; k < day.players(); ++k) {
+    for (const uint32_t k : day.share(share.part)) {
         const auto n = static_cast<size_t>(day.player(k));
-        if (!share.mine(static_cast<int32_t>(n))) continue;
         Standing& s = state.standing[n];
         if (s.lastPeriod >= 0) s.now.phi = idlePhi(s.now.phi, s.now.sigma, period - s.lastPeriod - 1);
         face[n] = {s.now.mu, glickoG(s.now.phi), 0, 0};
@@ -233,9 +247,8 @@ void growDeviations(const DayWork& day, Share share, int period, State& state, s
 // and the day's points.
 void keepUpdates(const DayWork& day, Share share, int period, int64_t dayNumber, State& state) {
     std::vector<DayPoint>& points = state.points[static_cast<size_t>(share.part)];
-    for (size_t r = 0; r < day.players(); ++r) {
+    for (const uint32_t r : day.share(share.part)) {
         const int32_t n = day.player(r);
-        if (!share.mine(n)) continue;
         const Glicko2& next = day.next[r];
         Standing& s = state.standing[static_cast<size_t>(n)];
         s.now = next;
@@ -325,7 +338,7 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
         for (size_t first = 0; first < dayCount; first += batch) {
             const size_t days = std::min(batch, dayCount - first);
             for (size_t d = k; d < days; d += static_cast<size_t>(parts))
-                gatherDay(g, play, first + d, codes[k], spare[k], work[d]);
+                gatherDay(g, play, first + d, parts, codes[k], spare[k], work[d]);
             sync();
             for (size_t d = 0; d < days; ++d) {
                 const size_t period = first + d;
@@ -411,7 +424,7 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& sett
     fillHistories(state, *ratings);
     fillStandings(state, play, *ratings);
     fillPlaces(*ratings);
-    countRivals(g, *ratings);
+    countRivals(g, *ratings, w);
     return ratings;
 }
 
