@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <span>
-#include <thread>
 
 #include "stats/parallel.h"
 #include "stats/rating_days.h"
@@ -213,9 +212,8 @@ void changes(PlayerRating& p, int64_t lastDay) {
 }
 
 // The games of day `d` of `play` into `day`, with room for its updates.
-void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, int parts, std::vector<uint64_t>& codes,
-               std::vector<uint64_t>& spare, DayWork& day) {
-    stats::pairsOfDay(g, play, d, codes, spare, day.pairs);
+void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, int parts, stats::DayRoom& room, DayWork& day) {
+    stats::pairsOfDay(g, play, d, room, day.pairs);
     day.runs.clear();
     for (size_t i = 0; i < day.pairs.size(); ++i) {
         if (i == 0 || day.pairs[i].player != day.pairs[i - 1].player) day.runs.push_back(i);
@@ -282,8 +280,8 @@ void fillHistories(State& state, Ratings& ratings) {
 
 // Where the parts of the rating meet, once a day: the days are short (a
 // day's updates on one part take tens of microseconds), so a part that
-// arrives waits spinning, and only gives up its core while the others are
-// long in coming.
+// arrives waits spinning, and sleeps only while the others are long in
+// coming (on a busy machine a part may not be running).
 class SpinBarrier {
 public:
     explicit SpinBarrier(int parts) : parts_(parts), left_(parts) {}
@@ -292,15 +290,15 @@ public:
         if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             left_.store(parts_, std::memory_order_relaxed);
             round_.store(round + 1, std::memory_order_release);
+            round_.notify_all();
             return;
         }
-        for (int spins = 0; round_.load(std::memory_order_acquire) == round; ++spins) {
-            if (spins < 4096) {
-                __builtin_ia32_pause();
-            } else {
-                std::this_thread::yield();
-            }
+        for (int spins = 0; spins < kSpins; ++spins) {
+            if (round_.load(std::memory_order_acquire) != round) return;
+            __builtin_ia32_pause();
         }
+        // long in coming: sleep until the round is over
+        while (round_.load(std::memory_order_acquire) == round) round_.wait(round, std::memory_order_acquire);
     }
     // Leaves for good: the others no longer wait for this part.
     void arrive_and_drop() {
@@ -309,10 +307,12 @@ public:
         if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             left_.store(parts_, std::memory_order_relaxed);
             round_.store(round + 1, std::memory_order_release);
+            round_.notify_all();
         }
     }
 
 private:
+    static constexpr int kSpins = 8192;  // about a day's work of a part
     std::atomic<int> parts_;
     std::atomic<int> left_;
     std::atomic<unsigned> round_{0};
@@ -327,8 +327,7 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
     const size_t dayCount = play.days.size() - 1;
     const size_t batch = static_cast<size_t>(parts) * 4;
     std::vector<DayWork> work(batch);
-    std::vector<std::vector<uint64_t>> codes(static_cast<size_t>(parts));
-    std::vector<std::vector<uint64_t>> spare(static_cast<size_t>(parts));
+    std::vector<stats::DayRoom> rooms(static_cast<size_t>(parts));
     SpinBarrier meet(parts);
     auto sync = [&] {
         if (parts > 1) meet.arrive_and_wait();
@@ -338,7 +337,7 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
         for (size_t first = 0; first < dayCount; first += batch) {
             const size_t days = std::min(batch, dayCount - first);
             for (size_t d = k; d < days; d += static_cast<size_t>(parts))
-                gatherDay(g, play, first + d, parts, codes[k], spare[k], work[d]);
+                gatherDay(g, play, first + d, parts, rooms[k], work[d]);
             sync();
             for (size_t d = 0; d < days; ++d) {
                 const size_t period = first + d;
