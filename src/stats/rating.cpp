@@ -312,7 +312,7 @@ public:
     }
 
 private:
-    static constexpr int kSpins = 8192;  // about a day's work of a part
+    static constexpr int kSpins = 65536;  // some days of a part's work
     std::atomic<int> parts_;
     std::atomic<int> left_;
     std::atomic<unsigned> round_{0};
