@@ -7,7 +7,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <span>
+#include <thread>
 
 #include "stats/parallel.h"
 #include "stats/rating_days.h"
@@ -284,7 +286,11 @@ void fillHistories(State& state, Ratings& ratings) {
 // coming (on a busy machine a part may not be running).
 class SpinBarrier {
 public:
-    explicit SpinBarrier(int parts) : parts_(parts), left_(parts) {}
+    // The parts that meet, before any of them arrives.
+    void expect(int parts) {
+        parts_.store(parts);
+        left_.store(parts);
+    }
     void arrive_and_wait() {
         const unsigned round = round_.load(std::memory_order_acquire);
         if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
@@ -295,7 +301,7 @@ public:
         }
         for (int spins = 0; spins < kSpins; ++spins) {
             if (round_.load(std::memory_order_acquire) != round) return;
-            __builtin_ia32_pause();
+            pause();
         }
         // long in coming: sleep until the round is over
         while (round_.load(std::memory_order_acquire) == round) round_.wait(round, std::memory_order_acquire);
@@ -313,13 +319,18 @@ public:
 
 private:
     static constexpr int kSpins = 65536;  // some days of a part's work
-    std::atomic<int> parts_;
-    std::atomic<int> left_;
+    static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::atomic<int> parts_{1};
+    std::atomic<int> left_{1};
     std::atomic<unsigned> round_{0};
 };
 
 // Rates the days of `play` one after the other into `state`, on `parts`
-// parts. The games of the days are gathered a batch of days at a time, the
+// parts (fewer when the threads cannot be had). The games of the days are gathered a batch of days at a time, the
 // days of a batch side by side; the days are then rated one after the other,
 // each part updating its own players, and the parts meet once a day: the
 // faces of a day must all stand before any update of the day reads them.
@@ -328,7 +339,7 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
     const size_t batch = static_cast<size_t>(parts) * 4;
     std::vector<DayWork> work(batch);
     std::vector<stats::DayRoom> rooms(static_cast<size_t>(parts));
-    SpinBarrier meet(parts);
+    SpinBarrier meet;
     auto sync = [&] {
         if (parts > 1) meet.arrive_and_wait();
     };
@@ -353,15 +364,39 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
             sync();  // before the next batch is gathered into the same room
         }
     };
-    stats::runParts(parts, [&](int k) {
+    // The parts wait for each other, so each needs a thread of its own: the
+    // threads are made first, and the parts are as many as there are.
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
+    auto run = [&](int k) {
         try {
             rateAll(Share{k, parts});
         } catch (...) {
             // the other parts must not wait for this one; the run fails
+            failed[static_cast<size_t>(k)] = std::current_exception();
             if (parts > 1) meet.arrive_and_drop();
-            throw;
         }
-    });
+    };
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(parts) - 1);
+    try {
+        for (int k = 1; k < parts; ++k)
+            threads.emplace_back([&, k] {
+                go.wait(false);
+                if (k < parts) run(k);
+            });
+    } catch (...) {
+        // no more threads to be had
+    }
+    parts = static_cast<int>(threads.size()) + 1;
+    meet.expect(parts);
+    go.store(true);
+    go.notify_all();
+    run(0);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed) {
+        if (e) std::rethrow_exception(e);
+    }
 }
 
 // Every player's rating as the log leaves it: r, RD grown to the last day of
