@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <span>
-#include <thread>
 
 #include "stats/parallel.h"
 #include "stats/rating_days.h"
+#include "stats/rating_meeting.h"
 #include "stats/rating_rivals.h"
 
 namespace zedo {
@@ -280,55 +278,6 @@ void fillHistories(State& state, Ratings& ratings) {
     });
 }
 
-// Where the parts of the rating meet, once a day: the days are short (a
-// day's updates on one part take tens of microseconds), so a part that
-// arrives waits spinning, and sleeps only while the others are long in
-// coming (on a busy machine a part may not be running).
-class SpinBarrier {
-public:
-    // The parts that meet, before any of them arrives.
-    void expect(int parts) {
-        parts_.store(parts);
-        left_.store(parts);
-    }
-    void arrive_and_wait() {
-        const unsigned round = round_.load(std::memory_order_acquire);
-        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            left_.store(parts_, std::memory_order_relaxed);
-            round_.store(round + 1, std::memory_order_release);
-            round_.notify_all();
-            return;
-        }
-        for (int spins = 0; spins < kSpins; ++spins) {
-            if (round_.load(std::memory_order_acquire) != round) return;
-            pause();
-        }
-        // long in coming: sleep until the round is over
-        while (round_.load(std::memory_order_acquire) == round) round_.wait(round, std::memory_order_acquire);
-    }
-    // Leaves for good: the others no longer wait for this part.
-    void arrive_and_drop() {
-        const unsigned round = round_.load(std::memory_order_acquire);
-        --parts_;
-        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            left_.store(parts_, std::memory_order_relaxed);
-            round_.store(round + 1, std::memory_order_release);
-            round_.notify_all();
-        }
-    }
-
-private:
-    static constexpr int kSpins = 65536;  // some days of a part's work
-    static void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    std::atomic<int> parts_{1};
-    std::atomic<int> left_{1};
-    std::atomic<unsigned> round_{0};
-};
-
 // Rates the days of `play` one after the other into `state`, on `parts`
 // parts (fewer when the threads cannot be had). The games of the days are gathered a batch of days at a time, the
 // days of a batch side by side; the days are then rated one after the other,
@@ -339,16 +288,17 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
     const size_t batch = static_cast<size_t>(parts) * 4;
     std::vector<DayWork> work(batch);
     std::vector<stats::DayRoom> rooms(static_cast<size_t>(parts));
-    SpinBarrier meet;
-    auto sync = [&] {
-        if (parts > 1) meet.arrive_and_wait();
-    };
+    stats::Meeting meet;
+    // the parts as many as ran: share.parts
     auto rateAll = [&](const Share share) {
         const auto k = static_cast<size_t>(share.part);
+        auto sync = [&] {
+            if (share.parts > 1) meet.arriveAndWait();
+        };
         for (size_t first = 0; first < dayCount; first += batch) {
             const size_t days = std::min(batch, dayCount - first);
-            for (size_t d = k; d < days; d += static_cast<size_t>(parts))
-                gatherDay(g, play, first + d, parts, rooms[k], work[d]);
+            for (size_t d = k; d < days; d += static_cast<size_t>(share.parts))
+                gatherDay(g, play, first + d, share.parts, rooms[k], work[d]);
             sync();
             for (size_t d = 0; d < days; ++d) {
                 const size_t period = first + d;
@@ -364,39 +314,7 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
             sync();  // before the next batch is gathered into the same room
         }
     };
-    // The parts wait for each other, so each needs a thread of its own: the
-    // threads are made first, and the parts are as many as there are.
-    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
-    auto run = [&](int k) {
-        try {
-            rateAll(Share{k, parts});
-        } catch (...) {
-            // the other parts must not wait for this one; the run fails
-            failed[static_cast<size_t>(k)] = std::current_exception();
-            if (parts > 1) meet.arrive_and_drop();
-        }
-    };
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(parts) - 1);
-    try {
-        for (int k = 1; k < parts; ++k)
-            threads.emplace_back([&, k] {
-                go.wait(false);
-                if (k < parts) run(k);
-            });
-    } catch (...) {
-        // no more threads to be had
-    }
-    parts = static_cast<int>(threads.size()) + 1;
-    meet.expect(parts);
-    go.store(true);
-    go.notify_all();
-    run(0);
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : failed) {
-        if (e) std::rethrow_exception(e);
-    }
+    stats::runMeetingParts(parts, meet, [&](int k, int running) { rateAll(Share{k, running}); });
 }
 
 // Every player's rating as the log leaves it: r, RD grown to the last day of
