@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <span>
 
@@ -148,7 +150,9 @@ struct State {
     // faces of a day are made while the updates of the day before still read
     // the faces of theirs.
     std::array<std::vector<Opponent>, 2> face;
-    std::vector<std::vector<DayPoint>> points;  // per part, in the order of the days
+    // per part (player n's in points[n % owners]), in the order of the days
+    std::vector<std::vector<DayPoint>> points;
+    int owners = 1;  // the parts that ran
     State(size_t count, int parts)
         : standing(count),
           face{std::vector<Opponent>(count), std::vector<Opponent>(count)},
@@ -244,9 +248,9 @@ void growDeviations(const DayWork& day, Share share, int period, State& state, s
 // The updates of the players of `share` of the day kept, with their games
 // and the day's points.
 void keepUpdates(const DayWork& day, Share share, int period, int64_t dayNumber, State& state) {
-    std::vector<DayPoint>& points = state.points[static_cast<size_t>(share.part)];
     for (const uint32_t r : day.share(share.part)) {
         const int32_t n = day.player(r);
+        std::vector<DayPoint>& points = state.points[static_cast<size_t>(n % state.owners)];
         const Glicko2& next = day.next[r];
         Standing& s = state.standing[static_cast<size_t>(n)];
         s.now = next;
@@ -289,13 +293,20 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
     std::vector<DayWork> work(batch);
     std::vector<stats::DayRoom> rooms(static_cast<size_t>(parts));
     stats::Meeting meet;
+    std::atomic<bool> alone{false};
     // the parts as many as ran: share.parts
-    auto rateAll = [&](const Share share) {
+    auto rateAll = [&](Share share) {
         const auto k = static_cast<size_t>(share.part);
+        double waited = 0.0;  // part 0's time at the meetings of a batch, in seconds
         auto sync = [&] {
-            if (share.parts > 1) meet.arriveAndWait();
+            if (share.parts == 1) return;
+            const auto start = std::chrono::steady_clock::now();
+            meet.arriveAndWait();
+            if (k == 0) waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
         for (size_t first = 0; first < dayCount; first += batch) {
+            const auto batchStart = std::chrono::steady_clock::now();
+            waited = 0.0;
             const size_t days = std::min(batch, dayCount - first);
             for (size_t d = k; d < days; d += static_cast<size_t>(share.parts))
                 gatherDay(g, play, first + d, share.parts, rooms[k], work[d]);
@@ -311,10 +322,25 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
             }
             keepUpdates(work[days - 1], share, static_cast<int>(first + days - 1), play.days[first + days - 1].first,
                         state);
+            // On a busy machine the parts may wait for each other far longer
+            // than they work: then part 0 goes on alone, its players being
+            // every part's.
+            if (k == 0 && share.parts > 1) {
+                const double spent =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - batchStart).count();
+                if (waited > 2.0 * (spent - waited)) alone.store(true);
+            }
             sync();  // before the next batch is gathered into the same room
+            if (share.parts > 1 && alone.load()) {
+                if (k != 0) return;
+                share = Share{0, 1};
+            }
         }
     };
-    stats::runMeetingParts(parts, meet, [&](int k, int running) { rateAll(Share{k, running}); });
+    stats::runMeetingParts(parts, meet, [&](int k, int running) {
+        if (k == 0) state.owners = running;  // before any part passes the first meeting
+        rateAll(Share{k, running});
+    });
 }
 
 // Every player's rating as the log leaves it: r, RD grown to the last day of

@@ -80,7 +80,8 @@ int runMeetingParts(int parts, Meeting& meet, Work&& work) {
     std::vector<std::thread> threads;
     threads.reserve(static_cast<size_t>(parts > 1 ? parts - 1 : 0));
     try {
-        for (int k = 1; k < parts; ++k) threads.emplace_back([&, k] {
+        for (int k = 1; k < parts; ++k)
+            threads.emplace_back([&, k] {
                 go.wait(false);
                 run(k);
             });
