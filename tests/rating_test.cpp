@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "base/dates.h"
 #include "fixtures.h"
 #include "log_reader_util.h"
 #include "model/records.h"
+#include "stats/rating_rivals.h"
 #include "stats/workers.h"
 #include "test_util.h"
 
@@ -184,6 +186,136 @@ TEST(Rating, AliasesAreOnePlayerAndIgnoredNamesNoOpponent) {
     }
     EXPECT_EQ(a->players[0].games, 2);  // the suicide is no game
     EXPECT_EQ(a->players[1].games, 3);
+}
+
+// The rating worked the plain way: the lines sorted into their days by a
+// map, each day's games counted in a map by player and opponent, and every
+// player of the day updated by glicko2Update against the ratings before it.
+struct PlainRating {
+    std::vector<PlayerRating> players;
+    std::vector<std::vector<RatingPoint>> history;
+    std::vector<std::vector<Rival>> rivals;  // by opponent number
+};
+
+PlainRating plainRating(const glblInfo& g, int dayStartsAt) {
+    const double phiMax = kRdStart / kGlickoScale;
+    auto idlePhi = [&](double phi, double sigma, int idle) {
+        if (idle <= 0) return phi;
+        return std::min(std::sqrt(phi * phi + idle * sigma * sigma), phiMax);
+    };
+    std::map<int64_t, std::vector<const fragLine*>> days;
+    for (const fragLine& f : g.fragLines) days[dayOfStamp(f.date, f.time, dayStartsAt)].push_back(&f);
+    const auto count = static_cast<size_t>(g.plCount);
+    std::vector<Glicko2> now(count);
+    std::vector<int> last(count, -1);
+    PlainRating out;
+    out.players.resize(count);
+    out.history.resize(count);
+    std::vector<std::map<int, Rival>> met(count);
+    for (const fragLine& f : g.fragLines) {
+        if (f.killer == f.victim) continue;
+        ++met[static_cast<size_t>(f.killer)][f.victim].kills;
+        ++met[static_cast<size_t>(f.victim)][f.killer].deaths;
+    }
+    out.rivals.resize(count);
+    for (size_t n = 0; n < count; ++n) {
+        for (auto [opponent, r] : met[n]) {
+            r.opponent = opponent;
+            out.rivals[n].push_back(r);
+        }
+    }
+    int period = 0;
+    for (const auto& [day, lines] : days) {
+        std::map<std::pair<int, int>, std::pair<int, int>> games;  // (player, opponent) -> (wins, losses)
+        for (const fragLine* f : lines) {
+            if (f->killer == f->victim) continue;
+            ++games[{f->killer, f->victim}].first;
+            ++games[{f->victim, f->killer}].second;
+        }
+        std::map<int, Glicko2> before;
+        for (const auto& [pair, wl] : games) {
+            const auto n = static_cast<size_t>(pair.first);
+            if (before.count(pair.first)) continue;
+            if (last[n] >= 0) now[n].phi = idlePhi(now[n].phi, now[n].sigma, period - last[n] - 1);
+            before[pair.first] = now[n];
+        }
+        std::map<int, std::vector<Glicko2Games>> byPlayer;
+        for (const auto& [pair, wl] : games) {
+            const Glicko2& o = before[pair.second];
+            byPlayer[pair.first].push_back({o.mu, o.phi, wl.first, wl.second});
+            out.players[static_cast<size_t>(pair.first)].games += wl.first + wl.second;
+        }
+        for (const auto& [n, played] : byPlayer) {
+            const auto k = static_cast<size_t>(n);
+            now[k] = glicko2Update(before[n], played);
+            last[k] = period;
+            out.history[k].push_back({day, kRatingStart + kGlickoScale * now[k].mu, kGlickoScale * now[k].phi});
+        }
+        ++period;
+    }
+    for (size_t n = 0; n < count; ++n) {
+        PlayerRating& p = out.players[n];
+        p.r = kRatingStart + kGlickoScale * now[n].mu;
+        p.rd = kGlickoScale * idlePhi(now[n].phi, now[n].sigma, last[n] < 0 ? 0 : period - 1 - last[n]);
+        p.sigma = now[n].sigma;
+    }
+    std::vector<size_t> order(count);
+    for (size_t n = 0; n < count; ++n) order[n] = n;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const PlayerRating& x = out.players[a];
+        const PlayerRating& y = out.players[b];
+        return x.cautious() != y.cautious() ? x.cautious() > y.cautious() : x.r > y.r;
+    });
+    for (size_t i = 0; i < count; ++i) out.players[order[i]].place = static_cast<int>(i) + 1;
+    return out;
+}
+
+// A randomised log of many days whose clock steps back now and then (lines
+// of an earlier day come after later ones), with suicides, idle players and
+// days without play: the ratings on 1 and on several parts are those worked
+// the plain way, to the last bit.
+TEST(Rating, SameAsThePlainWayOnEveryPartCount) {
+    std::mt19937 rng(33);
+    std::vector<fragLine> lines;
+    constexpr int kPlayers = 300;
+    for (int i = 0; i < 40000; ++i) {
+        int day = i / 1000;                                       // 40 days
+        if (rng() % 50 == 0) day = static_cast<int>(rng() % 40);  // a line of another day
+        if (day % 7 == 6) day -= 1;                               // nobody plays on the seventh day
+        const int crowd = static_cast<int>(rng() % 8);            // a few players of each day's crowd
+        const int victim = (day * 37 + crowd * 11 + static_cast<int>(rng() % 20)) % kPlayers;
+        const int killer = rng() % 15 == 0 ? victim : (day * 37 + static_cast<int>(rng() % 90)) % kPlayers;
+        const int second = static_cast<int>(rng() % 86400);
+        lines.push_back(test::stampedFrag(20240101 + day % 28 + (day / 28) * 100,
+                                          second / 3600 * 10000 + second % 3600 / 60 * 100 + second % 60, victim,
+                                          killer));
+    }
+    glblInfo g = test::recordsOf(lines, kPlayers + 5);  // five players never play
+    g.statPlayers = 12;                                 // the players with a page get their rivals counted
+    for (int n = 0; n < 12; ++n) g.feats.activityOrder.push_back(n * 25);
+    Settings settings;
+    settings.dayStartsAt = 6;
+    const PlainRating want = plainRating(g, settings.dayStartsAt);
+    for (const int threads : {1, 2, 3, 8}) {
+        const auto got = rateByDay(g, settings, Workers{threads, 1});
+        ASSERT_EQ(got->players.size(), want.players.size());
+        for (size_t n = 0; n < want.players.size(); ++n) {
+            const PlayerRating& x = want.players[n];
+            const PlayerRating& y = got->players[n];
+            ASSERT_EQ(x.r, y.r) << threads << " threads, player " << n;
+            ASSERT_EQ(x.rd, y.rd) << threads << " threads, player " << n;
+            ASSERT_EQ(x.sigma, y.sigma) << threads << " threads, player " << n;
+            ASSERT_EQ(x.games, y.games) << threads << " threads, player " << n;
+            ASSERT_EQ(x.place, y.place) << threads << " threads, player " << n;
+            ASSERT_EQ(want.history[n].size(), y.history.size()) << threads << " threads, player " << n;
+            ASSERT_EQ(want.rivals[n], rivalsOf(g, *got, static_cast<int>(n))) << threads << " threads, player " << n;
+            for (size_t d = 0; d < y.history.size(); ++d) {
+                ASSERT_EQ(want.history[n][d].day, y.history[d].day) << n;
+                ASSERT_EQ(want.history[n][d].r, y.history[d].r) << n;
+                ASSERT_EQ(want.history[n][d].rd, y.history[d].rd) << n;
+            }
+        }
+    }
 }
 
 }  // namespace

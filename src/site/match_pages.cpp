@@ -235,7 +235,7 @@ std::uint64_t matchInputs(std::uint64_t site, const pathSet& paths, const glblIn
         sum.add(std::string_view(featPlayerLink(paths, g, p.player)));  // the link, whatever its rule
         if (g.ratings && static_cast<size_t>(p.player) < g.ratings->players.size()) {
             // the rating after the match's day: the last of the player's days up to it
-            const std::vector<RatingPoint>& h = g.ratings->players[static_cast<size_t>(p.player)].history;
+            const std::span<const RatingPoint> h = g.ratings->players[static_cast<size_t>(p.player)].history;
             const std::int64_t day = g.matches->days[i];
             const auto it = std::upper_bound(h.begin(), h.end(), day,
                                              [](std::int64_t d, const RatingPoint& r) { return d < r.day; });

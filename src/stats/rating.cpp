@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <span>
 
 #include "stats/parallel.h"
 #include "stats/rating_days.h"
+#include "stats/rating_meeting.h"
 #include "stats/rating_rivals.h"
 
 namespace zedo {
@@ -137,35 +141,70 @@ struct DayPoint {
     RatingPoint point;
 };
 
+// The players are shared among the parts by their numbers: part k updates
+// the players n with n % parts == k on every day, so that a player's state
+// is only ever written by one part.
 struct State {
     std::vector<Standing> standing;
-    std::vector<Opponent> face;    // mu and g(phi) as opponents see them today
-    std::vector<DayPoint> points;  // in the order of the days
-    explicit State(size_t count) : standing(count), face(count) {}
+    // mu and g(phi) as opponents see them on a day, by the day's parity: the
+    // faces of a day are made while the updates of the day before still read
+    // the faces of theirs.
+    std::array<std::vector<Opponent>, 2> face;
+    // per part (player n's in points[n % owners]), in the order of the days
+    std::vector<std::vector<DayPoint>> points;
+    int owners = 1;  // the parts that ran
+    State(size_t count, int parts)
+        : standing(count),
+          face{std::vector<Opponent>(count), std::vector<Opponent>(count)},
+          points(static_cast<size_t>(parts)) {}
 };
 
-// Updates the players of one day's games `pairs` (by player, then opponent)
-// in the runs [first, end) of `runs`, from the ratings before the day in
-// `state`, into `out` (one per run).
-void updateRuns(const std::vector<PairGames>& pairs, const std::vector<size_t>& runs, size_t first, size_t end,
-                const State& state, std::vector<Glicko2>& out) {
-    std::vector<Opponent> games;
-    for (size_t k = first; k < end; ++k) {
+// One day's games and their updates: the pairs by player and opponent, the
+// first pair of each player (and the end), one update per player.
+struct DayWork {
+    std::vector<PairGames> pairs;
+    std::vector<size_t> runs;
+    std::vector<Glicko2> next;
+    // the players of each part (their places in runs), part by part
+    std::vector<uint32_t> shares;
+    std::vector<size_t> shareStart;  // parts + 1 entries
+    size_t players() const { return runs.empty() ? 0 : runs.size() - 1; }
+    int32_t player(size_t r) const { return pairs[runs[r]].player; }
+    // The places of the players of part k.
+    std::span<const uint32_t> share(int k) const {
+        const auto at = static_cast<size_t>(k);
+        return {shares.data() + shareStart[at], shareStart[at + 1] - shareStart[at]};
+    }
+};
+
+// The part of the players of one day that one part works on: player n is
+// part n % parts's on every day.
+struct Share {
+    int part = 0;
+    int parts = 1;
+};
+
+// Updates the players of `share` of one day, from the ratings before the
+// day in `state` and the day's faces `face`, into day.next.
+void updateShare(DayWork& day, Share share, const State& state, const std::vector<Opponent>& face) {
+    thread_local std::vector<Opponent> games;
+    for (const uint32_t k : day.share(share.part)) {
+        const int32_t n = day.player(k);
         games.clear();
-        for (size_t i = runs[k]; i < runs[k + 1]; ++i) {
-            Opponent o = state.face[static_cast<size_t>(pairs[i].opponent)];
-            o.wins = pairs[i].wins;
-            o.losses = pairs[i].losses;
+        for (size_t i = day.runs[k]; i < day.runs[k + 1]; ++i) {
+            Opponent o = face[static_cast<size_t>(day.pairs[i].opponent)];
+            o.wins = day.pairs[i].wins;
+            o.losses = day.pairs[i].losses;
             games.push_back(o);
         }
-        out[k] = update(state.standing[static_cast<size_t>(pairs[runs[k]].player)].now, games.data(), games.size());
+        day.next[k] = update(state.standing[static_cast<size_t>(n)].now, games.data(), games.size());
     }
 }
 
 // The r that `p` gained over the last day of play (lastDay) and over the
 // last 7 days, from the history.
 void changes(PlayerRating& p, int64_t lastDay) {
-    const std::vector<RatingPoint>& h = p.history;
+    const std::span<const RatingPoint> h = p.history;
     auto before = [&](int64_t day) {
         // r as it stood at the start of `day`
         const auto it =
@@ -176,44 +215,42 @@ void changes(PlayerRating& p, int64_t lastDay) {
     p.weekChange = p.r - before(lastDay - 6);
 }
 
-// One day's games and their updates: the pairs by player and opponent, the
-// first pair of each player (and the end), one update per player.
-struct DayWork {
-    std::vector<PairGames> pairs;
-    std::vector<size_t> runs;
-    std::vector<Glicko2> next;
-    size_t players() const { return runs.empty() ? 0 : runs.size() - 1; }
-};
-
 // The games of day `d` of `play` into `day`, with room for its updates.
-void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, std::vector<uint64_t>& codes,
-               std::vector<uint64_t>& spare, DayWork& day) {
-    stats::pairsOfDay(g, play, d, codes, spare, day.pairs);
+void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, int parts, stats::DayRoom& room, DayWork& day) {
+    stats::pairsOfDay(g, play, d, room, day.pairs);
     day.runs.clear();
     for (size_t i = 0; i < day.pairs.size(); ++i) {
         if (i == 0 || day.pairs[i].player != day.pairs[i - 1].player) day.runs.push_back(i);
     }
     day.runs.push_back(day.pairs.size());
     day.next.assign(day.players(), Glicko2{});
+    const size_t players = day.players();
+    day.shareStart.assign(static_cast<size_t>(parts) + 1, 0);
+    day.shares.resize(players);
+    for (size_t r = 0; r < players; ++r) ++day.shareStart[static_cast<size_t>(day.player(r) % parts) + 1];
+    for (size_t k = 0; k < static_cast<size_t>(parts); ++k) day.shareStart[k + 1] += day.shareStart[k];
+    std::vector<size_t> place(day.shareStart.begin(), day.shareStart.end() - 1);
+    for (size_t r = 0; r < players; ++r)
+        day.shares[place[static_cast<size_t>(day.player(r) % parts)]++] = static_cast<uint32_t>(r);
 }
 
-// The deviations of the players [part) of the day grown over the days of
-// play they missed, and their faces as opponents.
-void growDeviations(const DayWork& day, std::pair<size_t, size_t> part, int period, State& state) {
-    for (size_t k = part.first; k < part.second; ++k) {
-        const auto n = static_cast<size_t>(day.pairs[day.runs[k]].player);
+// The deviations of the players of `share` of the day grown over the days of
+// play they missed, and their faces as opponents into `face`.
+void growDeviations(const DayWork& day, Share share, int period, State& state, std::vector<Opponent>& face) {
+    for (const uint32_t k : day.share(share.part)) {
+        const auto n = static_cast<size_t>(day.player(k));
         Standing& s = state.standing[n];
         if (s.lastPeriod >= 0) s.now.phi = idlePhi(s.now.phi, s.now.sigma, period - s.lastPeriod - 1);
-        state.face[n] = {s.now.mu, glickoG(s.now.phi), 0, 0};
+        face[n] = {s.now.mu, glickoG(s.now.phi), 0, 0};
     }
 }
 
-// The updates of the players [part) of the day kept, with their games and
-// the day's points.
-void keepUpdates(const DayWork& day, std::pair<size_t, size_t> part, int period, int64_t dayNumber, State& state) {
-    std::vector<DayPoint>& points = state.points;
-    for (size_t r = part.first; r < part.second; ++r) {
-        const int32_t n = day.pairs[day.runs[r]].player;
+// The updates of the players of `share` of the day kept, with their games
+// and the day's points.
+void keepUpdates(const DayWork& day, Share share, int period, int64_t dayNumber, State& state) {
+    for (const uint32_t r : day.share(share.part)) {
+        const int32_t n = day.player(r);
+        std::vector<DayPoint>& points = state.points[static_cast<size_t>(n % state.owners)];
         const Glicko2& next = day.next[r];
         Standing& s = state.standing[static_cast<size_t>(n)];
         s.now = next;
@@ -223,70 +260,87 @@ void keepUpdates(const DayWork& day, std::pair<size_t, size_t> part, int period,
     }
 }
 
-// Every player's history from the points of the days.
+// Every player's history from the points of the days: one array, player by
+// player and each in the order of the days, that the players' histories view.
+// A player's points are all in one part, in the order of the days, so the
+// parts count and place their own players side by side.
 void fillHistories(State& state, Ratings& ratings) {
-    std::vector<size_t> sizes(ratings.players.size());
-    for (const DayPoint& p : state.points) ++sizes[static_cast<size_t>(p.player)];
-    for (size_t n = 0; n < sizes.size(); ++n) ratings.players[n].history.reserve(sizes[n]);
-    for (const DayPoint& p : state.points) ratings.players[static_cast<size_t>(p.player)].history.push_back(p.point);
-    std::vector<DayPoint>().swap(state.points);
+    const size_t count = ratings.players.size();
+    const int parts = static_cast<int>(state.points.size());
+    std::vector<size_t> at(count + 1);
+    stats::runParts(parts, [&](int k) {
+        for (const DayPoint& p : state.points[static_cast<size_t>(k)]) ++at[static_cast<size_t>(p.player) + 1];
+    });
+    for (size_t n = 0; n < count; ++n) at[n + 1] += at[n];
+    ratings.points.resize(at[count]);
+    for (size_t n = 0; n < count; ++n)
+        ratings.players[n].history = std::span<const RatingPoint>(ratings.points.data() + at[n], at[n + 1] - at[n]);
+    stats::runParts(parts, [&](int k) {
+        std::vector<DayPoint>& part = state.points[static_cast<size_t>(k)];
+        for (const DayPoint& p : part) ratings.points[at[static_cast<size_t>(p.player)]++] = p.point;
+        std::vector<DayPoint>().swap(part);
+    });
 }
 
-// Rates the days of `play` one after the other into `state`.
-void rateDays(const glblInfo& g, const PlayDays& play, const Workers& w, State& state) {
+// Rates the days of `play` one after the other into `state`, on `parts`
+// parts (fewer when the threads cannot be had). The games of the days are gathered a batch of days at a time, the
+// days of a batch side by side; the days are then rated one after the other,
+// each part updating its own players, and the parts meet once a day: the
+// faces of a day must all stand before any update of the day reads them.
+void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) {
     const size_t dayCount = play.days.size() - 1;
-    // The games of the days are gathered a batch of days at a time, the days
-    // of a batch side by side; the days are then rated one after the other.
-    // Only a day of very many games splits its updates among the parts:
-    // the parts of a day meet when it ends, and on a busy machine a meeting
-    // can wait for a part that is not running.
-    const int threads = w.partsFor(std::max(g.fragLineCount, 0));
-    // While the days of one batch are rated, the games of the next batch are
-    // gathered beside them, on the other parts.
-    const int gatherers = std::max(threads - 1, 1);
-    const size_t batch = static_cast<size_t>(gatherers) * 4;
-    std::array<std::vector<DayWork>, 2> work{std::vector<DayWork>(batch), std::vector<DayWork>(batch)};
-    std::vector<std::vector<uint64_t>> codes(static_cast<size_t>(gatherers));
-    std::vector<std::vector<uint64_t>> spare(static_cast<size_t>(gatherers));
-    auto gather = [&](size_t first, std::vector<DayWork>& into) {
-        const size_t days = std::min(batch, dayCount - first);
-        stats::runParts(gatherers, [&](int k) {
-            const auto part = static_cast<size_t>(k);
-            for (size_t d = part; d < days; d += static_cast<size_t>(gatherers))
-                gatherDay(g, play, first + d, codes[part], spare[part], into[d]);
-        });
-    };
-    auto rate = [&](size_t first, std::vector<DayWork>& from) {
-        const size_t days = std::min(batch, dayCount - first);
-        for (size_t d = 0; d < days; ++d) {
-            DayWork& day = from[d];
-            const int period = static_cast<int>(first + d);
-            const std::pair<size_t, size_t> all(0, day.players());
-            growDeviations(day, all, period, state);
-            // a pair costs about what 8 frag lines of a tally cost
-            const int parts = w.partsFor(static_cast<long long>(day.pairs.size()) * 8);
-            stats::runParts(parts, [&](int k) {
-                const auto [lo, hi] = stats::partRange(static_cast<int>(day.players()), parts, k);
-                updateRuns(day.pairs, day.runs, static_cast<size_t>(lo), static_cast<size_t>(hi), state, day.next);
-            });
-            keepUpdates(day, all, period, play.days[first + d].first, state);
+    const size_t batch = static_cast<size_t>(parts) * 4;
+    std::vector<DayWork> work(batch);
+    std::vector<stats::DayRoom> rooms(static_cast<size_t>(parts));
+    stats::Meeting meet;
+    std::atomic<bool> alone{false};
+    // the parts as many as ran: share.parts
+    auto rateAll = [&](Share share) {
+        const auto k = static_cast<size_t>(share.part);
+        double waited = 0.0;  // part 0's time at the meetings of a batch, in seconds
+        auto sync = [&] {
+            if (share.parts == 1) return;
+            const auto start = std::chrono::steady_clock::now();
+            meet.arriveAndWait();
+            if (k == 0) waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        for (size_t first = 0; first < dayCount; first += batch) {
+            const auto batchStart = std::chrono::steady_clock::now();
+            waited = 0.0;
+            const size_t days = std::min(batch, dayCount - first);
+            for (size_t d = k; d < days; d += static_cast<size_t>(share.parts))
+                gatherDay(g, play, first + d, share.parts, rooms[k], work[d]);
+            sync();
+            for (size_t d = 0; d < days; ++d) {
+                const size_t period = first + d;
+                if (d > 0)
+                    keepUpdates(work[d - 1], share, static_cast<int>(period - 1), play.days[period - 1].first, state);
+                std::vector<Opponent>& face = state.face[period & 1];
+                growDeviations(work[d], share, static_cast<int>(period), state, face);
+                sync();
+                updateShare(work[d], share, state, face);
+            }
+            keepUpdates(work[days - 1], share, static_cast<int>(first + days - 1), play.days[first + days - 1].first,
+                        state);
+            // On a busy machine the parts may wait for each other far longer
+            // than they work: then part 0 goes on alone, its players being
+            // every part's.
+            if (k == 0 && share.parts > 1) {
+                const double spent =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - batchStart).count();
+                if (waited > 2.0 * (spent - waited)) alone.store(true);
+            }
+            sync();  // before the next batch is gathered into the same room
+            if (share.parts > 1 && alone.load()) {
+                if (k != 0) return;
+                share = Share{0, 1};
+            }
         }
     };
-    if (dayCount > 0) gather(0, work[0]);
-    for (size_t first = 0, b = 0; first < dayCount; first += batch, b ^= 1) {
-        const size_t next = first + batch;
-        if (threads == 1 || next >= dayCount) {
-            rate(first, work[b]);
-            if (next < dayCount) gather(next, work[b ^ 1]);
-            continue;
-        }
-        stats::runParts(2, [&](int k) {
-            if (k == 0)
-                rate(first, work[b]);
-            else
-                gather(next, work[b ^ 1]);
-        });
-    }
+    stats::runMeetingParts(parts, meet, [&](int k, int running) {
+        if (k == 0) state.owners = running;  // before any part passes the first meeting
+        rateAll(Share{k, running});
+    });
 }
 
 // Every player's rating as the log leaves it: r, RD grown to the last day of
@@ -311,19 +365,28 @@ void fillStandings(const State& state, const PlayDays& play, Ratings& ratings) {
 
 // The places: by the cautious estimate, then r, then the player number.
 void fillPlaces(Ratings& ratings) {
+    struct Key {
+        double cautious;
+        double r;
+        int n;
+    };
     const size_t count = ratings.players.size();
+    std::vector<Key> keys(count);
+    for (size_t n = 0; n < count; ++n) {
+        const PlayerRating& p = ratings.players[n];
+        keys[n] = {p.cautious(), p.r, static_cast<int>(n)};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+        if (x.cautious != y.cautious) return x.cautious > y.cautious;
+        if (x.r != y.r) return x.r > y.r;
+        return x.n < y.n;
+    });
     std::vector<int>& order = ratings.byPlace;
     order.resize(count);
-    for (size_t n = 0; n < count; ++n) order[n] = static_cast<int>(n);
-    const std::vector<PlayerRating>& pr = ratings.players;
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const PlayerRating& x = pr[static_cast<size_t>(a)];
-        const PlayerRating& y = pr[static_cast<size_t>(b)];
-        if (x.cautious() != y.cautious()) return x.cautious() > y.cautious();
-        if (x.r != y.r) return x.r > y.r;
-        return a < b;
-    });
-    for (size_t i = 0; i < count; ++i) ratings.players[static_cast<size_t>(order[i])].place = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = keys[i].n;
+        ratings.players[static_cast<size_t>(keys[i].n)].place = static_cast<int>(i) + 1;
+    }
 }
 
 }  // namespace
@@ -332,13 +395,14 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& sett
     auto ratings = std::make_shared<Ratings>();
     const size_t count = static_cast<size_t>(std::max(g.plCount, 0));
     ratings->players.resize(count);
-    const PlayDays play = stats::playDaysOf(g, settings.dayStartsAt);
-    State state(count);
-    rateDays(g, play, w, state);
+    const int parts = w.partsFor(std::max(g.fragLineCount, 0));
+    const PlayDays play = stats::playDaysOf(g, settings.dayStartsAt, parts);
+    State state(count, parts);
+    rateDays(g, play, parts, state);
     fillHistories(state, *ratings);
     fillStandings(state, play, *ratings);
     fillPlaces(*ratings);
-    countRivals(g, *ratings);
+    countRivals(g, *ratings, w);
     return ratings;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/records.h"
@@ -35,11 +36,13 @@ struct PlayerRating {
     double r = kRatingStart;
     double rd = kRdStart;  // grown over the days of play since the player last played
     double sigma = kSigmaStart;
-    int games = 0;                     // frags and deaths by another player
-    int place = 0;                     // 1 = the highest r - 2 RD; every player has one
-    double dayChange = 0.0;            // r gained over the last day of play of the log
-    double weekChange = 0.0;           // r gained over its last 7 days
-    std::vector<RatingPoint> history;  // after each day the player played, earliest first
+    int games = 0;            // frags and deaths by another player
+    int place = 0;            // 1 = the highest r - 2 RD; every player has one
+    double dayChange = 0.0;   // r gained over the last day of play of the log
+    double weekChange = 0.0;  // r gained over its last 7 days
+    // After each day the player played, earliest first: a view of the
+    // points of the Ratings that hold this player.
+    std::span<const RatingPoint> history;
     // The cautious estimate that orders the places.
     double cautious() const { return r - 2.0 * rd; }
     bool provisional() const { return rd > kProvisionalRd; }
@@ -53,9 +56,13 @@ struct Rival {
     bool operator==(const Rival&) const = default;
 };
 
-// The ratings of a log.
+// The ratings of a log. Not copied: the players' histories view its points.
 struct Ratings {
+    Ratings() = default;
+    Ratings(const Ratings&) = delete;
+    Ratings& operator=(const Ratings&) = delete;
     std::vector<PlayerRating> players;  // by player number
+    std::vector<RatingPoint> points;    // every player's history, player by player
     std::vector<int> byPlace;           // player numbers, place 1 first
     int periods = 0;                    // days of play rated
     int64_t lastDay = 0;                // the last of them (0 without any)

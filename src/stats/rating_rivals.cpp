@@ -6,16 +6,21 @@
 #include <unordered_map>
 #include <utility>
 
+#include "stats/parallel.h"
+
 namespace zedo {
 
 namespace {
 
-// The frag lines of g that count: not a suicide, both players numbered.
+int lineCount(const glblInfo& g) {
+    return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+}
+
+// The frag lines [first, end) of g that count: not a suicide, both players numbered.
 template <class Fn>
-void forEachGame(const glblInfo& g, Fn&& fn) {
-    const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+void forEachGame(const glblInfo& g, int first, int end, Fn&& fn) {
     const unsigned players = static_cast<unsigned>(std::max(g.plCount, 0));
-    for (int i = 0; i < lines; ++i) {
+    for (int i = first; i < end; ++i) {
         const fragLine& f = g.fragLines[static_cast<size_t>(i)];
         if (f.killer == f.victim) continue;
         if (static_cast<unsigned>(f.killer) >= players || static_cast<unsigned>(f.victim) >= players) continue;
@@ -32,13 +37,34 @@ public:
         slot_[static_cast<size_t>(player)] = static_cast<int>(tables_.size());
         tables_.emplace_back();
     }
-    void count(const glblInfo& g) {
+    // Counts the lines of g on `w`'s parts side by side, each part into
+    // tables of its own, added up at the end.
+    void count(const glblInfo& g, const Workers& w = Workers{}) {
         if (tables_.empty()) return;
-        forEachGame(g, [&](int killer, int victim) {
-            if (const int k = slot_[static_cast<size_t>(killer)]; k >= 0)
-                ++tables_[static_cast<size_t>(k)][victim].kills;
-            if (const int v = slot_[static_cast<size_t>(victim)]; v >= 0)
-                ++tables_[static_cast<size_t>(v)][killer].deaths;
+        const int lines = lineCount(g);
+        const int parts = w.partsFor(lines);
+        std::vector<Tables> partTables(static_cast<size_t>(parts - 1), Tables(tables_.size()));
+        stats::runParts(parts, [&](int p) {
+            Tables& tables = p == 0 ? tables_ : partTables[static_cast<size_t>(p - 1)];
+            const auto [first, end] = stats::partRange(lines, parts, p);
+            forEachGame(g, first, end, [&](int killer, int victim) {
+                if (const int k = slot_[static_cast<size_t>(killer)]; k >= 0)
+                    ++tables[static_cast<size_t>(k)][victim].kills;
+                if (const int v = slot_[static_cast<size_t>(victim)]; v >= 0)
+                    ++tables[static_cast<size_t>(v)][killer].deaths;
+            });
+        });
+        // the sums of the slots side by side
+        stats::runParts(parts, [&](int p) {
+            for (size_t k = static_cast<size_t>(p); k < tables_.size(); k += static_cast<size_t>(parts)) {
+                for (const auto& more : partTables) {
+                    for (const auto& [opponent, r] : more[k]) {
+                        Rival& sum = tables_[k][opponent];
+                        sum.kills += r.kills;
+                        sum.deaths += r.deaths;
+                    }
+                }
+            }
         });
     }
     std::vector<int>& slots() { return slot_; }
@@ -53,8 +79,9 @@ public:
     size_t size() const { return tables_.size(); }
 
 private:
+    using Tables = std::vector<std::unordered_map<int, Rival>>;  // by slot, the opponents by number
     std::vector<int> slot_;
-    std::vector<std::unordered_map<int, Rival>> tables_;
+    Tables tables_;
 };
 
 }  // namespace
@@ -69,7 +96,7 @@ std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player) {
     return counter.rivals(0);
 }
 
-void countRivals(const glblInfo& g, Ratings& r) {
+void countRivals(const glblInfo& g, Ratings& r, const Workers& w) {
     const size_t count = r.players.size();
     RivalCounter counter(count);
     const size_t pages = std::min(static_cast<size_t>(std::max(g.statPlayers, 0) + std::max(g.compactPlayers, 0)),
@@ -78,7 +105,7 @@ void countRivals(const glblInfo& g, Ratings& r) {
         const int n = g.feats.activityOrder[i];
         if (n >= 0 && static_cast<size_t>(n) < count) counter.watch(n);
     }
-    counter.count(g);
+    counter.count(g, w);
     for (size_t k = 0; k < counter.size(); ++k) r.rivals.push_back(counter.rivals(k));
     r.rivalSlot = std::move(counter.slots());
 }

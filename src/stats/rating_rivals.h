@@ -6,6 +6,7 @@
 
 #include "model/records.h"
 #include "stats/rating.h"
+#include "stats/workers.h"
 
 namespace zedo {
 
@@ -15,7 +16,8 @@ namespace zedo {
 std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player);
 // The opponents of the players foreseen with a page of their own (the first
 // statPlayers + compactPlayers of g's activity order) into r.rivals and
-// r.rivalSlot, counted in one pass.
-void countRivals(const glblInfo& g, Ratings& r);
+// r.rivalSlot, counted in one pass over the lines split as `w` splits them
+// (the same for any).
+void countRivals(const glblInfo& g, Ratings& r, const Workers& w = Workers{});
 
 }  // namespace zedo

@@ -48,7 +48,7 @@ std::string weaponName(int w) { return isWeapon(w) ? weaplist[static_cast<size_t
 // The player's rating after day `day`: the last of their days up to it.
 const RatingPoint* ratingAfter(const glblInfo& g, int player, std::int64_t day) {
     if (!g.ratings || player < 0 || static_cast<size_t>(player) >= g.ratings->players.size()) return nullptr;
-    const std::vector<RatingPoint>& h = g.ratings->players[static_cast<size_t>(player)].history;
+    const std::span<const RatingPoint> h = g.ratings->players[static_cast<size_t>(player)].history;
     const auto it =
         std::upper_bound(h.begin(), h.end(), day, [](std::int64_t d, const RatingPoint& p) { return d < p.day; });
     return it == h.begin() ? nullptr : &*(it - 1);
