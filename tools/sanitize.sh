@@ -10,6 +10,8 @@ jobs=${ZEDO_JOBS:-$(nproc)}
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# what the libraries keep for the life of the process (tools/lsan.supp)
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 
 cmake --preset asan -B "$dir" -DZEDO_WERROR=ON
 cmake --build "$dir" -j "$jobs"

@@ -191,7 +191,8 @@ void stageDataFile(FileTransaction& files, const std::string& target, std::strin
             diagnoseFile(target, "a symbolic link; replaced by the new file, what it points to is left alone");
         err = file.open();
     }
-    if (err == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) err = EIO;
+    if (err == 0 && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size())
+        err = EIO;
     if (err == 0) err = file.finish();
     if (err != 0) {
         diagnoseFile(target, "cannot write", err);

@@ -63,7 +63,10 @@ public:
             diagnoseFile(target_, "a symbolic link; replaced by the new file, what it points to is left alone");
         if (const int err = file_.open()) failed(err);
     }
-    void write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), file_.stream()); }
+    void write(std::string_view text) {
+        if (!text.empty())
+            std::fwrite(text.data(), 1, text.size(), file_.stream());  // an empty piece may have no bytes at all
+    }
     void stage() {
         if (const int err = file_.finish()) failed(err);
         file_.stage(target_, "", FileKind::kDataFile);

@@ -307,7 +307,7 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
         stats::runParts(parts, [&](int k) { format(round + static_cast<size_t>(k), texts[static_cast<size_t>(k)]); });
         for (int k = 0; k < parts; ++k) emit(std::string_view(texts[static_cast<size_t>(k)]));
     }
-    if (blocks == 0) emit(std::string_view());
+    if (blocks == 0) emit(std::string_view(""));  // (an empty piece, but with bytes to point at)
 }
 
 Json recordsPart(const pathSet& paths, const glblInfo& g) {
