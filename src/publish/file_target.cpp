@@ -48,13 +48,22 @@ bool takesGzipCopy(const FileTransaction& files, const std::string& target) {
 }
 
 bool keepInPlace(FileTransaction& files, const std::string& target) {
-    FileTarget where;
-    if (locateFileTarget(files, target, where) != 0 || !where.exists || where.link) return false;
+    // one look at the file (and its copy) in its folder: a step keeps
+    // thousands of files a run (the pages of the matches over)
+    if (target.empty() || target.back() == '/' || target.size() >= PATH_MAX) return false;
+    const size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    int folder = -1;
+    std::string key, why;
+    if (files.openFolder(target, folder, key, why) != 0) return false;
+    auto regular = [folder](const std::string& file) {
+        struct stat st {};
+        return ::fstatat(folder, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    };
     const bool copied = takesGzipCopy(files, target);
-    FileTarget copy;
-    if (copied && (locateFileTarget(files, target + ".gz", copy) != 0 || !copy.exists || copy.link)) return false;
-    files.keep(where.folderKey + where.name);
-    if (copied) files.keep(copy.folderKey + copy.name);
+    if (!regular(name) || (copied && !regular(name + ".gz"))) return false;
+    files.keep(key + name);
+    if (copied) files.keep(key + name + ".gz");
     return true;
 }
 
