@@ -322,9 +322,9 @@ TEST(Charts, LeanPlayerChartOfTheCompactPage) {
         "<text x=\"20\" y=\"136.6\">-1</text><text x=\"20\" y=\"190\">-2</text></g>\n"
         "<g class=\"zs-days\">\n"
         "<g><title>1998-10-05: 1 frag, 1 death, 1 suicide, net -1</title>"
-        "<path class=\"zs-frags\" d=\"M226 26h28V79.3h-28z\"/><path class=\"zs-deaths\" d=\"M226 79.3h28V132.6h-28z\"/>"
-        "<path class=\"zs-suis\" d=\"M226 132.6h28V186h-28z\"/>"
-        "<circle class=\"zs-net-dot\" cx=\"240\" cy=\"132.6\" r=\"2.5\"/></g>\n"
+        "<path class=\"f\" d=\"M226 26h28V79.3h-28z\"/><path class=\"d\" d=\"M226 79.3h28V132.6h-28z\"/>"
+        "<path class=\"s\" d=\"M226 132.6h28V186h-28z\"/>"
+        "<circle cx=\"240\" cy=\"132.6\" r=\"2.5\"/></g>\n"
         "</g>\n"
         "<g class=\"zs-axis\"><text x=\"240\" y=\"202\">Oct 5</text></g>\n"
         "</svg>\n");

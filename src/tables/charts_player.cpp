@@ -162,7 +162,8 @@ void writeDayLabels(std::FILE* out, const DayLayout& l, const std::vector<Player
 }
 
 // The lean chart of the compact page: the same bars and line, the bars as
-// paths, their look from the style sheet, a shorter title per day, and the
+// paths of the short classes f, d and s (frags, deaths, suicides), their
+// look from the style sheet, a shorter title per day, and the
 // dots of the net frags only where there is no line to show them.
 void writeLeanChart(std::FILE* out, const DayLayout& l, const std::vector<PlayerDay>& days) {
     std::fprintf(out, "<g class=\"zs-legend\">");
@@ -189,12 +190,12 @@ void writeLeanChart(std::FILE* out, const DayLayout& l, const std::vector<Player
             std::fprintf(out, "<path class=\"%s\" d=\"M%s %sh%sV%sh-%sz\"/>", cls, x0.c_str(), tenths(from).c_str(),
                          w.c_str(), tenths(to).c_str(), w.c_str());
         };
-        if (d.frags > 0) bar("zs-frags", l.yOf(d.frags), l.zero);
-        if (d.deaths > 0) bar("zs-deaths", l.zero, l.yOf(-d.deaths));
-        if (d.suis > 0) bar("zs-suis", l.yOf(-d.deaths), l.yOf(-d.deaths - d.suis));
+        if (d.frags > 0) bar("f", l.yOf(d.frags), l.zero);
+        if (d.deaths > 0) bar("d", l.zero, l.yOf(-d.deaths));
+        if (d.suis > 0) bar("s", l.yOf(-d.deaths), l.yOf(-d.deaths - d.suis));
         if (days.size() == 1)
-            std::fprintf(out, "<circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2.5\"/>",
-                         tenths(l.slots.centre(slot)).c_str(), tenths(l.yOf(d.net())).c_str());
+            std::fprintf(out, "<circle cx=\"%s\" cy=\"%s\" r=\"2.5\"/>", tenths(l.slots.centre(slot)).c_str(),
+                         tenths(l.yOf(d.net())).c_str());
         std::fprintf(out, "</g>\n");
     }
     std::fprintf(out, "</g>\n");

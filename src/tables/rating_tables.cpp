@@ -268,11 +268,9 @@ void writeLeanRating(std::FILE* out, const RatingLayout& l, const std::vector<Ra
     std::fprintf(out, "<g class=\"zs-days\">\n");
     for (int i = 0; i < n; ++i) {
         const RatingPoint& d = days[static_cast<size_t>(i)];
-        std::fprintf(
-            out,
-            "<circle class=\"zs-net-dot\" cx=\"%s\" cy=\"%s\" r=\"2\"><title>%s: %s &plusmn; %s</title></circle>\n",
-            tenths(l.slots.centre(i)).c_str(), tenths(l.yOf(d.r)).c_str(), dayText(d.day).c_str(), whole(d.r).c_str(),
-            whole(2 * d.rd).c_str());
+        std::fprintf(out, "<circle cx=\"%s\" cy=\"%s\" r=\"2\"><title>%s: %s &plusmn; %s</title></circle>\n",
+                     tenths(l.slots.centre(i)).c_str(), tenths(l.yOf(d.r)).c_str(), dayText(d.day).c_str(),
+                     whole(d.r).c_str(), whole(2 * d.rd).c_str());
     }
     std::fprintf(out, "</g>\n");
     writeLeanDayLabels(out, l.plot, l.slots, n, [&](int i) { return days[static_cast<size_t>(i)].day; });
