@@ -296,3 +296,62 @@ TEST(Charts, KeywordsWriteTheCharts) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string leanPlayer(const ChartRun& r, int at) {
+    return captureFile([&](std::FILE* o) { PlayerChartDays(o, r.g, Settings{}, r.players, at, true); });
+}
+
+TEST(Charts, LeanPlayerChartOfTheCompactPage) {
+    ChartRun one({test::stampedFrag(19981005, 200000, 0, 1), test::stampedFrag(19981005, 200100, 1, 0),
+                  test::stampedFrag(19981005, 200200, 1, 1)});
+    one.records[1].name = "<b>";
+    EXPECT_EQ(
+        leanPlayer(one, 1),
+        "<svg class=\"zs-chart zs-chart-player-days zs-lean\" role=\"img\" viewBox=\"0 0 480 210\">\n"
+        "<title>&lt;b&gt;: frags, deaths and net frags per day played</title>\n"
+        "<desc>1 day played by &lt;b&gt;, 1998-10-05 to 1998-10-05. Frags go up, deaths and suicides down; the "
+        "line is the net frags, frags minus deaths minus suicides. Best day: 1998-10-05, net -1.</desc>\n"
+        "<g class=\"zs-legend\"><path class=\"zs-frags\" d=\"M24 6h10v10h-10z\"/><text x=\"38\" y=\"15\">Frags</text>"
+        "<path class=\"zs-deaths\" d=\"M90 6h10v10h-10z\"/><text x=\"104\" y=\"15\">Deaths</text>"
+        "<path class=\"zs-suis\" d=\"M164 6h10v10h-10z\"/><text x=\"178\" y=\"15\">Suicides</text>"
+        "<path class=\"zs-net-dot\" d=\"M254 6h10v10h-10z\"/><text x=\"268\" y=\"15\">Net</text></g>\n"
+        "<path class=\"zs-grid\" d=\"M24 26h432M24 79.3h432M24 132.6h432M24 186h432\"/>\n"
+        "<g class=\"zs-scale\"><text x=\"20\" y=\"30\">1</text><text x=\"20\" y=\"83.3\">0</text>"
+        "<text x=\"20\" y=\"136.6\">-1</text><text x=\"20\" y=\"190\">-2</text></g>\n"
+        "<g class=\"zs-days\">\n"
+        "<g><title>1998-10-05: 1 frag, 1 death, 1 suicide, net -1</title>"
+        "<path class=\"f\" d=\"M226 26h28V79.3h-28z\"/><path class=\"d\" d=\"M226 79.3h28V132.6h-28z\"/>"
+        "<path class=\"s\" d=\"M226 132.6h28V186h-28z\"/>"
+        "<circle cx=\"240\" cy=\"132.6\" r=\"2.5\"/></g>\n"
+        "</g>\n"
+        "<g class=\"zs-axis\"><text x=\"240\" y=\"202\">Oct 5</text></g>\n"
+        "</svg>\n");
+    EXPECT_EQ(leanPlayer(one, 5), "");  // no player there
+}
+
+// The lean chart draws what the full one does: the same net line, scale and
+// day labels, a title on every day, no dots beside the line.
+TEST(Charts, LeanPlayerChartDrawsWhatTheFullOneDoes) {
+    for (const int played : {2, 7, 61}) {
+        std::vector<fragLine> lines;
+        for (int d = 0; d < played; ++d) {
+            for (int k = 0; k <= d % 4; ++k) lines.push_back(test::stampedFrag(dateAfter(2 * d), 200000 + k, 1, 0));
+            lines.push_back(test::stampedFrag(dateAfter(2 * d), 210000, 0, 1 - d % 3 / 2));
+        }
+        ChartRun r(lines);
+        const std::string full = r.player(0);
+        const std::string lean = leanPlayer(r, 0);
+        EXPECT_EQ(between(lean, "<polyline class=\"zs-net\" points=\"", "\""),
+                  between(full, "<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"", "\""))
+            << played;
+        EXPECT_EQ(axisLabels(lean), axisLabels(full)) << played;
+        EXPECT_EQ(descOf(lean), descOf(full)) << played;
+        EXPECT_EQ(occurrences(lean, "<g><title>"), occurrences(full, "<g><title>")) << played;
+        EXPECT_EQ(occurrences(lean, "<circle "), 0u) << played;
+        EXPECT_LT(lean.size() * 3, full.size() * 2) << played;
+    }
+}
+
+}  // namespace

@@ -143,6 +143,27 @@ TEST(RatingTables, TheCardAndTheChartOfAPlayer) {
     ASSERT_NE(band, std::string::npos);
     const std::string points = chart.substr(band, chart.find("/>", band) - band);
     EXPECT_EQ(occurrences(points, ","), 6u);  // three days up, three back
+    // the compact page's lean card and chart: the same figures, the same band
+    const std::string leanCard =
+        captureFile([&](std::FILE* f) { PlayerRatingCard(f, run.paths, run.g, players, run.cur, true); });
+    EXPECT_EQ(leanCard,
+              "<table class=\"zs-rating-card zs-lean\">\n<caption>Skill Rating</caption>\n"
+              "<tr><th>Rating<td>" +
+                  featNumber("%.0f", p.r) + " &plusmn; " + featNumber("%.0f", 2 * p.rd) +
+                  " (provisional)\n<tr><th>Place<td>" + std::to_string(p.place) + " of 2\n<tr><th>Games<td>" +
+                  std::to_string(p.games) + "\n" + leanCard.substr(leanCard.find("<tr><th>Last day")));
+    EXPECT_EQ(occurrences(leanCard, "<tr><th>"), 5u);
+    const std::string leanChart =
+        captureFile([&](std::FILE* f) { PlayerChartRating(f, run.g, players, run.cur, true); });
+    const std::string bandOpen = "<polygon class=\"zs-band\" points=\"";
+    const size_t leanBand = leanChart.find(bandOpen);
+    ASSERT_NE(leanBand, std::string::npos);
+    const size_t from = leanBand + bandOpen.size();
+    std::string fullPoints = points.substr(points.find("points=\"") + 8);
+    fullPoints.pop_back();  // the closing quote
+    EXPECT_EQ(leanChart.substr(from, leanChart.find('"', from) - from), fullPoints);
+    EXPECT_EQ(occurrences(leanChart, "</title></circle>"), 3u);
+    EXPECT_EQ(leanChart.find("fill="), std::string::npos);
     // a player who never played a game has no chart
     RatedRun alone({{0, 0, 0, kEvening}, {0, 1, 2, kEvening}});
     EXPECT_EQ(captureFile([&](std::FILE* f) { PlayerChartRating(f, alone.g, alone.at(0), alone.cur); }), "");

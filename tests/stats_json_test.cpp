@@ -259,7 +259,9 @@ TEST(StatsJson, FiguresMatchAnIndependentCountOverGeneratedLogs) {
             EXPECT_EQ(j["page"], "players/ZedoStatsPlayer" + std::to_string(p) + ".html");
             const std::string shown =
                 j["rank"].is_null() ? "not ranked" : std::to_string(j["rank"]["place"].get<int>()) + " of ";
-            EXPECT_NE(page->second.find("<small>Ranking</small></td><td><small>" + shown), std::string::npos);
+            // (the full page's card, or the compact page's lean one)
+            EXPECT_TRUE(page->second.find("<small>Ranking</small></td><td><small>" + shown) != std::string::npos ||
+                        page->second.find("<tr><th>Ranking<td>" + shown) != std::string::npos);
         }
         EXPECT_EQ(pages, static_cast<int>(data["players"].size()));  // a full or a compact page for each
         for (const Json& r : data["records"]) EXPECT_EQ(r["figure"], records[r["record"]]) << r["record"];

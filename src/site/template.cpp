@@ -253,6 +253,16 @@ constexpr Keyword kKeywords[] = {
     {"TableWeaponPlayers", [](Expansion& e) { TableWeaponPlayers(e.out, e.paths, e.g, e.cursor.curWeapon); }},
     {"TableWeaponRecords", [](Expansion& e) { TableWeaponRecords(e.out, e.paths, e.g, e.cursor.curWeapon); }},
     {"TableMapMatches", [](Expansion& e) { TableMapMatches(e.out, e.paths, e.g, e.cursor.curMap); }},
+    // the compact page's lean forms of the card, the rating and the charts
+    {"CompactPlayerCard", [](Expansion& e) { PlayerCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer, true); },
+     true},
+    {"CompactRatingCard",
+     [](Expansion& e) { PlayerRatingCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer, true); }, true, false,
+     true},
+    {"CompactChartRating", [](Expansion& e) { PlayerChartRating(e.out, e.g, e.players, e.cursor.curPlayer, true); },
+     true, false, true},
+    {"CompactChartDays",
+     [](Expansion& e) { PlayerChartDays(e.out, e.g, e.settings, e.players, e.cursor.curPlayer, true); }, true},
 };
 
 constexpr size_t kKeywordCount = std::size(kKeywords);
@@ -267,7 +277,7 @@ constexpr std::array<const char*, kKeywordCount> wordsOf() {
 
 const std::array<const char*, 1> keyline = {"<!--Zedo "};
 
-const std::array<const char*, 90> keylist = wordsOf();
+const std::array<const char*, 94> keylist = wordsOf();
 
 namespace {
 

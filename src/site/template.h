@@ -12,7 +12,7 @@
 namespace zedo {
 
 extern const std::array<const char*, 1> keyline;   // the marker that starts a keyword line
-extern const std::array<const char*, 90> keylist;  // the template keywords, in matching order
+extern const std::array<const char*, 94> keylist;  // the template keywords, in matching order
 // Copies the template `templateName` to `out` piece by piece, replacing each
 // marker line by what its keyword writes. A template that cannot be opened
 // or read prints its message and throws Fatal{1}.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/dates.h"
@@ -113,8 +114,9 @@ DayLayout layoutOf(const std::vector<PlayerDay>& days) {
 }
 
 // The line of the net frags through the days' centres.
-void writeNetLine(std::FILE* out, const DayLayout& l, const std::vector<PlayerDay>& days) {
-    std::fprintf(out, "<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"");
+void writeNetLine(std::FILE* out, const DayLayout& l, const std::vector<PlayerDay>& days, bool lean = false) {
+    std::fprintf(out, lean ? "<polyline class=\"zs-net\" points=\""
+                           : "<polyline class=\"zs-net\" fill=\"none\" stroke=\"currentColor\" points=\"");
     for (size_t i = 0; i < days.size(); ++i) {
         const int slot = static_cast<int>(i);
         std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(l.slots.centre(slot)).c_str(),
@@ -159,10 +161,52 @@ void writeDayLabels(std::FILE* out, const DayLayout& l, const std::vector<Player
                           [&](int i) { return days[static_cast<size_t>(i)].day; });
 }
 
+// The lean chart of the compact page: the same bars and line, the bars as
+// paths of the short classes f, d and s (frags, deaths, suicides), their
+// look from the style sheet, a shorter title per day, and the
+// dots of the net frags only where there is no line to show them.
+void writeLeanChart(std::FILE* out, const DayLayout& l, const std::vector<PlayerDay>& days) {
+    std::fprintf(out, "<g class=\"zs-legend\">");
+    int x = l.plot.left;
+    for (const auto& [cls, text] : {std::pair{"zs-frags", "Frags"}, std::pair{"zs-deaths", "Deaths"},
+                                    std::pair{"zs-suis", "Suicides"}, std::pair{"zs-net-dot", "Net"}}) {
+        std::fprintf(out, "<path class=\"%s\" d=\"M%d 6h10v10h-10z\"/><text x=\"%d\" y=\"15\">%s</text>", cls, x,
+                     x + 14, text);
+        x += 14 + textWidth(std::char_traits<char>::length(text)) + 12;
+    }
+    std::fprintf(out, "</g>\n");
+    writeLeanGrid(out, l.plot, l.scale, l.below, 0);
+    if (days.size() > 1) writeNetLine(out, l, days, true);
+    const std::string w = tenths(l.barWidth);
+    std::fprintf(out, "<g class=\"zs-days\">\n");
+    for (size_t i = 0; i < days.size(); ++i) {
+        const PlayerDay& d = days[i];
+        const int slot = static_cast<int>(i);
+        const std::string x0 = tenths(l.slots.left(slot) + l.inset);
+        std::fprintf(out, "<g><title>%s: %s, %s, %s, net %s</title>", dayText(d.day).c_str(),
+                     counted(d.frags, "frag", "frags").c_str(), counted(d.deaths, "death", "deaths").c_str(),
+                     counted(d.suis, "suicide", "suicides").c_str(), signedText(d.net()).c_str());
+        auto bar = [&](const char* cls, int64_t from, int64_t to) {
+            std::fprintf(out, "<path class=\"%s\" d=\"M%s %sh%sV%sh-%sz\"/>", cls, x0.c_str(), tenths(from).c_str(),
+                         w.c_str(), tenths(to).c_str(), w.c_str());
+        };
+        if (d.frags > 0) bar("f", l.yOf(d.frags), l.zero);
+        if (d.deaths > 0) bar("d", l.zero, l.yOf(-d.deaths));
+        if (d.suis > 0) bar("s", l.yOf(-d.deaths), l.yOf(-d.deaths - d.suis));
+        if (days.size() == 1)
+            std::fprintf(out, "<circle cx=\"%s\" cy=\"%s\" r=\"2.5\"/>", tenths(l.slots.centre(slot)).c_str(),
+                         tenths(l.yOf(d.net())).c_str());
+        std::fprintf(out, "</g>\n");
+    }
+    std::fprintf(out, "</g>\n");
+    chart::writeLeanDayLabels(out, l.plot, l.slots, static_cast<int>(days.size()),
+                              [&](int i) { return days[static_cast<size_t>(i)].day; });
+}
+
 }  // namespace
 
 void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
-                     int curPlayer) {
+                     int curPlayer, bool lean) {
     const plyrInfo* player = currentPlayer(players, curPlayer);
     if (!player) return;
     std::vector<PlayerDay> days = playerDays(g, settings, *player);
@@ -173,6 +217,12 @@ void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings
     const DayLayout layout = layoutOf(days);
     const std::string name = htmlEscape(player->name);
     const std::string title = name + ": frags, deaths and net frags per day played";
+    if (lean) {
+        openLeanChart(out, "player-days", kTop + kPlotHeight + kAxisHeight, title, descriptionOf(days, played, name));
+        writeLeanChart(out, layout, days);
+        closeChart(out);
+        return;
+    }
     openChart(out, "player-days", kTop + kPlotHeight + kAxisHeight, title, descriptionOf(days, played, name));
     writeLegend(out, layout.plot);
     writeGrid(out, layout.plot, layout.scale, layout.below);

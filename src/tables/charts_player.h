@@ -10,8 +10,9 @@ namespace zedo {
 
 // The frags, deaths, suicides and net frags of the player at curPlayer on
 // each day they played, the last 60 such days at most. Nothing without a
-// player there.
+// player there. `lean` (the compact page) draws the same chart in fewer
+// bytes, its look from the style sheet.
 void PlayerChartDays(std::FILE* out, const glblInfo& g, const Settings& settings, const PlayerList& players,
-                     int curPlayer);
+                     int curPlayer, bool lean = false);
 
 }  // namespace zedo

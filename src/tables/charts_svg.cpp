@@ -152,4 +152,39 @@ void writeDayLabels(std::FILE* out, const Plot& plot, const Slots& slots, int co
     }
 }
 
+void openLeanChart(std::FILE* out, const char* kind, int height, const std::string& title, const std::string& desc) {
+    std::fprintf(out, "<svg class=\"zs-chart zs-chart-%s zs-lean\" role=\"img\" viewBox=\"0 0 %d %d\">\n", kind, kWidth,
+                 height);
+    std::fprintf(out, "<title>%s</title>\n<desc>%s</desc>\n", title.c_str(), desc.c_str());
+}
+
+void writeLeanGrid(std::FILE* out, const Plot& plot, const Scale& scale, int below, int64_t labelBase) {
+    std::fprintf(out, "<path class=\"zs-grid\" d=\"");
+    for (int k = scale.lines; k >= -below; --k)
+        std::fprintf(out, "M%d %sh%d", plot.left, tenths(valueY(plot, scale, below, scale.step * k)).c_str(),
+                     plot.width);
+    std::fprintf(out, "\"/>\n<g class=\"zs-scale\">");
+    for (int k = scale.lines; k >= -below; --k) {
+        const std::string y = tenths(valueY(plot, scale, below, scale.step * k) + 40);
+        std::fprintf(out, "<text x=\"%d\" y=\"%s\">%s</text>", plot.left - 4, y.c_str(),
+                     number(labelBase + scale.step * k).c_str());
+    }
+    std::fprintf(out, "</g>\n");
+}
+
+void writeLeanDayLabels(std::FILE* out, const Plot& plot, const Slots& slots, int count,
+                        const std::function<int64_t(int)>& dayAt) {
+    const int step = labelStep(slots, textWidth(6) + 8, {});
+    const int64_t half = static_cast<int64_t>(textWidth(6)) * 10 / 2;
+    std::fprintf(out, "<g class=\"zs-axis\">");
+    for (int i = 0; i < count; ++i) {
+        if ((count - 1 - i) % step != 0) continue;
+        const int64_t x = slots.centre(i);
+        if (x - half < 0 || x + half > static_cast<int64_t>(kWidth) * 10) continue;
+        std::fprintf(out, "<text x=\"%s\" y=\"%d\">%s</text>", tenths(x).c_str(), plot.bottom() + 16,
+                     shortDayText(dayAt(i)).c_str());
+    }
+    std::fprintf(out, "</g>\n");
+}
+
 }  // namespace zedo::chart

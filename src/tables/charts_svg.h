@@ -84,4 +84,14 @@ void writeAxisLabel(std::FILE* out, int64_t x, const Plot& plot, const std::stri
 void writeDayLabels(std::FILE* out, const Plot& plot, const Slots& slots, int count,
                     const std::function<int64_t(int)>& dayAt);
 
+// The lean forms of the compact page: the svg element without the
+// attributes that the style sheet gives (class "zs-lean" beside the kind's),
+// and the grid as one path with its values beside it, each value
+// `labelBase` plus its height on the scale.
+void openLeanChart(std::FILE* out, const char* kind, int height, const std::string& title, const std::string& desc);
+void writeLeanGrid(std::FILE* out, const Plot& plot, const Scale& scale, int below, int64_t labelBase);
+// The labels of `count` days under the plot, as writeDayLabels, in one group.
+void writeLeanDayLabels(std::FILE* out, const Plot& plot, const Slots& slots, int count,
+                        const std::function<int64_t(int)>& dayAt);
+
 }  // namespace zedo::chart

@@ -14,7 +14,11 @@ namespace zedo {
 
 namespace {
 
-void row(std::FILE* out, const char* label, const std::string& value) {
+void writeRow(std::FILE* out, const char* label, const std::string& value, bool lean) {
+    if (lean) {
+        std::fprintf(out, "<tr><th>%s<td>%s\n", label, value.c_str());
+        return;
+    }
     std::fprintf(out, "  <tr><td nowrap bgcolor=#581C3E><small>%s</small></td><td><small>%s</small></td></tr>\n", label,
                  value.c_str());
 }
@@ -28,12 +32,20 @@ std::string rival(const pathSet& paths, const glblInfo& g, int player, int kills
 
 }  // namespace
 
-void PlayerCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players, int curPlayer) {
+void PlayerCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players, int curPlayer,
+                bool lean) {
     const plyrInfo* p = currentPlayer(players, curPlayer);
     if (!p || p->index < 0 || static_cast<size_t>(p->index) >= g.feats.players.size()) return;
     const PlayerFeats& pf = g.feats.players[static_cast<size_t>(p->index)];
-    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-card>\n");
-    std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center colspan=2><strong>Player Card</strong></td></tr>\n");
+    const auto row = [lean](std::FILE* o, const char* label, const std::string& value) {
+        writeRow(o, label, value, lean);
+    };
+    if (lean) {
+        std::fprintf(out, "<table class=\"zs-card zs-lean\">\n<caption>Player Card</caption>\n");
+    } else {
+        std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-card>\n");
+        std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center colspan=2><strong>Player Card</strong></td></tr>\n");
+    }
     row(out, "Ranking",
         pf.rankPlace > 0 ? std::to_string(pf.rankPlace) + " of " + std::to_string(g.feats.rankCount) +
                                featNumber(" (score %.2f)", pf.rankScore)

@@ -121,18 +121,26 @@ void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g
     std::fprintf(out, "</table>\n");
 }
 
-void PlayerRatingCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                      int curPlayer) {
+void PlayerRatingCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players, int curPlayer,
+                      bool lean) {
     (void)paths;
     const plyrInfo* player = currentPlayer(players, curPlayer);
     const PlayerRating* p = player ? ratingOf(g, player->index) : nullptr;
     if (!p) return;
-    auto row = [out](const char* label, const std::string& value) {
-        std::fprintf(out, "  <tr><td nowrap bgcolor=#581C3E><small>%s</small></td><td><small>%s</small></td></tr>\n",
-                     label, value.c_str());
+    auto row = [out, lean](const char* label, const std::string& value) {
+        if (lean)
+            std::fprintf(out, "<tr><th>%s<td>%s\n", label, value.c_str());
+        else
+            std::fprintf(out,
+                         "  <tr><td nowrap bgcolor=#581C3E><small>%s</small></td><td><small>%s</small></td></tr>\n",
+                         label, value.c_str());
     };
-    std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating-card>\n");
-    std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center colspan=2><strong>Skill Rating</strong></td></tr>\n");
+    if (lean)
+        std::fprintf(out, "<table class=\"zs-rating-card zs-lean\">\n<caption>Skill Rating</caption>\n");
+    else {
+        std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating-card>\n");
+        std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center colspan=2><strong>Skill Rating</strong></td></tr>\n");
+    }
     row("Rating", whole(p->r) + " &plusmn; " + whole(2.0 * p->rd) + (p->provisional() ? " (provisional)" : ""));
     row("Place", std::to_string(p->place) + " of " + std::to_string(g.ratings->players.size()));
     row("Games", std::to_string(p->games));
@@ -233,9 +241,44 @@ void writeRatingDays(std::FILE* out, const RatingLayout& l, const std::vector<Ra
     std::fprintf(out, "</g>\n");
 }
 
+// The lean chart of the compact page: the same grid, band, line and dots,
+// their look from the style sheet, each dot's title inside it.
+void writeLeanRating(std::FILE* out, const RatingLayout& l, const std::vector<RatingPoint>& days) {
+    using namespace chart;
+    const int n = static_cast<int>(days.size());
+    writeLeanGrid(out, l.plot, l.scale, 0, l.base);
+    std::fprintf(out, "<polygon class=\"zs-band\" points=\"");
+    for (int i = 0; i < n; ++i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(l.slots.centre(i)).c_str(),
+                     tenths(l.yOf(d.r + 2 * d.rd)).c_str());
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(out, " %s,%s", tenths(l.slots.centre(i)).c_str(), tenths(l.yOf(d.r - 2 * d.rd)).c_str());
+    }
+    std::fprintf(out, "\"/>\n");
+    if (n > 1) {
+        std::fprintf(out, "<polyline class=\"zs-net\" points=\"");
+        for (int i = 0; i < n; ++i)
+            std::fprintf(out, "%s%s,%s", i ? " " : "", tenths(l.slots.centre(i)).c_str(),
+                         tenths(l.yOf(days[static_cast<size_t>(i)].r)).c_str());
+        std::fprintf(out, "\"/>\n");
+    }
+    std::fprintf(out, "<g class=\"zs-days\">\n");
+    for (int i = 0; i < n; ++i) {
+        const RatingPoint& d = days[static_cast<size_t>(i)];
+        std::fprintf(out, "<circle cx=\"%s\" cy=\"%s\" r=\"2\"><title>%s: %s &plusmn; %s</title></circle>\n",
+                     tenths(l.slots.centre(i)).c_str(), tenths(l.yOf(d.r)).c_str(), dayText(d.day).c_str(),
+                     whole(d.r).c_str(), whole(2 * d.rd).c_str());
+    }
+    std::fprintf(out, "</g>\n");
+    writeLeanDayLabels(out, l.plot, l.slots, n, [&](int i) { return days[static_cast<size_t>(i)].day; });
+}
+
 }  // namespace
 
-void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer) {
+void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, bool lean) {
     using namespace chart;
     const plyrInfo* player = currentPlayer(players, curPlayer);
     const PlayerRating* p = player ? ratingOf(g, player->index) : nullptr;
@@ -251,6 +294,13 @@ void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& play
                              dayText(days.front().day) + " to " + dayText(last.day) +
                              "; the band is the rating plus and minus twice its deviation. Last: " + whole(last.r) +
                              " &plusmn; " + whole(2 * last.rd) + ".";
+    if (lean) {
+        openLeanChart(out, "player-rating", kChartTop + kChartPlotHeight + kChartAxisHeight,
+                      name + ": skill rating by day played", desc);
+        writeLeanRating(out, layout, days);
+        closeChart(out);
+        return;
+    }
     openChart(out, "player-rating", kChartTop + kChartPlotHeight + kChartAxisHeight,
               name + ": skill rating by day played", desc);
     writeRatingGrid(out, layout);

@@ -30,12 +30,13 @@ void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int ro
 // gains), with their gain and their rating.
 void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g);
 // The rating of the player at curPlayer: r +- 2 RD, place, games, the
-// changes, provisional or not.
-void PlayerRatingCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players,
-                      int curPlayer);
+// changes, provisional or not. `lean` (the compact page): the same rows in
+// fewer bytes, their look from the style sheet.
+void PlayerRatingCard(std::FILE* out, const pathSet& paths, const glblInfo& g, const PlayerList& players, int curPlayer,
+                      bool lean = false);
 // The rating of the player at curPlayer after each day they played (the
-// last 120), with its band of +- 2 RD, as an SVG chart.
-void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer);
+// last 120), with its band of +- 2 RD, as an SVG chart; `lean` as above.
+void PlayerChartRating(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, bool lean = false);
 // Every opponent of the player at curPlayer, most games first: kills on
 // them, deaths by them, the balance, the share of the games won beside the
 // share the two ratings expect; the first 10 shown, the rest in a part that

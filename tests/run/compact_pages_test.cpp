@@ -130,7 +130,7 @@ TEST(CompactPages, EveryPlayerHasAPageAndEveryLinkResolves) {
     size_t full = 0;
     for (const std::string& page : pages) {
         const std::string& html = site.files.at(page);
-        EXPECT_NE(html.find("class=zs-card"), std::string::npos) << page;
+        EXPECT_NE(html.find("zs-card"), std::string::npos) << page;
         EXPECT_NE(html.find("zs-chart-player-days"), std::string::npos) << page;
         full += html.find("<h2>Frags and Deaths</h2>") != std::string::npos;
     }
