@@ -46,12 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const zedo::Fatal& f) {
         check(f.status == 1, "fatal status");
     }
-    // No temporary page is left behind (the site's lock file stays).
+    // No temporary page is left behind (the site's lock file stays). The
+    // folders of the matches, maps and weapons are the pages' own.
     for (const char* dir : {".", "players"})
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
             if (e.is_directory() || name == "fuzz.log" || name == ".zedostats.lock") continue;
-            if (name == "stats.js") continue;
+            // the site's list of its own files, the search's index and the history page
+            if (name == "stats.js" || name == ".zedostats.files" || name == "search-index.js" || name == "history.html")
+                continue;
             if (name == "stats.json" || name == "rating-history.json") {  // the data: JSON, whatever the log
                 std::FILE* f = std::fopen(e.path().c_str(), "rb");
                 check(f != nullptr, "a data file cannot be read");

@@ -19,6 +19,8 @@ seed=${ZEDO_FUZZ_SEED:-1}
 build=${ZEDO_FUZZ_BUILD_DIR:-build-fuzz}
 targets=${ZEDO_FUZZ_TARGETS:-"frag_line log_reader config template run journal archive"}
 cxx=${ZEDO_FUZZ_CXX:-clang++}
+# what the libraries keep for the life of the process is no finding (tools/lsan.supp)
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 
 command -v "$cxx" >/dev/null || { echo "fuzz.sh: $cxx not found" >&2; exit 1; }
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
