@@ -5,41 +5,12 @@
 #include <algorithm>
 
 #include "base/dates.h"
+#include "stats/line_days.h"
 #include "stats/parallel.h"
 
 namespace zedo::stats {
 
 namespace {
-
-// The day of play of a frag line's stamp. All stamps of one hour of one date
-// whose minutes and seconds are below 60 fall on one day, so a line costs a
-// comparison but once an hour.
-class DayClock {
-public:
-    explicit DayClock(int dayStartsAt) : dayStartsAt_(dayStartsAt) {}
-
-    int64_t of(const fragLine& f) {
-        const int32_t hour = f.time / 10000;
-        const int32_t rest = f.time - hour * 10000;
-        const bool plain = f.time >= 0 && rest < 6000 && rest % 100 < 60;
-        if (plain && cached_ && f.date == date_ && hour == hour_) return day_;
-        const int64_t day = dayOfStamp(f.date, f.time, dayStartsAt_);
-        if (plain) {
-            cached_ = true;
-            date_ = f.date;
-            hour_ = hour;
-            day_ = day;
-        }
-        return day;
-    }
-
-private:
-    int dayStartsAt_;
-    bool cached_ = false;
-    int32_t date_ = 0;
-    int32_t hour_ = 0;
-    int64_t day_ = 0;
-};
 
 // The bits a place among `players` players takes.
 int bitsFor(size_t players) {
@@ -75,11 +46,11 @@ PlayDays playDaysOf(const glblInfo& g, int dayStartsAt, int parts) {
     // the runs of each part's lines, side by side
     std::vector<std::vector<LineRun>> partRuns(static_cast<size_t>(parts));
     runParts(parts, [&](int k) {
-        DayClock clock(dayStartsAt);
+        LineDays clock(dayStartsAt);
         std::vector<LineRun>& runs = partRuns[static_cast<size_t>(k)];
         const auto [lo, hi] = partRange(lines, parts, k);
         for (int i = lo; i < hi; ++i) {
-            const int64_t day = clock.of(g.fragLines[static_cast<size_t>(i)]);
+            const int64_t day = clock.dayOf(g.fragLines[static_cast<size_t>(i)]);
             if (runs.empty() || runs.back().day != day) runs.push_back({day, i, i});
             runs.back().end = i + 1;
         }
