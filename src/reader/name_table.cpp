@@ -209,6 +209,39 @@ int ChunkMaps::number(std::string_view name) {
     return last_;
 }
 
+// ---- LogPlayerTable ----
+
+int LogPlayerTable::find(std::string_view text, std::uint64_t hash) const {
+    if (slots_.empty()) return -1;
+    const auto size = static_cast<std::uint32_t>(text.size());
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& s = slots_[at];
+        if (s.number < 0) return -1;
+        if (s.hash != hash || s.size != size) continue;
+        if (sameText<true>(names_[static_cast<size_t>(s.number)].data(), text.data(), text.size())) return s.number;
+    }
+}
+
+void LogPlayerTable::add(std::uint64_t hash, int number) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old(slots_.size() < 32 ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.number >= 0) place(s);
+        }
+    }
+    place({hash, number, static_cast<std::uint32_t>(names_[static_cast<size_t>(number)].size())});
+    ++count_;
+}
+
+void LogPlayerTable::place(const Slot& slot) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = slot.hash & mask;
+    while (slots_[at].number >= 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+}
+
 // ---- LogNames ----
 
 void LogNames::mergePlayers(const ChunkPlayers::Players& players, std::vector<int>& numbers) {
@@ -228,13 +261,15 @@ void LogNames::mergePlayers(const ChunkPlayers::Players& players, std::vector<in
             numbers[first + k] = number;
             continue;
         }
-        bool added = false;
-        const std::uint32_t e = players_.find(players.names[k], added);
-        if (added) {
-            playerNumbers_.push_back(static_cast<int>(plNames_.size()));
-            plNames_.push_back(players.names[k]);
+        const std::string& name = players.names[k];
+        const std::uint64_t hash = NameTable<true>::hashOf(name);
+        int number = players_.find(name, hash);
+        if (number < 0) {
+            number = static_cast<int>(plNames_.size());
+            plNames_.push_back(name);
+            players_.add(hash, number);
         }
-        numbers[first + k] = playerNumbers_[e];
+        numbers[first + k] = number;
     }
 }
 
