@@ -30,7 +30,8 @@ template <bool Upper>
 class NameTable {
 public:
     // The entry of `text`; a new text gets the next entry and sets `added`.
-    std::uint32_t find(std::string_view text, bool& added);
+    // `hash` (may be null) gets hashOf(text).
+    std::uint32_t find(std::string_view text, bool& added, std::uint64_t* hash = nullptr);
     size_t size() const { return count_; }
     // Slots looked at so far (a collision costs one more).
     std::uint64_t probes() const { return probes_; }
@@ -103,7 +104,8 @@ public:
         int first = 0;
         bool restart = false;
         std::vector<std::string> names;
-        std::vector<int> groups;  // NameRules::kOwn, or the alias group
+        std::vector<int> groups;            // NameRules::kOwn, or the alias group
+        std::vector<std::uint64_t> hashes;  // NameTable<true>::hashOf of each name (0 for a group)
     };
     Players take();
 
