@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "reader/name_table.h"
 
@@ -40,6 +41,38 @@ TEST(NameTable, NamesThatDifferOnlyInTheMiddleCostNoMoreProbes) {
         EXPECT_LT(middle, 4.0) << bytes << " bytes";
         EXPECT_LE(middle, 2 * end + 0.5) << bytes << " bytes";
     }
+}
+
+// The log's player table holds no text: it finds a name through the log's
+// names, equal in upper case (a-z only), short or long, however many there are.
+TEST(LogPlayerTable, FindsEachNameThroughTheLogsNames) {
+    std::vector<std::string> names;
+    zedo::LogPlayerTable table(names);
+    auto add = [&](const std::string& name) {
+        names.push_back(name);
+        table.add(zedo::NameTable<true>::hashOf(name), static_cast<int>(names.size()) - 1);
+    };
+    auto find = [&](const std::string& text) { return table.find(text, zedo::NameTable<true>::hashOf(text)); };
+    // names in lower case, in the slots' size and beyond
+    auto lowerName = [](int i) {
+        std::string name = nameOf(i, i % 2 ? 40 : 12, i % 3 == 0);
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return name;
+    };
+    EXPECT_EQ(find("alice"), -1);  // empty
+    for (int i = 0; i < 5000; ++i) add(lowerName(i));
+    add("Bob");
+    EXPECT_EQ(find("BOB"), 5000);
+    EXPECT_EQ(find("bob"), 5000);
+    EXPECT_EQ(find("B\xf6"
+                   "b"),
+              -1);  // only a-z fold
+    EXPECT_EQ(find("Bo"), -1);
+    for (const int i : {0, 1, 2, 3, 4711, 4999}) {
+        EXPECT_EQ(find(lowerName(i)), i);
+        EXPECT_EQ(find(nameOf(i, i % 2 ? 40 : 12, i % 3 == 0)), i);  // the same in upper case
+    }
+    EXPECT_EQ(find(lowerName(5000)), -1);
 }
 
 }  // namespace

@@ -57,4 +57,31 @@ void PagePopulation::wait() {
     threads_.clear();
 }
 
+PagesAhead::PagesAhead(size_t lead) : page_(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE))), lead_(lead) {}
+
+void PagesAhead::offer(void* data, size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);  // waits for a piece being made present
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    written_.store(start, std::memory_order_relaxed);
+    next_ = data ? (start + page_ - 1) / page_ * page_ : 0;
+    end_ = data ? (start + bytes) / page_ * page_ : 0;
+    if (end_ < next_) end_ = next_;
+}
+
+void PagesAhead::advance(size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || next_ >= end_) return;
+    const std::uintptr_t from = next_;
+    const std::uintptr_t to =
+        std::min({end_, from + bytes, written_.load(std::memory_order_relaxed) + lead_}) / page_ * page_;
+    if (to <= from) return;
+    next_ = to;
+    // under the lock, so that the range is not given up meanwhile
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)bytes;
+#endif
+}
+
 }  // namespace zedo

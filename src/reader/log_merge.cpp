@@ -95,6 +95,7 @@ bool LogMerge::add(ChunkResult& r) {
     const size_t count = r.records.size();
     std::vector<fragLine>& to = roomFor(count, r.bytes);
     to.insert(to.end(), r.records.begin(), r.records.end());
+    if (&to == &out_) ahead_.wrote(out_.data() + out_.size());
     if (threads_ == 1) {
         renumber(std::span<fragLine>(to).last(count), *players, maps_);
     } else if (count > 0) {
@@ -108,6 +109,7 @@ bool LogMerge::add(ChunkResult& r) {
 
 void LogMerge::finish() {
     populating_.reset();
+    ahead_.offer(nullptr, 0);
     if (!apart_.empty()) {
         out_.reserve(kept_);
         for (std::vector<fragLine>& block : apart_) {
@@ -156,11 +158,13 @@ std::vector<fragLine>& LogMerge::roomFor(size_t more, std::uint64_t bytes) {
         const size_t likely = need + static_cast<size_t>(perByte * static_cast<double>(rest) * 1.02);
         // at least an eighth more: a log whose lines thicken towards its end
         // must not copy its records again for every chunk
+        ahead_.offer(nullptr, 0);  // the room given up
         try {
             out_.reserve(std::max(likely, need + need / 8));
         } catch (const std::bad_alloc&) {
             out_.reserve(need);  // what must fit; a failure here is out of memory
         }
+        if (threads_ > 1) ahead_.offer(out_.data() + out_.size(), (out_.capacity() - out_.size()) * sizeof(fragLine));
         return out_;
     }
     if (apart_.empty() || apart_.back().size() + more > apart_.back().capacity()) {

@@ -61,6 +61,12 @@ public:
     // `sink` (null: nowhere).
     void startLog(LineSink* sink);
 
+    // The pages of the records' room not written yet, which a splitting
+    // thread makes present a piece at a time when it has split a chunk: else
+    // the merge, which sets the pace of a read on threads, takes a page fault
+    // for every 4 KiB of records it copies in.
+    PagesAhead& pagesAhead() { return ahead_; }
+
     // Pieces, frag lines and ignored frag lines merged so far.
     std::uint64_t lines() const { return lines_; }
     std::uint64_t frags() const { return frags_; }
@@ -111,6 +117,10 @@ private:
     LineSink* sink_ = nullptr;
     bool inLog_ = true;                           // false while the archive's chunks come
     std::unique_ptr<PagePopulation> populating_;  // the archive's records' pages
+    PagesAhead ahead_{kRoomAhead};                // the log's records' room
+    // pages of the room made present past the last record at most: a few
+    // chunks' records
+    static constexpr size_t kRoomAhead = size_t{4} << 20;
 };
 
 }  // namespace zedo

@@ -57,10 +57,11 @@ std::uint64_t NameTable<Upper>::hashOf(std::string_view text) {
 }
 
 template <bool Upper>
-std::uint32_t NameTable<Upper>::find(std::string_view text, bool& added) {
+std::uint32_t NameTable<Upper>::find(std::string_view text, bool& added, std::uint64_t* hashOut) {
     const bool isShort = text.size() <= kShortText;
     const Words key = isShort ? wordsOf<Upper>(text.data(), text.size()) : Words{};
     const std::uint64_t hash = isShort ? shortHash(key, text.size()) : hashOf(text);
+    if (hashOut) *hashOut = hash;
     const auto size = static_cast<std::uint32_t>(text.size());
     if (!slots_.empty()) {
         const size_t mask = slots_.size() - 1;
@@ -159,14 +160,17 @@ int ChunkPlayers::entry(std::string_view name) {
         if (r->size == name.size() && sameWords(r->key, key)) return r->entry;
     }
     bool added = false;
-    const int e = static_cast<int>(table_.find(name, added));
+    std::uint64_t hash = 0;
+    const int e = static_cast<int>(table_.find(name, added, &hash));
     if (added) {
         if (classes_) {
             kinds_.push_back(classes_->classify(name));
             numbers_.push_back(-1);
         } else {
+            // the merge looks the name up in the log's names by this hash
             players_.names.emplace_back(name);
             players_.groups.push_back(NameRules::kOwn);
+            players_.hashes.push_back(hash);
             ++count_;
         }
     }
@@ -185,12 +189,14 @@ int ChunkPlayers::player(int entry, std::string_view name) {
             group = count_++;
             players_.names.emplace_back();
             players_.groups.push_back(kind);
+            players_.hashes.push_back(0);
         }
         number = group;
     } else {
         number = count_++;
         players_.names.emplace_back(name);
         players_.groups.push_back(NameRules::kOwn);
+        players_.hashes.push_back(NameTable<true>::hashOf(name));
     }
     return number;
 }
@@ -207,6 +213,39 @@ int ChunkMaps::number(std::string_view name) {
     last_ = static_cast<int>(table_.find(name, added));
     if (added) names_.emplace_back(name);
     return last_;
+}
+
+// ---- LogPlayerTable ----
+
+int LogPlayerTable::find(std::string_view text, std::uint64_t hash) const {
+    if (slots_.empty()) return -1;
+    const auto size = static_cast<std::uint32_t>(text.size());
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& s = slots_[at];
+        if (s.number < 0) return -1;
+        if (s.hash != hash || s.size != size) continue;
+        if (sameText<true>(names_[static_cast<size_t>(s.number)].data(), text.data(), text.size())) return s.number;
+    }
+}
+
+void LogPlayerTable::add(std::uint64_t hash, int number) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old(slots_.size() < 32 ? 64 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.number >= 0) place(s);
+        }
+    }
+    place({hash, number, static_cast<std::uint32_t>(names_[static_cast<size_t>(number)].size())});
+    ++count_;
+}
+
+void LogPlayerTable::place(const Slot& slot) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = slot.hash & mask;
+    while (slots_[at].number >= 0) at = (at + 1) & mask;
+    slots_[at] = slot;
 }
 
 // ---- LogNames ----
@@ -228,13 +267,16 @@ void LogNames::mergePlayers(const ChunkPlayers::Players& players, std::vector<in
             numbers[first + k] = number;
             continue;
         }
-        bool added = false;
-        const std::uint32_t e = players_.find(players.names[k], added);
-        if (added) {
-            playerNumbers_.push_back(static_cast<int>(plNames_.size()));
-            plNames_.push_back(players.names[k]);
+        const std::string& name = players.names[k];
+        const std::uint64_t hash =
+            players.hashes.size() == players.names.size() ? players.hashes[k] : NameTable<true>::hashOf(name);
+        int number = players_.find(name, hash);
+        if (number < 0) {
+            number = static_cast<int>(plNames_.size());
+            plNames_.push_back(name);
+            players_.add(hash, number);
         }
-        numbers[first + k] = playerNumbers_[e];
+        numbers[first + k] = number;
     }
 }
 

@@ -30,7 +30,8 @@ template <bool Upper>
 class NameTable {
 public:
     // The entry of `text`; a new text gets the next entry and sets `added`.
-    std::uint32_t find(std::string_view text, bool& added);
+    // `hash` (may be null) gets hashOf(text).
+    std::uint32_t find(std::string_view text, bool& added, std::uint64_t* hash = nullptr);
     size_t size() const { return count_; }
     // Slots looked at so far (a collision costs one more).
     std::uint64_t probes() const { return probes_; }
@@ -103,7 +104,8 @@ public:
         int first = 0;
         bool restart = false;
         std::vector<std::string> names;
-        std::vector<int> groups;  // NameRules::kOwn, or the alias group
+        std::vector<int> groups;            // NameRules::kOwn, or the alias group
+        std::vector<std::uint64_t> hashes;  // NameTable<true>::hashOf of each name (0 for a group)
     };
     Players take();
 
@@ -114,8 +116,11 @@ private:
         int entry = -1;
     };
     static constexpr size_t kRecent = 256;
-    // names kept from chunk to chunk at most (each costs some 100 bytes)
-    static constexpr size_t kMaxNames = size_t{1} << 14;
+    // names kept from chunk to chunk at most (each costs some 100 bytes):
+    // three quarters of what 32,768 slots hold, so that the names a chunk
+    // brings seldom make the table double (to 3 MiB a thread) before it
+    // starts over at the next chunk
+    static constexpr size_t kMaxNames = size_t{3} << 12;
 
     NameKinds* classes_;
     NameTable<true> table_;
@@ -140,12 +145,39 @@ private:
     int last_ = -1;
 };
 
+// The log's player names in upper case, each found by its number in the
+// log's names: slots of 16 bytes that hold no text, so that the names of a
+// log of many players are held once, in the log's names.
+class LogPlayerTable {
+public:
+    // `names` holds the text of every number added; it must outlive this.
+    explicit LogPlayerTable(const std::vector<std::string>& names) : names_(names) {}
+    // The number of the name equal to `text` in upper case, or -1; `hash` is
+    // NameTable<true>::hashOf(text).
+    int find(std::string_view text, std::uint64_t hash) const;
+    // Adds `number`, whose name (names[number]) has that hash and is not in
+    // the table yet.
+    void add(std::uint64_t hash, int number);
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::int32_t number = -1;
+        std::uint32_t size = 0;
+    };
+    void place(const Slot& slot);
+
+    const std::vector<std::string>& names_;
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
 // The names of the whole log: the players and maps of each chunk, merged in
 // chunk order, get their numbers in `plNames` and `mapNames`.
 class LogNames {
 public:
     LogNames(const NameRules* rules, std::vector<std::string>& plNames, std::vector<std::string>& mapNames)
-        : rules_(rules), plNames_(plNames), mapNames_(mapNames) {}
+        : rules_(rules), plNames_(plNames), mapNames_(mapNames), players_(plNames) {}
 
     // Adds the players new to a thread: numbers[players.first + k] = the
     // log's number of its player players.first + k (new ones appended to the
@@ -158,9 +190,8 @@ private:
     const NameRules* rules_;
     std::vector<std::string>& plNames_;
     std::vector<std::string>& mapNames_;
-    NameTable<true> players_;
-    std::vector<int> playerNumbers_;  // per entry of players_
-    std::vector<int> groupNumbers_;   // per alias group, -1 until seen
+    LogPlayerTable players_;         // the names of plNames_ that are no alias group's
+    std::vector<int> groupNumbers_;  // per alias group, -1 until seen
     NameTable<false> maps_;
 };
 

@@ -13,6 +13,9 @@ namespace {
 // does not keep the other threads waiting for its merge (16 read as fast as
 // 32 on 8 threads, with some 5 MiB less held by the results in flight).
 constexpr size_t kWindow = 16;
+// Bytes of the records' room a thread makes present once it has split a
+// chunk (whose records take some 350 KiB).
+constexpr size_t kPagesAhead = size_t{1} << 20;
 
 }  // namespace
 
@@ -131,6 +134,8 @@ void ParallelRead::work(ChunkTools& tools) {
             try {
                 if (ranges_ && !ranges_->read(range, chunk)) job.last = true;
                 splitChunk(chunk, tools, job.result);
+                // more than the records of a chunk: the pages stay ahead of the merge
+                merge_.pagesAhead().advance(kPagesAhead);
             } catch (...) {
                 job.error = std::current_exception();
             }
