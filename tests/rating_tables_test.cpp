@@ -7,6 +7,7 @@
 #include <string>
 
 #include "feat_fixtures.h"
+#include "many_players.h"
 #include "model/vocabulary.h"
 #include "stats/rating.h"
 #include "stats/rating_rivals.h"
@@ -68,6 +69,22 @@ TEST(RatingTables, TheListByTheCautiousEstimate) {
     EXPECT_EQ(top.rfind("<table border=1 cellpadding=2 cellspacing=0 class=zs-rating>\n", 0), 0u);
     EXPECT_EQ(occurrences(top, "<tr>"), 1u);
     EXPECT_EQ(ratingPageLink(run.paths), "ZedoStatsRating.html");
+}
+
+// The list of thousands of players, its rows formatted in blocks: the same
+// bytes on every number of threads, the hidden players left out.
+TEST(RatingTables, TheLongListIsTheSameOnEveryNumberOfThreads) {
+    test::ManyPlayers run(9000);
+    run.hide({run.g.ratings->byPlace[0], run.g.ratings->byPlace[4096]});
+    auto table = [&](int threads) {
+        return captureFile([&](std::FILE* f) { TableRating(f, run.paths, run.g, 0, threads); });
+    };
+    const std::string one = table(1);
+    EXPECT_EQ(occurrences(one, "<tr>"), 8998u);
+    EXPECT_EQ(occurrences(one, "\n"), 9001u);
+    EXPECT_NE(one.find("<td><a href=\"players/Zedo5.html\">T\xe9l &amp; &lt;&quot;Bob&quot;&gt;\x01</a></td>"),
+              std::string::npos);
+    for (const int threads : {2, 8}) EXPECT_EQ(table(threads), one) << threads << " threads";
 }
 
 // Only gains of the last day of play count, the biggest first, at most 5.

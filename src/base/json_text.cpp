@@ -2,6 +2,11 @@
 // the JSON library of the data files writes its own.
 #include "base/json_text.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "base/dates.h"
+
 namespace zedo {
 
 namespace {
@@ -62,6 +67,37 @@ std::string jsonString(std::string_view latin1, JsonStringForm form) {
     out.reserve(latin1.size() + 2);
     appendJsonString(out, latin1, form);
     return out;
+}
+
+void appendJsonNumber(std::string& out, long long n) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+void StampTexts::appendDay(std::string& out, std::int64_t day) {
+    // the days of a log are few: a short list, searched from the last day met
+    auto known = std::find_if(days_.begin(), days_.end(), [day](const auto& d) { return d.first == day; });
+    if (known == days_.end()) {
+        days_.emplace_back(day, dayText(day));
+        known = days_.end() - 1;
+    }
+    if (known != days_.begin()) std::iter_swap(known, days_.begin());
+    out += days_.front().second;
+}
+
+void StampTexts::append(std::string& out, std::int32_t date, std::int32_t time) {
+    const std::int64_t seconds = stampSeconds(date, time);
+    const std::int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    const auto rest = static_cast<int>(seconds - day * 86400);
+    appendDay(out, day);
+    const int fields[3] = {rest / 3600, rest / 60 % 60, rest % 60};  // each of two digits
+    const char sep[3] = {'T', ':', ':'};
+    for (int k = 0; k < 3; ++k) {
+        out += sep[k];
+        out += static_cast<char>('0' + fields[k] / 10);
+        out += static_cast<char>('0' + fields[k] % 10);
+    }
 }
 
 }  // namespace zedo

@@ -192,8 +192,10 @@ void RatingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblI
                 PageCursor& cursor) {
     if (!g.ratings || !hasRatingPage(paths)) return;
     std::printf("        Generating Rating Page...\n");
+    PageCursor page = cursor;
+    page.threads = out.threads;  // its list of every player is long
     writePage(out.files, ratingPageFile(paths), ratingTemplate(paths), kPageOpenError, FileKind::kPage, paths, settings,
-              g, players, cursor, [] {});
+              g, players, page, [] {});
 }
 
 void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
@@ -214,12 +216,14 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
     script.stage();
     if (siteHasSearchIndex(paths)) {
         DataFile index(out.files, paths.path + kSearchIndexName);
-        index.write(searchIndexText(paths, g, players));
+        writeSearchIndex(
+            paths, g, players, [&](std::string_view piece) { index.write(piece); }, out.threads);
         index.stage();
     }
     if (g.ratings && hasRatingPage(paths)) {
         DataFile history(out.files, paths.path + "rating-history.json");
-        writeRatingHistory(g, players, [&](std::string_view piece) { history.write(piece); });
+        writeRatingHistory(
+            g, players, [&](std::string_view piece) { history.write(piece); }, out.threads);
         history.write("\n");
         history.stage();
     }

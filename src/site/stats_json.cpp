@@ -20,7 +20,7 @@
 #include "site/rating_json.h"
 #include "stats/history_days.h"
 #include "stats/map_stats.h"
-#include "stats/parallel.h"
+#include "stats/ordered_blocks.h"
 #include "stats/weapon_stats.h"
 #include "tables/feat_names.h"
 #include "tables/history_tables.h"
@@ -148,18 +148,16 @@ public:
         out_ += "\":";
     }
     void string(std::string_view latin1) { appendJsonString(out_, latin1, JsonStringForm::kUtf8); }
-    void number(long long n) { out_ += std::to_string(n); }
+    void number(long long n) { appendJsonNumber(out_, n); }
     // A figure with `decimals` places, as the pages show it.
-    void fixed(double value, int decimals) {
-        // the widest double in fixed notation has 309 digits before the point
-        std::string text(320 + static_cast<size_t>(decimals), '\0');
-        const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
-        out_.append(text.data(), r.ptr);
-    }
+    void fixed(double value, int decimals) { appendFixed(out_, value, decimals); }
     void null() { out_ += "null"; }
-    void stampOrNull(bool known, int32_t date, int32_t time) {
+    // The stamp as a string (its text is plain ASCII), or null.
+    void stampOrNull(bool known, int32_t date, int32_t time, StampTexts& stamps) {
         if (known) {
-            string(isoStampText(date, time));
+            out_ += '"';
+            stamps.append(out_, date, time);
+            out_ += '"';
         } else {
             null();
         }
@@ -202,7 +200,7 @@ void playerTallies(JsonLine& j, const plyrInfo& p) {
 
 // A player's feats: kills, spree, multi-kill, first bloods, the two rivals
 // and the days seen.
-void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf) {
+void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf, StampTexts& stamps) {
     j.key("kills");
     j.number(pf.kills);
     j.key("best_spree");
@@ -217,9 +215,9 @@ void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf) {
     rival(j, g, pf.victim, pf.victimKills);
     const bool seen = pf.days > 0;
     j.key("first_seen");
-    j.stampOrNull(seen, pf.firstDate, pf.firstTime);
+    j.stampOrNull(seen, pf.firstDate, pf.firstTime, stamps);
     j.key("last_seen");
-    j.stampOrNull(seen, pf.lastDate, pf.lastTime);
+    j.stampOrNull(seen, pf.lastDate, pf.lastTime, stamps);
     j.key("days");
     j.number(pf.days);
 }
@@ -250,12 +248,13 @@ void playerPlaces(JsonLine& j, const PlayerFeats& pf, const Rank& r) {
 
 // One player's object.
 void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
-                const Rank& r) {
+                const Rank& r, StampTexts& stamps) {
     JsonLine j(out);
     j.begin();
     j.key("name");
     j.string(p.name);
     j.key("page");
+    // the page's link is its address where the player has a page
     const std::string link = featPlayerLink(paths, g, p.index);
     if (link.empty()) {
         j.null();
@@ -263,9 +262,9 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
         j.string(link);
     }
     j.key("address");
-    j.string(playerPageName(g, paths.plLinkBase, p.index));
+    j.string(link.empty() ? playerPageName(g, paths.plLinkBase, p.index) : link);
     playerTallies(j, p);
-    playerFeats(j, g, pf);
+    playerFeats(j, g, pf, stamps);
     playerPlaces(j, pf, r);
     if (g.ratings && static_cast<size_t>(p.index) < g.ratings->players.size()) {
         j.key("rating");
@@ -275,9 +274,9 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
 }
 
 // Writes every player's line to `emit`, in player-number order. The lines
-// are formatted in blocks of players, up to `threads` blocks side by side,
-// and handed on block after block, so the text is the same for every number
-// of threads and only a round of blocks is held at once.
+// are formatted in blocks of players on the run's threads and handed on
+// block after block, so the text is the same for every number of threads
+// and only a few blocks are held at once.
 template <class Emit>
 void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, int threads, Emit&& emit) {
     const size_t n = g.feats.players.size();
@@ -289,24 +288,18 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
     // the first player with a line: the one without the comma before it
     size_t first = 0;
     while (first < n && (!numbered[first] || isHiddenPlayer(g, static_cast<int>(first)))) ++first;
-    constexpr size_t kBlock = 2048;  // players
+    constexpr size_t kBlock = 1024;  // players
     const size_t blocks = (n + kBlock - 1) / kBlock;
-    const size_t side = static_cast<size_t>(std::clamp(threads, 1, 64));
-    std::vector<std::string> texts(std::min(side, std::max<size_t>(blocks, 1)));
     auto format = [&](size_t block, std::string& out) {
-        out.clear();
+        StampTexts stamps;
         const size_t end = std::min(n, (block + 1) * kBlock);
         for (size_t i = block * kBlock; i < end; ++i) {
             if (!numbered[i] || isHiddenPlayer(g, static_cast<int>(i))) continue;  // in no list
             out += i == first ? "\n" : ",\n";
-            playerLine(out, paths, g, *numbered[i], g.feats.players[i], r[i]);
+            playerLine(out, paths, g, *numbered[i], g.feats.players[i], r[i], stamps);
         }
     };
-    for (size_t round = 0; round < blocks; round += side) {
-        const int parts = static_cast<int>(std::min(side, blocks - round));
-        stats::runParts(parts, [&](int k) { format(round + static_cast<size_t>(k), texts[static_cast<size_t>(k)]); });
-        for (int k = 0; k < parts; ++k) emit(std::string_view(texts[static_cast<size_t>(k)]));
-    }
+    stats::writeBlocksInOrder(blocks, threads, format, emit);
     if (blocks == 0) emit(std::string_view(""));  // (an empty piece, but with bytes to point at)
 }
 
