@@ -2,7 +2,6 @@
 // the JSON library of the data files writes its own.
 #include "base/json_text.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "base/dates.h"
@@ -76,14 +75,13 @@ void appendJsonNumber(std::string& out, long long n) {
 }
 
 void StampTexts::appendDay(std::string& out, std::int64_t day) {
-    // the days of a log are few: a short list, searched from the last day met
-    auto known = std::find_if(days_.begin(), days_.end(), [day](const auto& d) { return d.first == day; });
-    if (known == days_.end()) {
-        days_.emplace_back(day, dayText(day));
-        known = days_.end() - 1;
+    if (!last_ || day != lastDay_) {
+        auto known = days_.find(day);
+        if (known == days_.end()) known = days_.emplace(day, dayText(day)).first;
+        lastDay_ = day;
+        last_ = &known->second;
     }
-    if (known != days_.begin()) std::iter_swap(known, days_.begin());
-    out += days_.front().second;
+    out += *last_;
 }
 
 void StampTexts::append(std::string& out, std::int32_t date, std::int32_t time) {

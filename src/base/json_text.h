@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 namespace zedo {
 
@@ -50,7 +49,9 @@ public:
     void append(std::string& out, std::int32_t date, std::int32_t time);
 
 private:
-    std::vector<std::pair<std::int64_t, std::string>> days_;  // the days met, the last one met first
+    std::unordered_map<std::int64_t, std::string> days_;  // the days met
+    std::int64_t lastDay_ = 0;
+    const std::string* last_ = nullptr;  // the text of lastDay_
 };
 
 }  // namespace zedo

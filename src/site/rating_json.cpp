@@ -63,7 +63,7 @@ void writeRatingHistory(const glblInfo& g, const PlayerList& players, const std:
     // the first player listed: the one without the comma before it
     size_t first = 0;
     while (first < n && (!numbered[first] || isHiddenPlayer(g, static_cast<int>(first)))) ++first;
-    constexpr size_t kBlock = 2048;  // players
+    constexpr size_t kBlock = 512;  // players
     auto format = [&](size_t block, std::string& out) {
         StampTexts days;  // the days of play, each written once
         const size_t end = std::min(n, (block + 1) * kBlock);

@@ -36,7 +36,7 @@ void writeSearchIndex(const pathSet& paths, const glblInfo& g, const PlayerList&
     size_t first = 0;
     while (first < numbered.size() && (!numbered[first] || isHiddenPlayer(g, numbered[first]->index))) ++first;
     emit("window.zedoSearch={\"version\":1,\"players\":[");
-    constexpr size_t kBlock = 4096;  // players
+    constexpr size_t kBlock = 2048;  // players
     auto format = [&](size_t block, std::string& out) {
         StampTexts stamps;
         const size_t end = std::min(numbered.size(), (block + 1) * kBlock);

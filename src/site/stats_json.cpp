@@ -288,7 +288,7 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
     // the first player with a line: the one without the comma before it
     size_t first = 0;
     while (first < n && (!numbered[first] || isHiddenPlayer(g, static_cast<int>(first)))) ++first;
-    constexpr size_t kBlock = 1024;  // players
+    constexpr size_t kBlock = 512;  // players
     const size_t blocks = (n + kBlock - 1) / kBlock;
     auto format = [&](size_t block, std::string& out) {
         StampTexts stamps;

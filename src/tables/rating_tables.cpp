@@ -163,7 +163,7 @@ void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int ro
         }
         writeText(out, text);
     } else {
-        constexpr size_t kBlock = 4096;  // rows
+        constexpr size_t kBlock = 2048;  // rows
         stats::writeBlocksInOrder((r.byPlace.size() + kBlock - 1) / kBlock, threads,
                                   [&](size_t block, std::string& text) {
                                       const size_t end = std::min(r.byPlace.size(), (block + 1) * kBlock);
