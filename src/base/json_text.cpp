@@ -45,19 +45,25 @@ std::string latin1ToUtf8(std::string_view latin1) {
 
 void appendJsonString(std::string& out, std::string_view latin1, JsonStringForm form) {
     out += '"';
-    for (const char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
+    size_t plain = 0;  // where the bytes written as they are start
+    for (size_t i = 0; i < latin1.size(); ++i) {
+        const auto c = static_cast<unsigned char>(latin1[i]);
+        // printable ASCII but " \ < > &: the same byte in both forms
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&') continue;
+        out.append(latin1.data() + plain, i - plain);
+        plain = i + 1;
         if (escaped(c, form)) {
             appendEscape(out, c);
         } else if (c >= 0x80) {  // only in the UTF-8 form
             appendUtf8(out, c);
         } else if (c == '"' || c == '\\') {  // only in the UTF-8 form
             out += '\\';
-            out += ch;
+            out += static_cast<char>(c);
         } else {
-            out += ch;
+            out += static_cast<char>(c);
         }
     }
+    out.append(latin1.data() + plain, latin1.size() - plain);
     out += '"';
 }
 

@@ -46,9 +46,10 @@ Json linkOrNull(const pathSet& paths, const glblInfo& g, int player) {
     return link.empty() ? Json(nullptr) : text(link);
 }
 
-std::string nameOf(const glblInfo& g, int player) {
-    return player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)]
-                                                                         : std::string();
+std::string_view nameOf(const glblInfo& g, int player) {
+    return player >= 0 && static_cast<size_t>(player) < g.plNames.size()
+               ? std::string_view(g.plNames[static_cast<size_t>(player)])
+               : std::string_view();
 }
 
 std::string_view baseName(std::string_view path) {

@@ -68,15 +68,21 @@ namespace {
 
 // `text` with & < > " as HTML entities, as htmlEscape writes it.
 void appendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+    size_t plain = 0;  // where the bytes written as they are start
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '"': entity = "&quot;"; break;
+            default: continue;
         }
+        out.append(text.data() + plain, i - plain);
+        out += entity;
+        plain = i + 1;
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 void appendInt(std::string& out, long long n) {
@@ -87,9 +93,18 @@ void appendInt(std::string& out, long long n) {
 
 // "%.0f" of `v`; with `plus`, "%+.0f".
 void appendWhole(std::string& out, double v, bool plus = false) {
+    if (plus && !std::signbit(v)) out += '+';
+    if (std::isfinite(v) && std::fabs(v) < 0x1p52) {
+        // the whole number nearest, as printf rounds (the rounding mode's:
+        // to even by default), with the sign of a negative figure that
+        // rounds to 0
+        const double w = std::nearbyint(v);
+        if (w == 0.0 && std::signbit(v)) out += '-';
+        appendInt(out, static_cast<long long>(w));
+        return;
+    }
     char digits[330];  // the widest double in fixed notation has 309 digits
     const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 0);
-    if (plus && !std::signbit(v)) out += '+';
     out.append(digits, r.ptr);
 }
 
