@@ -46,6 +46,33 @@ TEST(OrderedBlocks, TheTextIsTheSameOnEveryNumberOfThreads) {
     }
 }
 
+// The copy, handed on from a thread of its own, gets the same text, also
+// when it lags a window of blocks behind or runs ahead.
+TEST(OrderedBlocks, TheCopyGetsTheSameText) {
+    std::string expected;
+    for (size_t b = 0; b < 60; ++b) formatBlock(b, expected);
+    for (const int threads : {1, 2, 3, 8}) {
+        for (const bool copyLags : {true, false}) {
+            std::string out, copy;
+            auto slow = [&](size_t b) {
+                if (b % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            };
+            writeBlocksInOrder(
+                60, threads, formatBlock,
+                [&](std::string_view piece) {
+                    if (!copyLags) slow(out.size());
+                    out += piece;
+                },
+                [&](std::string_view piece) {
+                    if (copyLags) slow(copy.size());
+                    copy += piece;
+                });
+            EXPECT_EQ(out, expected) << threads << " threads";
+            EXPECT_EQ(copy, expected) << threads << " threads";
+        }
+    }
+}
+
 TEST(OrderedBlocks, AFailureStopsTheWorkAndIsRethrown) {
     for (const int threads : {1, 4}) {
         size_t emitted = 0;

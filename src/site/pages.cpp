@@ -67,8 +67,17 @@ public:
         if (!text.empty())
             std::fwrite(text.data(), 1, text.size(), file_.stream());  // an empty piece may have no bytes at all
     }
+    // Writes the file out and closes it (the check against the file in
+    // place, the start of its writing to the disk), on any one thread; a
+    // failure is told when it is staged.
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        err_ = file_.finish();
+    }
     void stage() {
-        if (const int err = file_.finish()) failed(err);
+        finish();
+        if (err_ != 0) failed(err_);
         file_.stage(target_, "", FileKind::kDataFile);
     }
 
@@ -79,6 +88,8 @@ private:
     }
     std::string target_;
     StagedFile file_;
+    bool finished_ = false;
+    int err_ = 0;
 };
 
 }  // namespace
@@ -203,15 +214,14 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
     DataFile json(out.files, paths.path + "stats.json");
     DataFile script(out.files, paths.path + "stats.js");
     script.write(kStatsScriptHead);
-    writeStatsJson(
-        paths, settings, g, players, cursor.currentPeriod,
-        [&](std::string_view piece) {
-            json.write(piece);
-            script.write(piece);
-        },
-        [&](std::string_view piece) { json.write(piece); }, out.threads);
+    // the two files side by side, each on a thread of its own
+    writeStatsJsonTwice(
+        paths, settings, g, players, cursor.currentPeriod, [&](std::string_view piece) { json.write(piece); },
+        [&](std::string_view piece) { script.write(piece); }, out.threads);
     json.write("\n");
     script.write(";\n");
+    // the two finished side by side too, then staged in their order
+    if (out.threads > 1) stats::runParts(2, [&](int k) { (k == 0 ? json : script).finish(); });
     json.stage();
     script.stage();
     if (siteHasSearchIndex(paths)) {

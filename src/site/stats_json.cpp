@@ -278,8 +278,11 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
 // are formatted in blocks of players on the run's threads and handed on
 // block after block, so the text is the same for every number of threads
 // and only a few blocks are held at once.
-template <class Emit>
-void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, int threads, Emit&& emit) {
+using Emit = std::function<void(std::string_view)>;
+
+// `copy`: when set, every line goes to it too, from a thread of its own.
+void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, int threads, const Emit& emit,
+                  const Emit* copy) {
     const size_t n = g.feats.players.size();
     std::vector<const plyrInfo*> numbered(n, nullptr);
     for (const plyrInfo* p : players) {
@@ -300,8 +303,14 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
             playerLine(out, paths, g, *numbered[i], g.feats.players[i], r[i], stamps);
         }
     };
-    stats::writeBlocksInOrder(blocks, threads, format, emit);
-    if (blocks == 0) emit(std::string_view(""));  // (an empty piece, but with bytes to point at)
+    if (copy)
+        stats::writeBlocksInOrder(blocks, threads, format, emit, *copy);
+    else
+        stats::writeBlocksInOrder(blocks, threads, format, emit);
+    if (blocks == 0) {
+        emit(std::string_view(""));  // (an empty piece, but with bytes to point at)
+        if (copy) (*copy)(std::string_view(""));
+    }
 }
 
 Json recordsPart(const pathSet& paths, const glblInfo& g) {
@@ -603,32 +612,53 @@ std::string scriptSafe(const std::string& json) {
 
 }  // namespace
 
-void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
-                    int currentPeriod, const std::function<void(std::string_view)>& emit, int threads) {
-    writeStatsJson(paths, cfg, g, players, currentPeriod, emit, emit, threads);
-}
+namespace {
 
-void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
-                    int currentPeriod, const std::function<void(std::string_view)>& emit,
-                    const std::function<void(std::string_view)>& emitDataOnly, int threads) {
+// The text to `emit`, and where `copy` is set the same but the data-only
+// pieces to it as well.
+void writeStats(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                int currentPeriod, const Emit& emit, const Emit* copy, const Emit& emitDataOnly, int threads) {
+    const auto both = [&](std::string_view piece) {
+        emit(piece);
+        if (copy) (*copy)(piece);
+    };
     // The players are written one at a time, one to a line, so that a log of
     // many players never holds them all as objects.
     Json settings;
     settings["multi_kill_seconds"] = cfg.multiKillSeconds;
     settings["day_starts_at"] = cfg.dayStartsAt;
-    emit(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
+    both(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
                     ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
                     ",\"settings\":" + settings.dump() + ",\"players\":["));
-    writePlayers(paths, g, players, threads, emit);
+    writePlayers(paths, g, players, threads, emit, copy);
     const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
-    emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
+    both(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
                     (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string())));
     if (g.matches) {
         emitDataOnly(",\"matches\":");
         emitDataOnly(matchesJson(g));
     }
     writeBoards(paths, g, emitDataOnly);  // in stats.json alone, like the matches
-    emit("}");
+    both("}");
+}
+
+}  // namespace
+
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit, int threads) {
+    writeStats(paths, cfg, g, players, currentPeriod, emit, nullptr, emit, threads);
+}
+
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit,
+                    const std::function<void(std::string_view)>& emitDataOnly, int threads) {
+    writeStats(paths, cfg, g, players, currentPeriod, emit, nullptr, emitDataOnly, threads);
+}
+
+void writeStatsJsonTwice(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                         int currentPeriod, const std::function<void(std::string_view)>& emitData,
+                         const std::function<void(std::string_view)>& emitScript, int threads) {
+    writeStats(paths, cfg, g, players, currentPeriod, emitData, &emitScript, emitData, threads);
 }
 
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
