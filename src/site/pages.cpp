@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -213,6 +215,15 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
                     PageCursor& cursor) {
     DataFile json(out.files, paths.path + "stats.json");
     DataFile script(out.files, paths.path + "stats.js");
+    std::optional<DataFile> index;
+    std::optional<DataFile> history;
+    std::thread finishing;  // stats.json and stats.js
+    const struct Joined {
+        std::thread& t;
+        ~Joined() {
+            if (t.joinable()) t.join();
+        }
+    } joined{finishing};
     script.write(kStatsScriptHead);
     // the two files side by side, each on a thread of its own
     writeStatsJsonTwice(
@@ -220,23 +231,35 @@ void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, g
         [&](std::string_view piece) { script.write(piece); }, out.threads);
     json.write("\n");
     script.write(";\n");
-    // the two finished side by side too, then staged in their order
-    if (out.threads > 1) stats::runParts(2, [&](int k) { (k == 0 ? json : script).finish(); });
-    json.stage();
-    script.stage();
+    // finished (checked against the files in place, their writing to the
+    // disk started) on a thread of their own while the next files are made;
+    // all are staged in their order at the end
+    if (out.threads > 1) {
+        try {
+            finishing = std::thread([&] {
+                json.finish();
+                script.finish();
+            });
+        } catch (...) {
+            // no thread: finished when staged
+        }
+    }
     if (siteHasSearchIndex(paths)) {
-        DataFile index(out.files, paths.path + kSearchIndexName);
+        index.emplace(out.files, paths.path + kSearchIndexName);
         writeSearchIndex(
-            paths, g, players, [&](std::string_view piece) { index.write(piece); }, out.threads);
-        index.stage();
+            paths, g, players, [&](std::string_view piece) { index->write(piece); }, out.threads);
     }
     if (g.ratings && hasRatingPage(paths)) {
-        DataFile history(out.files, paths.path + "rating-history.json");
+        history.emplace(out.files, paths.path + "rating-history.json");
         writeRatingHistory(
-            g, players, [&](std::string_view piece) { history.write(piece); }, out.threads);
-        history.write("\n");
-        history.stage();
+            g, players, [&](std::string_view piece) { history->write(piece); }, out.threads);
+        history->write("\n");
     }
+    if (finishing.joinable()) finishing.join();
+    json.stage();
+    script.stage();
+    if (index) index->stage();
+    if (history) history->stage();
 }
 
 bool siteHasPage(const std::string& templateName) {
