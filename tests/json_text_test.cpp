@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+
+#include "base/dates.h"
 
 using namespace zedo;
 
@@ -61,4 +65,32 @@ TEST(JsonText, EveryByteStaysTextOfItsOwnCharacter) {
         EXPECT_EQ(text.find("\xe2\x80\xa9"), std::string::npos);
     }
     EXPECT_EQ(latin1ToUtf8("a\xe2\x80\xa8"), "a\xc3\xa2\xc2\x80\xc2\xa8");
+}
+
+// The stamps and days of many lines, each day's text made once: the same
+// text as the dates' own writers, for days met again, out of order, and
+// before 1970.
+TEST(JsonText, StampTextsWriteTheDatesTexts) {
+    const std::pair<int32_t, int32_t> stamps[] = {{19981005, 120000}, {19981005, 235959}, {19981006, 0},
+                                                  {19981005, 10203},  {19691231, 235959}, {16000229, 81500},
+                                                  {99991231, 235959}, {19981005, 120000}};
+    StampTexts texts;
+    std::string out, expected;
+    for (const auto& [date, time] : stamps) {
+        texts.append(out, date, time);
+        expected += isoStampText(date, time);
+        const std::int64_t day = stampSeconds(date, time) / 86400 - 3;
+        texts.appendDay(out, day);
+        expected += dayText(day);
+        out += ' ';
+        expected += ' ';
+    }
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(out.substr(0, 30),
+              "1998-10-05T12:00:00"
+              "1998-10-02 ");
+    std::string n;
+    appendJsonNumber(n, -9223372036854775807LL - 1);
+    appendJsonNumber(n, 0);
+    EXPECT_EQ(n, "-92233720368547758080");
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "feat_fixtures.h"
+#include "many_players.h"
 #include "model/vocabulary.h"
 #include "stats/rating.h"
 #include "stats/rating_rivals.h"
@@ -68,6 +71,58 @@ TEST(RatingTables, TheListByTheCautiousEstimate) {
     EXPECT_EQ(top.rfind("<table border=1 cellpadding=2 cellspacing=0 class=zs-rating>\n", 0), 0u);
     EXPECT_EQ(occurrences(top, "<tr>"), 1u);
     EXPECT_EQ(ratingPageLink(run.paths), "ZedoStatsRating.html");
+}
+
+// The list of thousands of players, its rows formatted in blocks: the same
+// bytes on every number of threads, the hidden players left out.
+TEST(RatingTables, TheLongListIsTheSameOnEveryNumberOfThreads) {
+    test::ManyPlayers run(9000);
+    run.hide({run.g.ratings->byPlace[0], run.g.ratings->byPlace[4096]});
+    auto table = [&](int threads) {
+        return captureFile([&](std::FILE* f) { TableRating(f, run.paths, run.g, 0, threads); });
+    };
+    const std::string one = table(1);
+    EXPECT_EQ(occurrences(one, "<tr>"), 8998u);
+    EXPECT_EQ(occurrences(one, "\n"), 9001u);
+    EXPECT_NE(one.find("<td><a href=\"players/Zedo5.html\">T\xe9l &amp; &lt;&quot;Bob&quot;&gt;\x01</a></td>"),
+              std::string::npos);
+    for (const int threads : {2, 8}) EXPECT_EQ(table(threads), one) << threads << " threads";
+}
+
+// The figures of the list round as printf's "%.0f" and "%+.0f" do: ties to
+// even, the sign of a negative figure that rounds to 0, and figures too
+// large for a whole number.
+TEST(RatingTables, TheListsFiguresRoundAsPrintfDoes) {
+    const double figures[] = {1500.5, 1501.5, -0.4, -0.0, 0.25, 2.5, -2.5, -1.49, 1e17, 4503599627370497.0, 1e300};
+    glblInfo g;
+    auto ratings = std::make_shared<Ratings>();
+    for (const double v : figures) {
+        PlayerRating p;
+        p.r = v;
+        p.rd = v / 2;
+        p.dayChange = v;
+        p.weekChange = -v;
+        p.place = static_cast<int>(ratings->players.size()) + 1;
+        ratings->byPlace.push_back(static_cast<int>(ratings->players.size()));
+        ratings->players.push_back(p);
+        g.plNames.push_back("P");
+    }
+    g.ratings = ratings;
+    std::string rows;
+    auto printed = [](const char* format, double v) {
+        char text[400];
+        std::snprintf(text, sizeof text, format, v);
+        return std::string(text);
+    };
+    auto change = [&](double v) { return std::round(v) == 0.0 ? std::string("0") : printed("%+.0f", std::round(v)); };
+    for (const PlayerRating& p : ratings->players)
+        rows += "  <tr><td align=right>" + std::to_string(p.place) + "</td><td>P</td><td align=right>" +
+                printed("%.0f", p.r) + "</td><td align=right>" + printed("%.0f", 2.0 * p.rd) +
+                "</td><td align=right>0</td><td align=right>" + change(p.dayChange) + "</td><td align=right>" +
+                change(p.weekChange) + "</td><td>" + (p.provisional() ? "provisional" : "") + "</td></tr>\n";
+    const std::string table = captureFile([&](std::FILE* f) { TableRating(f, pathSet{}, g, 0); });
+    const size_t body = table.find("</tr>\n") + 6;
+    EXPECT_EQ(table.substr(body, table.size() - body - 9), rows);
 }
 
 // Only gains of the last day of play count, the biggest first, at most 5.

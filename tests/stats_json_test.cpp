@@ -378,6 +378,15 @@ TEST(StatsJson, TheTextIsTheSameOnEveryNumberOfThreads) {
     ASSERT_EQ(data["players"].size(), shown.size());
     EXPECT_EQ(data["players"][0]["name"], "P1");
     for (const int threads : {2, 3, 8}) EXPECT_EQ(text(threads), one) << threads << " threads";
+    // the data file and the script's copy written at once (no data-only pieces here)
+    for (const int threads : {1, 2, 8}) {
+        std::string dataText, script;
+        writeStatsJsonTwice(
+            paths, Settings{}, g, shown, -1, [&](std::string_view piece) { dataText += piece; },
+            [&](std::string_view piece) { script += piece; }, threads);
+        EXPECT_EQ(dataText, one) << threads << " threads";
+        EXPECT_EQ(script, one) << threads << " threads";
+    }
 }
 
 // Records without frag lines (a part of a log where nobody played).

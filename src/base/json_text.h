@@ -6,8 +6,10 @@
 // U+2028 or U+2029 can come out (a Latin-1 byte is never more than U+00FF).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zedo {
 
@@ -31,5 +33,25 @@ void appendJsonString(std::string& out, std::string_view latin1, JsonStringForm 
 
 // `latin1` as a JSON string in `form`, quotes included.
 std::string jsonString(std::string_view latin1, JsonStringForm form);
+
+// Appends the decimal digits of `n` (with its minus sign) to `out`.
+void appendJsonNumber(std::string& out, long long n);
+
+// The texts of the days and stamps of many lines of a data file, each day's
+// text made once: a writer of lines keeps one and appends through it.
+class StampTexts {
+public:
+    // Appends the day "YYYY-MM-DD" of `day` (days since 1970-01-01), as
+    // dayText writes it.
+    void appendDay(std::string& out, std::int64_t day);
+    // Appends the stamp "YYYY-MM-DDTHH:MM:SS" of a frag line's date and
+    // time, as isoStampText writes it.
+    void append(std::string& out, std::int32_t date, std::int32_t time);
+
+private:
+    std::unordered_map<std::int64_t, std::string> days_;  // the days met
+    std::int64_t lastDay_ = 0;
+    const std::string* last_ = nullptr;  // the text of lastDay_
+};
 
 }  // namespace zedo

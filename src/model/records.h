@@ -290,6 +290,7 @@ struct PageCursor {
     int matchMonth = -1;     // the matches page being written: 0 the newest days, YYYYMM a month's, -1: none
     int listPage = 0;        // the page of a player list written in pages: 0 for the first
     int listRows = 0;        // the players on each page of such a list; 0: the list is one page
+    int threads = 1;         // the threads a table of thousands of rows may format it on (the rating page's)
 };
 
 // One player's tallies on one map: frags, deaths, suicides and net frags per

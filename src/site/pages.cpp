@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,8 +69,17 @@ public:
         if (!text.empty())
             std::fwrite(text.data(), 1, text.size(), file_.stream());  // an empty piece may have no bytes at all
     }
+    // Writes the file out and closes it (the check against the file in
+    // place, the start of its writing to the disk), on any one thread; a
+    // failure is told when it is staged.
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        err_ = file_.finish();
+    }
     void stage() {
-        if (const int err = file_.finish()) failed(err);
+        finish();
+        if (err_ != 0) failed(err_);
         file_.stage(target_, "", FileKind::kDataFile);
     }
 
@@ -79,6 +90,8 @@ private:
     }
     std::string target_;
     StagedFile file_;
+    bool finished_ = false;
+    int err_ = 0;
 };
 
 }  // namespace
@@ -192,37 +205,61 @@ void RatingPage(PageOutput& out, pathSet& paths, const Settings& settings, glblI
                 PageCursor& cursor) {
     if (!g.ratings || !hasRatingPage(paths)) return;
     std::printf("        Generating Rating Page...\n");
+    PageCursor page = cursor;
+    page.threads = out.threads;  // its list of every player is long
     writePage(out.files, ratingPageFile(paths), ratingTemplate(paths), kPageOpenError, FileKind::kPage, paths, settings,
-              g, players, cursor, [] {});
+              g, players, page, [] {});
 }
 
 void StatsDataFiles(PageOutput& out, pathSet& paths, const Settings& settings, glblInfo& g, PlayerList& players,
                     PageCursor& cursor) {
     DataFile json(out.files, paths.path + "stats.json");
     DataFile script(out.files, paths.path + "stats.js");
+    std::optional<DataFile> index;
+    std::optional<DataFile> history;
+    std::thread finishing;  // stats.json and stats.js
+    const struct Joined {
+        std::thread& t;
+        ~Joined() {
+            if (t.joinable()) t.join();
+        }
+    } joined{finishing};
     script.write(kStatsScriptHead);
-    writeStatsJson(
-        paths, settings, g, players, cursor.currentPeriod,
-        [&](std::string_view piece) {
-            json.write(piece);
-            script.write(piece);
-        },
-        [&](std::string_view piece) { json.write(piece); }, out.threads);
+    // the two files side by side, each on a thread of its own
+    writeStatsJsonTwice(
+        paths, settings, g, players, cursor.currentPeriod, [&](std::string_view piece) { json.write(piece); },
+        [&](std::string_view piece) { script.write(piece); }, out.threads);
     json.write("\n");
     script.write(";\n");
-    json.stage();
-    script.stage();
+    // finished (checked against the files in place, their writing to the
+    // disk started) on a thread of their own while the next files are made;
+    // all are staged in their order at the end
+    if (out.threads > 1) {
+        try {
+            finishing = std::thread([&] {
+                json.finish();
+                script.finish();
+            });
+        } catch (...) {
+            // no thread: finished when staged
+        }
+    }
     if (siteHasSearchIndex(paths)) {
-        DataFile index(out.files, paths.path + kSearchIndexName);
-        index.write(searchIndexText(paths, g, players));
-        index.stage();
+        index.emplace(out.files, paths.path + kSearchIndexName);
+        writeSearchIndex(
+            paths, g, players, [&](std::string_view piece) { index->write(piece); }, out.threads);
     }
     if (g.ratings && hasRatingPage(paths)) {
-        DataFile history(out.files, paths.path + "rating-history.json");
-        writeRatingHistory(g, players, [&](std::string_view piece) { history.write(piece); });
-        history.write("\n");
-        history.stage();
+        history.emplace(out.files, paths.path + "rating-history.json");
+        writeRatingHistory(
+            g, players, [&](std::string_view piece) { history->write(piece); }, out.threads);
+        history->write("\n");
     }
+    if (finishing.joinable()) finishing.join();
+    json.stage();
+    script.stage();
+    if (index) index->stage();
+    if (history) history->stage();
 }
 
 bool siteHasPage(const std::string& templateName) {

@@ -1,14 +1,15 @@
 // The rating's history as data.
 #include "site/rating_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/dates.h"
 #include "base/json_text.h"
 #include "site/stats_json.h"
+#include "stats/ordered_blocks.h"
 #include "stats/rating.h"
 
 namespace zedo {
@@ -43,50 +44,50 @@ void appendRatingObject(std::string& out, const PlayerRating& r) {
     out += '}';
 }
 
-void writeRatingHistory(const glblInfo& g, const PlayerList& players,
-                        const std::function<void(std::string_view)>& emit) {
+void writeRatingHistory(const glblInfo& g, const PlayerList& players, const std::function<void(std::string_view)>& emit,
+                        int threads) {
     const Ratings* ratings = g.ratings.get();
-    std::string out = "{\"schema\":\"zedostats/rating-history\",\"schema_version\":1,\"last_day\":";
+    std::string head = "{\"schema\":\"zedostats/rating-history\",\"schema_version\":1,\"last_day\":";
     if (ratings && ratings->periods > 0) {
-        out += '"' + dayText(ratings->lastDay) + '"';
+        head += '"' + dayText(ratings->lastDay) + '"';
     } else {
-        out += "null";
+        head += "null";
     }
-    out += ",\"players\":[";
+    head += ",\"players\":[";
+    emit(head);
     const size_t n = ratings ? ratings->players.size() : 0;
     std::vector<const plyrInfo*> numbered(n, nullptr);
     for (const plyrInfo* p : players) {
         if (p && p->index >= 0 && static_cast<size_t>(p->index) < n) numbered[static_cast<size_t>(p->index)] = p;
     }
-    bool first = true;
-    std::unordered_map<int64_t, std::string> dayTexts;  // the days of play, each written once
-    for (size_t i = 0; i < n; ++i) {
-        if (!numbered[i] || isHiddenPlayer(g, static_cast<int>(i))) continue;
-        out += first ? "\n{\"name\":" : ",\n{\"name\":";
-        first = false;
-        appendJsonString(out, numbered[i]->name, JsonStringForm::kUtf8);
-        out += ",\"days\":[";
-        bool firstDay = true;
-        for (const RatingPoint& point : ratings->players[i].history) {
-            out += firstDay ? "[\"" : ",[\"";
-            firstDay = false;
-            auto text = dayTexts.find(point.day);
-            if (text == dayTexts.end()) text = dayTexts.emplace(point.day, dayText(point.day)).first;
-            out += text->second;
-            out += "\",";
-            appendFixed(out, point.r, 2);
-            out += ',';
-            appendFixed(out, point.rd, 2);
-            out += ']';
+    // the first player listed: the one without the comma before it
+    size_t first = 0;
+    while (first < n && (!numbered[first] || isHiddenPlayer(g, static_cast<int>(first)))) ++first;
+    constexpr size_t kBlock = 512;  // players
+    auto format = [&](size_t block, std::string& out) {
+        StampTexts days;  // the days of play, each written once
+        const size_t end = std::min(n, (block + 1) * kBlock);
+        for (size_t i = block * kBlock; i < end; ++i) {
+            if (!numbered[i] || isHiddenPlayer(g, static_cast<int>(i))) continue;
+            out += i == first ? "\n{\"name\":" : ",\n{\"name\":";
+            appendJsonString(out, numbered[i]->name, JsonStringForm::kUtf8);
+            out += ",\"days\":[";
+            bool firstDay = true;
+            for (const RatingPoint& point : ratings->players[i].history) {
+                out += firstDay ? "[\"" : ",[\"";
+                firstDay = false;
+                days.appendDay(out, point.day);
+                out += "\",";
+                appendFixed(out, point.r, 2);
+                out += ',';
+                appendFixed(out, point.rd, 2);
+                out += ']';
+            }
+            out += "]}";
         }
-        out += "]}";
-        if (out.size() >= (size_t{1} << 16)) {
-            emit(out);
-            out.clear();
-        }
-    }
-    out += "\n]}";
-    emit(out);
+    };
+    stats::writeBlocksInOrder((n + kBlock - 1) / kBlock, threads, format, emit);
+    emit("\n]}");
 }
 
 }  // namespace zedo

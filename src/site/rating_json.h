@@ -16,9 +16,11 @@ namespace zedo {
 // to `emit`: the last day of play, then every player of `players` in
 // player-number order (the order of stats.json), one to a line, with
 // [day, r, RD] for each day they played. No byte of the text is a control
-// byte, < > or &; no line end after the last brace.
-void writeRatingHistory(const glblInfo& g, const PlayerList& players,
-                        const std::function<void(std::string_view)>& emit);
+// byte, < > or &; no line end after the last brace. The players' lines are
+// formatted in blocks on up to `threads` threads, `emit` is called on the
+// calling thread, and the text is the same for every number of threads.
+void writeRatingHistory(const glblInfo& g, const PlayerList& players, const std::function<void(std::string_view)>& emit,
+                        int threads = 1);
 // Appends `value` with `decimals` places (no locale) to `out`.
 void appendFixed(std::string& out, double value, int decimals);
 // Appends the JSON object of a player's rating to `out`: {"r", "rd",

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ bool siteHasSearchIndex(const pathSet& paths);
 // decimal, last day seen "YYYY-MM-DD" or null]. ASCII alone (names as \u
 // escapes of their Latin-1 bytes).
 std::string searchIndexText(const pathSet& paths, const glblInfo& g, const PlayerList& players);
+// The same text, piece by piece to `emit` (on the calling thread), its
+// players' arrays formatted in blocks on up to `threads` threads; the text is
+// the same for every number of threads.
+void writeSearchIndex(const pathSet& paths, const glblInfo& g, const PlayerList& players,
+                      const std::function<void(std::string_view)>& emit, int threads = 1);
 
 }  // namespace zedo

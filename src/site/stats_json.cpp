@@ -20,7 +20,7 @@
 #include "site/rating_json.h"
 #include "stats/history_days.h"
 #include "stats/map_stats.h"
-#include "stats/parallel.h"
+#include "stats/ordered_blocks.h"
 #include "stats/weapon_stats.h"
 #include "tables/feat_names.h"
 #include "tables/history_tables.h"
@@ -46,9 +46,10 @@ Json linkOrNull(const pathSet& paths, const glblInfo& g, int player) {
     return link.empty() ? Json(nullptr) : text(link);
 }
 
-std::string nameOf(const glblInfo& g, int player) {
-    return player >= 0 && static_cast<size_t>(player) < g.plNames.size() ? g.plNames[static_cast<size_t>(player)]
-                                                                         : std::string();
+std::string_view nameOf(const glblInfo& g, int player) {
+    return player >= 0 && static_cast<size_t>(player) < g.plNames.size()
+               ? std::string_view(g.plNames[static_cast<size_t>(player)])
+               : std::string_view();
 }
 
 std::string_view baseName(std::string_view path) {
@@ -148,18 +149,16 @@ public:
         out_ += "\":";
     }
     void string(std::string_view latin1) { appendJsonString(out_, latin1, JsonStringForm::kUtf8); }
-    void number(long long n) { out_ += std::to_string(n); }
+    void number(long long n) { appendJsonNumber(out_, n); }
     // A figure with `decimals` places, as the pages show it.
-    void fixed(double value, int decimals) {
-        // the widest double in fixed notation has 309 digits before the point
-        std::string text(320 + static_cast<size_t>(decimals), '\0');
-        const auto r = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
-        out_.append(text.data(), r.ptr);
-    }
+    void fixed(double value, int decimals) { appendFixed(out_, value, decimals); }
     void null() { out_ += "null"; }
-    void stampOrNull(bool known, int32_t date, int32_t time) {
+    // The stamp as a string (its text is plain ASCII), or null.
+    void stampOrNull(bool known, int32_t date, int32_t time, StampTexts& stamps) {
         if (known) {
-            string(isoStampText(date, time));
+            out_ += '"';
+            stamps.append(out_, date, time);
+            out_ += '"';
         } else {
             null();
         }
@@ -202,7 +201,7 @@ void playerTallies(JsonLine& j, const plyrInfo& p) {
 
 // A player's feats: kills, spree, multi-kill, first bloods, the two rivals
 // and the days seen.
-void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf) {
+void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf, StampTexts& stamps) {
     j.key("kills");
     j.number(pf.kills);
     j.key("best_spree");
@@ -217,9 +216,9 @@ void playerFeats(JsonLine& j, const glblInfo& g, const PlayerFeats& pf) {
     rival(j, g, pf.victim, pf.victimKills);
     const bool seen = pf.days > 0;
     j.key("first_seen");
-    j.stampOrNull(seen, pf.firstDate, pf.firstTime);
+    j.stampOrNull(seen, pf.firstDate, pf.firstTime, stamps);
     j.key("last_seen");
-    j.stampOrNull(seen, pf.lastDate, pf.lastTime);
+    j.stampOrNull(seen, pf.lastDate, pf.lastTime, stamps);
     j.key("days");
     j.number(pf.days);
 }
@@ -250,12 +249,13 @@ void playerPlaces(JsonLine& j, const PlayerFeats& pf, const Rank& r) {
 
 // One player's object.
 void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const plyrInfo& p, const PlayerFeats& pf,
-                const Rank& r) {
+                const Rank& r, StampTexts& stamps) {
     JsonLine j(out);
     j.begin();
     j.key("name");
     j.string(p.name);
     j.key("page");
+    // the page's link is its address where the player has a page
     const std::string link = featPlayerLink(paths, g, p.index);
     if (link.empty()) {
         j.null();
@@ -263,9 +263,9 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
         j.string(link);
     }
     j.key("address");
-    j.string(playerPageName(g, paths.plLinkBase, p.index));
+    j.string(link.empty() ? playerPageName(g, paths.plLinkBase, p.index) : link);
     playerTallies(j, p);
-    playerFeats(j, g, pf);
+    playerFeats(j, g, pf, stamps);
     playerPlaces(j, pf, r);
     if (g.ratings && static_cast<size_t>(p.index) < g.ratings->players.size()) {
         j.key("rating");
@@ -275,11 +275,14 @@ void playerLine(std::string& out, const pathSet& paths, const glblInfo& g, const
 }
 
 // Writes every player's line to `emit`, in player-number order. The lines
-// are formatted in blocks of players, up to `threads` blocks side by side,
-// and handed on block after block, so the text is the same for every number
-// of threads and only a round of blocks is held at once.
-template <class Emit>
-void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, int threads, Emit&& emit) {
+// are formatted in blocks of players on the run's threads and handed on
+// block after block, so the text is the same for every number of threads
+// and only a few blocks are held at once.
+using Emit = std::function<void(std::string_view)>;
+
+// `copy`: when set, every line goes to it too, from a thread of its own.
+void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& players, int threads, const Emit& emit,
+                  const Emit* copy) {
     const size_t n = g.feats.players.size();
     std::vector<const plyrInfo*> numbered(n, nullptr);
     for (const plyrInfo* p : players) {
@@ -289,25 +292,25 @@ void writePlayers(const pathSet& paths, const glblInfo& g, const PlayerList& pla
     // the first player with a line: the one without the comma before it
     size_t first = 0;
     while (first < n && (!numbered[first] || isHiddenPlayer(g, static_cast<int>(first)))) ++first;
-    constexpr size_t kBlock = 2048;  // players
+    constexpr size_t kBlock = 512;  // players
     const size_t blocks = (n + kBlock - 1) / kBlock;
-    const size_t side = static_cast<size_t>(std::clamp(threads, 1, 64));
-    std::vector<std::string> texts(std::min(side, std::max<size_t>(blocks, 1)));
     auto format = [&](size_t block, std::string& out) {
-        out.clear();
+        StampTexts stamps;
         const size_t end = std::min(n, (block + 1) * kBlock);
         for (size_t i = block * kBlock; i < end; ++i) {
             if (!numbered[i] || isHiddenPlayer(g, static_cast<int>(i))) continue;  // in no list
             out += i == first ? "\n" : ",\n";
-            playerLine(out, paths, g, *numbered[i], g.feats.players[i], r[i]);
+            playerLine(out, paths, g, *numbered[i], g.feats.players[i], r[i], stamps);
         }
     };
-    for (size_t round = 0; round < blocks; round += side) {
-        const int parts = static_cast<int>(std::min(side, blocks - round));
-        stats::runParts(parts, [&](int k) { format(round + static_cast<size_t>(k), texts[static_cast<size_t>(k)]); });
-        for (int k = 0; k < parts; ++k) emit(std::string_view(texts[static_cast<size_t>(k)]));
+    if (copy)
+        stats::writeBlocksInOrder(blocks, threads, format, emit, *copy);
+    else
+        stats::writeBlocksInOrder(blocks, threads, format, emit);
+    if (blocks == 0) {
+        emit(std::string_view(""));  // (an empty piece, but with bytes to point at)
+        if (copy) (*copy)(std::string_view(""));
     }
-    if (blocks == 0) emit(std::string_view(""));  // (an empty piece, but with bytes to point at)
 }
 
 Json recordsPart(const pathSet& paths, const glblInfo& g) {
@@ -609,32 +612,53 @@ std::string scriptSafe(const std::string& json) {
 
 }  // namespace
 
-void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
-                    int currentPeriod, const std::function<void(std::string_view)>& emit, int threads) {
-    writeStatsJson(paths, cfg, g, players, currentPeriod, emit, emit, threads);
-}
+namespace {
 
-void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
-                    int currentPeriod, const std::function<void(std::string_view)>& emit,
-                    const std::function<void(std::string_view)>& emitDataOnly, int threads) {
+// The text to `emit`, and where `copy` is set the same but the data-only
+// pieces to it as well.
+void writeStats(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                int currentPeriod, const Emit& emit, const Emit* copy, const Emit& emitDataOnly, int threads) {
+    const auto both = [&](std::string_view piece) {
+        emit(piece);
+        if (copy) (*copy)(piece);
+    };
     // The players are written one at a time, one to a line, so that a log of
     // many players never holds them all as objects.
     Json settings;
     settings["multi_kill_seconds"] = cfg.multiKillSeconds;
     settings["day_starts_at"] = cfg.dayStartsAt;
-    emit(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
+    both(scriptSafe("{\"schema\":\"zedostats/stats\",\"schema_version\":" + std::to_string(kSchemaVersion) +
                     ",\"log\":" + logPart(paths, g).dump() + ",\"totals\":" + totalsPart(g).dump() +
                     ",\"settings\":" + settings.dump() + ",\"players\":["));
-    writePlayers(paths, g, players, threads, emit);
+    writePlayers(paths, g, players, threads, emit, copy);
     const bool periods = currentPeriod < 0 && !g.periods.empty() && !g.fragLines.empty();
-    emit(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
+    both(scriptSafe("\n],\"records\":" + recordsPart(paths, g).dump() + ",\"awards\":" + awardsPart(paths, g).dump() +
                     (periods ? ",\"periods\":" + periodsPart(g).dump() : std::string())));
     if (g.matches) {
         emitDataOnly(",\"matches\":");
         emitDataOnly(matchesJson(g));
     }
     writeBoards(paths, g, emitDataOnly);  // in stats.json alone, like the matches
-    emit("}");
+    both("}");
+}
+
+}  // namespace
+
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit, int threads) {
+    writeStats(paths, cfg, g, players, currentPeriod, emit, nullptr, emit, threads);
+}
+
+void writeStatsJson(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                    int currentPeriod, const std::function<void(std::string_view)>& emit,
+                    const std::function<void(std::string_view)>& emitDataOnly, int threads) {
+    writeStats(paths, cfg, g, players, currentPeriod, emit, nullptr, emitDataOnly, threads);
+}
+
+void writeStatsJsonTwice(const pathSet& paths, const Settings& cfg, const glblInfo& g, const PlayerList& players,
+                         int currentPeriod, const std::function<void(std::string_view)>& emitData,
+                         const std::function<void(std::string_view)>& emitScript, int threads) {
+    writeStats(paths, cfg, g, players, currentPeriod, emitData, &emitScript, emitData, threads);
 }
 
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,

@@ -30,6 +30,13 @@ void writeStatsJson(const pathSet& paths, const Settings& settings, const glblIn
 void writeStatsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                     int currentPeriod, const std::function<void(std::string_view)>& emit,
                     const std::function<void(std::string_view)>& emitDataOnly, int threads = 1);
+// The same two texts at once: the data file's to `emitData` (on the calling
+// thread), and the pages' (without the data-only pieces) to `emitScript`,
+// the players' lines from a thread of its own while `emitData` writes them
+// (with one thread, on the calling thread after each piece of emitData).
+void writeStatsJsonTwice(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
+                         int currentPeriod, const std::function<void(std::string_view)>& emitData,
+                         const std::function<void(std::string_view)>& emitScript, int threads = 1);
 // The same text as one string, with a line end.
 std::string statsJson(const pathSet& paths, const Settings& settings, const glblInfo& g, const PlayerList& players,
                       int currentPeriod = -1);

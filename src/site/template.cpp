@@ -196,7 +196,7 @@ constexpr Keyword kKeywords[] = {
     {"LinkRating", [](Expansion& e) { writeLink(e.out, ratingPageLink(e.paths)); }},
     {"TableRatingTop", [](Expansion& e) { TableRating(e.out, e.paths, e.g, kRatingTopRows); }, false, false, true},
     {"TableRatingClimbers", [](Expansion& e) { TableRatingClimbers(e.out, e.paths, e.g); }, false, false, true},
-    {"TableRating", [](Expansion& e) { TableRating(e.out, e.paths, e.g, 0); }, false, false, true},
+    {"TableRating", [](Expansion& e) { TableRating(e.out, e.paths, e.g, 0, e.cursor.threads); }, false, false, true},
     {"PlayerRatingCard", [](Expansion& e) { PlayerRatingCard(e.out, e.paths, e.g, e.players, e.cursor.curPlayer); },
      true, false, true},
     {"PlayerChartRating", [](Expansion& e) { PlayerChartRating(e.out, e.g, e.players, e.cursor.curPlayer); }, true,

@@ -2,13 +2,16 @@
 #include "tables/rating_tables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/dates.h"
 #include "base/strings.h"
 #include "model/vocabulary.h"
+#include "stats/ordered_blocks.h"
 #include "stats/rating.h"
 #include "stats/rating_rivals.h"
 #include "tables/charts_svg.h"
@@ -30,14 +33,6 @@ std::string whole(double v) { return featNumber("%.0f", v); }
 std::string change(double v) {
     const double r = std::round(v);
     return r == 0.0 ? std::string("0") : featNumber("%+.0f", r);
-}
-
-void writeChange(std::FILE* out, double v) {
-    const double r = std::round(v);
-    if (r == 0.0)
-        std::fputc('0', out);
-    else
-        std::fprintf(out, "%+.0f", r);
 }
 
 const PlayerRating* ratingOf(const glblInfo& g, int player) {
@@ -65,29 +60,133 @@ std::string ratingPageLink(const pathSet& paths) { return withRating(paths.pageL
 std::string ratingPageFile(const pathSet& paths) { return withRating(paths.pageFile[kPageMain], ".html"); }
 std::string ratingTemplate(const pathSet& paths) { return withRating(paths.pageHead[kPageMain], "Head.html"); }
 
-void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int rows) {
+namespace {
+
+// The rating list is a table of thousands of rows: they are formatted as
+// text straight into strings, in the bytes the printf formats of the other
+// tables write.
+
+// `text` with & < > " as HTML entities, as htmlEscape writes it.
+void appendEscaped(std::string& out, std::string_view text) {
+    size_t plain = 0;  // where the bytes written as they are start
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '"': entity = "&quot;"; break;
+            default: continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out.append(text.data() + plain, text.size() - plain);
+}
+
+void appendInt(std::string& out, long long n) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+// "%.0f" of `v`; with `plus`, "%+.0f".
+void appendWhole(std::string& out, double v, bool plus = false) {
+    if (plus && !std::signbit(v)) out += '+';
+    if (std::isfinite(v) && std::fabs(v) < 0x1p52) {
+        // the whole number nearest, as printf rounds (the rounding mode's:
+        // to even by default), with the sign of a negative figure that
+        // rounds to 0
+        const double w = std::nearbyint(v);
+        if (w == 0.0 && std::signbit(v)) out += '-';
+        appendInt(out, static_cast<long long>(w));
+        return;
+    }
+    char digits[330];  // the widest double in fixed notation has 309 digits
+    const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 0);
+    out.append(digits, r.ptr);
+}
+
+// A change rounded to a whole point, with its sign, or "0" (as writeChange).
+void appendChange(std::string& out, double v) {
+    const double r = std::round(v);
+    if (r == 0.0)
+        out += '0';
+    else
+        appendWhole(out, r, true);
+}
+
+// The player's name, a link where the player has a page (as featPlayerNameHtml).
+void appendPlayerName(std::string& out, const pathSet& paths, const glblInfo& g, int player) {
+    const std::string_view name = player >= 0 && static_cast<size_t>(player) < g.plNames.size()
+                                      ? std::string_view(g.plNames[static_cast<size_t>(player)])
+                                      : std::string_view();
+    const std::string link = featPlayerLink(paths, g, player);
+    if (link.empty()) {
+        appendEscaped(out, name);
+        return;
+    }
+    out += "<a href=\"";
+    appendEscaped(out, link);
+    out += "\">";
+    appendEscaped(out, name);
+    out += "</a>";
+}
+
+void appendRatingRow(std::string& out, const pathSet& paths, const glblInfo& g, int n) {
+    const PlayerRating& p = g.ratings->players[static_cast<size_t>(n)];
+    out += "  <tr><td align=right>";
+    appendInt(out, p.place);
+    out += "</td><td>";
+    appendPlayerName(out, paths, g, n);
+    out += "</td><td align=right>";
+    appendWhole(out, p.r);
+    out += "</td><td align=right>";
+    appendWhole(out, 2.0 * p.rd);
+    out += "</td><td align=right>";
+    appendInt(out, p.games);
+    out += "</td><td align=right>";
+    appendChange(out, p.dayChange);
+    out += "</td><td align=right>";
+    appendChange(out, p.weekChange);
+    out += p.provisional() ? "</td><td>provisional</td></tr>\n" : "</td><td></td></tr>\n";
+}
+
+void writeText(std::FILE* out, std::string_view text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int rows, int threads) {
     if (!g.ratings) return;
     const Ratings& r = *g.ratings;
-    const size_t shown = rows > 0 ? static_cast<size_t>(rows) : r.byPlace.size();
     std::fprintf(out, "<table border=1 cellpadding=2 cellspacing=0 class=zs-rating%s>\n",
                  rows > 0 ? "" : " data-zs-sortable data-zs-rating");
     std::fprintf(out,
                  "  <tr bgcolor=#581C3E><th>#</th><th>Player</th><th>Rating</th><th>&plusmn;2RD</th><th>Games</th>"
                  "<th>Last day</th><th>7 days</th><th>Status</th></tr>\n");
-    size_t written = 0;
-    for (size_t i = 0; i < r.byPlace.size() && written < shown; ++i) {
-        const int n = r.byPlace[i];
-        if (isHiddenPlayer(g, n)) continue;  // in no list; the others keep their places
-        ++written;
-        const PlayerRating& p = r.players[static_cast<size_t>(n)];
-        // a list of thousands: the figures straight into the page
-        std::fprintf(out, "  <tr><td align=right>%d</td><td>%s</td><td align=right>%.0f</td><td align=right>%.0f</td>",
-                     p.place, featPlayerNameHtml(paths, g, n).c_str(), p.r, 2.0 * p.rd);
-        std::fprintf(out, "<td align=right>%d</td><td align=right>", p.games);
-        writeChange(out, p.dayChange);
-        std::fprintf(out, "</td><td align=right>");
-        writeChange(out, p.weekChange);
-        std::fprintf(out, "</td><td>%s</td></tr>\n", p.provisional() ? "provisional" : "");
+    // the hidden players are in no list; the others keep their places
+    if (rows > 0) {
+        std::string text;
+        size_t written = 0;
+        for (size_t i = 0; i < r.byPlace.size() && written < static_cast<size_t>(rows); ++i) {
+            if (isHiddenPlayer(g, r.byPlace[i])) continue;
+            ++written;
+            appendRatingRow(text, paths, g, r.byPlace[i]);
+        }
+        writeText(out, text);
+    } else {
+        constexpr size_t kBlock = 2048;  // rows
+        stats::writeBlocksInOrder((r.byPlace.size() + kBlock - 1) / kBlock, threads,
+                                  [&](size_t block, std::string& text) {
+                                      const size_t end = std::min(r.byPlace.size(), (block + 1) * kBlock);
+                                      for (size_t i = block * kBlock; i < end; ++i)
+                                          if (!isHiddenPlayer(g, r.byPlace[i]))
+                                              appendRatingRow(text, paths, g, r.byPlace[i]);
+                                  },
+                                  [&](std::string_view text) { writeText(out, text); });
     }
     std::fprintf(out, "</table>\n");
 }

@@ -24,8 +24,9 @@ inline constexpr int kRatingPage = kPages;
 // them when rows > 0: place, name (a link where the player has a page),
 // r, 2 RD, games, the change over the last day of play and over the last 7
 // days, and the provisional mark for RD above 110. The full list is
-// sortable and carries the search's mark.
-void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int rows);
+// sortable and carries the search's mark; its rows are formatted in blocks
+// on up to `threads` threads, the same bytes for every number of them.
+void TableRating(std::FILE* out, const pathSet& paths, const glblInfo& g, int rows, int threads = 1);
 // The players who gained the most on the last day of play (at most 5, only
 // gains), with their gain and their rating.
 void TableRatingClimbers(std::FILE* out, const pathSet& paths, const glblInfo& g);
