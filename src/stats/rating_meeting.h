@@ -47,13 +47,15 @@ public:
         }
     }
 
-private:
-    static constexpr int kSpins = 65536;  // some days of a part's work
+    // A moment's pause of a thread that spins waiting for the others.
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
     }
+
+private:
+    static constexpr int kSpins = 65536;  // some days of a part's work
     std::atomic<int> parts_{1};
     std::atomic<int> left_{1};
     std::atomic<unsigned> round_{0};
