@@ -4,16 +4,13 @@
 #include "stats/rating.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <span>
 #include <thread>
 
 #include "stats/parallel.h"
 #include "stats/rating_days.h"
-#include "stats/rating_meeting.h"
 #include "stats/rating_rivals.h"
 
 namespace zedo {
@@ -194,7 +191,8 @@ constexpr size_t kPlayerCost = 6;
 constexpr size_t kBlockCost = 256;  // some microseconds of updates
 
 // The games of day `d` of `play` into `day`, and its players cut into
-// blocks of about the same work, at most `maxBlocks`.
+// `maxBlocks` blocks: as many of about the same work as the day is worth,
+// the rest empty.
 void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, size_t maxBlocks, stats::DayRoom& room,
                DayWork& day) {
     stats::pairsOfDay(g, play, d, room, day.pairs);
@@ -213,7 +211,7 @@ void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, size_t maxBloc
         // the block ends where its share of the work is reached
         if (day.blocks.size() < blocks && spent * blocks >= cost * day.blocks.size()) day.blocks.push_back(r + 1);
     }
-    while (day.blocks.size() <= blocks) day.blocks.push_back(players);
+    while (day.blocks.size() <= maxBlocks) day.blocks.push_back(players);  // the rest empty
 }
 
 // One part's faces of the day's players as opponents (mu and g(phi) before
@@ -298,85 +296,71 @@ void fillHistories(State& state, Ratings& ratings) {
     });
 }
 
-// Takes the next of the numbers below `end` from `next`; false when none is left.
-bool claim(std::atomic<size_t>& next, size_t end, size_t& got) {
-    size_t at = next.load(std::memory_order_relaxed);
-    while (at < end) {
-        if (next.compare_exchange_weak(at, at + 1, std::memory_order_relaxed)) {
-            got = at;
-            return true;
-        }
-    }
-    return false;
+// A moment's pause of a part that spins waiting for the others.
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
 // Rates the days of `play` one after the other into `state`, on `parts`
-// parts (fewer when the threads cannot be had). The games of the days are
-// gathered a batch of days at a time, the parts taking the days of a batch
-// one by one; the parts meet, and then take the blocks of the batch's days
-// one by one, in the order of the days: a block of a day is begun only
-// when every block of the days before it is done, and a part that waits for
-// them only waits for the blocks in work, not for a part of its own.
+// parts side by side. The parts take the work one piece at a time: a block
+// of a day's updates once the day is gathered and every block of the days
+// before it is done, otherwise the gathering of a day's games a few days
+// ahead, so that a part that would wait for the others gathers instead; a
+// part that waits only waits for the blocks in work, never for a part of
+// its own.
 void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) {
     const size_t dayCount = play.days.size() - 1;
-    const size_t batch = static_cast<size_t>(parts) * 4;
-    const size_t maxBlocks = parts == 1 ? 1 : static_cast<size_t>(parts) * 4;
-    std::vector<DayWork> work(batch);
+    const size_t window = static_cast<size_t>(parts) * 4;                   // the days gathered ahead at most
+    const size_t blocks = parts == 1 ? 1 : static_cast<size_t>(parts) * 4;  // the blocks of a day
+    const size_t allBlocks = dayCount * blocks;
+    std::vector<DayWork> work(window);                  // day d's in work[d % window]
+    std::vector<std::atomic<size_t>> gathered(window);  // 1 + the day whose games are in work[d % window]
     std::vector<stats::DayRoom> rooms(static_cast<size_t>(parts));
     std::vector<Faces> faces(static_cast<size_t>(parts));
-    stats::Meeting meet;
     std::atomic<size_t> nextDay{0};    // the next day to gather
-    std::atomic<size_t> nextBlock{0};  // the next block to update, counted over the run
+    std::atomic<size_t> nextBlock{0};  // the next block to update, counted over the days
     std::atomic<size_t> doneBlocks{0};
     std::atomic<bool> failed{false};
-    // Waits until `blocks` blocks are done; false when a part failed.
-    auto waitFor = [&](size_t blocks) {
-        for (int spins = 0; doneBlocks.load(std::memory_order_acquire) < blocks; ++spins) {
-            if (failed.load(std::memory_order_relaxed)) return false;
-            if (spins < 256) {
-                stats::Meeting::pause();
+    auto rateAll = [&](int k) {
+        std::vector<DayPoint>& points = state.points[static_cast<size_t>(k)];
+        for (int idle = 0; !failed.load(std::memory_order_relaxed);) {
+            const size_t done = doneBlocks.load(std::memory_order_acquire);
+            if (done == allBlocks) return;
+            // a block of the day whose blocks are in work, when its turn has come
+            size_t b = nextBlock.load(std::memory_order_relaxed);
+            if (b < allBlocks) {
+                const size_t d = b / blocks;
+                if (done >= d * blocks && gathered[d % window].load(std::memory_order_acquire) == d + 1) {
+                    if (!nextBlock.compare_exchange_weak(b, b + 1, std::memory_order_relaxed)) continue;
+                    updateBlock(work[d % window], b % blocks, static_cast<int>(d), play.days[d].first, state,
+                                faces[static_cast<size_t>(k)], points);
+                    doneBlocks.fetch_add(1, std::memory_order_release);
+                    idle = 0;
+                    continue;
+                }
+            }
+            // the games of a day ahead, when its room is free: the day `window` before it done
+            size_t d = nextDay.load(std::memory_order_relaxed);
+            if (d < dayCount && done >= (d + 1 > window ? (d + 1 - window) * blocks : 0)) {
+                if (!nextDay.compare_exchange_weak(d, d + 1, std::memory_order_relaxed)) continue;
+                gatherDay(g, play, d, blocks, rooms[static_cast<size_t>(k)], work[d % window]);
+                gathered[d % window].store(d + 1, std::memory_order_release);
+                idle = 0;
+                continue;
+            }
+            // nothing to be done until a block in work is done
+            if (++idle < 8192) {
+                pause();
             } else {
                 std::this_thread::yield();
             }
         }
-        return true;
     };
-    auto rateAll = [&](int k, int running) {
-        const auto sync = [&] {
-            if (running > 1) meet.arriveAndWait();
-        };
-        // a part failed: the others no longer wait at the meetings for this one
-        const auto leave = [&] {
-            if (running > 1) meet.leave();
-        };
-        std::vector<DayPoint>& points = state.points[static_cast<size_t>(k)];
-        size_t blocksBefore = 0;  // the blocks of the batches before this one
-        std::vector<size_t> firstBlock(batch + 1);
-        for (size_t first = 0; first < dayCount; first += batch) {
-            const size_t days = std::min(batch, dayCount - first);
-            for (size_t d = 0; claim(nextDay, first + days, d);)
-                gatherDay(g, play, d, maxBlocks, rooms[static_cast<size_t>(k)], work[d - first]);
-            sync();
-            for (size_t d = 0; d < days; ++d) firstBlock[d + 1] = firstBlock[d] + work[d].blockCount();
-            const size_t end = blocksBefore + firstBlock[days];
-            size_t d = 0;
-            for (size_t b = 0; claim(nextBlock, end, b);) {
-                while (blocksBefore + firstBlock[d + 1] <= b) ++d;
-                if (!waitFor(blocksBefore + firstBlock[d])) return leave();
-                const size_t period = first + d;
-                updateBlock(work[d], b - blocksBefore - firstBlock[d], static_cast<int>(period),
-                            play.days[period].first, state, faces[static_cast<size_t>(k)], points);
-                doneBlocks.fetch_add(1, std::memory_order_release);
-            }
-            // every block of the batch done before the next batch is gathered into the same room
-            if (!waitFor(end)) return leave();
-            blocksBefore = end;
-            sync();
-        }
-    };
-    stats::runMeetingParts(parts, meet, [&](int k, int running) {
+    stats::runParts(parts, [&](int k) {
         try {
-            rateAll(k, running);
+            rateAll(k);
         } catch (...) {
             failed.store(true);
             throw;
