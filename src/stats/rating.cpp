@@ -180,7 +180,6 @@ struct DayWork {
     std::vector<size_t> runs;
     std::vector<size_t> blocks;
     size_t players() const { return runs.empty() ? 0 : runs.size() - 1; }
-    size_t blockCount() const { return blocks.size() - 1; }
     int32_t player(size_t r) const { return pairs[runs[r]].player; }
 };
 
@@ -307,9 +306,9 @@ void pause() {
 // parts side by side. The parts take the work one piece at a time: a block
 // of a day's updates once the day is gathered and every block of the days
 // before it is done, otherwise the gathering of a day's games a few days
-// ahead, so that a part that would wait for the others gathers instead; a
-// part that waits only waits for the blocks in work, never for a part of
-// its own.
+// ahead, so that a part that would wait for the others gathers instead. A
+// part waits only for blocks that are being worked on, never for all the
+// parts to meet (on a busy machine some of them may not be running).
 void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) {
     const size_t dayCount = play.days.size() - 1;
     const size_t window = static_cast<size_t>(parts) * 4;                   // the days gathered ahead at most
