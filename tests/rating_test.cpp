@@ -273,46 +273,56 @@ PlainRating plainRating(const glblInfo& g, int dayStartsAt) {
 // A randomised log of many days whose clock steps back now and then (lines
 // of an earlier day come after later ones), with suicides, idle players and
 // days without play: the ratings on 1 and on several parts are those worked
-// the plain way, to the last bit.
+// the plain way, to the last bit. Both days of many games and many days of
+// a few games each (more days than the parts gather ahead, most of a day's
+// blocks of updates empty).
 TEST(Rating, SameAsThePlainWayOnEveryPartCount) {
-    std::mt19937 rng(33);
-    std::vector<fragLine> lines;
-    constexpr int kPlayers = 300;
-    for (int i = 0; i < 40000; ++i) {
-        int day = i / 1000;                                       // 40 days
-        if (rng() % 50 == 0) day = static_cast<int>(rng() % 40);  // a line of another day
-        if (day % 7 == 6) day -= 1;                               // nobody plays on the seventh day
-        const int crowd = static_cast<int>(rng() % 8);            // a few players of each day's crowd
-        const int victim = (day * 37 + crowd * 11 + static_cast<int>(rng() % 20)) % kPlayers;
-        const int killer = rng() % 15 == 0 ? victim : (day * 37 + static_cast<int>(rng() % 90)) % kPlayers;
-        const int second = static_cast<int>(rng() % 86400);
-        lines.push_back(test::stampedFrag(20240101 + day % 28 + (day / 28) * 100,
-                                          second / 3600 * 10000 + second % 3600 / 60 * 100 + second % 60, victim,
-                                          killer));
-    }
-    glblInfo g = test::recordsOf(lines, kPlayers + 5);  // five players never play
-    g.statPlayers = 12;                                 // the players with a page get their rivals counted
-    for (int n = 0; n < 12; ++n) g.feats.activityOrder.push_back(n * 25);
-    Settings settings;
-    settings.dayStartsAt = 6;
-    const PlainRating want = plainRating(g, settings.dayStartsAt);
-    for (const int threads : {1, 2, 3, 8}) {
-        const auto got = rateByDay(g, settings, Workers{threads, 1});
-        ASSERT_EQ(got->players.size(), want.players.size());
-        for (size_t n = 0; n < want.players.size(); ++n) {
-            const PlayerRating& x = want.players[n];
-            const PlayerRating& y = got->players[n];
-            ASSERT_EQ(x.r, y.r) << threads << " threads, player " << n;
-            ASSERT_EQ(x.rd, y.rd) << threads << " threads, player " << n;
-            ASSERT_EQ(x.sigma, y.sigma) << threads << " threads, player " << n;
-            ASSERT_EQ(x.games, y.games) << threads << " threads, player " << n;
-            ASSERT_EQ(x.place, y.place) << threads << " threads, player " << n;
-            ASSERT_EQ(want.history[n].size(), y.history.size()) << threads << " threads, player " << n;
-            ASSERT_EQ(want.rivals[n], rivalsOf(g, *got, static_cast<int>(n))) << threads << " threads, player " << n;
-            for (size_t d = 0; d < y.history.size(); ++d) {
-                ASSERT_EQ(want.history[n][d].day, y.history[d].day) << n;
-                ASSERT_EQ(want.history[n][d].r, y.history[d].r) << n;
-                ASSERT_EQ(want.history[n][d].rd, y.history[d].rd) << n;
+    struct Log {
+        int lines;
+        int days;
+    };
+    for (const Log log : {Log{40000, 40}, Log{3000, 300}}) {
+        std::mt19937 rng(33);
+        std::vector<fragLine> lines;
+        constexpr int kPlayers = 300;
+        for (int i = 0; i < log.lines; ++i) {
+            int day = static_cast<int>(static_cast<long long>(i) * log.days / log.lines);
+            if (rng() % 50 == 0)
+                day = static_cast<int>(rng() % static_cast<unsigned>(log.days));  // a line of another day
+            if (day % 7 == 6) day -= 1;                                           // nobody plays on the seventh day
+            const int crowd = static_cast<int>(rng() % 8);                        // a few players of each day's crowd
+            const int victim = (day * 37 + crowd * 11 + static_cast<int>(rng() % 20)) % kPlayers;
+            const int killer = rng() % 15 == 0 ? victim : (day * 37 + static_cast<int>(rng() % 90)) % kPlayers;
+            const int second = static_cast<int>(rng() % 86400);
+            lines.push_back(test::stampedFrag(20240101 + day % 28 + (day / 28) * 100,
+                                              second / 3600 * 10000 + second % 3600 / 60 * 100 + second % 60, victim,
+                                              killer));
+        }
+        glblInfo g = test::recordsOf(lines, kPlayers + 5);  // five players never play
+        g.statPlayers = 12;                                 // the players with a page get their rivals counted
+        for (int n = 0; n < 12; ++n) g.feats.activityOrder.push_back(n * 25);
+        Settings settings;
+        settings.dayStartsAt = 6;
+        const PlainRating want = plainRating(g, settings.dayStartsAt);
+        for (const int threads : {1, 2, 3, 8}) {
+            const auto got = rateByDay(g, settings, Workers{threads, 1});
+            SCOPED_TRACE(testing::Message() << log.days << " days, " << threads << " threads");
+            ASSERT_EQ(got->players.size(), want.players.size());
+            for (size_t n = 0; n < want.players.size(); ++n) {
+                const PlayerRating& x = want.players[n];
+                const PlayerRating& y = got->players[n];
+                ASSERT_EQ(x.r, y.r) << "player " << n;
+                ASSERT_EQ(x.rd, y.rd) << "player " << n;
+                ASSERT_EQ(x.sigma, y.sigma) << "player " << n;
+                ASSERT_EQ(x.games, y.games) << "player " << n;
+                ASSERT_EQ(x.place, y.place) << "player " << n;
+                ASSERT_EQ(want.history[n].size(), y.history.size()) << "player " << n;
+                ASSERT_EQ(want.rivals[n], rivalsOf(g, *got, static_cast<int>(n))) << "player " << n;
+                for (size_t d = 0; d < y.history.size(); ++d) {
+                    ASSERT_EQ(want.history[n][d].day, y.history[d].day) << n;
+                    ASSERT_EQ(want.history[n][d].r, y.history[d].r) << n;
+                    ASSERT_EQ(want.history[n][d].rd, y.history[d].rd) << n;
+                }
             }
         }
     }

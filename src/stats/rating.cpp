@@ -4,15 +4,13 @@
 #include "stats/rating.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <span>
+#include <thread>
 
 #include "stats/parallel.h"
 #include "stats/rating_days.h"
-#include "stats/rating_meeting.h"
 #include "stats/rating_rivals.h"
 
 namespace zedo {
@@ -127,77 +125,148 @@ Glicko2 glicko2Update(const Glicko2& before, const std::vector<Glicko2Games>& ga
 
 namespace {
 
-// Every player's state along the days, by player number.
-struct Standing {
-    Glicko2 now;
-    int lastPeriod = -1;  // the last period played, -1: none yet
+// A player's state along the days: its rating as it stood after a day of
+// play, twice, the one the updates of a day read and the one the player's
+// update of the day writes. `period` tells which is which: the updates of
+// day d read the later of the two written before d, and the player's update
+// writes the other, so that no update of a day reads what another writes.
+// The games and days played are written only by the player's updates, one
+// day at a time. One cache line per player.
+struct alignas(64) PlayerState {
+    Glicko2 now[2];
+    std::atomic<int> period[2] = {-1, -1};  // the period each was written for, -1: the start
     int games = 0;
+    int plays = 0;  // the days played so far: the place of the next point in the history
+    // Which of the two the updates of period `d` read.
+    int before(int d) const {
+        const int p0 = period[0].load(std::memory_order_relaxed);
+        const int p1 = period[1].load(std::memory_order_relaxed);
+        if (p0 >= d) return 1;
+        if (p1 >= d) return 0;
+        return p0 > p1 ? 0 : 1;
+    }
+    // The rating before period `d`, its deviation grown over the days of
+    // play since the player last played.
+    Glicko2 ratingBefore(int d) const {
+        const int s = before(d);
+        Glicko2 r = now[s];
+        const int last = period[s].load(std::memory_order_relaxed);
+        if (last >= 0) r.phi = idlePhi(r.phi, r.sigma, d - last - 1);
+        return r;
+    }
 };
+static_assert(sizeof(PlayerState) == 64, "a player's state is one cache line");
 
-// A day's rating of one player, kept in the order of the days; put into the
-// players' histories at the end.
+// A day's rating of one player, in the order the updates made them; put into
+// the players' histories at the end by its place there.
 struct DayPoint {
     int32_t player = 0;
+    int32_t place = 0;
     RatingPoint point;
 };
 
-// The players are shared among the parts by their numbers: part k updates
-// the players n with n % parts == k on every day, so that a player's state
-// is only ever written by one part.
+// The state of every player along the days, by player number.
 struct State {
-    std::vector<Standing> standing;
-    // mu and g(phi) as opponents see them on a day, by the day's parity: the
-    // faces of a day are made while the updates of the day before still read
-    // the faces of theirs.
-    std::array<std::vector<Opponent>, 2> face;
-    // per part (player n's in points[n % owners]), in the order of the days
-    std::vector<std::vector<DayPoint>> points;
-    int owners = 1;  // the parts that ran
-    State(size_t count, int parts)
-        : standing(count),
-          face{std::vector<Opponent>(count), std::vector<Opponent>(count)},
-          points(static_cast<size_t>(parts)) {}
+    std::vector<PlayerState> players;
+    std::vector<std::vector<DayPoint>> points;  // per part, each in the order its updates were made
+    State(size_t count, int parts) : players(count), points(static_cast<size_t>(parts)) {}
 };
 
-// One day's games and their updates: the pairs by player and opponent, the
-// first pair of each player (and the end), one update per player.
+// One day's games and its blocks of updates: the pairs by player and
+// opponent, the first pair of each player (and the end), and the players of
+// each block (and the end).
 struct DayWork {
     std::vector<PairGames> pairs;
     std::vector<size_t> runs;
-    std::vector<Glicko2> next;
-    // the players of each part (their places in runs), part by part
-    std::vector<uint32_t> shares;
-    std::vector<size_t> shareStart;  // parts + 1 entries
+    std::vector<size_t> blocks;
     size_t players() const { return runs.empty() ? 0 : runs.size() - 1; }
     int32_t player(size_t r) const { return pairs[runs[r]].player; }
-    // The places of the players of part k.
-    std::span<const uint32_t> share(int k) const {
-        const auto at = static_cast<size_t>(k);
-        return {shares.data() + shareStart[at], shareStart[at + 1] - shareStart[at]};
+};
+
+// What a block of updates is worth: a pair of players (an exponential) and
+// a player (the volatility's iteration, some exponentials).
+constexpr size_t kPairCost = 1;
+constexpr size_t kPlayerCost = 6;
+constexpr size_t kBlockCost = 256;  // some microseconds of updates
+
+// The games of day `d` of `play` into `day` (and those of the watched
+// players into `rivals` on part `part`), and its players cut into
+// `maxBlocks` blocks: as many of about the same work as the day is worth,
+// the rest empty.
+void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, size_t maxBlocks, stats::DayRoom& room, DayWork& day,
+               int part, RivalSums& rivals) {
+    stats::pairsOfDay(g, play, d, room, day.pairs);
+    day.runs.clear();
+    for (size_t i = 0; i < day.pairs.size(); ++i) {
+        if (i == 0 || day.pairs[i].player != day.pairs[i - 1].player) day.runs.push_back(i);
+    }
+    day.runs.push_back(day.pairs.size());
+    const size_t players = day.players();
+    for (size_t r = 0; r < players; ++r) {
+        if (!rivals.watches(day.player(r))) continue;
+        for (size_t i = day.runs[r]; i < day.runs[r + 1]; ++i) {
+            const PairGames& pair = day.pairs[i];
+            rivals.add(part, pair.player, pair.opponent, pair.wins, pair.losses);
+        }
+    }
+    const size_t cost = kPairCost * day.pairs.size() + kPlayerCost * players;
+    const size_t blocks = std::max<size_t>(1, std::min(maxBlocks, cost / kBlockCost));
+    day.blocks.assign(1, 0);
+    size_t spent = 0;
+    for (size_t r = 0; r < players; ++r) {
+        spent += kPairCost * (day.runs[r + 1] - day.runs[r]) + kPlayerCost;
+        // the block ends where its share of the work is reached
+        if (day.blocks.size() < blocks && spent * blocks >= cost * day.blocks.size()) day.blocks.push_back(r + 1);
+    }
+    while (day.blocks.size() <= maxBlocks) day.blocks.push_back(players);  // the rest empty
+}
+
+// One part's faces of the day's players as opponents (mu and g(phi) before
+// the day), by their places, made as the part's updates first meet them.
+struct Faces {
+    std::vector<Opponent> face;
+    std::vector<int> period;  // by place: 1 + the period its face was made for
+    const Opponent& of(const State& state, const DayWork& day, size_t place, int d) {
+        if (period.size() < day.players()) {
+            period.resize(day.players(), 0);
+            face.resize(day.players());
+        }
+        if (period[place] != d + 1) {
+            period[place] = d + 1;
+            const Glicko2 o = state.players[static_cast<size_t>(day.player(place))].ratingBefore(d);
+            face[place] = {o.mu, glickoG(o.phi), 0, 0};
+        }
+        return face[place];
     }
 };
 
-// The part of the players of one day that one part works on: player n is
-// part n % parts's on every day.
-struct Share {
-    int part = 0;
-    int parts = 1;
-};
-
-// Updates the players of `share` of one day, from the ratings before the
-// day in `state` and the day's faces `face`, into day.next.
-void updateShare(DayWork& day, Share share, const State& state, const std::vector<Opponent>& face) {
+// Updates the players of block `b` of day `day`, period `period` (the day
+// `dayNumber`), against the ratings before the day, into their other slots;
+// their points into `points`.
+void updateBlock(const DayWork& day, size_t b, int period, int64_t dayNumber, State& state, Faces& faces,
+                 std::vector<DayPoint>& points) {
     thread_local std::vector<Opponent> games;
-    for (const uint32_t k : day.share(share.part)) {
-        const int32_t n = day.player(k);
+    const size_t end = day.blocks[b + 1];
+    for (size_t r = day.blocks[b]; r < end; ++r) {
+        if (r + 2 < end) __builtin_prefetch(&state.players[static_cast<size_t>(day.player(r + 2))], 1);
+        const auto n = static_cast<size_t>(day.player(r));
+        PlayerState& s = state.players[n];
         games.clear();
-        for (size_t i = day.runs[k]; i < day.runs[k + 1]; ++i) {
-            Opponent o = face[static_cast<size_t>(day.pairs[i].opponent)];
-            o.wins = day.pairs[i].wins;
-            o.losses = day.pairs[i].losses;
+        for (size_t i = day.runs[r]; i < day.runs[r + 1]; ++i) {
+            const PairGames& pair = day.pairs[i];
+            Opponent o = faces.of(state, day, pair.opponentPlace, period);
+            o.wins = pair.wins;
+            o.losses = pair.losses;
             games.push_back(o);
+            s.games += pair.wins + pair.losses;
         }
-        day.next[k] = update(state.standing[static_cast<size_t>(n)].now, games.data(), games.size());
+        const int write = 1 - s.before(period);
+        const Glicko2 next = update(s.ratingBefore(period), games.data(), games.size());
+        s.now[write] = next;
+        s.period[write].store(period, std::memory_order_relaxed);
+        points.push_back({static_cast<int32_t>(n),
+                          s.plays++,
+                          {dayNumber, kRatingStart + kGlickoScale * next.mu, kGlickoScale * next.phi}});
     }
 }
 
@@ -215,131 +284,94 @@ void changes(PlayerRating& p, int64_t lastDay) {
     p.weekChange = p.r - before(lastDay - 6);
 }
 
-// The games of day `d` of `play` into `day`, with room for its updates.
-void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, int parts, stats::DayRoom& room, DayWork& day) {
-    stats::pairsOfDay(g, play, d, room, day.pairs);
-    day.runs.clear();
-    for (size_t i = 0; i < day.pairs.size(); ++i) {
-        if (i == 0 || day.pairs[i].player != day.pairs[i - 1].player) day.runs.push_back(i);
-    }
-    day.runs.push_back(day.pairs.size());
-    day.next.assign(day.players(), Glicko2{});
-    const size_t players = day.players();
-    day.shareStart.assign(static_cast<size_t>(parts) + 1, 0);
-    day.shares.resize(players);
-    for (size_t r = 0; r < players; ++r) ++day.shareStart[static_cast<size_t>(day.player(r) % parts) + 1];
-    for (size_t k = 0; k < static_cast<size_t>(parts); ++k) day.shareStart[k + 1] += day.shareStart[k];
-    std::vector<size_t> place(day.shareStart.begin(), day.shareStart.end() - 1);
-    for (size_t r = 0; r < players; ++r)
-        day.shares[place[static_cast<size_t>(day.player(r) % parts)]++] = static_cast<uint32_t>(r);
-}
-
-// The deviations of the players of `share` of the day grown over the days of
-// play they missed, and their faces as opponents into `face`.
-void growDeviations(const DayWork& day, Share share, int period, State& state, std::vector<Opponent>& face) {
-    for (const uint32_t k : day.share(share.part)) {
-        const auto n = static_cast<size_t>(day.player(k));
-        Standing& s = state.standing[n];
-        if (s.lastPeriod >= 0) s.now.phi = idlePhi(s.now.phi, s.now.sigma, period - s.lastPeriod - 1);
-        face[n] = {s.now.mu, glickoG(s.now.phi), 0, 0};
-    }
-}
-
-// The updates of the players of `share` of the day kept, with their games
-// and the day's points.
-void keepUpdates(const DayWork& day, Share share, int period, int64_t dayNumber, State& state) {
-    for (const uint32_t r : day.share(share.part)) {
-        const int32_t n = day.player(r);
-        std::vector<DayPoint>& points = state.points[static_cast<size_t>(n % state.owners)];
-        const Glicko2& next = day.next[r];
-        Standing& s = state.standing[static_cast<size_t>(n)];
-        s.now = next;
-        s.lastPeriod = period;
-        for (size_t i = day.runs[r]; i < day.runs[r + 1]; ++i) s.games += day.pairs[i].wins + day.pairs[i].losses;
-        points.push_back({n, {dayNumber, kRatingStart + kGlickoScale * next.mu, kGlickoScale * next.phi}});
-    }
-}
-
 // Every player's history from the points of the days: one array, player by
-// player and each in the order of the days, that the players' histories view.
-// A player's points are all in one part, in the order of the days, so the
-// parts count and place their own players side by side.
+// player and each in the order of the days, that the players' histories
+// view. Each point knows its place in its player's history, so the parts
+// put their own points in place side by side.
 void fillHistories(State& state, Ratings& ratings) {
     const size_t count = ratings.players.size();
-    const int parts = static_cast<int>(state.points.size());
     std::vector<size_t> at(count + 1);
-    stats::runParts(parts, [&](int k) {
-        for (const DayPoint& p : state.points[static_cast<size_t>(k)]) ++at[static_cast<size_t>(p.player) + 1];
-    });
-    for (size_t n = 0; n < count; ++n) at[n + 1] += at[n];
+    for (size_t n = 0; n < count; ++n) at[n + 1] = at[n] + static_cast<size_t>(state.players[n].plays);
     ratings.points.resize(at[count]);
     for (size_t n = 0; n < count; ++n)
         ratings.players[n].history = std::span<const RatingPoint>(ratings.points.data() + at[n], at[n + 1] - at[n]);
-    stats::runParts(parts, [&](int k) {
+    stats::runParts(static_cast<int>(state.points.size()), [&](int k) {
         std::vector<DayPoint>& part = state.points[static_cast<size_t>(k)];
-        for (const DayPoint& p : part) ratings.points[at[static_cast<size_t>(p.player)]++] = p.point;
+        for (const DayPoint& p : part)
+            ratings.points[at[static_cast<size_t>(p.player)] + static_cast<size_t>(p.place)] = p.point;
         std::vector<DayPoint>().swap(part);
     });
 }
 
+// A moment's pause of a part that spins waiting for the others.
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Rates the days of `play` one after the other into `state`, on `parts`
-// parts (fewer when the threads cannot be had). The games of the days are gathered a batch of days at a time, the
-// days of a batch side by side; the days are then rated one after the other,
-// each part updating its own players, and the parts meet once a day: the
-// faces of a day must all stand before any update of the day reads them.
-void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) {
+// parts side by side. The parts take the work one piece at a time: a block
+// of a day's updates once the day is gathered and every block of the days
+// before it is done, otherwise the gathering of a day's games a few days
+// ahead, so that a part that would wait for the others gathers instead. A
+// part waits only for blocks that are being worked on, never for all the
+// parts to meet (on a busy machine some of them may not be running).
+void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state, RivalSums& rivals) {
     const size_t dayCount = play.days.size() - 1;
-    const size_t batch = static_cast<size_t>(parts) * 4;
-    std::vector<DayWork> work(batch);
+    const size_t window = static_cast<size_t>(parts) * 4;                   // the days gathered ahead at most
+    const size_t blocks = parts == 1 ? 1 : static_cast<size_t>(parts) * 4;  // the blocks of a day
+    const size_t allBlocks = dayCount * blocks;
+    std::vector<DayWork> work(window);                  // day d's in work[d % window]
+    std::vector<std::atomic<size_t>> gathered(window);  // 1 + the day whose games are in work[d % window]
     std::vector<stats::DayRoom> rooms(static_cast<size_t>(parts));
-    stats::Meeting meet;
-    std::atomic<bool> alone{false};
-    // the parts as many as ran: share.parts
-    auto rateAll = [&](Share share) {
-        const auto k = static_cast<size_t>(share.part);
-        double waited = 0.0;  // part 0's time at the meetings of a batch, in seconds
-        auto sync = [&] {
-            if (share.parts == 1) return;
-            const auto start = std::chrono::steady_clock::now();
-            meet.arriveAndWait();
-            if (k == 0) waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        };
-        for (size_t first = 0; first < dayCount; first += batch) {
-            const auto batchStart = std::chrono::steady_clock::now();
-            waited = 0.0;
-            const size_t days = std::min(batch, dayCount - first);
-            for (size_t d = k; d < days; d += static_cast<size_t>(share.parts))
-                gatherDay(g, play, first + d, share.parts, rooms[k], work[d]);
-            sync();
-            for (size_t d = 0; d < days; ++d) {
-                const size_t period = first + d;
-                if (d > 0)
-                    keepUpdates(work[d - 1], share, static_cast<int>(period - 1), play.days[period - 1].first, state);
-                std::vector<Opponent>& face = state.face[period & 1];
-                growDeviations(work[d], share, static_cast<int>(period), state, face);
-                sync();
-                updateShare(work[d], share, state, face);
+    std::vector<Faces> faces(static_cast<size_t>(parts));
+    std::atomic<size_t> nextDay{0};    // the next day to gather
+    std::atomic<size_t> nextBlock{0};  // the next block to update, counted over the days
+    std::atomic<size_t> doneBlocks{0};
+    std::atomic<bool> failed{false};
+    auto rateAll = [&](int k) {
+        std::vector<DayPoint>& points = state.points[static_cast<size_t>(k)];
+        for (int idle = 0; !failed.load(std::memory_order_relaxed);) {
+            const size_t done = doneBlocks.load(std::memory_order_acquire);
+            if (done == allBlocks) return;
+            // a block of the day whose blocks are in work, when its turn has come
+            size_t b = nextBlock.load(std::memory_order_relaxed);
+            if (b < allBlocks) {
+                const size_t d = b / blocks;
+                if (done >= d * blocks && gathered[d % window].load(std::memory_order_acquire) == d + 1) {
+                    if (!nextBlock.compare_exchange_weak(b, b + 1, std::memory_order_relaxed)) continue;
+                    updateBlock(work[d % window], b % blocks, static_cast<int>(d), play.days[d].first, state,
+                                faces[static_cast<size_t>(k)], points);
+                    doneBlocks.fetch_add(1, std::memory_order_release);
+                    idle = 0;
+                    continue;
+                }
             }
-            keepUpdates(work[days - 1], share, static_cast<int>(first + days - 1), play.days[first + days - 1].first,
-                        state);
-            // On a busy machine the parts may wait for each other far longer
-            // than they work: then part 0 goes on alone, its players being
-            // every part's.
-            if (k == 0 && share.parts > 1) {
-                const double spent =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - batchStart).count();
-                if (waited > 2.0 * (spent - waited)) alone.store(true);
+            // the games of a day ahead, when its room is free: the day `window` before it done
+            size_t d = nextDay.load(std::memory_order_relaxed);
+            if (d < dayCount && done >= (d + 1 > window ? (d + 1 - window) * blocks : 0)) {
+                if (!nextDay.compare_exchange_weak(d, d + 1, std::memory_order_relaxed)) continue;
+                gatherDay(g, play, d, blocks, rooms[static_cast<size_t>(k)], work[d % window], k, rivals);
+                gathered[d % window].store(d + 1, std::memory_order_release);
+                idle = 0;
+                continue;
             }
-            sync();  // before the next batch is gathered into the same room
-            if (share.parts > 1 && alone.load()) {
-                if (k != 0) return;
-                share = Share{0, 1};
+            // nothing to be done until a block in work is done
+            if (++idle < 8192) {
+                pause();
+            } else {
+                std::this_thread::yield();
             }
         }
     };
-    stats::runMeetingParts(parts, meet, [&](int k, int running) {
-        if (k == 0) state.owners = running;  // before any part passes the first meeting
-        rateAll(Share{k, running});
+    stats::runParts(parts, [&](int k) {
+        try {
+            rateAll(k);
+        } catch (...) {
+            failed.store(true);
+            throw;
+        }
     });
 }
 
@@ -351,20 +383,24 @@ void fillStandings(const State& state, const PlayDays& play, Ratings& ratings) {
     ratings.periods = static_cast<int>(dayCount);
     ratings.lastDay = dayCount == 0 ? 0 : play.days[dayCount - 1].first;
     for (size_t n = 0; n < count; ++n) {
-        const Glicko2& now = state.standing[n].now;
+        const PlayerState& s = state.players[n];
+        const int last = s.before(ratings.periods);
+        const Glicko2& now = s.now[last];
         PlayerRating& p = ratings.players[n];
-        p.games = state.standing[n].games;
+        p.games = s.games;
         p.sigma = now.sigma;
         p.r = kRatingStart + kGlickoScale * now.mu;
-        const int last = state.standing[n].lastPeriod;
-        const int idle = last < 0 ? 0 : ratings.periods - 1 - last;
+        const int lastPeriod = s.period[last].load(std::memory_order_relaxed);
+        const int idle = lastPeriod < 0 ? 0 : ratings.periods - 1 - lastPeriod;
         p.rd = kGlickoScale * idlePhi(now.phi, now.sigma, idle);
         changes(p, ratings.lastDay);
     }
 }
 
-// The places: by the cautious estimate, then r, then the player number.
-void fillPlaces(Ratings& ratings) {
+// The places: by the cautious estimate, then r, then the player number (an
+// order without ties, so the same for every split). The keys are sorted in
+// `parts` pieces side by side, and the pieces merged two by two.
+void fillPlaces(Ratings& ratings, int parts) {
     struct Key {
         double cautious;
         double r;
@@ -376,11 +412,30 @@ void fillPlaces(Ratings& ratings) {
         const PlayerRating& p = ratings.players[n];
         keys[n] = {p.cautious(), p.r, static_cast<int>(n)};
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+    const auto higher = [](const Key& x, const Key& y) {
         if (x.cautious != y.cautious) return x.cautious > y.cautious;
         if (x.r != y.r) return x.r > y.r;
         return x.n < y.n;
+    };
+    const auto pieces = static_cast<size_t>(std::max(1, parts));
+    std::vector<size_t> cut(pieces + 1);
+    for (size_t k = 0; k <= pieces; ++k) cut[k] = count * k / pieces;
+    stats::runParts(static_cast<int>(pieces), [&](int k) {
+        const auto at = static_cast<size_t>(k);
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(cut[at]),
+                  keys.begin() + static_cast<std::ptrdiff_t>(cut[at + 1]), higher);
     });
+    for (size_t width = 1; width < pieces; width *= 2) {
+        const size_t merges = (pieces + 2 * width - 1) / (2 * width);
+        stats::runParts(static_cast<int>(merges), [&](int m) {
+            const size_t first = static_cast<size_t>(m) * 2 * width;
+            const size_t middle = std::min(first + width, pieces);
+            const size_t last = std::min(first + 2 * width, pieces);
+            std::inplace_merge(keys.begin() + static_cast<std::ptrdiff_t>(cut[first]),
+                               keys.begin() + static_cast<std::ptrdiff_t>(cut[middle]),
+                               keys.begin() + static_cast<std::ptrdiff_t>(cut[last]), higher);
+        });
+    }
     std::vector<int>& order = ratings.byPlace;
     order.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -398,11 +453,12 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& sett
     const int parts = w.partsFor(std::max(g.fragLineCount, 0));
     const PlayDays play = stats::playDaysOf(g, settings.dayStartsAt, parts);
     State state(count, parts);
-    rateDays(g, play, parts, state);
+    RivalSums rivals(g, count, parts);
+    rateDays(g, play, parts, state, rivals);
     fillHistories(state, *ratings);
     fillStandings(state, play, *ratings);
-    fillPlaces(*ratings);
-    countRivals(g, *ratings, w);
+    fillPlaces(*ratings, parts);
+    rivals.into(*ratings);
     return ratings;
 }
 

@@ -10,35 +10,6 @@
 
 namespace zedo::stats {
 
-namespace {
-
-// The bits a place among `players` players takes.
-int bitsFor(size_t players) {
-    int bits = 1;
-    while (bits < 31 && (size_t{1} << bits) < players) ++bits;
-    return bits;
-}
-
-// Sorts `codes` in place by the digit of `bits` bits at `shift`, keeping the
-// order of equal digits.
-void countingPass(std::vector<uint64_t>& codes, std::vector<uint64_t>& spare, std::vector<uint32_t>& count, int shift,
-                  int bits) {
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
-    count.assign(size_t{1} << bits, 0);
-    for (const uint64_t c : codes) ++count[(c >> shift) & mask];
-    uint32_t at = 0;
-    for (uint32_t& n : count) {
-        const uint32_t here = n;
-        n = at;
-        at += here;
-    }
-    spare.resize(codes.size());
-    for (const uint64_t c : codes) spare[count[(c >> shift) & mask]++] = c;
-    codes.swap(spare);
-}
-
-}  // namespace
-
 PlayDays playDaysOf(const glblInfo& g, int dayStartsAt, int parts) {
     PlayDays out;
     const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
@@ -74,70 +45,83 @@ PlayDays playDaysOf(const glblInfo& g, int dayStartsAt, int parts) {
     return out;
 }
 
-// The games of one day by player and opponent, in the order of their
-// numbers: the same whatever the order of the lines. The day's players are
-// numbered by their place among the day's players, in the order of their
-// numbers, so that a game's code is small: sorted in two counting passes,
-// by opponent and then by player.
+// The games of one day by player and opponent. The day's players get their
+// places in the order they first play; one pass over the lines keeps the
+// games on those places, one more puts each game with both of its players,
+// and each player's games are summed by opponent and the opponents sorted
+// by number: a player meets few opponents in a day.
 void pairsOfDay(const glblInfo& g, const PlayDays& play, size_t d, DayRoom& room, std::vector<PairGames>& pairs) {
     const unsigned players = static_cast<unsigned>(std::max(g.plCount, 0));
     if (room.seen.size() != players) {
-        room.seen.assign(players, 0);
-        room.local.assign(players, 0);
+        room.seen.assign(players, DayRoom::Seen{});
         room.mark = 0;
     }
     if (++room.mark == 0) {  // the marks went round: start them anew
-        std::fill(room.seen.begin(), room.seen.end(), 0);
+        std::fill(room.seen.begin(), room.seen.end(), DayRoom::Seen{});
         room.mark = 1;
     }
     const uint32_t mark = room.mark;
-    auto forEachGame = [&](auto&& fn) {
-        for (size_t r = play.days[d].second; r < play.days[d + 1].second; ++r) {
-            for (int i = play.runs[r].first; i < play.runs[r].end; ++i) {
-                const fragLine& f = g.fragLines[static_cast<size_t>(i)];
-                if (f.killer == f.victim) continue;  // a suicide is no game
-                const auto k = static_cast<unsigned>(f.killer);
-                const auto v = static_cast<unsigned>(f.victim);
-                if (k >= players || v >= players) continue;
-                fn(k, v);
-            }
-        }
-    };
     room.players.clear();
-    auto see = [&](unsigned n) {
-        if (room.seen[n] == mark) return;
-        room.seen[n] = mark;
-        room.players.push_back(static_cast<int32_t>(n));
+    room.start.clear();
+    room.played.clear();
+    // the place of player n on the day, counting its game
+    auto placeOf = [&](unsigned n) {
+        DayRoom::Seen& s = room.seen[n];
+        if (s.mark != mark) {
+            s.mark = mark;
+            s.place = static_cast<uint32_t>(room.players.size());
+            room.players.push_back(static_cast<int32_t>(n));
+            room.start.push_back(0);
+        }
+        ++room.start[s.place];
+        return s.place;
     };
-    forEachGame([&](unsigned k, unsigned v) {
-        see(k);
-        see(v);
-    });
-    std::sort(room.players.begin(), room.players.end());
-    for (size_t i = 0; i < room.players.size(); ++i)
-        room.local[static_cast<size_t>(room.players[i])] = static_cast<uint32_t>(i);
-    const int bits = bitsFor(room.players.size());
-    // a game as the player, the opponent and whether the player lost
-    auto code = [bits](uint64_t player, uint64_t opponent, uint64_t lost) {
-        return (player << bits | opponent) << 1 | lost;
-    };
-    room.codes.clear();
-    forEachGame([&](unsigned k, unsigned v) {
-        const uint32_t lk = room.local[k];
-        const uint32_t lv = room.local[v];
-        room.codes.push_back(code(lk, lv, 0));
-        room.codes.push_back(code(lv, lk, 1));
-    });
-    countingPass(room.codes, room.spare, room.count, 0, bits + 1);
-    countingPass(room.codes, room.spare, room.count, bits + 1, bits);
+    for (size_t r = play.days[d].second; r < play.days[d + 1].second; ++r) {
+        for (int i = play.runs[r].first; i < play.runs[r].end; ++i) {
+            const fragLine& f = g.fragLines[static_cast<size_t>(i)];
+            if (f.killer == f.victim) continue;  // a suicide is no game
+            const auto k = static_cast<unsigned>(f.killer);
+            const auto v = static_cast<unsigned>(f.victim);
+            if (k >= players || v >= players) continue;
+            const uint64_t pk = placeOf(k);
+            room.played.push_back(pk << 32 | placeOf(v));
+        }
+    }
+    // each player's games side by side: start holds where each player's games end
+    const size_t count = room.players.size();
+    uint32_t at = 0;
+    for (uint32_t& s : room.start) {
+        at += s;
+        s = at;
+    }
+    room.start.push_back(at);
+    room.games.resize(at);
+    for (auto it = room.played.rbegin(); it != room.played.rend(); ++it) {
+        const auto k = static_cast<uint32_t>(*it >> 32);
+        const auto v = static_cast<uint32_t>(*it);
+        room.games[--room.start[k]] = v << 1;
+        room.games[--room.start[v]] = k << 1 | 1;
+    }
     pairs.clear();
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
-    for (const uint64_t c : room.codes) {
-        const int32_t player = room.players[c >> (bits + 1)];
-        const int32_t opponent = room.players[(c >> 1) & mask];
-        if (pairs.empty() || pairs.back().player != player || pairs.back().opponent != opponent)
-            pairs.push_back({player, opponent, 0, 0});
-        ++((c & 1) ? pairs.back().losses : pairs.back().wins);
+    room.pairMark.assign(count, 0);
+    room.pairAt.resize(count);
+    for (size_t p = 0; p < count; ++p) {
+        const size_t first = pairs.size();
+        const auto owner = static_cast<uint32_t>(p + 1);
+        for (uint32_t i = room.start[p]; i < room.start[p + 1]; ++i) {
+            const uint32_t o = room.games[i] >> 1;
+            if (room.pairMark[o] != owner) {
+                room.pairMark[o] = owner;
+                room.pairAt[o] = static_cast<uint32_t>(pairs.size());
+                pairs.push_back({room.players[p], room.players[o], 0, 0, o});
+            }
+            PairGames& pair = pairs[room.pairAt[o]];
+            const auto lost = static_cast<int32_t>(room.games[i] & 1);
+            pair.losses += lost;
+            pair.wins += 1 - lost;
+        }
+        std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(),
+                  [](const PairGames& x, const PairGames& y) { return x.opponent < y.opponent; });
     }
 }
 

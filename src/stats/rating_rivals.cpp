@@ -1,5 +1,6 @@
 // The rivals of the rating: the opponents of a player counted over the
-// frag lines, for several players in one pass.
+// frag lines, for several players in one pass, or for the players foreseen
+// with a page summed from the games of the rating's days.
 #include "stats/rating_rivals.h"
 
 #include <algorithm>
@@ -96,18 +97,40 @@ std::vector<Rival> rivalsOf(const glblInfo& g, const Ratings& r, int player) {
     return counter.rivals(0);
 }
 
-void countRivals(const glblInfo& g, Ratings& r, const Workers& w) {
-    const size_t count = r.players.size();
-    RivalCounter counter(count);
+RivalSums::RivalSums(const glblInfo& g, size_t players, int parts) : slot_(players, -1) {
     const size_t pages = std::min(static_cast<size_t>(std::max(g.statPlayers, 0) + std::max(g.compactPlayers, 0)),
                                   g.feats.activityOrder.size());
     for (size_t i = 0; i < pages; ++i) {
         const int n = g.feats.activityOrder[i];
-        if (n >= 0 && static_cast<size_t>(n) < count) counter.watch(n);
+        if (n >= 0 && static_cast<size_t>(n) < players && slot_[static_cast<size_t>(n)] < 0)
+            slot_[static_cast<size_t>(n)] = static_cast<int>(slots_++);
     }
-    counter.count(g, w);
-    for (size_t k = 0; k < counter.size(); ++k) r.rivals.push_back(counter.rivals(k));
-    r.rivalSlot = std::move(counter.slots());
+    tables_.assign(static_cast<size_t>(std::max(parts, 1)), std::vector<std::unordered_map<int, Rival>>(slots_));
+}
+
+void RivalSums::into(Ratings& r) {
+    const size_t runners = std::max<size_t>(1, std::min(tables_.size(), slots_));
+    r.rivals.assign(slots_, {});
+    // the slots side by side, each summed over the parts and sorted by opponent
+    stats::runParts(static_cast<int>(runners), [&](int p) {
+        for (size_t k = static_cast<size_t>(p); k < slots_; k += runners) {
+            std::unordered_map<int, Rival>& sum = tables_[0][k];
+            for (size_t more = 1; more < tables_.size(); ++more) {
+                for (const auto& [opponent, x] : tables_[more][k]) {
+                    Rival& y = sum[opponent];
+                    y.kills += x.kills;
+                    y.deaths += x.deaths;
+                }
+                std::unordered_map<int, Rival>().swap(tables_[more][k]);
+            }
+            std::vector<Rival>& out = r.rivals[k];
+            out.reserve(sum.size());
+            for (const auto& [opponent, x] : sum) out.push_back({opponent, x.kills, x.deaths});
+            std::sort(out.begin(), out.end(), [](const Rival& a, const Rival& b) { return a.opponent < b.opponent; });
+            std::unordered_map<int, Rival>().swap(sum);
+        }
+    });
+    r.rivalSlot = std::move(slot_);
 }
 
 }  // namespace zedo
