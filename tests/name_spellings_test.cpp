@@ -81,7 +81,8 @@ TEST(ChunkSpellings, NotesFirstRecordsAndChangesOfBytesOnly) {
 // A log of lines of one player each, spelled at random among a few
 // spellings, cut into chunks of random sizes that three threads (objects kept
 // from chunk to chunk) and one-chunk objects note in turn: the merge gives
-// each player's changes of spelling exactly where the log has them.
+// each player's changes of spelling exactly where the log has them, whether
+// it compares them on its own thread or on one beside it.
 TEST(LogSpellings, MergedChunksGiveTheChangesOfTheLog) {
     const std::vector<std::vector<std::string>> spellings = {
         {"Zorki", "ZORKI", "zorki"},
@@ -89,7 +90,8 @@ TEST(LogSpellings, MergedChunksGiveTheChangesOfTheLog) {
         {"Garfen_3054_with_a_long_tail_of_bytes_aa", "GARFEN_3054_WITH_A_LONG_TAIL_OF_BYTES_AA"},
         {"Mira"},
         {"Quell", "qUELL", "QuEll"}};
-    for (unsigned seed = 1; seed <= 20; ++seed) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const bool sideThread = seed % 2 == 0;
         std::mt19937 rng(seed);
         const auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
         struct Line {
@@ -120,7 +122,7 @@ TEST(LogSpellings, MergedChunksGiveTheChangesOfTheLog) {
             last[p] = log[i].name;
         }
 
-        zedo::LogSpellings merged(g);
+        zedo::LogSpellings merged(g, sideThread);
         std::vector<std::unique_ptr<ChunkSpellings>> threads;
         for (int t = 0; t < 3; ++t) threads.push_back(std::make_unique<ChunkSpellings>());
         std::vector<bool> begun(threads.size(), false);
@@ -135,12 +137,13 @@ TEST(LogSpellings, MergedChunksGiveTheChangesOfTheLog) {
             if (t < threads.size() && begun[t]) s.startChunk();
             if (t < threads.size()) begun[t] = true;
             for (size_t r = 0; r < size; ++r) s.note(r, log[at + r].player, log[at + r].name);
-            const ChunkSpellings::Result result = s.take();
+            ChunkSpellings::Result result = s.take();
             for (const auto* list : {&result.firsts, &result.changes})
                 for (const SpellingNote& n : *list) carried += n.carried != SpellingNote::kName ? 1 : 0;
             merged.merge(result, static_cast<int>(at), zedo::ChunkPlayers::Players{}, numbers);
             at += size;
         }
+        merged.finish();
         std::vector<std::tuple<int, int, std::string>> got;
         for (const zedo::SpellingChange& c : g.spellingChanges)
             got.emplace_back(c.line, c.player, g.spellingTexts[static_cast<size_t>(c.spelling)]);

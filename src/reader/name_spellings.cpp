@@ -49,13 +49,29 @@ void ChunkSpellings::respelled(size_t record, int player, std::string_view name)
     notes.push_back(SpellingNote{at, player, std::string(name), SpellingNote::kName});
 }
 
+LogSpellings::~LogSpellings() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    ready_.notify_all();
+    thread_.join();
+}
+
 const std::string& LogSpellings::textOf(int player, int spelling) const {
-    return spelling < 0 ? g_.plNames[static_cast<size_t>(player)] : g_.spellingTexts[static_cast<size_t>(spelling)];
+    return spelling < 0 ? firsts_[static_cast<size_t>(player)] : g_.spellingTexts[static_cast<size_t>(spelling)];
 }
 
 int LogSpellings::spelled(int player, std::string_view name, int line) {
-    int& now = current_[static_cast<size_t>(player)];
-    if (now == -2) {  // the player's first line: the spelling of plNames
+    const auto p = static_cast<size_t>(player);
+    if (p >= current_.size()) {
+        current_.resize(p + 1, -2);
+        firsts_.resize(p + 1);
+    }
+    int& now = current_[p];
+    if (now == -2) {  // the player's first line: its name in plNames
+        firsts_[p].assign(name);
         now = -1;
         return now;
     }
@@ -69,11 +85,12 @@ int LogSpellings::spelled(int player, std::string_view name, int line) {
 }
 
 int LogSpellings::respelled(int player, int spelling, int line) {
+    if (static_cast<size_t>(player) >= current_.size()) return spelling;  // (never: the player has a note before)
     const int now = current_[static_cast<size_t>(player)];
     if (spelling == now) return now;
-    // (a player's spelling may have two numbers: its plNames one and a text)
+    // (a player's spelling may have two numbers: its first one and a text)
     const std::string& text = textOf(player, spelling);
-    if (now == -2 || textOf(player, now) != text) return spelled(player, text, line);
+    if (now == -2 || textOf(player, now) != text) return spelled(player, std::string(text), line);
     return now;
 }
 
@@ -87,42 +104,97 @@ std::vector<LogSpellings::Noted>& LogSpellings::noted(std::uint64_t source, bool
     return noted_.back().second;
 }
 
-void LogSpellings::merge(const ChunkSpellings::Result& spellings, int base, const ChunkPlayers::Players& players,
+void LogSpellings::merge(ChunkSpellings::Result& spellings, int base, const ChunkPlayers::Players& players,
                          const std::vector<int>& numbers) {
-    if (current_.size() < g_.plNames.size()) current_.resize(g_.plNames.size(), -2);
     if (grouped_.size() < g_.plNames.size()) grouped_.resize(g_.plNames.size(), 0);
     for (size_t k = 0; k < players.groups.size(); ++k) {
         if (players.groups[k] != NameRules::kOwn)
             grouped_[static_cast<size_t>(numbers[static_cast<size_t>(players.first) + k])] = 1;
     }
-    const auto own = [&](size_t k) { return grouped_[static_cast<size_t>(numbers[k])] == 0; };
+    Chunk chunk;
+    chunk.source = spellings.source;
+    chunk.chunk = spellings.chunk;
+    chunk.items.reserve(spellings.firsts.size() + spellings.changes.size());
+    const auto add = [&](SpellingNote& note) {
+        const auto k = static_cast<size_t>(note.player);
+        const int player = numbers[k];
+        if (grouped_[static_cast<size_t>(player)] != 0) return;
+        chunk.items.push_back(
+            Item{base + static_cast<int>(note.record), player, static_cast<std::uint32_t>(k), note.carried});
+        if (note.carried == SpellingNote::kName) chunk.names.push_back(std::move(note.name));
+    };
+    for (SpellingNote& first : spellings.firsts) add(first);
+    // later in the chunk than each player's first record
+    for (SpellingNote& note : spellings.changes) add(note);
+    if (!sideThread_) {
+        compare(chunk);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(chunk));
+    }
+    ready_.notify_one();
+    if (!thread_.joinable()) thread_ = std::thread([this] { compareAll(); });
+}
+
+void LogSpellings::compareAll() {
+    try {
+        for (;;) {
+            Chunk chunk;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [&] { return stop_ || last_ || !queue_.empty(); });
+                if (stop_ || queue_.empty()) return;
+                chunk = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            compare(chunk);
+        }
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failed_ = std::current_exception();
+    }
+}
+
+void LogSpellings::finish() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            last_ = true;
+        }
+        ready_.notify_all();
+        thread_.join();
+        if (failed_) std::rethrow_exception(failed_);
+    }
+    std::vector<std::string>().swap(firsts_);
+    std::vector<int>().swap(current_);
+    noted_.clear();
+}
+
+void LogSpellings::compare(Chunk& chunk) {
     // What the object noted, kept from its second chunk on, when its carried
     // notes begin.
-    std::vector<Noted>* noted = spellings.chunk >= 2 ? &this->noted(spellings.source, spellings.chunk == 2) : nullptr;
-    const auto take = [&](const SpellingNote& note) {
-        const auto k = static_cast<size_t>(note.player);
-        if (!own(k)) return;
-        const int player = numbers[k];
-        const int line = base + static_cast<int>(note.record);
-        if (note.carried != SpellingNote::kName) {
+    std::vector<Noted>* noted = chunk.chunk >= 2 ? &this->noted(chunk.source, chunk.chunk == 2) : nullptr;
+    size_t name = 0;
+    for (const Item& item : chunk.items) {
+        const size_t k = item.objectPlayer;
+        if (item.carried != SpellingNote::kName) {
             // (a carried note follows a note of the same object since its second chunk)
-            if (!noted || k >= noted->size()) return;
+            if (!noted || k >= noted->size()) continue;
             Noted& n = (*noted)[k];
-            if (note.carried == SpellingNote::kBefore) std::swap(n.last, n.before);
-            if (n.last != kNone) n.last = respelled(player, n.last, line);
-            return;
+            if (item.carried == SpellingNote::kBefore) std::swap(n.last, n.before);
+            if (n.last != kNone) n.last = respelled(item.player, n.last, item.line);
+            continue;
         }
-        const int now = spelled(player, note.name, line);
+        const int now = spelled(item.player, chunk.names[name++], item.line);
         if (noted) {
             if (k >= noted->size()) noted->resize(k + 1, Noted{kNone, kNone});
             Noted& n = (*noted)[k];
             n.before = n.last;
             n.last = now;
         }
-    };
-    for (const SpellingNote& first : spellings.firsts) take(first);
-    // later in the chunk than each player's first record
-    for (const SpellingNote& note : spellings.changes) take(note);
+    }
 }
 
 }  // namespace zedo

@@ -6,9 +6,14 @@
 #pragma once
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -116,18 +121,51 @@ private:
 // The spellings of the whole log, merged chunk by chunk in log order into
 // g.spellingChanges (each player's in line order) and g.spellingTexts. A
 // player's first spelling is its name in g.plNames and is not kept again.
-// The chunks of one ChunkSpellings come in that object's order.
+// The chunks of one ChunkSpellings come in that object's order. The merge
+// of a chunk only gives its notes the log's numbers of the players: the
+// spellings are compared after it, on a thread of their own when the read
+// has threads (the merge of the read keeps the splitting threads waiting),
+// until finish.
 class LogSpellings {
 public:
-    explicit LogSpellings(glblInfo& g) : g_(g) {}
-    // The spellings of a chunk whose first record is frag line `base`;
-    // `players` are the players new to the chunk's thread (with their alias
-    // groups: a group's players have the group's name, however written),
-    // `numbers` the log's numbers of the thread's players.
-    void merge(const ChunkSpellings::Result& spellings, int base, const ChunkPlayers::Players& players,
+    // `sideThread`: compare the spellings on a thread of their own.
+    LogSpellings(glblInfo& g, bool sideThread) : g_(g), sideThread_(sideThread) {}
+    ~LogSpellings();
+    LogSpellings(const LogSpellings&) = delete;
+    LogSpellings& operator=(const LogSpellings&) = delete;
+
+    // The spellings of a chunk whose first record is frag line `base` (its
+    // names are taken); `players` are the players new to the chunk's thread
+    // (with their alias groups: a group's players have the group's name,
+    // however written), `numbers` the log's numbers of the thread's players.
+    void merge(ChunkSpellings::Result& spellings, int base, const ChunkPlayers::Players& players,
                const std::vector<int>& numbers);
+    // Every chunk merged: g.spellingChanges and g.spellingTexts are done
+    // (what the thread of the spellings threw is thrown here).
+    void finish();
 
 private:
+    // A note of a chunk with the log's numbers: its line and player, the
+    // object's player number and what it carries (a name: the next of its
+    // chunk's names).
+    struct Item {
+        std::int32_t line;
+        std::int32_t player;
+        std::uint32_t objectPlayer;
+        SpellingNote::Carried carried;
+    };
+    // The notes of one chunk, in the order they are compared.
+    struct Chunk {
+        std::uint64_t source = 0;
+        std::uint32_t chunk = 1;
+        std::vector<Item> items;
+        std::vector<std::string> names;
+    };
+    // Compares the notes of a chunk with the spellings so far.
+    void compare(Chunk& chunk);
+    // The thread of the spellings: the chunks in turn, until finish.
+    void compareAll();
+
     // Player `player` is written `name` from frag line `line` on; its
     // spelling after it (as current_ holds one).
     int spelled(int player, std::string_view name, int line);
@@ -148,10 +186,21 @@ private:
     std::vector<Noted>& noted(std::uint64_t source, bool restart);
 
     glblInfo& g_;
-    std::vector<std::uint8_t> grouped_;  // per player of the log: 1 for an alias group
-    std::vector<int> current_;           // per player: its spelling, -1 as in plNames, -2 not seen yet
-    NameTable<false> texts_;             // the entries of g.spellingTexts
+    bool sideThread_;
+    std::vector<std::uint8_t> grouped_;  // per player of the log: 1 for an alias group (the merge's)
+    // The comparing's own (on the thread of the spellings while it runs):
+    std::vector<int> current_;         // per player: its spelling, -1 its first one, -2 not seen yet
+    std::vector<std::string> firsts_;  // per player: its first spelling (its name in g.plNames)
+    NameTable<false> texts_;           // the entries of g.spellingTexts
     std::vector<std::pair<std::uint64_t, std::vector<Noted>>> noted_;  // per object, from its second chunk on
+    // The chunks handed to the thread of the spellings.
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Chunk> queue_;
+    bool last_ = false;  // no chunk comes after those queued
+    bool stop_ = false;  // the read failed: the chunks queued go
+    std::exception_ptr failed_;
+    std::thread thread_;
 };
 
 }  // namespace zedo
