@@ -33,7 +33,7 @@ void ChunkSpellings::respelled(size_t record, int player, std::string_view name)
             notes.push_back(SpellingNote{at, player, std::string(), SpellingNote::kLast});
             return;
         }
-        if (n.hasBefore && n.before.is(name)) {
+        if (n.before.is(name)) {
             std::swap(n.last, n.before);
             notes.push_back(SpellingNote{at, player, std::string(), SpellingNote::kBefore});
             return;
@@ -41,9 +41,8 @@ void ChunkSpellings::respelled(size_t record, int player, std::string_view name)
     }
     if (known) {
         std::swap(n.last, n.before);
-        n.hasBefore = true;
     } else {
-        n.hasBefore = false;
+        n.before.size = Spelling::kNoSize;
     }
     n.last.set(name);
     notes.push_back(SpellingNote{at, player, std::string(name), SpellingNote::kName});

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -78,31 +79,33 @@ public:
     Result take() { return {std::move(firsts_), std::move(changes_), source_, chunks_}; }
 
 private:
-    // A spelling as its bytes: up to 32 as words, a longer one as text.
+    // A spelling as its bytes: up to 32 as words, a longer one as text
+    // (made only for such a name); none at all with kNoSize.
     struct Spelling {
+        static constexpr std::uint32_t kNoSize = UINT32_MAX;
         bytes::Words key{};
-        std::uint32_t size = 0;
-        std::string text;  // only for a name of more than 32 bytes
+        std::uint32_t size = kNoSize;
+        std::unique_ptr<std::string> text;
         bool is(std::string_view name) const {
             if (name.size() != size) return false;
-            if (size > bytes::kShortText) return text == name;
+            if (size > bytes::kShortText) return *text == name;
             return bytes::sameWords(key, bytes::wordsOf(name.data(), name.size()));
         }
         void set(std::string_view name) {
             size = static_cast<std::uint32_t>(name.size());
             if (name.size() > bytes::kShortText) {
-                text.assign(name);
+                if (!text) text = std::make_unique<std::string>();
+                text->assign(name);
             } else {
                 key = bytes::wordsOf(name.data(), name.size());
             }
         }
     };
 
-    // A player's spellings noted last and the time before.
+    // A player's spellings noted last and the time before (kNoSize: none).
     struct Noted {
         Spelling last;
         Spelling before;
-        bool hasBefore = false;
     };
 
     // The player's first record in the chunk, or a spelling that differs.
