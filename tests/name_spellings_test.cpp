@@ -80,9 +80,10 @@ TEST(ChunkSpellings, NotesFirstRecordsAndChangesOfBytesOnly) {
 
 // A log of lines of one player each, spelled at random among a few
 // spellings, cut into chunks of random sizes that three threads (objects kept
-// from chunk to chunk) and one-chunk objects note in turn: the merge gives
-// each player's changes of spelling exactly where the log has them, whether
-// it compares them on its own thread or on one beside it.
+// from chunk to chunk, their numberings of the players starting over now and
+// then) and one-chunk objects note in turn: the merge gives each player's
+// changes of spelling exactly where the log has them, whether it compares
+// them on its own thread or on one beside it.
 TEST(LogSpellings, MergedChunksGiveTheChangesOfTheLog) {
     const std::vector<std::vector<std::string>> spellings = {
         {"Zorki", "ZORKI", "zorki"},
@@ -123,11 +124,17 @@ TEST(LogSpellings, MergedChunksGiveTheChangesOfTheLog) {
         }
 
         zedo::LogSpellings merged(g, sideThread);
+        // Each thread numbers the players it meets in order, and starts over
+        // now and then (in the same vector); the one-chunk objects share a
+        // numbering of their own, as the archive's chunks do.
+        struct Numbering {
+            std::vector<int> numbers;  // the thread's player -> the log's
+            std::vector<int> of;       // the log's player -> the thread's, -1
+        };
         std::vector<std::unique_ptr<ChunkSpellings>> threads;
         for (int t = 0; t < 3; ++t) threads.push_back(std::make_unique<ChunkSpellings>());
+        std::vector<Numbering> numberings(threads.size() + 1);
         std::vector<bool> begun(threads.size(), false);
-        std::vector<int> numbers(spellings.size());
-        for (size_t p = 0; p < numbers.size(); ++p) numbers[p] = static_cast<int>(p);
         size_t carried = 0;
         for (size_t at = 0; at < log.size();) {
             const size_t size = std::min(log.size() - at, 1 + pick(30));
@@ -136,11 +143,27 @@ TEST(LogSpellings, MergedChunksGiveTheChangesOfTheLog) {
             ChunkSpellings& s = t < threads.size() ? *threads[t] : alone;
             if (t < threads.size() && begun[t]) s.startChunk();
             if (t < threads.size()) begun[t] = true;
-            for (size_t r = 0; r < size; ++r) s.note(r, log[at + r].player, log[at + r].name);
+            Numbering& numbering = numberings[t];
+            zedo::ChunkPlayers::Players players;
+            players.restart = numbering.of.empty() || pick(6) == 0;
+            if (players.restart) {
+                numbering.numbers.clear();
+                numbering.of.assign(spellings.size(), -1);
+            }
+            players.first = static_cast<int>(numbering.numbers.size());
+            for (size_t r = 0; r < size; ++r) {
+                const auto p = static_cast<size_t>(log[at + r].player);
+                if (numbering.of[p] < 0) {
+                    numbering.of[p] = static_cast<int>(numbering.numbers.size());
+                    numbering.numbers.push_back(static_cast<int>(p));
+                    players.names.push_back(log[at + r].name);
+                }
+                s.note(r, numbering.of[p], log[at + r].name);
+            }
             ChunkSpellings::Result result = s.take();
             for (const auto* list : {&result.firsts, &result.changes})
                 for (const SpellingNote& n : *list) carried += n.carried != SpellingNote::kName ? 1 : 0;
-            merged.merge(result, static_cast<int>(at), zedo::ChunkPlayers::Players{}, numbers);
+            merged.merge(result, static_cast<int>(at), players, numbering.numbers);
             at += size;
         }
         merged.finish();

@@ -105,26 +105,17 @@ std::vector<LogSpellings::Noted>& LogSpellings::noted(std::uint64_t source, bool
 
 void LogSpellings::merge(ChunkSpellings::Result& spellings, int base, const ChunkPlayers::Players& players,
                          const std::vector<int>& numbers) {
-    if (grouped_.size() < g_.plNames.size()) grouped_.resize(g_.plNames.size(), 0);
+    Chunk chunk;
+    chunk.base = base;
+    chunk.numbering = &numbers;
+    chunk.restart = players.restart;
+    chunk.first = players.first;
+    chunk.numbers.assign(numbers.begin() + players.first, numbers.end());
     for (size_t k = 0; k < players.groups.size(); ++k) {
         if (players.groups[k] != NameRules::kOwn)
-            grouped_[static_cast<size_t>(numbers[static_cast<size_t>(players.first) + k])] = 1;
+            chunk.grouped.push_back(numbers[static_cast<size_t>(players.first) + k]);
     }
-    Chunk chunk;
-    chunk.source = spellings.source;
-    chunk.chunk = spellings.chunk;
-    chunk.items.reserve(spellings.firsts.size() + spellings.changes.size());
-    const auto add = [&](SpellingNote& note) {
-        const auto k = static_cast<size_t>(note.player);
-        const int player = numbers[k];
-        if (grouped_[static_cast<size_t>(player)] != 0) return;
-        chunk.items.push_back(
-            Item{base + static_cast<int>(note.record), player, static_cast<std::uint32_t>(k), note.carried});
-        if (note.carried == SpellingNote::kName) chunk.names.push_back(std::move(note.name));
-    };
-    for (SpellingNote& first : spellings.firsts) add(first);
-    // later in the chunk than each player's first record
-    for (SpellingNote& note : spellings.changes) add(note);
+    chunk.notes = std::move(spellings);
     if (!sideThread_) {
         compare(chunk);
         return;
@@ -169,31 +160,56 @@ void LogSpellings::finish() {
     std::vector<std::string>().swap(firsts_);
     std::vector<int>().swap(current_);
     noted_.clear();
+    numberings_.clear();
+}
+
+std::vector<int>& LogSpellings::numbersOf(const Chunk& chunk) {
+    std::vector<int>* numbers = nullptr;
+    for (auto& [which, known] : numberings_) {
+        if (which == chunk.numbering) numbers = &known;
+    }
+    if (!numbers) numbers = &numberings_.emplace_back(chunk.numbering, std::vector<int>()).second;
+    if (chunk.restart) numbers->clear();
+    numbers->resize(static_cast<size_t>(chunk.first));
+    numbers->insert(numbers->end(), chunk.numbers.begin(), chunk.numbers.end());
+    return *numbers;
 }
 
 void LogSpellings::compare(Chunk& chunk) {
+    const std::vector<int>& numbers = numbersOf(chunk);
+    for (const int player : chunk.grouped) {
+        const auto p = static_cast<size_t>(player);
+        if (p >= grouped_.size()) grouped_.resize(p + 1, 0);
+        grouped_[p] = 1;
+    }
+    const ChunkSpellings::Result& notes = chunk.notes;
     // What the object noted, kept from its second chunk on, when its carried
     // notes begin.
-    std::vector<Noted>* noted = chunk.chunk >= 2 ? &this->noted(chunk.source, chunk.chunk == 2) : nullptr;
-    size_t name = 0;
-    for (const Item& item : chunk.items) {
-        const size_t k = item.objectPlayer;
-        if (item.carried != SpellingNote::kName) {
+    std::vector<Noted>* noted = notes.chunk >= 2 ? &this->noted(notes.source, notes.chunk == 2) : nullptr;
+    const auto take = [&](const SpellingNote& note) {
+        const auto k = static_cast<size_t>(note.player);
+        const int player = numbers[k];
+        if (static_cast<size_t>(player) < grouped_.size() && grouped_[static_cast<size_t>(player)] != 0) return;
+        const int line = chunk.base + static_cast<int>(note.record);
+        if (note.carried != SpellingNote::kName) {
             // (a carried note follows a note of the same object since its second chunk)
-            if (!noted || k >= noted->size()) continue;
+            if (!noted || k >= noted->size()) return;
             Noted& n = (*noted)[k];
-            if (item.carried == SpellingNote::kBefore) std::swap(n.last, n.before);
-            if (n.last != kNone) n.last = respelled(item.player, n.last, item.line);
-            continue;
+            if (note.carried == SpellingNote::kBefore) std::swap(n.last, n.before);
+            if (n.last != kNone) n.last = respelled(player, n.last, line);
+            return;
         }
-        const int now = spelled(item.player, chunk.names[name++], item.line);
+        const int now = spelled(player, note.name, line);
         if (noted) {
             if (k >= noted->size()) noted->resize(k + 1, Noted{kNone, kNone});
             Noted& n = (*noted)[k];
             n.before = n.last;
             n.last = now;
         }
-    }
+    };
+    for (const SpellingNote& first : notes.firsts) take(first);
+    // later in the chunk than each player's first record
+    for (const SpellingNote& note : notes.changes) take(note);
 }
 
 }  // namespace zedo

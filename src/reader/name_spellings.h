@@ -125,10 +125,10 @@ private:
 // g.spellingChanges (each player's in line order) and g.spellingTexts. A
 // player's first spelling is its name in g.plNames and is not kept again.
 // The chunks of one ChunkSpellings come in that object's order. The merge
-// of a chunk only gives its notes the log's numbers of the players: the
-// spellings are compared after it, on a thread of their own when the read
-// has threads (the merge of the read keeps the splitting threads waiting),
-// until finish.
+// of a chunk only hands its notes on, with the log's numbers of its new
+// players: the spellings are compared after it, on a thread of their own
+// when the read has threads (the merge of the read keeps the splitting
+// threads waiting), until finish.
 class LogSpellings {
 public:
     // `sideThread`: compare the spellings on a thread of their own.
@@ -148,22 +148,22 @@ public:
     void finish();
 
 private:
-    // A note of a chunk with the log's numbers: its line and player, the
-    // object's player number and what it carries (a name: the next of its
-    // chunk's names).
-    struct Item {
-        std::int32_t line;
-        std::int32_t player;
-        std::uint32_t objectPlayer;
-        SpellingNote::Carried carried;
-    };
-    // The notes of one chunk, in the order they are compared.
+    // The notes of one chunk as the merge hands them on: the chunk's first
+    // frag line, the thread's numbering of players that they are of (the
+    // log's numbers of its players from `first` on; from the start after a
+    // restart) and its new players that are alias groups.
     struct Chunk {
-        std::uint64_t source = 0;
-        std::uint32_t chunk = 1;
-        std::vector<Item> items;
-        std::vector<std::string> names;
+        int base = 0;
+        const void* numbering = nullptr;
+        bool restart = false;
+        int first = 0;
+        std::vector<int> numbers;
+        std::vector<int> grouped;
+        ChunkSpellings::Result notes;
     };
+    // The log's numbers of the players of the chunk's numbering, as far as
+    // they are known with the chunk.
+    std::vector<int>& numbersOf(const Chunk& chunk);
     // Compares the notes of a chunk with the spellings so far.
     void compare(Chunk& chunk);
     // The thread of the spellings: the chunks in turn, until finish.
@@ -190,8 +190,11 @@ private:
 
     glblInfo& g_;
     bool sideThread_;
-    std::vector<std::uint8_t> grouped_;  // per player of the log: 1 for an alias group (the merge's)
     // The comparing's own (on the thread of the spellings while it runs):
+    std::vector<std::uint8_t> grouped_;  // per player of the log: 1 for an alias group
+    // per numbering of a thread's players (a numbering that started over is
+    // another): the log's numbers of its players
+    std::vector<std::pair<const void*, std::vector<int>>> numberings_;
     std::vector<int> current_;         // per player: its spelling, -1 its first one, -2 not seen yet
     std::vector<std::string> firsts_;  // per player: its first spelling (its name in g.plNames)
     NameTable<false> texts_;           // the entries of g.spellingTexts
