@@ -2,6 +2,7 @@
 #include "reader/name_spellings.h"
 
 #include <atomic>
+#include <system_error>
 
 #include "model/identity.h"
 
@@ -116,6 +117,13 @@ void LogSpellings::merge(ChunkSpellings::Result& spellings, int base, const Chun
             chunk.grouped.push_back(numbers[static_cast<size_t>(players.first) + k]);
     }
     chunk.notes = std::move(spellings);
+    if (sideThread_ && !thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { compareAll(); });
+        } catch (const std::system_error&) {
+            sideThread_ = false;  // no thread to be had: the spellings are compared here
+        }
+    }
     if (!sideThread_) {
         compare(chunk);
         return;
@@ -125,7 +133,6 @@ void LogSpellings::merge(ChunkSpellings::Result& spellings, int base, const Chun
         queue_.push_back(std::move(chunk));
     }
     ready_.notify_one();
-    if (!thread_.joinable()) thread_ = std::thread([this] { compareAll(); });
 }
 
 void LogSpellings::compareAll() {
