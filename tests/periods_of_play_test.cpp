@@ -60,6 +60,8 @@ TEST(PeriodsOfPlay, StartOfTheLastDays) {
          3,
          3},
         {"a later day inside counts", {{19981001, 200000}, {19981012, 200000}, {19981010, 200000}}, 1, 1},
+        {"a time past the clock's hours counts into the day after", {{19981005, 200000}, {19981005, 310000}}, 1, 1},
+        {"seconds past the clock's too", {{19981006, 50000}, {19981006, 55960}}, 1, 1},
     };
     for (const Case& c : cases) {
         const glblInfo g = recordsAt(c.stamps);

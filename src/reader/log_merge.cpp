@@ -44,7 +44,7 @@ LogMerge::LogMerge(glblInfo& g, const NameRules* rules, const std::vector<std::s
       plNames_(g.plNames),
       mapNames_(g.mapNames),
       messages_(messageBudget),
-      spellings_(g),
+      spellings_(g, threads > 1),
       order_(files),
       out_(g.fragLines),
       logBytes_(regularBytes(files)),
@@ -108,6 +108,7 @@ bool LogMerge::add(ChunkResult& r) {
 }
 
 void LogMerge::finish() {
+    spellings_.finish();
     populating_.reset();
     ahead_.offer(nullptr, 0);
     if (!apart_.empty()) {

@@ -10,15 +10,38 @@
 
 namespace zedo {
 
+namespace {
+
+// A time of day as a clock shows it (hours 0 to 23, minutes and seconds 0 to
+// 59): a time of two such on one date is of one day of play when both are
+// on the same side of the hour the day starts at. (Other times count on
+// into the day after, so only their day tells.)
+bool clockTime(std::int32_t time) { return time >= 0 && time <= 235959 && time / 100 % 100 < 60 && time % 100 < 60; }
+
+}  // namespace
+
 int periodStart(const glblInfo& g, const Settings& settings, int days) {
     const std::vector<fragLine>& lines = g.fragLines;
     int first = static_cast<int>(lines.size()) - 1;
     if (first <= 0) return 0;
     const fragLine& last = lines.back();
-    const std::int64_t from = dayOfStamp(last.date, last.time, settings.dayStartsAt) - (days - 1);
+    const int startsAt = settings.dayStartsAt;
+    const std::int64_t from = dayOfStamp(last.date, last.time, startsAt) - (days - 1);
+    // The line whose day was worked out last: a line of the same day by the
+    // clock needs none of its own.
+    const std::int32_t dayStart = startsAt * 10000;
+    const fragLine* known = &last;
+    bool knownClock = clockTime(last.time);
     while (first > 0) {
         const fragLine& before = lines[static_cast<size_t>(first - 1)];
-        if (dayOfStamp(before.date, before.time, settings.dayStartsAt) < from) break;
+        const bool clock = clockTime(before.time);
+        const bool sameDay =
+            clock && knownClock && before.date == known->date && (before.time < dayStart) == (known->time < dayStart);
+        if (!sameDay) {
+            if (dayOfStamp(before.date, before.time, startsAt) < from) break;
+            known = &before;
+            knownClock = clock;
+        }
         --first;
     }
     return first;
