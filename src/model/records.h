@@ -306,29 +306,66 @@ struct MapTally {
     bool operator==(const MapTally&) const = default;
 };
 
-// One player's statistics.
-struct plyrInfo {
-    std::string name;       // as first seen in the log (or the alias's first name)
-    std::string plLink;     // the link of the player's page, set by the player lists
-    int index = 0;          // the player number; stays with the record when the array is reordered
-    int rankPos = 0;        // the ranking place, 0 = best (set by the ranking)
-    WeapCounts frags{};     // frags per own weapon
+// The counts of a player that only the player's own page shows: deaths per
+// own weapon, suicides and incidents per damage type, the same three (and
+// the frags) with the alternate fire set, and their sums. Counted only for
+// the players whose page is written (plWeaponDetails), so that the record of
+// a player without a page stays small.
+struct WeaponDetail {
     WeapCounts deaths{};    // deaths per own weapon
     DmgCounts suis{};       // suicides per damage type
     DmgCounts dmgTypes{};   // the player's incidents per damage type
-    WeapCounts altFrags{};  // the same three with the alternate fire set
+    WeapCounts altFrags{};  // frags, deaths and suicides with the alternate fire set
     WeapCounts altDeaths{};
     DmgCounts altSuis{};
-    std::vector<MapTally> perMap;  // the maps the player played, by map number
-    int fragSum = 0;
-    int deathSum = 0;
-    int suiSum = 0;
-    int incSum = 0;  // incidents: frags + deaths + suicides (the activity)
     int altFragSum = 0;
     int altDeathSum = 0;
     int altSuiSum = 0;
     int altIncSum = 0;
-    int connects = 0;               // map periods the player played in
+};
+
+// A player's WeaponDetail, owned by the record; a copy of the record copies it.
+class OwnedDetail {
+public:
+    OwnedDetail() = default;
+    OwnedDetail(const OwnedDetail& o) : detail_(o.detail_ ? std::make_unique<WeaponDetail>(*o.detail_) : nullptr) {}
+    OwnedDetail(OwnedDetail&&) noexcept = default;
+    OwnedDetail& operator=(const OwnedDetail& o) {
+        if (this != &o) detail_ = o.detail_ ? std::make_unique<WeaponDetail>(*o.detail_) : nullptr;
+        return *this;
+    }
+    OwnedDetail& operator=(OwnedDetail&&) noexcept = default;
+    WeaponDetail* get() const { return detail_.get(); }
+    explicit operator bool() const { return detail_ != nullptr; }
+    WeaponDetail& operator*() const { return *detail_; }
+    WeaponDetail* operator->() const { return detail_.get(); }
+    // Gives the record a zeroed detail (the one it has stays) and returns it.
+    WeaponDetail& make() {
+        if (!detail_) detail_ = std::make_unique<WeaponDetail>();
+        return *detail_;
+    }
+
+private:
+    std::unique_ptr<WeaponDetail> detail_;
+};
+
+// One player's statistics.
+struct plyrInfo {
+    std::string name;    // as first seen in the log (or the alias's first name)
+    std::string plLink;  // the link of the player's page, set by the player lists
+    int index = 0;       // the player number; stays with the record when the array is reordered
+    int rankPos = 0;     // the ranking place, 0 = best (set by the ranking)
+    // The figures every line of the player changes, side by side.
+    WeapCounts frags{};  // frags per own weapon
+    int fragSum = 0;
+    int deathSum = 0;  // deaths holding a weapon (0..9)
+    int suiSum = 0;    // suicides of a known damage type
+    int incSum = 0;    // incidents: frags + deaths + suicides (the activity)
+    int connects = 0;  // map periods the player played in
+    // The per-weapon counts that only the player's page shows; null until
+    // counted (weaponDetail, stats/player_tallies.h, counts them when asked).
+    mutable OwnedDetail detail;
+    std::vector<MapTally> perMap;   // the maps the player played, by map number
     double netto = 0.0;             // net frags (frags - deaths - suicides) in per cent of the incidents
     double rankScore = 0.0;         // the ranking score (50 = even)
     std::vector<PlayerDay> perDay;  // the days played, earliest first (counted for the players with a page)
