@@ -64,7 +64,7 @@ std::vector<std::uint8_t> slicesOf(const std::vector<plyrInfo*>& table, int slic
 }
 
 // Hands the lines [0, lines) that concern the players of each slice to
-// take(s, from, count, index): for slice s, `count` lines, the i-th of them
+// take(s, count, index): for slice s, `count` lines, the i-th of them
 // index(i), in log order, window after window. A line whose victim or killer
 // has no record (a number out of range or without one) goes to no slice.
 template <class Take>
@@ -81,7 +81,7 @@ void sweepBySlice(const fragLine* f, int lines, const std::vector<std::uint8_t>&
         return true;
     };
     if (slices <= 1) {
-        take(0, 0, lines, [](int i) { return i; });
+        take(0, lines, [](int i) { return i; });
         return;
     }
     constexpr int kWindow = 1 << 19;
@@ -125,7 +125,7 @@ void sweepBySlice(const fragLine* f, int lines, const std::vector<std::uint8_t>&
         });
         stats::runParts(slices, [&](int s) {
             const std::int32_t* const mine = listed.data() + begin[static_cast<size_t>(s)];
-            take(s, from, begin[static_cast<size_t>(s) + 1] - begin[static_cast<size_t>(s)],
+            take(s, begin[static_cast<size_t>(s) + 1] - begin[static_cast<size_t>(s)],
                  [mine](int i) { return mine[i]; });
         });
     }
@@ -137,17 +137,18 @@ void sweepBySlice(const fragLine* f, int lines, const std::vector<std::uint8_t>&
 // Shot, decapitated and detonated belong to the killer, the rest to the victim.
 inline int killerOwnsDamage(int dmgType) { return dmgType >= 10; }
 
-// The tallies of one slice: the figures of its players' records and their
-// per-map counts, line after line.
+// The tallies of one slice: the figures of its players, line after line, in
+// counters of the slice's own (small enough to stay in the core's cache,
+// where the records are spread over the memory), and their per-map counts.
 class SliceTally {
 public:
-    SliceTally(plyrInfo* const* table, const std::vector<std::uint8_t>& slice, int part, int slices)
-        : table_(table),
-          slice_(slice.data()),
+    SliceTally(const std::vector<std::uint8_t>& slice, int part, int slices)
+        : slice_(slice.data()),
           known_(static_cast<unsigned>(slice.size())),
           part_(static_cast<std::uint8_t>(part)),
           slices_(slices),
-          run_(static_cast<int>((slice.size() / kBlock / static_cast<size_t>(slices) + 1) * kBlock)) {}
+          counts_((slice.size() / kBlock / static_cast<size_t>(slices) + 1) * kBlock),
+          run_(static_cast<int>(counts_.size())) {}
 
     void line(const fragLine& f) {
         const int v = f.victim;
@@ -161,24 +162,39 @@ public:
             map_ = f.map;
         }
         if (v == k) {
-            table_[v]->suiSum += isDmgType(f.dmgType);
-            ++run_.of(v, slot(v)).suis;
+            const int s = slot(v);
+            counts_[static_cast<size_t>(s)].suiSum += isDmgType(f.dmgType);
+            ++run_.of(v, s).suis;
             return;
         }
         if (slice_[v] == part_) {
-            table_[v]->deathSum += isWeapon(f.victimWeap);
-            ++run_.of(v, slot(v)).deaths;
+            const int s = slot(v);
+            counts_[static_cast<size_t>(s)].deathSum += isWeapon(f.victimWeap);
+            ++run_.of(v, s).deaths;
         }
         if (slice_[k] == part_) {
-            plyrInfo& p = *table_[k];
+            const int s = slot(k);
+            Counts& c = counts_[static_cast<size_t>(s)];
             if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
-                if (isWeapon(f.killerWeap)) ++p.frags[static_cast<size_t>(f.killerWeap)];
-                ++run_.of(k, slot(k)).frags;
+                if (isWeapon(f.killerWeap)) ++c.frags[static_cast<size_t>(f.killerWeap)];
+                ++run_.of(k, s).frags;
             } else {
                 // A frag in which a player held no weapon counts as the killer's suicide.
-                p.suiSum += isDmgType(f.dmgType);
-                ++run_.of(k, slot(k)).suis;
+                c.suiSum += isDmgType(f.dmgType);
+                ++run_.of(k, s).suis;
             }
+        }
+    }
+
+    // Adds the counts of the slice's players to their records.
+    void addTo(const std::vector<plyrInfo*>& table) const {
+        for (size_t p = 0; p < table.size(); ++p) {
+            if (slice_[p] != part_) continue;
+            const Counts& c = counts_[static_cast<size_t>(slot(static_cast<int>(p)))];
+            plyrInfo& r = *table[p];
+            for (size_t w = 0; w < c.frags.size(); ++w) r.frags[w] += c.frags[w];
+            r.deathSum += c.deathSum;
+            r.suiSum += c.suiSum;
         }
     }
 
@@ -192,11 +208,16 @@ private:
     // A player's place among the players of the slice.
     int slot(int p) const { return p / kBlock / slices_ * kBlock + p % kBlock; }
 
-    plyrInfo* const* table_;
+    struct Counts {
+        WeapCounts frags{};
+        int deathSum = 0;
+        int suiSum = 0;
+    };
     const std::uint8_t* slice_;
     unsigned known_;
     std::uint8_t part_;
     int slices_;
+    std::vector<Counts> counts_;  // by slot
     RunCounts run_;
     PairTable pairs_;
     int map_ = INT32_MIN;  // the map of the run of lines being counted
@@ -298,20 +319,17 @@ void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w) {
     const std::vector<std::uint8_t> slice = slicesOf(table, slices);
     std::vector<SliceTally> tallies;
     tallies.reserve(static_cast<size_t>(slices));
-    for (int s = 0; s < slices; ++s) tallies.emplace_back(table.data(), slice, s, slices);
+    for (int s = 0; s < slices; ++s) tallies.emplace_back(slice, s, slices);
     const fragLine* const f = g.fragLines.data();
-    sweepBySlice(f, lines, slice, slices, [&](int s, int, int n, auto index) {
+    sweepBySlice(f, lines, slice, slices, [&](int s, int n, auto index) {
         SliceTally& t = tallies[static_cast<size_t>(s)];
-        constexpr int kAhead = 16;  // lines whose records are fetched while earlier lines are counted
-        for (int i = 0; i < n; ++i) {
-            if (i + kAhead < n) {
-                const fragLine& next = f[index(i + kAhead)];
-                __builtin_prefetch(table[static_cast<size_t>(static_cast<unsigned>(next.killer))], 1);
-            }
-            t.line(f[index(i)]);
-        }
+        for (int i = 0; i < n; ++i) t.line(f[index(i)]);
     });
-    stats::runParts(slices, [&](int s) { fillPerMap(table, tallies[static_cast<size_t>(s)].pairs()); });
+    stats::runParts(slices, [&](int s) {
+        SliceTally& t = tallies[static_cast<size_t>(s)];
+        t.addTo(table);
+        fillPerMap(table, t.pairs());
+    });
     for (plyrInfo* p : players) {
         p->fragSum = sumOf(p->frags);
         p->incSum = p->fragSum + p->deathSum + p->suiSum;
