@@ -193,11 +193,13 @@ void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrI
         // entries after it (up to the next entry of the rank); reading the
         // final order round from the place after it gives the others.
         slots.reset(k, true);
-        size_t start = 0;  // where that reading starts, among the places left
+        size_t start = 0;                 // where that reading starts, among the places left
+        std::int32_t upTo = higherCount;  // the higher entries before the rank's entry after this one
         for (size_t t = k; t >= 1; --t) {
             const auto p = static_cast<size_t>(e[t - 1]);
-            const std::int32_t after =
-                (t < k ? higher.before(static_cast<size_t>(e[t])) : higherCount) - higher.before(p);
+            const std::int32_t before = higher.before(p);
+            const std::int32_t after = upTo - before;
+            upTo = before;
             const size_t shift = static_cast<size_t>(after) % t;
             const size_t lin = (start + t - 1 - shift) % t;
             const size_t slot = slots.kth(static_cast<std::int32_t>(lin));
