@@ -122,11 +122,24 @@ void sortByKey(PlayerList& players, int count, KeyOf keyOf, Less less) {
     std::vector<Key> keys;
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i) keys.push_back(keyOf(*players[i]));
-    // in order already (a sort again after the tables): nothing is exchanged
-    if (std::is_sorted(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); })) return;
+    // The entries from `m` on in order already, none of them before any
+    // entry ahead of them (a sort again after the lists re-sorted the first
+    // ones): the procedure never exchanges one of them, so only the entries
+    // ahead of `m` are sorted. In order already: nothing is exchanged.
+    size_t m = n - 1;
+    while (m > 0 && !less(keys[m - 1], keys[m])) --m;
+    if (m == 0) return;
+    size_t least = 0;  // the least key ahead of m
+    for (size_t i = 1; i < m; ++i) {
+        if (less(keys[i], keys[least])) least = i;
+    }
+    for (; m < n && less(keys[least], keys[m]); ++m) {
+        if (less(keys[m], keys[least])) least = m;
+    }
+    keys.resize(m);
     std::vector<std::int32_t> ranks;
     const int distinct = denseRanks(keys, less, ranks);
-    std::vector<plyrInfo*> items(players.begin(), players.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<plyrInfo*> items(players.begin(), players.begin() + static_cast<std::ptrdiff_t>(m));
     detail::exchangeSortRanks(ranks, items, distinct);
     std::copy(items.begin(), items.end(), players.begin());
 }
