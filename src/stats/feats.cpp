@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "base/dates.h"
-#include "base/mapped_pages.h"
 #include "stats/activity.h"
 #include "stats/parallel.h"
 
@@ -154,9 +153,9 @@ inline std::uint32_t codeOf(const Shared& s, const fragLine* lines, size_t i) {
 
 // The victims of the kills of one part's killers, each killer's in line
 // order: 4 bytes a kill, every killer's kills side by side from the place
-// their count (known before the lines are swept) gives them, on pages of the
-// part's own that go back to the system with the part's lists, so the heap
-// of the part's thread keeps none of them.
+// their count (known before the lines are swept) gives them. Taken from the
+// heap, where memory that the reader freed is used again (pages mapped for
+// them alone would add to the peak of the run).
 class VictimLists {
 public:
     VictimLists() = default;
@@ -170,7 +169,7 @@ public:
             next += static_cast<std::uint32_t>(kills(k));
         }
         first_[killers] = next;
-        if (next > 0) pages_ = MappedPages(size_t{next} * sizeof(std::int32_t));
+        victims_.resize(next);
     }
 
     // Adds the `kills`-th victim (counted from 1) of killer `local`.
@@ -191,10 +190,11 @@ public:
     const void* tailOf(size_t local) const { return &first_[local]; }
 
 private:
-    std::int32_t* victims() const { return static_cast<std::int32_t*>(pages_.data()); }
+    std::int32_t* victims() { return victims_.data(); }
+    const std::int32_t* victims() const { return victims_.data(); }
 
     std::vector<std::uint32_t> first_;  // by local number: the place of the first victim; then the end
-    MappedPages pages_;
+    std::vector<std::int32_t> victims_;
 };
 
 // One part: the players that `owner` gives to part `part`.
