@@ -129,7 +129,7 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
         o << '\n'
           << p.index << ' ' << p.name << ' ' << p.connects << ' ' << p.incSum << ' ' << p.detail->altIncSum << ' '
           << p.netto << ' ';
-        const WeaponDetail& detail = *p.detail;
+        const PageDetail& detail = *p.detail;
         for (const auto* a : {&p.frags, &detail.deaths, &detail.altFrags, &detail.altDeaths}) put(o, *a);
         for (const auto* a : {&detail.suis, &detail.dmgTypes, &detail.altSuis}) put(o, *a);
         for (const MapTally& t : p.perMap)

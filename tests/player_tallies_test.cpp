@@ -80,7 +80,7 @@ struct Log {
     }
 
     plyrInfo& p(int n) { return table.records[n]; }
-    const WeaponDetail& d(int n) { return *table.records[n].detail; }
+    const PageDetail& d(int n) { return *table.records[n].detail; }
     std::string console;
 };
 
@@ -118,7 +118,7 @@ TEST(PlayerTallies, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
     for (const plyrInfo& p : log.table.records) {
         connects += p.connects;
         fragSum += p.fragSum;
-        const WeaponDetail& d = *p.detail;
+        const PageDetail& d = *p.detail;
         dmgTypes += sum(d.dmgTypes);
         fragsPerMap += overMaps(p, &MapTally::frags);
         deathsPerMap += overMaps(p, &MapTally::deaths);
@@ -318,8 +318,8 @@ TEST(PlayerTallies, DetailsOnlyForThePlayersAskedAndTheSameWhenCountedOnDemand) 
         SCOPED_TRACE(i);
         const plyrInfo& p = some.p(i);
         EXPECT_EQ(p.detail.get() != nullptr, i >= n - 3);
-        const WeaponDetail& d = weaponDetail(some.g, p);  // counted now for the others
-        const WeaponDetail& want = all.d(i);
+        const PageDetail& d = weaponDetail(some.g, p);  // counted now for the others
+        const PageDetail& want = all.d(i);
         EXPECT_EQ(d.deaths, want.deaths);
         EXPECT_EQ(d.suis, want.suis);
         EXPECT_EQ(d.dmgTypes, want.dmgTypes);

@@ -168,7 +168,10 @@ void byNetto(PlayerList& players, int count) {
 void byName(PlayerList& players, int count) {
     sortByKey(
         players, count,
-        [](const plyrInfo& p) -> const std::string& { return p.realName.empty() ? p.name : p.realName; },
+        [](const plyrInfo& p) -> const std::string& {
+            const std::string& own = realNameOf(p);
+            return own.empty() ? p.name : own;
+        },
         [](const std::string& a, const std::string& b) { return a.compare(b) > 0; });
 }
 

@@ -236,7 +236,7 @@ void fillPerMap(const std::vector<plyrInfo*>& table, const std::vector<MapPair>&
 
 // Counts the per-weapon details of line `f` into `victim` and `killer` (each
 // null when that player's detail is not counted).
-void countDetail(const fragLine& f, WeaponDetail* victim, WeaponDetail* killer) {
+void countDetail(const fragLine& f, PageDetail* victim, PageDetail* killer) {
     const int d = f.dmgType;
     const bool dmgKnown = isDmgType(d);
     const auto ds = static_cast<size_t>(d);
@@ -272,7 +272,7 @@ int sumOf(const std::array<int, N>& a) {
     return SUM(a.data(), static_cast<int>(N));
 }
 
-void finishDetail(WeaponDetail& d) {
+void finishDetail(PageDetail& d) {
     d.altFragSum = sumOf(d.altFrags);
     d.altDeathSum = sumOf(d.altDeaths);
     d.altSuiSum = sumOf(d.altSuis);
@@ -338,11 +338,11 @@ void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w) {
 
 void plWeaponDetails(const glblInfo& g, const PlayerList& players, int count) {
     count = std::clamp(count, 0, static_cast<int>(players.size()));
-    std::vector<WeaponDetail*> detail(static_cast<size_t>(std::max(g.plCount, 0)), nullptr);
+    std::vector<PageDetail*> detail(static_cast<size_t>(std::max(g.plCount, 0)), nullptr);
     for (int i = 0; i < count; ++i) {
         const plyrInfo* p = players[static_cast<size_t>(i)];
-        if (p->detail || p->index < 0 || p->index >= g.plCount) continue;
-        detail[static_cast<size_t>(p->index)] = &p->detail.make();
+        if ((p->detail && p->detail->counted) || p->index < 0 || p->index >= g.plCount) continue;
+        detail[static_cast<size_t>(p->index)] = &p->detail.extra();
     }
     const auto known = static_cast<unsigned>(detail.size());
     const int lines = linesOf(g);
@@ -356,13 +356,16 @@ void plWeaponDetails(const glblInfo& g, const PlayerList& players, int count) {
     }
     for (int i = 0; i < count; ++i) {
         const plyrInfo* p = players[static_cast<size_t>(i)];
-        if (p->index >= 0 && p->index < g.plCount && detail[static_cast<size_t>(p->index)]) finishDetail(*p->detail);
+        if (p->index >= 0 && p->index < g.plCount && detail[static_cast<size_t>(p->index)]) {
+            finishDetail(*p->detail);
+            p->detail->counted = true;
+        }
     }
 }
 
-const WeaponDetail& weaponDetail(const glblInfo& g, const plyrInfo& p) {
-    if (p.detail) return *p.detail;
-    p.detail.make();
+const PageDetail& weaponDetail(const glblInfo& g, const plyrInfo& p) {
+    if (p.detail && p.detail->counted) return *p.detail;
+    p.detail.extra();
     const unsigned n = static_cast<unsigned>(std::max(g.plCount, 0));
     const auto me = static_cast<unsigned>(p.index);
     if (me < n) {
@@ -376,6 +379,7 @@ const WeaponDetail& weaponDetail(const glblInfo& g, const plyrInfo& p) {
         }
     }
     finishDetail(*p.detail);
+    p.detail->counted = true;
     return *p.detail;
 }
 

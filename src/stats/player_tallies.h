@@ -22,7 +22,7 @@ void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w = Work
 void plWeaponDetails(const glblInfo& g, const PlayerList& players, int count);
 // The per-weapon detail of `p`, one of the players of g's frag lines:
 // counted now (one pass over the lines) when plWeaponDetails did not count it.
-const WeaponDetail& weaponDetail(const glblInfo& g, const plyrInfo& p);
+const PageDetail& weaponDetail(const glblInfo& g, const plyrInfo& p);
 // Net frags per hour on every map a player played; prints its progress line.
 void plFPH(glblInfo& g, PlayerList& players);
 // The sums and the netto percentage of every player; prints its progress line.

@@ -131,7 +131,7 @@ bool twoSidedOf(const glblInfo& g, const PlayerList& players, int curPlayer, int
         case 2: {
             const plyrInfo* player = currentPlayer(players, curPlayer);
             if (!player) return false;
-            const WeaponDetail& d = weaponDetail(g, *player);
+            const PageDetail& d = weaponDetail(g, *player);
             t = {kDmgSlots,      d.suis.data(),   d.dmgTypes.data(), "Suicides",
                  "Damage Types", "Form of Death", envirolist.data()};
             return true;

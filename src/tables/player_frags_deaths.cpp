@@ -23,7 +23,7 @@ struct FDCounts {
 };
 
 FDCounts countsOf(const glblInfo& g, const plyrInfo& p, bool normal) {
-    const WeaponDetail& d = weaponDetail(g, p);
+    const PageDetail& d = weaponDetail(g, p);
     if (normal) return {&p.frags, &d.deaths, p.fragSum, p.deathSum, p.suiSum, p.incSum};
     return {&d.altFrags, &d.altDeaths, d.altFragSum, d.altDeathSum, d.altSuiSum, d.altIncSum};
 }

@@ -28,7 +28,7 @@ struct UsageCounts {
 };
 
 UsageCounts countsOf(const glblInfo& g, const plyrInfo& p, bool normal) {
-    const WeaponDetail& d = weaponDetail(g, p);
+    const PageDetail& d = weaponDetail(g, p);
     if (normal) return {&p.frags, &d.deaths, &d.suis, p.suiSum, p.incSum};
     return {&d.altFrags, &d.altDeaths, &d.altSuis, d.altSuiSum, d.altIncSum};
 }
