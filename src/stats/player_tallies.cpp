@@ -18,8 +18,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 #include "base/dates.h"
 #include "base/strings.h"
@@ -63,71 +67,100 @@ std::vector<std::uint8_t> slicesOf(const std::vector<plyrInfo*>& table, int slic
     return slice;
 }
 
+// Runs work(k) for the parts k in 0..parts-1 all at the same time (part 0
+// on the calling thread, every other on a thread of its own), so that they
+// may wait for each other, and returns true; returns false, having run
+// nothing, when the threads cannot be had. The first exception of a part
+// (by part number) is rethrown here.
+template <class Work>
+bool runTogether(int parts, Work&& work) {
+    std::atomic<int> gate{0};  // 0: wait, 1: go, 2: give up
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
+    auto run = [&](int k) {
+        gate.wait(0);
+        if (gate.load() == 2) return;
+        try {
+            work(k);
+        } catch (...) {
+            failed[static_cast<size_t>(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(parts) - 1);
+    bool started = true;
+    try {
+        for (int k = 1; k < parts; ++k) threads.emplace_back(run, k);
+    } catch (...) {
+        started = false;
+    }
+    gate.store(started ? 1 : 2);
+    gate.notify_all();
+    if (started) run(0);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed) {
+        if (e) std::rethrow_exception(e);
+    }
+    return started;
+}
+
 // Hands the lines [0, lines) that concern the players of each slice to
 // take(s, count, index): for slice s, `count` lines, the i-th of them
-// index(i), in log order, window after window. A line whose victim or killer
-// has no record (a number out of range or without one) goes to no slice.
+// index(i), in log order, in a few calls a window of lines. A line whose
+// victim or killer has no record (a number out of range or without one)
+// goes to no slice. Each part lists the lines of its share of a window by
+// slice, then, once every part has listed its share, takes its own slice's
+// lines of every share, while the next window is listed in the other set of
+// lists.
 template <class Take>
 void sweepBySlice(const fragLine* f, int lines, const std::vector<std::uint8_t>& slice, int slices, Take&& take) {
     const auto known = static_cast<unsigned>(slice.size());
     const std::uint8_t* const sl = slice.data();
-    // the slices of a line: its victim's, and its killer's when another
-    auto slicesOfLine = [known, sl](const fragLine& line, unsigned& a, unsigned& b) {
-        const auto v = static_cast<unsigned>(line.victim);
-        const auto k = static_cast<unsigned>(line.killer);
-        if (v >= known || k >= known || sl[v] == kNoSlice || sl[k] == kNoSlice) return false;
-        a = sl[v];
-        b = sl[k];
-        return true;
-    };
     if (slices <= 1) {
         take(0, lines, [](int i) { return i; });
         return;
     }
-    constexpr int kWindow = 1 << 19;
+    constexpr int kWindow = 1 << 18;
     const auto n = static_cast<size_t>(slices);
-    std::vector<std::int32_t> listed(2 * static_cast<size_t>(std::min(lines, kWindow)));
-    std::vector<std::int32_t> at(n * n);  // [share][slice]: counted, then where the share's next line goes
-    std::vector<std::int32_t> begin(n + 1);
-    for (int from = 0; from < lines; from += kWindow) {
-        const int end = std::min(lines, from + kWindow);
-        stats::runParts(slices, [&](int c) {
-            const auto [a, b] = stats::partRange(end - from, slices, c);
-            std::int32_t* const count = &at[static_cast<size_t>(c) * n];
-            std::fill(count, count + n, 0);
-            for (int i = from + a; i < from + b; ++i) {
-                unsigned sv = 0, sk = 0;
-                if (!slicesOfLine(f[i], sv, sk)) continue;
-                ++count[sv];
-                count[sk] += sk != sv;
-            }
-        });
-        std::int32_t next = 0;
-        for (size_t s = 0; s < n; ++s) {
-            begin[s] = next;
-            for (size_t c = 0; c < n; ++c) {
-                const std::int32_t count = at[c * n + s];
-                at[c * n + s] = next;
-                next += count;
-            }
+    const int windows = (lines + kWindow - 1) / kWindow;
+    // two sets (windows in turn) of lists [share * n + slice]
+    std::array<std::vector<std::vector<std::int32_t>>, 2> listed{std::vector<std::vector<std::int32_t>>(n * n),
+                                                                 std::vector<std::vector<std::int32_t>>(n * n)};
+    auto list = [&](int w, int share) {
+        const int from = w * kWindow;
+        const auto [a, b] = stats::partRange(std::min(lines, from + kWindow) - from, slices, share);
+        std::vector<std::int32_t>* const mine = &listed[static_cast<size_t>(w % 2)][static_cast<size_t>(share) * n];
+        for (size_t s = 0; s < n; ++s) mine[s].clear();
+        for (int i = from + a; i < from + b; ++i) {
+            const auto v = static_cast<unsigned>(f[i].victim);
+            const auto k = static_cast<unsigned>(f[i].killer);
+            if (v >= known || k >= known || sl[v] == kNoSlice || sl[k] == kNoSlice) continue;
+            mine[sl[v]].push_back(i);
+            if (sl[k] != sl[v]) mine[sl[k]].push_back(i);
         }
-        begin[n] = next;
-        stats::runParts(slices, [&](int c) {
-            const auto [a, b] = stats::partRange(end - from, slices, c);
-            std::int32_t* const to = &at[static_cast<size_t>(c) * n];
-            std::int32_t* const out = listed.data();
-            for (int i = from + a; i < from + b; ++i) {
-                unsigned sv = 0, sk = 0;
-                if (!slicesOfLine(f[i], sv, sk)) continue;
-                out[to[sv]++] = i;
-                if (sk != sv) out[to[sk]++] = i;
+    };
+    auto takeSlice = [&](int w, int s) {
+        for (size_t share = 0; share < n; ++share) {
+            const std::vector<std::int32_t>& l = listed[static_cast<size_t>(w % 2)][share * n + static_cast<size_t>(s)];
+            take(s, static_cast<int>(l.size()), [&l](int i) { return l[static_cast<size_t>(i)]; });
+        }
+    };
+    std::barrier sync(slices);
+    const bool together = runTogether(slices, [&](int part) {
+        try {
+            for (int w = 0; w < windows; ++w) {
+                list(w, part);
+                sync.arrive_and_wait();
+                takeSlice(w, part);
             }
-        });
-        stats::runParts(slices, [&](int s) {
-            const std::int32_t* const mine = listed.data() + begin[static_cast<size_t>(s)];
-            take(s, begin[static_cast<size_t>(s) + 1] - begin[static_cast<size_t>(s)],
-                 [mine](int i) { return mine[i]; });
-        });
+        } catch (...) {
+            sync.arrive_and_drop();  // the others go on; the run ends with the exception
+            throw;
+        }
+    });
+    if (together) return;
+    for (int w = 0; w < windows; ++w) {
+        for (int part = 0; part < slices; ++part) list(w, part);
+        for (int part = 0; part < slices; ++part) takeSlice(w, part);
     }
 }
 
