@@ -86,6 +86,8 @@ TEST(TalliesEquivalence, PerMapCountsWhenThePartsSplitThePlayers) {
     // each counted into the records by a part of its own
     checkPerMapCounts(20000, 1000, 20000, 2, 7);
     checkPerMapCounts(60000, 40, 20000, 3, 7);
+    // lines enough for several windows of the parts' lists
+    checkPerMapCounts(5000, 30, 700000, 4, 5);
 }
 
 // Every figure the statistics steps leave in the records, as text.
