@@ -155,13 +155,13 @@ struct PlayerFeats {
     int32_t firstTime = 0;
     int32_t lastDate = 0;
     int32_t lastTime = 0;
-    int days = 0;              // days of play with a frag line of the player
-    int favouriteWeapon = -1;  // the weapon (0..9) of the most frags, -1: no frags
-    int activityPlace = 0;     // 1 = the most active
-    int rankPlace = 0;         // the ranking place (1 = best), 0: not ranked
-    double rankScore = 0.0;
+    int days = 0;                 // days of play with a frag line of the player
+    int favouriteWeapon = -1;     // the weapon (0..9) of the most frags, -1: no frags
+    int activityPlace = 0;        // 1 = the most active
+    int rankPlace = 0;            // the ranking place (1 = best), 0: not ranked
     bool hasPage = false;         // one of the players with a page of their own
     bool hasCompactPage = false;  // a compact page of their own (a player past MaxPlayers)
+    double rankScore = 0.0;
     bool operator==(const PlayerFeats&) const = default;
 };
 
