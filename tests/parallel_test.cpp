@@ -1,7 +1,9 @@
-// The per-map player tallies are counted in parts that split the players
-// and count into the records, and kept only for the maps a player played. Every way must give the counts of the rules:
-// a frag counts for the victim's deaths and the killer's frags on the line's map, a suicide for the victim's suicides,
-// a frag with weapon "None" for the killer's suicides and the victim's deaths.
+// The per-map player tallies are counted in parts of the frag lines that
+// have counters of their own, or in parts that split the players, and kept
+// only for the maps a player played. Every way must give the counts of the
+// rules: a frag counts for the victim's deaths and the killer's frags on the
+// line's map, a suicide for the victim's suicides, a frag with weapon "None"
+// for the killer's suicides and the victim's deaths.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -77,17 +79,17 @@ void checkPerMapCounts(int players, int maps, int lines, unsigned seed, int thre
     EXPECT_EQ(entries, want.size());
 }
 
-TEST(TalliesEquivalence, PerMapCountsOfFewPlayers) {
+TEST(TalliesEquivalence, PerMapCountsWithCountersForEveryPart) {
     for (int threads : {1, 2, 7}) checkPerMapCounts(300, 25, 20000, 1, threads);
 }
 
 TEST(TalliesEquivalence, PerMapCountsWhenThePartsSplitThePlayers) {
-    // 20,000 and 60,000 players on 7 threads: seven slices of the players,
-    // each counted into the records by a part of its own
+    // 20,000 players on 7 threads: counters for every part; 60,000: seven
+    // slices of the players, each counted by a part of its own
     checkPerMapCounts(20000, 1000, 20000, 2, 7);
     checkPerMapCounts(60000, 40, 20000, 3, 7);
     // lines enough for several windows of the parts' lists
-    checkPerMapCounts(5000, 30, 700000, 4, 5);
+    checkPerMapCounts(60000, 30, 700000, 4, 5);
 }
 
 // Every figure the statistics steps leave in the records, as text.
@@ -157,8 +159,8 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
 TEST(TalliesEquivalence, EverySplitOfTheWorkGivesTheSameFigures) {
     // Map periods of 1 to 40 lines, maps that return, a crowd of a few players
     // per period; both alternate-fire flags, weapons -1..10, damage -1..12.
-    // 40 players: one slice of them for every part; 20,000 and 40,000: the
-    // players in slices over the parts.
+    // 40 players: counters for every part; 20,000 and 40,000: counters for
+    // every part on few threads, slices of the players over the parts on many.
     for (const int players : {40, 20000, 40000}) {
         std::mt19937 rng(static_cast<unsigned>(players));
         glblInfo g;

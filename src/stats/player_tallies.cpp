@@ -3,17 +3,19 @@
 // netto percentage; the per-weapon details of the players whose page is
 // written.
 //
-// The frag lines are counted in parts that run at the same time, one part
-// for each slice of the players (blocks of player numbers in turn), so that
-// each part counts straight into its own players' records. The lines go to
-// the parts a window at a time: the parts find side by side which slices
-// each line of their share of the window concerns and then list the lines of
-// every slice in log order, so each line is looked at a fixed number of
-// times whatever the number of parts. Per-map counts are kept only for the
-// maps a player played: a part counts the players of a run of lines on one
-// map side by side and then adds them to a table of (player, map) pairs of
-// its own players. All counts are sums, so every split gives the same
-// figures.
+// The frag lines are counted in parts that run at the same time. With few
+// players, the parts split the lines and each counts every player into
+// counters of its own, added up afterwards. Where counters for every part
+// would take too much memory, each part takes a slice of the players (blocks
+// of player numbers in turn) and the lines go to the parts a window at a
+// time: the parts find side by side which slices each line of their share of
+// the window concerns and list the lines of every slice in log order, then
+// each counts its own slice's lines, so each line is looked at a fixed number
+// of times whatever the number of parts. Either way the counters of a part
+// are small enough to stay in its core's cache. Per-map counts are kept only
+// for the maps a player played: a part counts the players of a run of lines
+// on one map side by side and then adds them to a table of (player, map)
+// pairs. All counts are sums, so every split gives the same figures.
 #include "stats/player_tallies.h"
 
 #include <algorithm>
@@ -219,9 +221,9 @@ public:
         }
     }
 
-    // Adds the counts of the slice's players to their records.
-    void addTo(const std::vector<plyrInfo*>& table) const {
-        for (size_t p = 0; p < table.size(); ++p) {
+    // Adds the counts of the slice's players [from, end) to their records.
+    void addTo(const std::vector<plyrInfo*>& table, size_t from, size_t end) const {
+        for (size_t p = from; p < end; ++p) {
             if (slice_[p] != part_) continue;
             const Counts& c = counts_[static_cast<size_t>(slot(static_cast<int>(p)))];
             plyrInfo& r = *table[p];
@@ -312,6 +314,92 @@ void finishDetail(PageDetail& d) {
     d.altIncSum = d.altFragSum + d.altDeathSum + d.altSuiSum;
 }
 
+// The bytes of the counters a part keeps for each player (its counts and
+// the mark of its run of lines on one map), and the most that the parts of
+// countByLines may keep together.
+constexpr size_t kPartBytes = 56;
+constexpr size_t kPartsBudget = size_t{16} << 20;
+
+// With few players: the parts split the lines, each counting every player
+// into counters of its own, added up player by player afterwards.
+void countByLines(const std::vector<plyrInfo*>& table, const fragLine* f, int lines, int parts) {
+    std::vector<std::uint8_t> everyone(table.size(), kNoSlice);
+    for (size_t p = 0; p < table.size(); ++p) {
+        if (table[p]) everyone[p] = 0;
+    }
+    std::vector<SliceTally> tallies;
+    tallies.reserve(static_cast<size_t>(parts));
+    for (int k = 0; k < parts; ++k) tallies.emplace_back(everyone, 0, 1);
+    std::vector<std::vector<MapPair>> pairs(static_cast<size_t>(parts));
+    stats::runParts(parts, [&](int k) {
+        const auto [from, end] = stats::partRange(lines, parts, k);
+        SliceTally& t = tallies[static_cast<size_t>(k)];
+        for (int i = from; i < end; ++i) t.line(f[i]);
+        pairs[static_cast<size_t>(k)] = t.pairs();
+    });
+    const int count = static_cast<int>(table.size());
+    const int merges = std::min(parts, count / 1024 + 1);
+    stats::runParts(merges, [&](int m) {
+        const auto [from, end] = stats::partRange(count, merges, m);
+        std::vector<size_t> cursor(pairs.size());
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const std::vector<MapPair>& mine = pairs[k];
+            cursor[k] = static_cast<size_t>(
+                std::lower_bound(mine.begin(), mine.end(), from, [](const MapPair& e, int p) { return e.player < p; }) -
+                mine.begin());
+            tallies[k].addTo(table, static_cast<size_t>(from), static_cast<size_t>(end));
+        }
+        std::vector<MapTally> scratch;
+        for (int p = from; p < end; ++p) {
+            scratch.clear();
+            int sources = 0;
+            for (size_t k = 0; k < pairs.size(); ++k) {
+                const std::vector<MapPair>& mine = pairs[k];
+                size_t& c = cursor[k];
+                if (c >= mine.size() || mine[c].player != p) continue;
+                ++sources;
+                for (; c < mine.size() && mine[c].player == p; ++c)
+                    scratch.push_back({mine[c].map, mine[c].frags, mine[c].deaths, mine[c].suis, 0});
+            }
+            if (scratch.empty()) continue;
+            if (sources > 1) {
+                std::sort(scratch.begin(), scratch.end(),
+                          [](const MapTally& a, const MapTally& b) { return a.map < b.map; });
+                size_t out = 0;
+                for (size_t i = 0; i < scratch.size(); ++i) {
+                    if (out > 0 && scratch[out - 1].map == scratch[i].map) {
+                        scratch[out - 1].frags += scratch[i].frags;
+                        scratch[out - 1].deaths += scratch[i].deaths;
+                        scratch[out - 1].suis += scratch[i].suis;
+                    } else {
+                        scratch[out++] = scratch[i];
+                    }
+                }
+                scratch.resize(out);
+            }
+            table[static_cast<size_t>(p)]->perMap.assign(scratch.begin(), scratch.end());
+        }
+    });
+}
+
+// With many players: the parts split the players into slices, each counting
+// its own into counters of its own, from the lists of their lines.
+void countBySlices(const std::vector<plyrInfo*>& table, const fragLine* f, int lines, int slices) {
+    const std::vector<std::uint8_t> slice = slicesOf(table, slices);
+    std::vector<SliceTally> tallies;
+    tallies.reserve(static_cast<size_t>(slices));
+    for (int s = 0; s < slices; ++s) tallies.emplace_back(slice, s, slices);
+    sweepBySlice(f, lines, slice, slices, [&](int s, int n, auto index) {
+        SliceTally& t = tallies[static_cast<size_t>(s)];
+        for (int i = 0; i < n; ++i) t.line(f[index(i)]);
+    });
+    stats::runParts(slices, [&](int s) {
+        SliceTally& t = tallies[static_cast<size_t>(s)];
+        t.addTo(table, 0, table.size());
+        fillPerMap(table, t.pairs());
+    });
+}
+
 // Every map's time: the durations of all its periods, first to last line.
 void fillMapTime(glblInfo& g) {
     g.mapTime.assign(static_cast<size_t>(std::max(g.mapCount, 0)), 0);
@@ -348,21 +436,13 @@ void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w) {
     const std::vector<plyrInfo*> table = byNumber(g, players);
     const int lines = linesOf(g);
     const int count = static_cast<int>(table.size());
-    const int slices = std::clamp(std::min(w.partsFor(lines), (count + kBlock - 1) / kBlock), 1, 255);
-    const std::vector<std::uint8_t> slice = slicesOf(table, slices);
-    std::vector<SliceTally> tallies;
-    tallies.reserve(static_cast<size_t>(slices));
-    for (int s = 0; s < slices; ++s) tallies.emplace_back(slice, s, slices);
+    const int parts = w.partsFor(lines);
     const fragLine* const f = g.fragLines.data();
-    sweepBySlice(f, lines, slice, slices, [&](int s, int n, auto index) {
-        SliceTally& t = tallies[static_cast<size_t>(s)];
-        for (int i = 0; i < n; ++i) t.line(f[index(i)]);
-    });
-    stats::runParts(slices, [&](int s) {
-        SliceTally& t = tallies[static_cast<size_t>(s)];
-        t.addTo(table);
-        fillPerMap(table, t.pairs());
-    });
+    if (parts > 1 && static_cast<size_t>(parts) * table.size() * kPartBytes <= kPartsBudget) {
+        countByLines(table, f, lines, parts);
+    } else {
+        countBySlices(table, f, lines, std::clamp(std::min(parts, (count + kBlock - 1) / kBlock), 1, 255));
+    }
     for (plyrInfo* p : players) {
         p->fragSum = sumOf(p->frags);
         p->incSum = p->fragSum + p->deathSum + p->suiSum;
