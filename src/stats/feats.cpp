@@ -475,7 +475,7 @@ void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Wor
         // Windows of lines: the parts work out the codes of a window side by
         // side, then each takes its players' lines of it; every part reads
         // the codes of every line, but the lines of its own players only.
-        constexpr size_t kWindow = size_t{1} << 18;
+        constexpr size_t kWindow = size_t{1} << 19;
         std::vector<std::uint32_t> codes(std::min(kWindow, shared.lines));
         const fragLine* const lines = g.fragLines.data();
         stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].start(count, killsOf); });
