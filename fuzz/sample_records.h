@@ -93,34 +93,37 @@ inline void samplePlayers(glblInfo& g, PlayerTable& t) {
     plyrInfoInit(t, g.plCount);
     for (plyrInfo& p : t.records) {
         p.name = g.plNames[p.index];
-        p.plLink = "players/ZedoStatsPlayer" + std::to_string(p.index) + ".html";
+        p.detail.extra().plLink = "players/ZedoStatsPlayer" + std::to_string(p.index) + ".html";
         p.perMap.clear();
         for (int m = 0; m < g.mapCount; ++m) p.perMap.push_back({m, 0, 0, 0, 0});
     }
     for (const fragLine& fl : g.fragLines) {
         plyrInfo& v = t.records[fl.victim];
         plyrInfo& k = t.records[fl.killer];
+        PageDetail& vd = v.detail.make();
+        PageDetail& kd = k.detail.make();
         const bool kw = fl.killerWeap >= 0 && fl.killerWeap < kWeapSlots;
         const bool vw = fl.victimWeap >= 0 && fl.victimWeap < kWeapSlots;
-        if (fl.dmgType >= 0) ++(fl.dmgType >= 10 ? k : v).dmgTypes[fl.dmgType];
+        if (fl.dmgType >= 0) ++(fl.dmgType >= 10 ? kd : vd).dmgTypes[fl.dmgType];
         if (fl.victim == fl.killer) {
-            if (fl.dmgType >= 0) ++v.suis[fl.dmgType];
+            if (fl.dmgType >= 0) ++vd.suis[fl.dmgType];
             ++v.perMap[fl.map].suis;
             continue;
         }
         if (kw) ++k.frags[fl.killerWeap];
-        if (kw && fl.killerAlt) ++k.altFrags[fl.killerWeap];
-        if (vw) ++v.deaths[fl.victimWeap];
+        if (kw && fl.killerAlt) ++kd.altFrags[fl.killerWeap];
+        if (vw) ++vd.deaths[fl.victimWeap];
         ++k.perMap[fl.map].frags;
         ++v.perMap[fl.map].deaths;
     }
     for (plyrInfo& p : t.records) {
+        PageDetail& d = p.detail.make();
         p.fragSum = SUM(p.frags.data(), kWeapSlots);
-        p.deathSum = SUM(p.deaths.data(), kWeapSlots);
-        p.suiSum = SUM(p.suis.data(), kDmgSlots);
+        p.deathSum = SUM(d.deaths.data(), kWeapSlots);
+        p.suiSum = SUM(d.suis.data(), kDmgSlots);
         p.incSum = p.fragSum + p.deathSum + p.suiSum;
-        p.altFragSum = SUM(p.altFrags.data(), kWeapSlots);
-        p.altIncSum = p.altFragSum;
+        d.altFragSum = SUM(d.altFrags.data(), kWeapSlots);
+        d.altIncSum = d.altFragSum;
         p.connects = 2;
         p.netto = p.incSum ? (p.fragSum - p.deathSum - p.suiSum) * 100.0 / p.incSum : 0.0;
         for (MapTally& t : p.perMap) t.fph = t.net() * 3600 / g.mapTime[t.map];

@@ -159,9 +159,9 @@ TEST(Activity, TheRunsStepsCountAsTheChartsDo) {
     plDaysPlayed(g, five, table.players, 4);
     for (size_t i = 0; i < table.players.size(); ++i) {
         const plyrInfo& p = *table.players[i];
-        EXPECT_EQ(p.perDay.empty(), i >= 4) << i;
+        EXPECT_EQ(perDayOf(p).empty(), i >= 4) << i;
         if (i < 4) {
-            EXPECT_EQ(p.perDay, daysOfPlayer(g, p.index, five)) << p.index;
+            EXPECT_EQ(perDayOf(p), daysOfPlayer(g, p.index, five)) << p.index;
         }
     }
 

@@ -227,14 +227,14 @@ TEST(GlobalWeaponsTable, SuicidesAgainstDamageTypesHaveTwoScales) {
 TEST(GlobalWeaponsTable, PlayerSuicidesAreTheCurrentPlayers) {
     PlayerTable table;
     plyrInfoInit(table, 3);
-    table.records[2].suis = {0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-    table.records[2].dmgTypes = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0};
-    table.records[0].suis = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    table.records[2].detail.make().suis = {0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    table.records[2].detail.make().dmgTypes = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0};
+    table.records[0].detail.make().suis = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
     std::swap(table.players[0], table.players[2]);
     glblInfo player;  // the page of position 0, which now holds player 2
     glblInfo global;
-    global.suisPerDmg = table.records[2].suis;
-    global.incPerDmg = table.records[2].dmgTypes;
+    global.suisPerDmg = table.records[2].detail.make().suis;
+    global.incPerDmg = table.records[2].detail.make().dmgTypes;
     global.fragsPerWeap = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     // The player's chart is the global one without "Global N° of".
     std::string expected = weaponsFD(global, table.players, 1);

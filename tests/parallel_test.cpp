@@ -1,10 +1,9 @@
 // The per-map player tallies are counted in parts of the frag lines that
-// have counters of their own, in parts that split the players and count into
-// the records, or in both at once, and kept only for the maps a player
-// played. Every way must give the counts of the rules: a frag counts for the
-// victim's deaths and the killer's frags on the line's map, a suicide for the
-// victim's suicides, a frag with weapon "None" for the killer's suicides and
-// the victim's deaths.
+// have counters of their own, or in parts that split the players, and kept
+// only for the maps a player played. Every way must give the counts of the
+// rules: a frag counts for the victim's deaths and the killer's frags on the
+// line's map, a suicide for the victim's suicides, a frag with weapon "None"
+// for the killer's suicides and the victim's deaths.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -85,10 +84,12 @@ TEST(TalliesEquivalence, PerMapCountsWithCountersForEveryPart) {
 }
 
 TEST(TalliesEquivalence, PerMapCountsWhenThePartsSplitThePlayers) {
-    // 20,000 players on 7 threads: three ranges of lines times two of players;
-    // 60,000: seven ranges of players, counted into the records
+    // 20,000 players on 7 threads: counters for every part; 60,000: seven
+    // slices of the players, each counted by a part of its own
     checkPerMapCounts(20000, 1000, 20000, 2, 7);
     checkPerMapCounts(60000, 40, 20000, 3, 7);
+    // lines enough for several windows of the parts' lists
+    checkPerMapCounts(60000, 30, 700000, 4, 5);
 }
 
 // Every figure the statistics steps leave in the records, as text.
@@ -109,6 +110,7 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
     plFragsDeathsSuis(g, table.players, w);
     plFPH(g, table.players);
     plNettoPercent(g, table.players);
+    plWeaponDetails(g, table.players, g.plCount);
     // the ranking's matrix of kills among the ranked players
     g.statPlayers = std::min(g.plCount, kMaxStatPlayers);
     DetermineRealRankingPlayers(g, table.players);
@@ -129,10 +131,11 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
     for (const std::vector<int>& row : g.rankMatrix) put(o, row);
     for (const plyrInfo& p : table.records) {
         o << '\n'
-          << p.index << ' ' << p.name << ' ' << p.connects << ' ' << p.incSum << ' ' << p.altIncSum << ' ' << p.netto
-          << ' ';
-        for (const auto* a : {&p.frags, &p.deaths, &p.altFrags, &p.altDeaths}) put(o, *a);
-        for (const auto* a : {&p.suis, &p.dmgTypes, &p.altSuis}) put(o, *a);
+          << p.index << ' ' << p.name << ' ' << p.connects << ' ' << p.incSum << ' ' << p.detail->altIncSum << ' '
+          << p.netto << ' ';
+        const PageDetail& detail = *p.detail;
+        for (const auto* a : {&p.frags, &detail.deaths, &detail.altFrags, &detail.altDeaths}) put(o, *a);
+        for (const auto* a : {&detail.suis, &detail.dmgTypes, &detail.altSuis}) put(o, *a);
         for (const MapTally& t : p.perMap)
             o << t.map << ':' << t.frags << '/' << t.deaths << '/' << t.suis << '/' << t.fph << ' ';
         // the rating, to the last bit
@@ -156,8 +159,8 @@ std::string allTallies(glblInfo& g, PlayerTable& table, const Workers& w) {
 TEST(TalliesEquivalence, EverySplitOfTheWorkGivesTheSameFigures) {
     // Map periods of 1 to 40 lines, maps that return, a crowd of a few players
     // per period; both alternate-fire flags, weapons -1..10, damage -1..12.
-    // 40 players: counters for every part; 20,000: parts split the lines and
-    // the players; 40,000: parts split the players only.
+    // 40 players: counters for every part; 20,000 and 40,000: counters for
+    // every part on few threads, slices of the players over the parts on many.
     for (const int players : {40, 20000, 40000}) {
         std::mt19937 rng(static_cast<unsigned>(players));
         glblInfo g;

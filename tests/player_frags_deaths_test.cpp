@@ -83,15 +83,15 @@ TEST(PlayerFragsDeathsTable, NormalTableWithNettoBlock) {
     PlayerFixture f;
     f.p.frags[0] = 7;
     f.p.frags[6] = 3;
-    f.p.deaths[3] = 6;
-    f.p.suis[0] = 4;
+    f.p.detail.make().deaths[3] = 6;
+    f.p.detail.make().suis[0] = 4;
     f.p.fragSum = 10;
     f.p.deathSum = 6;
     f.p.suiSum = 4;
     f.p.incSum = 20;
     f.p.connects = 3;
     f.p.netto = 0.0;
-    f.p.altFrags[0] = 99;  // the normal table never reads the alternate counts
+    f.p.detail.make().altFrags[0] = 99;  // the normal table never reads the alternate counts
 
     std::string expected =
         "<table border=1 cellpadding=1 cellspacing=0>\n"
@@ -158,7 +158,7 @@ TEST(PlayerFragsDeathsTable, ConnectSuffixNettoAndZeroIncidents) {
 
     PlayerFixture f;
     f.p.frags[1] = 1;
-    f.p.deaths[1] = 3;
+    f.p.detail.make().deaths[1] = 3;
     f.p.fragSum = 1;
     f.p.deathSum = 3;
     f.p.incSum = 4;

@@ -102,8 +102,8 @@ TEST(PlayerListTables, NameSortedSevenPlayersInThreeColumns) {
     std::vector<std::string> order;
     for (plyrInfo* p : f.players) order.push_back(p->name);
     EXPECT_EQ(order, (std::vector<std::string>{"\"Q\"", "<b>", "Ann & Bo", "Bob", "Tom", "Zed", "ann", "Aaron"}));
-    EXPECT_EQ(f.records[6].plLink, "stats/Player12.html");
-    EXPECT_EQ(f.records[7].plLink, "");
+    EXPECT_EQ(plLinkOf(f.records[6]), "stats/Player12.html");
+    EXPECT_EQ(plLinkOf(f.records[7]), "");
 }
 
 TEST(PlayerListTables, NettoSortedListLinksEvenWithoutNameList) {

@@ -75,10 +75,12 @@ struct Log {
             plFPH(g, table.players);
             plNettoPercent(g, table.players);
         });
+        plWeaponDetails(g, table.players, g.plCount);
         return *this;
     }
 
     plyrInfo& p(int n) { return table.records[n]; }
+    const PageDetail& d(int n) { return *table.records[n].detail; }
     std::string console;
 };
 
@@ -116,7 +118,8 @@ TEST(PlayerTallies, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
     for (const plyrInfo& p : log.table.records) {
         connects += p.connects;
         fragSum += p.fragSum;
-        dmgTypes += sum(p.dmgTypes);
+        const PageDetail& d = *p.detail;
+        dmgTypes += sum(d.dmgTypes);
         fragsPerMap += overMaps(p, &MapTally::frags);
         deathsPerMap += overMaps(p, &MapTally::deaths);
         suisPerMap += overMaps(p, &MapTally::suis);
@@ -133,10 +136,12 @@ TEST(PlayerTallies, TalliesAgreeWithTheGlobalOnesOnRandomLogs) {
             }
         }
         EXPECT_EQ(p.incSum, p.fragSum + p.deathSum + p.suiSum);
-        EXPECT_EQ(p.altIncSum, p.altFragSum + p.altDeathSum + p.altSuiSum);
-        EXPECT_LE(p.altFragSum, p.fragSum);
-        EXPECT_LE(p.altDeathSum, p.deathSum);
-        EXPECT_LE(p.altSuiSum, p.suiSum);
+        EXPECT_EQ(d.altIncSum, d.altFragSum + d.altDeathSum + d.altSuiSum);
+        EXPECT_LE(d.altFragSum, p.fragSum);
+        EXPECT_LE(d.altDeathSum, p.deathSum);
+        EXPECT_LE(d.altSuiSum, p.suiSum);
+        EXPECT_EQ(sum(d.deaths), p.deathSum);
+        EXPECT_EQ(sum(d.suis), p.suiSum);
         EXPECT_DOUBLE_EQ(p.netto, (p.fragSum - p.deathSum - p.suiSum) * 100.0 / p.incSum);
     }
     int weaponlessFrags = 0;
@@ -166,7 +171,7 @@ TEST(PlayerTallies, TalliesFollowThePlayerNumberNotThePosition) {
         EXPECT_EQ(shuffled.p(n).name, plain.p(n).name);
         EXPECT_EQ(shuffled.p(n).connects, plain.p(n).connects);
         EXPECT_EQ(shuffled.p(n).frags, plain.p(n).frags);
-        EXPECT_EQ(shuffled.p(n).suis, plain.p(n).suis);
+        EXPECT_EQ(shuffled.d(n).suis, plain.d(n).suis);
         EXPECT_EQ(shuffled.p(n).perMap, plain.p(n).perMap);
         EXPECT_EQ(shuffled.p(n).netto, plain.p(n).netto);
     }
@@ -225,13 +230,13 @@ TEST(PlayerTallies, FragWithBothWeaponsAndAlternateFire) {
     const plyrInfo& k = log.p(1);
     EXPECT_EQ(k.frags[4], 1);
     EXPECT_EQ(k.frags[6], 1);
-    EXPECT_EQ(k.altFrags[4], 1);
-    EXPECT_EQ(k.altFragSum, 1);
-    EXPECT_EQ(v.deaths[3], 1);
-    EXPECT_EQ(v.deaths[5], 1);
-    EXPECT_EQ(v.altDeaths[5], 1);
-    EXPECT_EQ(v.altDeathSum, 1);
-    EXPECT_EQ(v.altFragSum + v.altSuiSum + k.altDeathSum + k.altSuiSum, 0);
+    EXPECT_EQ(k.detail->altFrags[4], 1);
+    EXPECT_EQ(k.detail->altFragSum, 1);
+    EXPECT_EQ(v.detail->deaths[3], 1);
+    EXPECT_EQ(v.detail->deaths[5], 1);
+    EXPECT_EQ(v.detail->altDeaths[5], 1);
+    EXPECT_EQ(v.detail->altDeathSum, 1);
+    EXPECT_EQ(v.detail->altFragSum + v.detail->altSuiSum + k.detail->altDeathSum + k.detail->altSuiSum, 0);
     EXPECT_EQ(onMaps(k, &MapTally::frags, 2), (std::vector<int>{1, 1}));
     EXPECT_EQ(onMaps(v, &MapTally::deaths, 2), (std::vector<int>{1, 1}));
     EXPECT_EQ(k.suiSum + v.suiSum, 0);
@@ -242,32 +247,32 @@ TEST(PlayerTallies, IncidentsWithoutAWeapon) {
     // killer held no weapon, both flags set
     log.add({0, 0, 1, 4, 3, 10, 1, 1});
     log.tally();
-    EXPECT_EQ(log.p(1).suis[4], 1);
+    EXPECT_EQ(log.d(1).suis[4], 1);
     EXPECT_EQ(tallyOnMap(log.p(1), 0).suis, 1);
-    EXPECT_EQ(log.p(1).altSuis[4], 1);
+    EXPECT_EQ(log.d(1).altSuis[4], 1);
     EXPECT_EQ(log.p(1).fragSum, 0);
     EXPECT_EQ(tallyOnMap(log.p(1), 0).frags, 0);
-    EXPECT_EQ(log.p(0).deaths[3], 1);
-    EXPECT_EQ(log.p(0).altDeaths[3], 1);
+    EXPECT_EQ(log.d(0).deaths[3], 1);
+    EXPECT_EQ(log.d(0).altDeaths[3], 1);
     EXPECT_EQ(tallyOnMap(log.p(0), 0).deaths, 1);
 
     // victim held no weapon: a death on the map but in no weapon slot
     Log log2;
     log2.add({0, 0, 1, 4, 10, 3, 1, 0});
     log2.tally();
-    EXPECT_EQ(log2.p(1).suis[4], 1);
-    EXPECT_EQ(log2.p(1).altSuiSum, 0);
+    EXPECT_EQ(log2.d(1).suis[4], 1);
+    EXPECT_EQ(log2.d(1).altSuiSum, 0);
     EXPECT_EQ(log2.p(1).fragSum, 0);
     EXPECT_EQ(log2.p(0).deathSum, 0);
-    EXPECT_EQ(log2.p(0).altDeathSum, 0);
+    EXPECT_EQ(log2.d(0).altDeathSum, 0);
     EXPECT_EQ(tallyOnMap(log2.p(0), 0).deaths, 1);
 
     // suicide without a weapon, alternate fire
     Log log3;
     log3.add({0, 0, 0, 6, 10, 10, 1, 0});
     log3.tally();
-    EXPECT_EQ(log3.p(0).suis[6], 1);
-    EXPECT_EQ(log3.p(0).altSuis[6], 1);
+    EXPECT_EQ(log3.d(0).suis[6], 1);
+    EXPECT_EQ(log3.d(0).altSuis[6], 1);
     EXPECT_EQ(tallyOnMap(log3.p(0), 0).suis, 1);
     EXPECT_EQ(log3.p(0).incSum, 1);
 }
@@ -279,24 +284,52 @@ TEST(PlayerTallies, UnknownNumbersCountNowhereButTheRestCounts) {
     log.tally();
     EXPECT_EQ(log.p(1).fragSum, 1);
     EXPECT_EQ(log.p(1).frags[2], 1);
-    EXPECT_EQ(log.p(1).altFragSum, 0);
+    EXPECT_EQ(log.d(1).altFragSum, 0);
     EXPECT_EQ(tallyOnMap(log.p(1), 0).frags, 2);
-    EXPECT_EQ(log.p(0).deaths[3], 2);
-    EXPECT_EQ(sum(log.p(0).dmgTypes), 1);
-    EXPECT_EQ(log.p(0).dmgTypes[4], 1);
+    EXPECT_EQ(log.d(0).deaths[3], 2);
+    EXPECT_EQ(sum(log.d(0).dmgTypes), 1);
+    EXPECT_EQ(log.d(0).dmgTypes[4], 1);
 }
 
 TEST(PlayerTallies, DamageTypesOfShotsBelongToTheKiller) {
     Log log;
     log.add({0, 0, 0, 10}).add({0, 0, 1, 2}).add({0, 0, 1, 11}).add({0, 1, 0, 12}).add({0, 1, 0, 9});
     log.tally();
-    EXPECT_EQ(log.p(0).dmgTypes[10], 1);
-    EXPECT_EQ(log.p(0).dmgTypes[2], 1);
-    EXPECT_EQ(log.p(1).dmgTypes[11], 1);
-    EXPECT_EQ(log.p(0).dmgTypes[12], 1);
-    EXPECT_EQ(log.p(1).dmgTypes[9], 1);
-    EXPECT_EQ(sum(log.p(0).dmgTypes), 3);
-    EXPECT_EQ(sum(log.p(1).dmgTypes), 2);
+    EXPECT_EQ(log.d(0).dmgTypes[10], 1);
+    EXPECT_EQ(log.d(0).dmgTypes[2], 1);
+    EXPECT_EQ(log.d(1).dmgTypes[11], 1);
+    EXPECT_EQ(log.d(0).dmgTypes[12], 1);
+    EXPECT_EQ(log.d(1).dmgTypes[9], 1);
+    EXPECT_EQ(sum(log.d(0).dmgTypes), 3);
+    EXPECT_EQ(sum(log.d(1).dmgTypes), 2);
+}
+
+TEST(PlayerTallies, DetailsOnlyForThePlayersAskedAndTheSameWhenCountedOnDemand) {
+    Log all = randomLog(13, 2000);
+    all.tally();  // every player's detail
+    Log some = randomLog(13, 2000);
+    MapChanges(some.g);
+    plyrInfoInit(some.table, some.g.plCount);
+    test::captureStdout([&] { plFragsDeathsSuis(some.g, some.table.players); });
+    std::reverse(some.table.players.begin(), some.table.players.end());
+    plWeaponDetails(some.g, some.table.players, 3);  // the last three player numbers
+    const int n = some.g.plCount;
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const plyrInfo& p = some.p(i);
+        EXPECT_EQ(p.detail.get() != nullptr, i >= n - 3);
+        const PageDetail& d = weaponDetail(some.g, p);  // counted now for the others
+        const PageDetail& want = all.d(i);
+        EXPECT_EQ(d.deaths, want.deaths);
+        EXPECT_EQ(d.suis, want.suis);
+        EXPECT_EQ(d.dmgTypes, want.dmgTypes);
+        EXPECT_EQ(d.altFrags, want.altFrags);
+        EXPECT_EQ(d.altDeaths, want.altDeaths);
+        EXPECT_EQ(d.altSuis, want.altSuis);
+        EXPECT_EQ(d.altIncSum, want.altIncSum);
+        EXPECT_EQ(p.frags, all.p(i).frags);
+        EXPECT_EQ(p.incSum, all.p(i).incSum);
+    }
 }
 
 TEST(PlayerTallies, MapTimeSumsEveryPeriodOfAMap) {

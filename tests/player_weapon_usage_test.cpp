@@ -24,10 +24,10 @@ TEST(PlayerWeaponUsageTable, NormalChartScalesToLargestCount) {
     PlayerFixture f;
     f.p.frags[4] = 12;
     f.p.frags[1] = 5;
-    f.p.deaths[7] = 3;
-    f.p.deaths[0] = 10;
-    f.p.suis[0] = 4;
-    f.p.suis[10] = 6;
+    f.p.detail.make().deaths[7] = 3;
+    f.p.detail.make().deaths[0] = 10;
+    f.p.detail.make().suis[0] = 4;
+    f.p.detail.make().suis[10] = 6;
     f.p.fragSum = 17;
     f.p.deathSum = 13;
     f.p.suiSum = 10;
@@ -76,11 +76,11 @@ TEST(PlayerWeaponUsageTable, AlternateChartScalesOnItsOwn) {
     f.p.frags[4] = 12;  // the normal counts do not enter the alternate scale
     f.p.fragSum = 12;
     f.p.incSum = 12;
-    f.p.altFrags[2] = 1;
-    f.p.altSuis[3] = 2;
-    f.p.altFragSum = 1;
-    f.p.altSuiSum = 2;
-    f.p.altIncSum = 3;
+    f.p.detail.make().altFrags[2] = 1;
+    f.p.detail.make().altSuis[3] = 2;
+    f.p.detail.make().altFragSum = 1;
+    f.p.detail.make().altSuiSum = 2;
+    f.p.detail.make().altIncSum = 3;
     const std::string out = usageOut(f, 1);
     EXPECT_NE(out.find("<font color=#ffff00>Alternate</font>\n"), std::string::npos);
     EXPECT_NE(out.find("valign=top   ><small>66.7</small>"), std::string::npos);

@@ -61,10 +61,11 @@ CardFigures cardFiguresOf(const glblInfo& g, const Settings& settings, const ply
         const size_t from = r.history.size() > kCurvePoints ? r.history.size() - kCurvePoints : 0;
         for (size_t i = from; i < r.history.size(); ++i) f.curve.push_back(r.history[i].r);
     } else {
-        const size_t from = player.perDay.size() > kCurvePoints ? player.perDay.size() - kCurvePoints : 0;
+        const std::vector<PlayerDay>& perDay = perDayOf(player);
+        const size_t from = perDay.size() > kCurvePoints ? perDay.size() - kCurvePoints : 0;
         double sum = 0.0;
-        for (size_t i = 0; i < player.perDay.size(); ++i) {
-            sum += player.perDay[i].net();
+        for (size_t i = 0; i < perDay.size(); ++i) {
+            sum += perDay[i].net();
             if (i >= from) f.curve.push_back(sum);
         }
     }

@@ -190,6 +190,7 @@ void statisticsAndPages(
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, settings, players, g.statPlayers + g.compactPlayers);  // the players with a page
     recordSitePages(g, players, period);                                   // for the other sites' links to the pages
+    plWeaponDetails(g, players, g.statPlayers + g.compactPlayers);         // what only their pages show
     playerPages(out, paths, settings, g, players, cursor);
     done("player pages");
     markPlayerPages(g, players);  // the pages as written, for the statistics data

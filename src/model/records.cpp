@@ -16,6 +16,21 @@ void plyrInfoInit(PlayerTable& table, int count) {
     }
 }
 
+const std::vector<PlayerDay>& perDayOf(const plyrInfo& p) {
+    static const std::vector<PlayerDay> none;
+    return p.detail ? p.detail->perDay : none;
+}
+
+const std::string& plLinkOf(const plyrInfo& p) {
+    static const std::string none;
+    return p.detail ? p.detail->plLink : none;
+}
+
+const std::string& realNameOf(const plyrInfo& p) {
+    static const std::string none;
+    return p.detail ? p.detail->realName : none;
+}
+
 std::string playerPageName(const glblInfo& g, const std::string& base, int index) {
     if (index >= 0 && static_cast<size_t>(index) < g.plPages.size())
         return base + "-" + g.plPages[static_cast<size_t>(index)] + ".html";

@@ -155,13 +155,13 @@ struct PlayerFeats {
     int32_t firstTime = 0;
     int32_t lastDate = 0;
     int32_t lastTime = 0;
-    int days = 0;              // days of play with a frag line of the player
-    int favouriteWeapon = -1;  // the weapon (0..9) of the most frags, -1: no frags
-    int activityPlace = 0;     // 1 = the most active
-    int rankPlace = 0;         // the ranking place (1 = best), 0: not ranked
-    double rankScore = 0.0;
+    int days = 0;                 // days of play with a frag line of the player
+    int favouriteWeapon = -1;     // the weapon (0..9) of the most frags, -1: no frags
+    int activityPlace = 0;        // 1 = the most active
+    int rankPlace = 0;            // the ranking place (1 = best), 0: not ranked
     bool hasPage = false;         // one of the players with a page of their own
     bool hasCompactPage = false;  // a compact page of their own (a player past MaxPlayers)
+    double rankScore = 0.0;
     bool operator==(const PlayerFeats&) const = default;
 };
 
@@ -307,36 +307,89 @@ struct MapTally {
     bool operator==(const MapTally&) const = default;
 };
 
-// One player's statistics.
-struct plyrInfo {
-    std::string name;       // as first seen in the log (or the alias's first name)
-    std::string plLink;     // the link of the player's page, set by the player lists
-    int index = 0;          // the player number; stays with the record when the array is reordered
-    int rankPos = 0;        // the ranking place, 0 = best (set by the ranking)
-    WeapCounts frags{};     // frags per own weapon
+// What only a player's own page (and the links to it) shows: deaths per own
+// weapon, suicides and incidents per damage type, the same three (and the
+// frags) with the alternate fire set, and their sums; the days played, the
+// link of the list, and a hidden player's own name. Held only by the players
+// whose page is written (plWeaponDetails, plDaysPlayed, the lists) and the
+// hidden ones, so that the record of any other player stays small.
+struct PageDetail {
+    bool counted = false;   // the counts below are the player's (given by hand or counted from the lines)
     WeapCounts deaths{};    // deaths per own weapon
     DmgCounts suis{};       // suicides per damage type
     DmgCounts dmgTypes{};   // the player's incidents per damage type
-    WeapCounts altFrags{};  // the same three with the alternate fire set
+    WeapCounts altFrags{};  // frags, deaths and suicides with the alternate fire set
     WeapCounts altDeaths{};
     DmgCounts altSuis{};
-    std::vector<MapTally> perMap;  // the maps the player played, by map number
-    int fragSum = 0;
-    int deathSum = 0;
-    int suiSum = 0;
-    int incSum = 0;  // incidents: frags + deaths + suicides (the activity)
     int altFragSum = 0;
     int altDeathSum = 0;
     int altSuiSum = 0;
     int altIncSum = 0;
-    int connects = 0;               // map periods the player played in
-    double netto = 0.0;             // net frags (frags - deaths - suicides) in per cent of the incidents
-    double rankScore = 0.0;         // the ranking score (50 = even)
     std::vector<PlayerDay> perDay;  // the days played, earliest first (counted for the players with a page)
+    std::string plLink;             // the link of the player's page, set by the player lists
     // A hidden player's own name, which only the sorts by name read (name is
     // then kHiddenPlayerName); empty for every other player.
     std::string realName;
 };
+
+// A player's PageDetail, owned by the record; a copy of the record copies it.
+class OwnedDetail {
+public:
+    OwnedDetail() = default;
+    OwnedDetail(const OwnedDetail& o) : detail_(o.detail_ ? std::make_unique<PageDetail>(*o.detail_) : nullptr) {}
+    OwnedDetail(OwnedDetail&&) noexcept = default;
+    OwnedDetail& operator=(const OwnedDetail& o) {
+        if (this != &o) detail_ = o.detail_ ? std::make_unique<PageDetail>(*o.detail_) : nullptr;
+        return *this;
+    }
+    OwnedDetail& operator=(OwnedDetail&&) noexcept = default;
+    PageDetail* get() const { return detail_.get(); }
+    explicit operator bool() const { return detail_ != nullptr; }
+    PageDetail& operator*() const { return *detail_; }
+    PageDetail* operator->() const { return detail_.get(); }
+    // The record's detail, made when it has none, with its counts taken as
+    // the player's (a detail written by hand).
+    PageDetail& make() {
+        PageDetail& d = extra();
+        d.counted = true;
+        return d;
+    }
+    // The record's detail, made when it has none, its counts not counted yet
+    // unless they were (for the days, the link and the own name).
+    PageDetail& extra() {
+        if (!detail_) detail_ = std::make_unique<PageDetail>();
+        return *detail_;
+    }
+
+private:
+    std::unique_ptr<PageDetail> detail_;
+};
+
+// One player's statistics.
+struct plyrInfo {
+    std::string name;  // as first seen in the log (or the alias's first name)
+    int index = 0;     // the player number; stays with the record when the array is reordered
+    int rankPos = 0;   // the ranking place, 0 = best (set by the ranking)
+    // The figures every line of the player changes, side by side.
+    WeapCounts frags{};  // frags per own weapon
+    int fragSum = 0;
+    int deathSum = 0;  // deaths holding a weapon (0..9)
+    int suiSum = 0;    // suicides of a known damage type
+    int incSum = 0;    // incidents: frags + deaths + suicides (the activity)
+    int connects = 0;  // map periods the player played in
+    // What only the player's page shows; null for most players (the counts
+    // in it: weaponDetail, stats/player_tallies.h, counts them when asked).
+    mutable OwnedDetail detail;
+    std::vector<MapTally> perMap;  // the maps the player played, by map number
+    double netto = 0.0;            // net frags (frags - deaths - suicides) in per cent of the incidents
+    double rankScore = 0.0;        // the ranking score (50 = even)
+};
+
+// The player's days played, the link of the lists and a hidden player's own
+// name (PageDetail): empty when the record has none.
+const std::vector<PlayerDay>& perDayOf(const plyrInfo& p);
+const std::string& plLinkOf(const plyrInfo& p);
+const std::string& realNameOf(const plyrInfo& p);
 
 // The player's tallies on map `map`: all 0 (with that map number) when they
 // did not play it.

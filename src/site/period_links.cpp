@@ -96,16 +96,7 @@ void findSitePages(glblInfo& g, const pathSet& paths, const Settings& settings, 
         periodRecords(g, static_cast<int>(k), site);
         PlayerTable table;
         plyrInfoInit(table, site.plCount);
-        plFragsDeathsSuis(site, table.players, workers);
-        for (plyrInfo& p : table.records) {
-            p.fragSum = 0;
-            p.deathSum = 0;
-            p.suiSum = 0;
-            for (const int v : p.frags) p.fragSum += v;
-            for (const int v : p.deaths) p.deathSum += v;
-            for (const int v : p.suis) p.suiSum += v;
-            p.incSum = p.fragSum + p.deathSum + p.suiSum;
-        }
+        plFragsDeathsSuis(site, table.players, workers);  // the sums that order the players
         site.statPlayers = std::min(site.plCount, settings.maxStatPlayers);
         site.compactPlayers = compact ? site.plCount - site.statPlayers : 0;
         plInfoSort(site, table.players, kSortActivity);

@@ -184,7 +184,8 @@ void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& playe
         if (v >= 0) countLine(tables[static_cast<size_t>(v)].at(day), f, true);
         if (k >= 0) countLine(tables[static_cast<size_t>(k)].at(day), f, false);
     }
-    for (int i = 0; i < count; ++i) players[static_cast<size_t>(i)]->perDay = daysOf(tables[static_cast<size_t>(i)]);
+    for (int i = 0; i < count; ++i)
+        players[static_cast<size_t>(i)]->detail.extra().perDay = daysOf(tables[static_cast<size_t>(i)]);
 }
 
 ServerActivity serverActivity(const glblInfo& g, const Settings& settings) {
@@ -203,7 +204,7 @@ ServerActivity serverActivity(const glblInfo& g, const Settings& settings) {
 }
 
 std::vector<PlayerDay> playerDays(const glblInfo& g, const Settings& settings, const plyrInfo& p) {
-    if (!p.perDay.empty()) return p.perDay;
+    if (!perDayOf(p).empty()) return perDayOf(p);
     StampClock clock(settings.dayStartsAt);
     DayTable<PlayerDay> table;
     const int lines = lineCount(g);

@@ -2,6 +2,7 @@
 // one who appeared first in the log (the lower player number). An award that
 // nobody has earned (no figure above 0, no player with enough incidents for
 // the netto) has no row.
+#include <array>
 #include <vector>
 
 #include "stats/feats.h"
@@ -21,59 +22,56 @@ std::vector<const plyrInfo*> byNumber(const PlayerList& players, size_t n) {
     return out;
 }
 
-// The award for the highest figure(p) among the players that `counts`;
-// added when `earned` holds for the best figure.
-template <class Figure, class Counts, class Earned>
-void award(Feats& f, const std::vector<const plyrInfo*>& numbered, AwardKind kind, int weapon, Figure figure,
-           Counts counts, Earned earned) {
-    Award best{kind, weapon, -1, 0.0};
-    for (size_t i = 0; i < numbered.size(); ++i) {
-        const plyrInfo* p = numbered[i];
-        if (!p || !counts(*p, f.players[i])) continue;
-        const double value = figure(*p, f.players[i]);
+// One award being chosen: the best figure so far and its player.
+struct Contest {
+    Award best;
+    // Takes player `i`'s figure `value` when it is higher than the best so far.
+    void offer(int i, double value) {
         if (best.player < 0 || value > best.figure) {
-            best.player = static_cast<int>(i);
+            best.player = i;
             best.figure = value;
         }
     }
-    if (best.player >= 0 && earned(best.figure)) f.awards.push_back(best);
-}
+};
 
 }  // namespace
 
 void chooseAwards(const PlayerList& players, Feats& f) {
     f.awards.clear();
     const std::vector<const plyrInfo*> numbered = byNumber(players, f.players.size());
-    auto everyone = [](const plyrInfo&, const PlayerFeats&) { return true; };
-    auto aboveZero = [](double v) { return v > 0; };
-    auto anyFigure = [](double) { return true; };
-    award(
-        f, numbered, AwardKind::kMostFrags, -1, [](const plyrInfo& p, const PlayerFeats&) { return p.fragSum; },
-        everyone, aboveZero);
-    award(
-        f, numbered, AwardKind::kBestNetto, -1, [](const plyrInfo& p, const PlayerFeats&) { return p.netto; },
-        [](const plyrInfo& p, const PlayerFeats&) { return p.incSum >= kNettoIncidents; }, anyFigure);
+    // Every award in one pass over the players, in the order the table shows them.
+    enum : size_t { kFrags, kNetto, kWeapons, kSpree = kWeapons + kWeapSlots, kMulti, kBloods, kSuis, kDeaths, kAll };
+    std::array<Contest, kAll> contests{};
+    contests[kFrags].best.kind = AwardKind::kMostFrags;
+    contests[kNetto].best.kind = AwardKind::kBestNetto;
     for (int w = 0; w < kWeapSlots; ++w) {
-        award(
-            f, numbered, AwardKind::kWeaponFrags, w,
-            [w](const plyrInfo& p, const PlayerFeats&) { return p.frags[static_cast<size_t>(w)]; }, everyone,
-            aboveZero);
+        contests[kWeapons + static_cast<size_t>(w)].best.kind = AwardKind::kWeaponFrags;
+        contests[kWeapons + static_cast<size_t>(w)].best.weapon = w;
     }
-    award(
-        f, numbered, AwardKind::kBestSpree, -1, [](const plyrInfo&, const PlayerFeats& pf) { return pf.bestSpree; },
-        everyone, aboveZero);
-    award(
-        f, numbered, AwardKind::kBestMulti, -1, [](const plyrInfo&, const PlayerFeats& pf) { return pf.bestMulti; },
-        everyone, aboveZero);
-    award(
-        f, numbered, AwardKind::kFirstBloods, -1, [](const plyrInfo&, const PlayerFeats& pf) { return pf.firstBloods; },
-        everyone, aboveZero);
-    award(
-        f, numbered, AwardKind::kSuicides, -1, [](const plyrInfo& p, const PlayerFeats&) { return p.suiSum; }, everyone,
-        aboveZero);
-    award(
-        f, numbered, AwardKind::kDeaths, -1, [](const plyrInfo& p, const PlayerFeats&) { return p.deathSum; }, everyone,
-        aboveZero);
+    contests[kSpree].best.kind = AwardKind::kBestSpree;
+    contests[kMulti].best.kind = AwardKind::kBestMulti;
+    contests[kBloods].best.kind = AwardKind::kFirstBloods;
+    contests[kSuis].best.kind = AwardKind::kSuicides;
+    contests[kDeaths].best.kind = AwardKind::kDeaths;
+    for (size_t i = 0; i < numbered.size(); ++i) {
+        const plyrInfo* p = numbered[i];
+        if (!p) continue;
+        const PlayerFeats& pf = f.players[i];
+        const int n = static_cast<int>(i);
+        contests[kFrags].offer(n, p->fragSum);
+        if (p->incSum >= kNettoIncidents) contests[kNetto].offer(n, p->netto);
+        for (size_t w = 0; w < kWeapSlots; ++w) contests[kWeapons + w].offer(n, p->frags[w]);
+        contests[kSpree].offer(n, pf.bestSpree);
+        contests[kMulti].offer(n, pf.bestMulti);
+        contests[kBloods].offer(n, pf.firstBloods);
+        contests[kSuis].offer(n, p->suiSum);
+        contests[kDeaths].offer(n, p->deathSum);
+    }
+    for (size_t c = 0; c < kAll; ++c) {
+        const Award& best = contests[c].best;
+        // the netto award goes to any figure; the others need one above 0
+        if (best.player >= 0 && (c == kNetto || best.figure > 0)) f.awards.push_back(best);
+    }
 }
 
 }  // namespace zedo

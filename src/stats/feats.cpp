@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "base/dates.h"
-#include "base/mapped_pages.h"
 #include "stats/activity.h"
 #include "stats/parallel.h"
 
@@ -153,68 +152,49 @@ inline std::uint32_t codeOf(const Shared& s, const fragLine* lines, size_t i) {
 }
 
 // The victims of the kills of one part's killers, each killer's in line
-// order: blocks of 7 victims and the number of the next block, on pages of
-// the part's own (1 MiB each) that go back to the system with the part's
-// lists, so the heap of the part's thread keeps none of them.
+// order: 4 bytes a kill, every killer's kills side by side from the place
+// their count (known before the lines are swept) gives them. Taken from the
+// heap, where memory that the reader freed is used again (pages mapped for
+// them alone would add to the peak of the run).
 class VictimLists {
 public:
-    explicit VictimLists(size_t killers = 0) : head_(killers, kNone), tail_(killers, kNone) {}
+    VictimLists() = default;
+    // For the killers 0..killers-1 (the part's local numbers) with
+    // kills(local) kills each.
+    template <class Kills>
+    VictimLists(size_t killers, Kills&& kills) : first_(killers + 1, 0) {
+        std::uint32_t next = 0;
+        for (size_t k = 0; k < killers; ++k) {
+            first_[k] = next;
+            next += static_cast<std::uint32_t>(kills(k));
+        }
+        first_[killers] = next;
+        victims_.resize(next);
+    }
 
     // Adds the `kills`-th victim (counted from 1) of killer `local`.
     void add(size_t local, std::int32_t victim, std::int32_t kills) {
-        const auto slot = static_cast<std::uint32_t>(kills - 1) % kPerBlock;
-        std::uint32_t& tail = tail_[local];
-        if (slot == 0) {
-            const std::uint32_t fresh = newBlock();
-            if (tail == kNone) {
-                head_[local] = fresh;
-            } else {
-                block(tail).next = fresh;
-            }
-            tail = fresh;
-        }
-        block(tail).victims[slot] = victim;
+        const std::uint32_t at = first_[local] + static_cast<std::uint32_t>(kills - 1);
+        if (at < first_[local + 1]) victims()[at] = victim;
     }
 
     // Calls visit(victim) for the first `kills` victims of killer `local`.
     template <class Visit>
     void forEach(size_t local, std::int32_t kills, Visit&& visit) const {
-        std::uint32_t at = head_[local];
-        for (std::int32_t left = kills; left > 0 && at != kNone; left -= static_cast<std::int32_t>(kPerBlock)) {
-            const Block& b = block(at);
-            const auto here = std::min<std::uint32_t>(kPerBlock, static_cast<std::uint32_t>(left));
-            for (std::uint32_t i = 0; i < here; ++i) visit(b.victims[i]);
-            at = b.next;
-        }
+        const std::uint32_t from = first_[local];
+        const std::uint32_t end = std::min(first_[local + 1], from + static_cast<std::uint32_t>(kills));
+        const std::int32_t* const v = victims();
+        for (std::uint32_t i = from; i < end; ++i) visit(v[i]);
     }
 
-    const void* tailOf(size_t local) const { return &tail_[local]; }
+    const void* tailOf(size_t local) const { return &first_[local]; }
 
 private:
-    static constexpr std::uint32_t kNone = UINT32_MAX;
-    static constexpr std::uint32_t kPerBlock = 7;
-    struct Block {
-        std::int32_t victims[kPerBlock];
-        std::uint32_t next;
-    };
-    static_assert(sizeof(Block) == 32, "two blocks a cache line");
-    static constexpr size_t kPageBytes = size_t{1} << 20;
-    static constexpr std::uint32_t kBlocksPerPage = kPageBytes / sizeof(Block);
+    std::int32_t* victims() { return victims_.data(); }
+    const std::int32_t* victims() const { return victims_.data(); }
 
-    Block& block(std::uint32_t n) const {
-        return static_cast<Block*>(pages_[n / kBlocksPerPage].data())[n % kBlocksPerPage];
-    }
-    std::uint32_t newBlock() {
-        if (used_ % kBlocksPerPage == 0) pages_.emplace_back(kPageBytes);
-        Block& b = block(used_);
-        b.next = kNone;
-        return used_++;
-    }
-
-    std::vector<std::uint32_t> head_;  // by local number: the first block, kNone: no kills
-    std::vector<std::uint32_t> tail_;  // the last block
-    std::vector<MappedPages> pages_;
-    std::uint32_t used_ = 0;  // blocks handed out
+    std::vector<std::uint32_t> first_;  // by local number: the place of the first victim; then the end
+    std::vector<std::int32_t> victims_;
 };
 
 // One part: the players that `owner` gives to part `part`.
@@ -222,9 +202,14 @@ class alignas(64) FeatPart {
 public:
     FeatPart(Shared& s, int part, int parts) : s_(s), part_(part), parts_(parts) {}
 
-    void start(int parts) {
+    // `killsOf`: the kills of every player, as the sweep will count them.
+    void start(int parts, const std::vector<std::atomic<std::int32_t>>& killsOf) {
         const size_t blocks = (s_.n + kBlock - 1) / kBlock;
-        victimsOf_ = VictimLists((blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock);
+        const size_t killers = (blocks + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) * kBlock;
+        victimsOf_ = VictimLists(killers, [&](size_t local) {
+            const size_t p = player(local);
+            return p < s_.n ? killsOf[p].load(std::memory_order_relaxed) : 0;
+        });
     }
 
     // Takes the lines [from, end) that concern the part's players, in order.
@@ -472,18 +457,28 @@ void tallyFeats(const glblInfo& g, const Settings& settings, Feats& f, const Wor
     std::vector<FeatPart> parts;
     parts.reserve(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) parts.emplace_back(shared, k, count);
+    // Every killer's kills, counted ahead so that their victims have their place.
+    std::vector<std::atomic<std::int32_t>> killsOf(n);
+    stats::runParts(count, [&](int k) {
+        const auto [first, last] = stats::partRange(static_cast<int>(shared.lines), count, k);
+        const fragLine* const lines = g.fragLines.data();
+        for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(last); ++i) {
+            if (codeOf(shared, lines, i) & kKill)
+                killsOf[static_cast<size_t>(lines[i].killer)].fetch_add(1, std::memory_order_relaxed);
+        }
+    });
     if (count == 1) {
-        parts[0].start(1);
+        parts[0].start(1, killsOf);
         parts[0].sweep(0, shared.lines, nullptr);
         parts[0].finish();
     } else {
         // Windows of lines: the parts work out the codes of a window side by
         // side, then each takes its players' lines of it; every part reads
         // the codes of every line, but the lines of its own players only.
-        constexpr size_t kWindow = size_t{1} << 20;
+        constexpr size_t kWindow = size_t{1} << 19;
         std::vector<std::uint32_t> codes(std::min(kWindow, shared.lines));
         const fragLine* const lines = g.fragLines.data();
-        stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].start(count); });
+        stats::runParts(count, [&](int k) { parts[static_cast<size_t>(k)].start(count, killsOf); });
         for (size_t from = 0; from < shared.lines; from += kWindow) {
             const size_t end = std::min(shared.lines, from + kWindow);
             stats::runParts(count, [&](int k) {

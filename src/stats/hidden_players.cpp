@@ -20,7 +20,7 @@ HiddenPlayers::HiddenPlayers(const HiddenNames& hidden, glblInfo& g, PlayerList&
     if (names_.empty()) return;
     for (plyrInfo* p : players) {
         if (!p || !isHiddenPlayer(g, p->index)) continue;
-        p->realName = std::move(p->name);
+        p->detail.extra().realName = std::move(p->name);
         p->name = kHiddenPlayerName;
     }
 }

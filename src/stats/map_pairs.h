@@ -74,13 +74,14 @@ private:
 };
 
 // The per-map counts of a run of lines on one map, side by side for the
-// players of that run; added to the pairs when the map changes.
+// players of that run; added to the pairs when the map changes. A player is
+// known by a slot of its own among the `size` players counted.
 class RunCounts {
 public:
-    RunCounts(int lo, int size) : lo_(lo), seen_(static_cast<size_t>(size)) {}
+    explicit RunCounts(int size) : seen_(static_cast<size_t>(size)) {}
 
-    MapPair& of(int player) {
-        Seen& s = seen_[static_cast<size_t>(player - lo_)];
+    MapPair& of(int player, int slot) {
+        Seen& s = seen_[static_cast<size_t>(slot)];
         if (s.run != run_) {
             s.run = run_;
             s.slot = static_cast<int>(local_.size());
@@ -89,7 +90,7 @@ public:
         return local_[static_cast<size_t>(s.slot)];
     }
 
-    const void* address(int player) const { return &seen_[static_cast<size_t>(player - lo_)]; }
+    const void* address(int slot) const { return &seen_[static_cast<size_t>(slot)]; }
 
     // Ends the run on `map` and starts the next one.
     void flush(int map, PairTable& pairs) {
@@ -108,7 +109,6 @@ private:
         int run = -1;
         int slot = 0;
     };
-    int lo_;
     int run_ = 0;
     std::vector<Seen> seen_;
     std::vector<MapPair> local_;

@@ -122,11 +122,24 @@ void sortByKey(PlayerList& players, int count, KeyOf keyOf, Less less) {
     std::vector<Key> keys;
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i) keys.push_back(keyOf(*players[i]));
-    // in order already (a sort again after the tables): nothing is exchanged
-    if (std::is_sorted(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); })) return;
+    // The entries from `m` on in order already, none of them before any
+    // entry ahead of them (a sort again after the lists re-sorted the first
+    // ones): the procedure never exchanges one of them, so only the entries
+    // ahead of `m` are sorted. In order already: nothing is exchanged.
+    size_t m = n - 1;
+    while (m > 0 && !less(keys[m - 1], keys[m])) --m;
+    if (m == 0) return;
+    size_t least = 0;  // the least key ahead of m
+    for (size_t i = 1; i < m; ++i) {
+        if (less(keys[i], keys[least])) least = i;
+    }
+    for (; m < n && less(keys[least], keys[m]); ++m) {
+        if (less(keys[m], keys[least])) least = m;
+    }
+    keys.resize(m);
     std::vector<std::int32_t> ranks;
     const int distinct = denseRanks(keys, less, ranks);
-    std::vector<plyrInfo*> items(players.begin(), players.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<plyrInfo*> items(players.begin(), players.begin() + static_cast<std::ptrdiff_t>(m));
     detail::exchangeSortRanks(ranks, items, distinct);
     std::copy(items.begin(), items.end(), players.begin());
 }
@@ -155,7 +168,10 @@ void byNetto(PlayerList& players, int count) {
 void byName(PlayerList& players, int count) {
     sortByKey(
         players, count,
-        [](const plyrInfo& p) -> const std::string& { return p.realName.empty() ? p.name : p.realName; },
+        [](const plyrInfo& p) -> const std::string& {
+            const std::string& own = realNameOf(p);
+            return own.empty() ? p.name : own;
+        },
         [](const std::string& a, const std::string& b) { return a.compare(b) > 0; });
 }
 
@@ -193,11 +209,13 @@ void exchangeSortRanks(const std::vector<std::int32_t>& ranks, std::vector<plyrI
         // entries after it (up to the next entry of the rank); reading the
         // final order round from the place after it gives the others.
         slots.reset(k, true);
-        size_t start = 0;  // where that reading starts, among the places left
+        size_t start = 0;                 // where that reading starts, among the places left
+        std::int32_t upTo = higherCount;  // the higher entries before the rank's entry after this one
         for (size_t t = k; t >= 1; --t) {
             const auto p = static_cast<size_t>(e[t - 1]);
-            const std::int32_t after =
-                (t < k ? higher.before(static_cast<size_t>(e[t])) : higherCount) - higher.before(p);
+            const std::int32_t before = higher.before(p);
+            const std::int32_t after = upTo - before;
+            upTo = before;
             const size_t shift = static_cast<size_t>(after) % t;
             const size_t lin = (start + t - 1 - shift) % t;
             const size_t slot = slots.kth(static_cast<std::int32_t>(lin));

@@ -1,23 +1,31 @@
 // Player tallies: the periods each player took part in, frags, deaths and
-// suicides by weapon, damage type, alternate fire and map, the time of each
-// map, frags per hour and the netto percentage.
+// suicides by weapon and map, the time of each map, frags per hour and the
+// netto percentage; the per-weapon details of the players whose page is
+// written.
 //
-// The frag lines are counted in parts that run at the same time. A part
-// takes a range of the lines and a range of the player numbers (a slice) and
-// counts only the players of its slice: with few players every part has all
-// of them and its own counters, added up afterwards; where counters for every
-// part would take too much memory, the parts split the players instead and
-// count straight into the records. Per-map counts are kept only for the maps
-// a player played: a part counts the players of a run of lines on one map
-// side by side and then adds them to a table of (player, map) pairs, and the
-// pairs of all parts are merged player by player. All counts are sums, so
-// every split gives the same figures.
+// The frag lines are counted in parts that run at the same time. With few
+// players, the parts split the lines and each counts every player into
+// counters of its own, added up afterwards. Where counters for every part
+// would take too much memory, each part takes a slice of the players (blocks
+// of player numbers in turn) and the lines go to the parts a window at a
+// time: the parts find side by side which slices each line of their share of
+// the window concerns and list the lines of every slice in log order, then
+// each counts its own slice's lines, so each line is looked at a fixed number
+// of times whatever the number of parts. Either way the counters of a part
+// are small enough to stay in its core's cache. Per-map counts are kept only
+// for the maps a player played: a part counts the players of a run of lines
+// on one map side by side and then adds them to a table of (player, map)
+// pairs. All counts are sums, so every split gives the same figures.
 #include "stats/player_tallies.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 #include "base/dates.h"
 #include "base/strings.h"
@@ -44,246 +52,352 @@ std::vector<plyrInfo*> byNumber(const glblInfo& g, const PlayerList& players) {
     return table;
 }
 
-// The counters of one player that the tally of a line touches, but the
-// per-map ones; named as in the record, so that one routine counts into both.
-struct PlayerCounts {
-    WeapCounts frags{};
-    WeapCounts deaths{};
-    DmgCounts suis{};
-    DmgCounts dmgTypes{};
-    WeapCounts altFrags{};
-    WeapCounts altDeaths{};
-    DmgCounts altSuis{};
-};
+// The frag lines counted: those read, as far as the records hold them.
+int linesOf(const glblInfo& g) { return std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size()))); }
 
-template <size_t N>
-void addInto(std::array<int, N>& to, const std::array<int, N>& from) {
-    for (size_t i = 0; i < N; ++i) to[i] += from[i];
-}
+constexpr std::uint8_t kNoSlice = 0xff;  // a player number without a record
+// Players go to the slices in blocks of this many numbers, so that two
+// parts' records seldom share a cache line.
+constexpr int kBlock = 64;
 
-void addInto(plyrInfo& p, const PlayerCounts& c) {
-    addInto(p.frags, c.frags);
-    addInto(p.deaths, c.deaths);
-    addInto(p.suis, c.suis);
-    addInto(p.dmgTypes, c.dmgTypes);
-    addInto(p.altFrags, c.altFrags);
-    addInto(p.altDeaths, c.altDeaths);
-    addInto(p.altSuis, c.altSuis);
-}
-
-// How the lines and the players are split: `chunks` ranges of lines times
-// `slices` ranges of player numbers, one part each. The parts of the first
-// chunk count straight into the records, the others into counters of their
-// own.
-struct Split {
-    int chunks = 1;
-    int slices = 1;
-    int parts() const { return chunks * slices; }
-    bool direct() const { return chunks == 1; }
-};
-
-Split splitFor(int parts, int players) {
-    // the counters of every part together
-    constexpr size_t kBudget = size_t{16} << 20;
-    const size_t perChunk = static_cast<size_t>(std::max(players, 1)) * sizeof(PlayerCounts);
-    const int chunks = static_cast<int>(std::min<size_t>(static_cast<size_t>(parts), 1 + kBudget / perChunk));
-    if (chunks <= 1) return {1, parts};
-    return {chunks, parts / chunks};
-}
-
-// What a part leaves: its counters (unless it counted into the records) and
-// its (player, map) pairs by player and map.
-struct PartTally {
-    std::vector<PlayerCounts> counts;
-    std::vector<MapPair> pairs;
-};
-
-// The counters of player p: in the records, or in a part's own table.
-struct InRecords {
-    plyrInfo* const* table;
-    plyrInfo& operator()(int p) const { return *table[p]; }
-};
-
-struct InPart {
-    PlayerCounts* counts;
-    int lo;
-    PlayerCounts& operator()(int p) const { return counts[p - lo]; }
-};
-
-// Fetches the counters that the line `n`, a few lines ahead, will touch,
-// while earlier lines are counted.
-template <class At, class Mine>
-[[gnu::always_inline]] inline void prefetchCounters(const fragLine& n, const At& at, const RunCounts& run, Mine mine) {
-    if (mine(n.victim)) {
-        auto& c = at(n.victim);
-        __builtin_prefetch(&c.deaths, 1);
-        __builtin_prefetch(&c.suis, 1);
-        __builtin_prefetch(&c.dmgTypes, 1);
-        __builtin_prefetch(run.address(n.victim), 1);
+// The slice of each player number (kNoSlice: no record); `slices` is 1 to 255.
+std::vector<std::uint8_t> slicesOf(const std::vector<plyrInfo*>& table, int slices) {
+    std::vector<std::uint8_t> slice(table.size(), kNoSlice);
+    for (size_t p = 0; p < table.size(); ++p) {
+        if (table[p]) slice[p] = static_cast<std::uint8_t>(p / kBlock % static_cast<size_t>(slices));
     }
-    if (mine(n.killer)) {
-        auto& c = at(n.killer);
-        __builtin_prefetch(&c.frags, 1);
-        __builtin_prefetch(&c.dmgTypes, 1);
-        __builtin_prefetch(run.address(n.killer), 1);
+    return slice;
+}
+
+// Runs work(k) for the parts k in 0..parts-1 all at the same time (part 0
+// on the calling thread, every other on a thread of its own), so that they
+// may wait for each other, and returns true; returns false, having run
+// nothing, when the threads cannot be had. The first exception of a part
+// (by part number) is rethrown here.
+template <class Work>
+bool runTogether(int parts, Work&& work) {
+    std::atomic<int> gate{0};  // 0: wait, 1: go, 2: give up
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
+    auto run = [&](int k) {
+        gate.wait(0);
+        if (gate.load() == 2) return;
+        try {
+            work(k);
+        } catch (...) {
+            failed[static_cast<size_t>(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(parts) - 1);
+    bool started = true;
+    try {
+        for (int k = 1; k < parts; ++k) threads.emplace_back(run, k);
+    } catch (...) {
+        started = false;
+    }
+    gate.store(started ? 1 : 2);
+    gate.notify_all();
+    if (started) run(0);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed) {
+        if (e) std::rethrow_exception(e);
+    }
+    return started;
+}
+
+// Hands the lines [0, lines) that concern the players of each slice to
+// take(s, count, index): for slice s, `count` lines, the i-th of them
+// index(i), in log order, in a few calls a window of lines. A line whose
+// victim or killer has no record (a number out of range or without one)
+// goes to no slice. Each part lists the lines of its share of a window by
+// slice, then, once every part has listed its share, takes its own slice's
+// lines of every share, while the next window is listed in the other set of
+// lists.
+template <class Take>
+void sweepBySlice(const fragLine* f, int lines, const std::vector<std::uint8_t>& slice, int slices, Take&& take) {
+    const auto known = static_cast<unsigned>(slice.size());
+    const std::uint8_t* const sl = slice.data();
+    if (slices <= 1) {
+        take(0, lines, [](int i) { return i; });
+        return;
+    }
+    constexpr int kWindow = 1 << 18;
+    const auto n = static_cast<size_t>(slices);
+    const int windows = (lines + kWindow - 1) / kWindow;
+    // two sets (windows in turn) of lists [share * n + slice]
+    std::array<std::vector<std::vector<std::int32_t>>, 2> listed{std::vector<std::vector<std::int32_t>>(n * n),
+                                                                 std::vector<std::vector<std::int32_t>>(n * n)};
+    auto list = [&](int w, int share) {
+        const int from = w * kWindow;
+        const auto [a, b] = stats::partRange(std::min(lines, from + kWindow) - from, slices, share);
+        std::vector<std::int32_t>* const mine = &listed[static_cast<size_t>(w % 2)][static_cast<size_t>(share) * n];
+        for (size_t s = 0; s < n; ++s) mine[s].clear();
+        for (int i = from + a; i < from + b; ++i) {
+            const auto v = static_cast<unsigned>(f[i].victim);
+            const auto k = static_cast<unsigned>(f[i].killer);
+            if (v >= known || k >= known || sl[v] == kNoSlice || sl[k] == kNoSlice) continue;
+            mine[sl[v]].push_back(i);
+            if (sl[k] != sl[v]) mine[sl[k]].push_back(i);
+        }
+    };
+    auto takeSlice = [&](int w, int s) {
+        for (size_t share = 0; share < n; ++share) {
+            const std::vector<std::int32_t>& l = listed[static_cast<size_t>(w % 2)][share * n + static_cast<size_t>(s)];
+            take(s, static_cast<int>(l.size()), [&l](int i) { return l[static_cast<size_t>(i)]; });
+        }
+    };
+    std::barrier sync(slices);
+    const bool together = runTogether(slices, [&](int part) {
+        try {
+            for (int w = 0; w < windows; ++w) {
+                list(w, part);
+                sync.arrive_and_wait();
+                takeSlice(w, part);
+            }
+        } catch (...) {
+            sync.arrive_and_drop();  // the others go on; the run ends with the exception
+            throw;
+        }
+    });
+    if (together) return;
+    for (int w = 0; w < windows; ++w) {
+        for (int part = 0; part < slices; ++part) list(w, part);
+        for (int part = 0; part < slices; ++part) takeSlice(w, part);
     }
 }
 
-// (In the three counts below, alternate fire and the owner of a damage type
-// are added as 0 or 1: they follow no pattern a branch could learn.)
-
-// A suicide: the player's counters by damage type, and the map's.
-template <class Counts>
-[[gnu::always_inline]] inline void countSuicide(Counts& c, const fragLine& f, RunCounts& run) {
-    const int d = f.dmgType;
-    if (isDmgType(d)) {
-        ++c.suis[static_cast<size_t>(d)];
-        c.altSuis[static_cast<size_t>(d)] += f.victimAlt != 0;
-        ++c.dmgTypes[static_cast<size_t>(d)];
-    }
-    ++run.of(f.victim).suis;
-}
+// (In the counts below, alternate fire and the owner of a damage type are
+// added as 0 or 1: they follow no pattern a branch could learn.)
 
 // Shot, decapitated and detonated belong to the killer, the rest to the victim.
 inline int killerOwnsDamage(int dmgType) { return dmgType >= 10; }
 
-// The victim's side of a frag.
-template <class Counts>
-[[gnu::always_inline]] inline void countDeath(Counts& c, const fragLine& f, RunCounts& run) {
-    const int d = f.dmgType;
-    const int w = f.victimWeap;
-    if (isWeapon(w)) {
-        ++c.deaths[static_cast<size_t>(w)];
-        c.altDeaths[static_cast<size_t>(w)] += f.victimAlt != 0;
+// The tallies of one slice: the figures of its players, line after line, in
+// counters of the slice's own (small enough to stay in the core's cache,
+// where the records are spread over the memory), and their per-map counts.
+class SliceTally {
+public:
+    SliceTally(const std::vector<std::uint8_t>& slice, int part, int slices)
+        : slice_(slice.data()),
+          known_(static_cast<unsigned>(slice.size())),
+          part_(static_cast<std::uint8_t>(part)),
+          slices_(slices),
+          counts_((slice.size() / kBlock / static_cast<size_t>(slices) + 1) * kBlock),
+          run_(static_cast<int>(counts_.size())) {}
+
+    void line(const fragLine& f) {
+        const int v = f.victim;
+        const int k = f.killer;
+        // a line of a player without a record counts for neither
+        if (static_cast<unsigned>(v) >= known_ || static_cast<unsigned>(k) >= known_ || slice_[v] == kNoSlice ||
+            slice_[k] == kNoSlice)
+            return;
+        if (f.map != map_) {
+            run_.flush(map_, pairs_);  // nothing before the first line
+            map_ = f.map;
+        }
+        if (v == k) {
+            const int s = slot(v);
+            counts_[static_cast<size_t>(s)].suiSum += isDmgType(f.dmgType);
+            ++run_.of(v, s).suis;
+            return;
+        }
+        if (slice_[v] == part_) {
+            const int s = slot(v);
+            counts_[static_cast<size_t>(s)].deathSum += isWeapon(f.victimWeap);
+            ++run_.of(v, s).deaths;
+        }
+        if (slice_[k] == part_) {
+            const int s = slot(k);
+            Counts& c = counts_[static_cast<size_t>(s)];
+            if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
+                if (isWeapon(f.killerWeap)) ++c.frags[static_cast<size_t>(f.killerWeap)];
+                ++run_.of(k, s).frags;
+            } else {
+                // A frag in which a player held no weapon counts as the killer's suicide.
+                c.suiSum += isDmgType(f.dmgType);
+                ++run_.of(k, s).suis;
+            }
+        }
     }
-    if (isDmgType(d)) c.dmgTypes[static_cast<size_t>(d)] += 1 - killerOwnsDamage(d);
-    ++run.of(f.victim).deaths;
+
+    // Adds the counts of the slice's players [from, end) to their records.
+    void addTo(const std::vector<plyrInfo*>& table, size_t from, size_t end) const {
+        for (size_t p = from; p < end; ++p) {
+            if (slice_[p] != part_) continue;
+            const Counts& c = counts_[static_cast<size_t>(slot(static_cast<int>(p)))];
+            plyrInfo& r = *table[p];
+            for (size_t w = 0; w < c.frags.size(); ++w) r.frags[w] += c.frags[w];
+            r.deathSum += c.deathSum;
+            r.suiSum += c.suiSum;
+        }
+    }
+
+    // The (player, map) pairs of the slice's players, by player and map.
+    std::vector<MapPair> pairs() {
+        run_.flush(map_, pairs_);
+        return pairs_.sorted();
+    }
+
+private:
+    // A player's place among the players of the slice.
+    int slot(int p) const { return p / kBlock / slices_ * kBlock + p % kBlock; }
+
+    struct Counts {
+        WeapCounts frags{};
+        int deathSum = 0;
+        int suiSum = 0;
+    };
+    const std::uint8_t* slice_;
+    unsigned known_;
+    std::uint8_t part_;
+    int slices_;
+    std::vector<Counts> counts_;  // by slot
+    RunCounts run_;
+    PairTable pairs_;
+    int map_ = INT32_MIN;  // the map of the run of lines being counted
+};
+
+// Gives each player of `pairs` (one slice's, by player and map) its perMap.
+void fillPerMap(const std::vector<plyrInfo*>& table, const std::vector<MapPair>& pairs) {
+    for (size_t i = 0; i < pairs.size();) {
+        size_t j = i;
+        while (j < pairs.size() && pairs[j].player == pairs[i].player) ++j;
+        plyrInfo* record = table[static_cast<size_t>(pairs[i].player)];
+        record->perMap.reserve(j - i);
+        for (; i < j; ++i) record->perMap.push_back({pairs[i].map, pairs[i].frags, pairs[i].deaths, pairs[i].suis, 0});
+    }
 }
 
-// The killer's side of a frag.
-template <class Counts>
-[[gnu::always_inline]] inline void countKill(Counts& c, const fragLine& f, RunCounts& run) {
+// Counts the per-weapon details of line `f` into `victim` and `killer` (each
+// null when that player's detail is not counted).
+void countDetail(const fragLine& f, PageDetail* victim, PageDetail* killer) {
     const int d = f.dmgType;
     const bool dmgKnown = isDmgType(d);
-    if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
-        const int w = f.killerWeap;
+    const auto ds = static_cast<size_t>(d);
+    if (f.victim == f.killer) {
+        if (victim && dmgKnown) {
+            ++victim->suis[ds];
+            victim->altSuis[ds] += f.victimAlt != 0;
+            ++victim->dmgTypes[ds];
+        }
+        return;
+    }
+    if (victim) {
+        const int w = f.victimWeap;
         if (isWeapon(w)) {
-            ++c.frags[static_cast<size_t>(w)];
-            c.altFrags[static_cast<size_t>(w)] += f.killerAlt != 0;
+            ++victim->deaths[static_cast<size_t>(w)];
+            victim->altDeaths[static_cast<size_t>(w)] += f.victimAlt != 0;
         }
-        ++run.of(f.killer).frags;
-    } else {
-        // A frag in which a player held no weapon counts as the killer's suicide.
-        if (dmgKnown) {
-            ++c.suis[static_cast<size_t>(d)];
-            c.altSuis[static_cast<size_t>(d)] += f.killerAlt != 0;
-        }
-        ++run.of(f.killer).suis;
+        if (dmgKnown) victim->dmgTypes[ds] += 1 - killerOwnsDamage(d);
     }
-    if (dmgKnown) c.dmgTypes[static_cast<size_t>(d)] += killerOwnsDamage(d);
+    if (killer) {
+        if (f.victimWeap != kWeapNone && f.killerWeap != kWeapNone) {
+            if (isWeapon(f.killerWeap)) killer->altFrags[static_cast<size_t>(f.killerWeap)] += f.killerAlt != 0;
+        } else if (dmgKnown) {
+            ++killer->suis[ds];
+            killer->altSuis[ds] += f.killerAlt != 0;
+        }
+        if (dmgKnown) killer->dmgTypes[ds] += killerOwnsDamage(d);
+    }
 }
 
-// Counts the lines [from, end) for the players [lo, hi) into at(p).
-template <class At>
-void countPart(const glblInfo& g, const std::vector<plyrInfo*>& records, bool everyRecord, int from, int end, int lo,
-               int hi, At at, PairTable& pairs) {
-    const fragLine* const lines = g.fragLines.data();
-    plyrInfo* const* const table = records.data();
-    const unsigned players = static_cast<unsigned>(records.size());
-    const unsigned width = static_cast<unsigned>(hi - lo);
-    auto mine = [lo, width](int p) { return static_cast<unsigned>(p - lo) < width; };
-    RunCounts run(lo, hi - lo);
-    int map = from < end ? lines[from].map : 0;
-    // The lines of the slice's players are picked out a batch at a time
-    // without a branch (with the players split, most lines are another
-    // slice's, in no pattern a branch could learn), then counted.
-    constexpr int kBatch = 256;
-    std::array<int, kBatch> picked{};
-    constexpr int ahead = 16;  // lines: their counters are fetched while earlier lines are counted
-    for (int first = from; first < end; first += kBatch) {
-        const int last = std::min(end, first + kBatch);
-        int count = 0;
-        for (int i = first; i < last; ++i) {
-            picked[static_cast<size_t>(count)] = i;
-            count += static_cast<int>(mine(lines[i].victim) | mine(lines[i].killer));
-        }
-        for (int j = 0; j < count; ++j) {
-            if (everyRecord && j + ahead < count)
-                prefetchCounters(lines[picked[static_cast<size_t>(j + ahead)]], at, run, mine);
-            const fragLine& f = lines[picked[static_cast<size_t>(j)]];
-            const int v = f.victim;
-            const int k = f.killer;
-            // a line of a player without a record counts for neither
-            if (static_cast<unsigned>(v) >= players || static_cast<unsigned>(k) >= players) continue;
-            if (!everyRecord && (!table[v] || !table[k])) continue;
-            if (f.map != map) {
-                run.flush(map, pairs);
-                map = f.map;
-            }
-            if (v == k) {
-                countSuicide(at(v), f, run);
-                continue;
-            }
-            if (mine(v)) countDeath(at(v), f, run);
-            if (mine(k)) countKill(at(k), f, run);
-        }
-    }
-    run.flush(map, pairs);
+template <size_t N>
+int sumOf(const std::array<int, N>& a) {
+    return SUM(a.data(), static_cast<int>(N));
 }
 
-// Merges the parts' pairs (and counters) of the players [from, end) into
-// their records.
-void mergePlayers(const std::vector<plyrInfo*>& table, const Split& split, const std::vector<PartTally>& parts,
-                  int from, int end) {
-    const int players = static_cast<int>(table.size());
-    std::vector<size_t> cursor(parts.size());
-    for (size_t k = 0; k < parts.size(); ++k) {
-        const std::vector<MapPair>& pairs = parts[k].pairs;
-        cursor[k] = static_cast<size_t>(
-            std::lower_bound(pairs.begin(), pairs.end(), from, [](const MapPair& e, int p) { return e.player < p; }) -
-            pairs.begin());
+void finishDetail(PageDetail& d) {
+    d.altFragSum = sumOf(d.altFrags);
+    d.altDeathSum = sumOf(d.altDeaths);
+    d.altSuiSum = sumOf(d.altSuis);
+    d.altIncSum = d.altFragSum + d.altDeathSum + d.altSuiSum;
+}
+
+// The bytes of the counters a part keeps for each player (its counts and
+// the mark of its run of lines on one map), and the most that the parts of
+// countByLines may keep together.
+constexpr size_t kPartBytes = 56;
+constexpr size_t kPartsBudget = size_t{16} << 20;
+
+// With few players: the parts split the lines, each counting every player
+// into counters of its own, added up player by player afterwards.
+void countByLines(const std::vector<plyrInfo*>& table, const fragLine* f, int lines, int parts) {
+    std::vector<std::uint8_t> everyone(table.size(), kNoSlice);
+    for (size_t p = 0; p < table.size(); ++p) {
+        if (table[p]) everyone[p] = 0;
     }
-    std::vector<MapTally> scratch;
-    int slice = 0;
-    auto sliceEnd = [&](int s) { return stats::partRange(players, split.slices, s).second; };
-    for (int p = from; p < end; ++p) {
-        while (p >= sliceEnd(slice)) ++slice;
-        plyrInfo* record = table[static_cast<size_t>(p)];
-        scratch.clear();
-        int sources = 0;
-        for (size_t k = 0; k < parts.size(); ++k) {
-            const std::vector<MapPair>& pairs = parts[k].pairs;
-            size_t& c = cursor[k];
-            if (c >= pairs.size() || pairs[c].player != p) continue;
-            ++sources;
-            for (; c < pairs.size() && pairs[c].player == p; ++c) {
-                scratch.push_back({pairs[c].map, pairs[c].frags, pairs[c].deaths, pairs[c].suis, 0});
-            }
+    std::vector<SliceTally> tallies;
+    tallies.reserve(static_cast<size_t>(parts));
+    for (int k = 0; k < parts; ++k) tallies.emplace_back(everyone, 0, 1);
+    std::vector<std::vector<MapPair>> pairs(static_cast<size_t>(parts));
+    stats::runParts(parts, [&](int k) {
+        const auto [from, end] = stats::partRange(lines, parts, k);
+        SliceTally& t = tallies[static_cast<size_t>(k)];
+        for (int i = from; i < end; ++i) t.line(f[i]);
+        pairs[static_cast<size_t>(k)] = t.pairs();
+    });
+    const int count = static_cast<int>(table.size());
+    const int merges = std::min(parts, count / 1024 + 1);
+    stats::runParts(merges, [&](int m) {
+        const auto [from, end] = stats::partRange(count, merges, m);
+        std::vector<size_t> cursor(pairs.size());
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            const std::vector<MapPair>& mine = pairs[k];
+            cursor[k] = static_cast<size_t>(
+                std::lower_bound(mine.begin(), mine.end(), from, [](const MapPair& e, int p) { return e.player < p; }) -
+                mine.begin());
+            tallies[k].addTo(table, static_cast<size_t>(from), static_cast<size_t>(end));
         }
-        if (!record) continue;
-        if (sources > 1) {
-            std::sort(scratch.begin(), scratch.end(),
-                      [](const MapTally& a, const MapTally& b) { return a.map < b.map; });
-            size_t out = 0;
-            for (size_t i = 0; i < scratch.size(); ++i) {
-                if (out > 0 && scratch[out - 1].map == scratch[i].map) {
-                    scratch[out - 1].frags += scratch[i].frags;
-                    scratch[out - 1].deaths += scratch[i].deaths;
-                    scratch[out - 1].suis += scratch[i].suis;
-                } else {
-                    scratch[out++] = scratch[i];
+        std::vector<MapTally> scratch;
+        for (int p = from; p < end; ++p) {
+            scratch.clear();
+            int sources = 0;
+            for (size_t k = 0; k < pairs.size(); ++k) {
+                const std::vector<MapPair>& mine = pairs[k];
+                size_t& c = cursor[k];
+                if (c >= mine.size() || mine[c].player != p) continue;
+                ++sources;
+                for (; c < mine.size() && mine[c].player == p; ++c)
+                    scratch.push_back({mine[c].map, mine[c].frags, mine[c].deaths, mine[c].suis, 0});
+            }
+            if (scratch.empty()) continue;
+            if (sources > 1) {
+                std::sort(scratch.begin(), scratch.end(),
+                          [](const MapTally& a, const MapTally& b) { return a.map < b.map; });
+                size_t out = 0;
+                for (size_t i = 0; i < scratch.size(); ++i) {
+                    if (out > 0 && scratch[out - 1].map == scratch[i].map) {
+                        scratch[out - 1].frags += scratch[i].frags;
+                        scratch[out - 1].deaths += scratch[i].deaths;
+                        scratch[out - 1].suis += scratch[i].suis;
+                    } else {
+                        scratch[out++] = scratch[i];
+                    }
                 }
+                scratch.resize(out);
             }
-            scratch.resize(out);
+            table[static_cast<size_t>(p)]->perMap.assign(scratch.begin(), scratch.end());
         }
-        record->perMap.assign(scratch.begin(), scratch.end());
-        if (split.direct()) continue;
-        const int lo = stats::partRange(players, split.slices, slice).first;
-        for (int c = 0; c < split.chunks; ++c) {
-            const PartTally& t = parts[static_cast<size_t>(c * split.slices + slice)];
-            if (!t.counts.empty()) addInto(*record, t.counts[static_cast<size_t>(p - lo)]);
-        }
-    }
+    });
+}
+
+// With many players: the parts split the players into slices, each counting
+// its own into counters of its own, from the lists of their lines.
+void countBySlices(const std::vector<plyrInfo*>& table, const fragLine* f, int lines, int slices) {
+    const std::vector<std::uint8_t> slice = slicesOf(table, slices);
+    std::vector<SliceTally> tallies;
+    tallies.reserve(static_cast<size_t>(slices));
+    for (int s = 0; s < slices; ++s) tallies.emplace_back(slice, s, slices);
+    sweepBySlice(f, lines, slice, slices, [&](int s, int n, auto index) {
+        SliceTally& t = tallies[static_cast<size_t>(s)];
+        for (int i = 0; i < n; ++i) t.line(f[index(i)]);
+    });
+    stats::runParts(slices, [&](int s) {
+        SliceTally& t = tallies[static_cast<size_t>(s)];
+        t.addTo(table, 0, table.size());
+        fillPerMap(table, t.pairs());
+    });
 }
 
 // Every map's time: the durations of all its periods, first to last line.
@@ -300,11 +414,6 @@ void fillMapTime(glblInfo& g) {
         int& time = g.mapTime[static_cast<size_t>(a.map)];
         time = truncToInt(static_cast<double>(time) + stampDiff(a.date, a.time, b.date, b.time));
     }
-}
-
-template <size_t N>
-int sumOf(const std::array<int, N>& a) {
-    return SUM(a.data(), static_cast<int>(N));
 }
 
 }  // namespace
@@ -325,31 +434,66 @@ void plFragsDeathsSuis(glblInfo& g, PlayerList& players, const Workers& w) {
     for (plyrInfo* p : players) p->perMap.clear();
     fillMapTime(g);
     const std::vector<plyrInfo*> table = byNumber(g, players);
-    const bool everyRecord = std::find(table.begin(), table.end(), nullptr) == table.end();
-    const int lines = std::max(0, std::min(g.fragLineCount, static_cast<int>(g.fragLines.size())));
+    const int lines = linesOf(g);
     const int count = static_cast<int>(table.size());
-    const Split split = splitFor(w.partsFor(lines), count);
-    std::vector<PartTally> parts(static_cast<size_t>(split.parts()));
-    stats::runParts(split.parts(), [&](int k) {
-        const int chunk = k / split.slices;
-        const int slice = k % split.slices;
-        const auto [from, end] = stats::partRange(lines, split.chunks, chunk);
-        const auto [lo, hi] = stats::partRange(count, split.slices, slice);
-        PartTally& t = parts[static_cast<size_t>(k)];
-        PairTable pairs;
-        if (chunk == 0) {
-            countPart(g, table, everyRecord, from, end, lo, hi, InRecords{table.data()}, pairs);
-        } else {
-            t.counts.assign(static_cast<size_t>(hi - lo), PlayerCounts{});
-            countPart(g, table, everyRecord, from, end, lo, hi, InPart{t.counts.data(), lo}, pairs);
+    const int parts = w.partsFor(lines);
+    const fragLine* const f = g.fragLines.data();
+    if (parts > 1 && static_cast<size_t>(parts) * table.size() * kPartBytes <= kPartsBudget) {
+        countByLines(table, f, lines, parts);
+    } else {
+        countBySlices(table, f, lines, std::clamp(std::min(parts, (count + kBlock - 1) / kBlock), 1, 255));
+    }
+    for (plyrInfo* p : players) {
+        p->fragSum = sumOf(p->frags);
+        p->incSum = p->fragSum + p->deathSum + p->suiSum;
+    }
+}
+
+void plWeaponDetails(const glblInfo& g, const PlayerList& players, int count) {
+    count = std::clamp(count, 0, static_cast<int>(players.size()));
+    std::vector<PageDetail*> detail(static_cast<size_t>(std::max(g.plCount, 0)), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const plyrInfo* p = players[static_cast<size_t>(i)];
+        if ((p->detail && p->detail->counted) || p->index < 0 || p->index >= g.plCount) continue;
+        detail[static_cast<size_t>(p->index)] = &p->detail.extra();
+    }
+    const auto known = static_cast<unsigned>(detail.size());
+    const int lines = linesOf(g);
+    const fragLine* const f = g.fragLines.data();
+    for (int i = 0; i < lines; ++i) {
+        const auto v = static_cast<unsigned>(f[i].victim);
+        const auto k = static_cast<unsigned>(f[i].killer);
+        // a line of a player without a record counts for neither
+        if (v >= known || k >= known || !(detail[v] || detail[k])) continue;
+        countDetail(f[i], detail[v], v == k ? nullptr : detail[k]);
+    }
+    for (int i = 0; i < count; ++i) {
+        const plyrInfo* p = players[static_cast<size_t>(i)];
+        if (p->index >= 0 && p->index < g.plCount && detail[static_cast<size_t>(p->index)]) {
+            finishDetail(*p->detail);
+            p->detail->counted = true;
         }
-        t.pairs = pairs.sorted();
-    });
-    const int merges = std::min(split.parts(), count / 1024 + 1);
-    stats::runParts(merges, [&](int k) {
-        const auto [from, end] = stats::partRange(count, merges, k);
-        mergePlayers(table, split, parts, from, end);
-    });
+    }
+}
+
+const PageDetail& weaponDetail(const glblInfo& g, const plyrInfo& p) {
+    if (p.detail && p.detail->counted) return *p.detail;
+    p.detail.extra();
+    const unsigned n = static_cast<unsigned>(std::max(g.plCount, 0));
+    const auto me = static_cast<unsigned>(p.index);
+    if (me < n) {
+        const int lines = linesOf(g);
+        const fragLine* const f = g.fragLines.data();
+        for (int i = 0; i < lines; ++i) {
+            const auto v = static_cast<unsigned>(f[i].victim);
+            const auto k = static_cast<unsigned>(f[i].killer);
+            if ((v != me && k != me) || v >= n || k >= n) continue;
+            countDetail(f[i], v == me ? p.detail.get() : nullptr, k == me && v != me ? p.detail.get() : nullptr);
+        }
+    }
+    finishDetail(*p.detail);
+    p.detail->counted = true;
+    return *p.detail;
 }
 
 void plFPH(glblInfo& g, PlayerList& players) {
@@ -368,13 +512,7 @@ void plNettoPercent(glblInfo&, PlayerList& players) {
     std::printf("        Netto Percent Calculation\n");
     for (plyrInfo* p : players) {
         p->fragSum = sumOf(p->frags);
-        p->deathSum = sumOf(p->deaths);
-        p->suiSum = sumOf(p->suis);
         p->incSum = p->fragSum + p->deathSum + p->suiSum;
-        p->altFragSum = sumOf(p->altFrags);
-        p->altDeathSum = sumOf(p->altDeaths);
-        p->altSuiSum = sumOf(p->altSuis);
-        p->altIncSum = p->altFragSum + p->altDeathSum + p->altSuiSum;
         // A player whose every incident went uncounted has no netto.
         p->netto = p->incSum == 0 ? 0.0 : (p->fragSum - p->deathSum - p->suiSum) * 100.0 / p->incSum;
     }

@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
+#include "stats/player_tallies.h"
 #include "tables/writer_checks.h"
 
 namespace zedo {
@@ -130,8 +131,8 @@ bool twoSidedOf(const glblInfo& g, const PlayerList& players, int curPlayer, int
         case 2: {
             const plyrInfo* player = currentPlayer(players, curPlayer);
             if (!player) return false;
-            const plyrInfo& p = *player;
-            t = {kDmgSlots,      p.suis.data(),   p.dmgTypes.data(), "Suicides",
+            const PageDetail& d = weaponDetail(g, *player);
+            t = {kDmgSlots,      d.suis.data(),   d.dmgTypes.data(), "Suicides",
                  "Damage Types", "Form of Death", envirolist.data()};
             return true;
         }

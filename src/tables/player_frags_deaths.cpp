@@ -7,6 +7,7 @@
 
 #include "model/records.h"
 #include "model/vocabulary.h"
+#include "stats/player_tallies.h"
 #include "tables/fire_modes.h"
 #include "tables/writer_checks.h"
 
@@ -21,9 +22,10 @@ struct FDCounts {
     int F, D, S, I;
 };
 
-FDCounts countsOf(const plyrInfo& p, bool normal) {
-    if (normal) return {&p.frags, &p.deaths, p.fragSum, p.deathSum, p.suiSum, p.incSum};
-    return {&p.altFrags, &p.altDeaths, p.altFragSum, p.altDeathSum, p.altSuiSum, p.altIncSum};
+FDCounts countsOf(const glblInfo& g, const plyrInfo& p, bool normal) {
+    const PageDetail& d = weaponDetail(g, p);
+    if (normal) return {&p.frags, &d.deaths, p.fragSum, p.deathSum, p.suiSum, p.incSum};
+    return {&d.altFrags, &d.altDeaths, d.altFragSum, d.altDeathSum, d.altSuiSum, d.altIncSum};
 }
 
 // Share of the player's incidents in percent; 0 when there are none.
@@ -120,12 +122,12 @@ void writeNetto(std::FILE* out, const plyrInfo& p, const FDCounts& c) {
 
 }  // namespace
 
-void TablePlayerFragsDeaths(std::FILE* out, const glblInfo&, const PlayerList& players, int curPlayer, int mode) {
+void TablePlayerFragsDeaths(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode) {
     const plyrInfo* player = currentPlayer(players, curPlayer);
     if (!player) return;
     const plyrInfo& p = *player;
     const bool normal = mode == kPrimaryFire;
-    const FDCounts c = countsOf(p, normal);
+    const FDCounts c = countsOf(g, p, normal);
 
     writeHeading(out, p, normal);
     writeWeaponRows(out, c);

@@ -22,8 +22,9 @@ void writePlayerRow(std::FILE* out, const pathSet& paths, const glblInfo& g, ply
     std::fprintf(out, "      <td align=center bgcolor=#581C3E ><small>%d</small></td>\n", p.incSum);
     // The link only depends on the link base and the player, so it is
     // built in both link modes: a list never writes an empty link.
-    p.plLink = playerPageName(g, paths.plLinkBase, p.index);
-    std::fprintf(out, "      <td nowrap><small><a href=%s>%s</a></small></td></tr>\n", p.plLink.c_str(),
+    std::string& link = p.detail.extra().plLink;
+    link = playerPageName(g, paths.plLinkBase, p.index);
+    std::fprintf(out, "      <td nowrap><small><a href=%s>%s</a></small></td></tr>\n", link.c_str(),
                  htmlEscape(p.name).c_str());
 }
 

@@ -9,6 +9,7 @@
 #include "base/strings.h"
 #include "model/records.h"
 #include "model/vocabulary.h"
+#include "stats/player_tallies.h"
 #include "tables/fire_modes.h"
 #include "tables/writer_checks.h"
 
@@ -26,9 +27,10 @@ struct UsageCounts {
     int incidents;
 };
 
-UsageCounts countsOf(const plyrInfo& p, bool normal) {
-    if (normal) return {&p.frags, &p.deaths, &p.suis, p.suiSum, p.incSum};
-    return {&p.altFrags, &p.altDeaths, &p.altSuis, p.altSuiSum, p.altIncSum};
+UsageCounts countsOf(const glblInfo& g, const plyrInfo& p, bool normal) {
+    const PageDetail& d = weaponDetail(g, p);
+    if (normal) return {&p.frags, &d.deaths, &d.suis, p.suiSum, p.incSum};
+    return {&d.altFrags, &d.altDeaths, &d.altSuis, d.altSuiSum, d.altIncSum};
 }
 
 // The scale top: the largest single weapon count or the suicides, at least 1.
@@ -82,12 +84,12 @@ void writeLabels(std::FILE* out) {
 
 }  // namespace
 
-void TablePlayerWeaponUsage(std::FILE* out, const glblInfo&, const PlayerList& players, int curPlayer, int mode) {
+void TablePlayerWeaponUsage(std::FILE* out, const glblInfo& g, const PlayerList& players, int curPlayer, int mode) {
     const plyrInfo* player = currentPlayer(players, curPlayer);
     if (!player) return;
     const plyrInfo& p = *player;
     const bool normal = mode == kPrimaryFire;
-    const UsageCounts c = countsOf(p, normal);
+    const UsageCounts c = countsOf(g, p, normal);
 
     std::fprintf(out, "<table border=1 cellpadding=1 cellspacing=0>\n");
     std::fprintf(out, "  <tr bgcolor=#581C3E><td align=center>\n");
