@@ -1,6 +1,8 @@
 // The archive's lines as chunks for the reader, and the run's new segment.
 #include "archive/archive_chunks.h"
 
+#include <algorithm>
+
 #include "model/records.h"
 
 namespace zedo {
@@ -15,6 +17,12 @@ void ArchiveChunks::stop() {
     changed_.notify_all();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
+    // Only the names are needed after the read: the memory of the blocks
+    // goes before the statistics are made.
+    std::vector<Slot>().swap(slots_);
+    std::vector<std::string>().swap(raws_);
+    std::vector<NameCache>().swap(caches_);
+    std::vector<std::string>().swap(segments_);
 }
 
 void ArchiveChunks::fault(size_t segment, std::string_view what) const {
@@ -261,7 +269,10 @@ void SegmentBuilder::start() {
         if (added) entryName_.push_back(static_cast<std::uint32_t>(k));
     }
     count_ = archiveNames_.size();
-    writer_ = std::make_unique<SegmentWriter>(static_cast<std::uint32_t>(count_));
+    // Two helpers: the blocks of new lines come at about that pace while the
+    // log is split, and each helper's compression takes memory of its own.
+    writer_ =
+        std::make_unique<SegmentWriter>(static_cast<std::uint32_t>(count_), threads_ > 1 ? std::min(threads_, 2) : 0);
 }
 
 void SegmentBuilder::take(const LineCapture& capture, std::uint64_t pieces) {
@@ -303,6 +314,11 @@ void SegmentBuilder::flush(bool all) {
     writer_->lines(pendingLines_.data(), lines);
     pendingNames_.clear();
     pendingLines_.erase(pendingLines_.begin(), pendingLines_.begin() + static_cast<std::ptrdiff_t>(lines));
+}
+
+void SegmentBuilder::linesDone() {
+    if (!started_ || (pendingLines_.empty() && pendingNames_.empty())) return;
+    flush(true);
 }
 
 std::string SegmentBuilder::finish() {

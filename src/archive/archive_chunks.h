@@ -102,9 +102,14 @@ private:
 // segment: their names numbered on from the archive's.
 class SegmentBuilder : public LineSink {
 public:
-    // `names`: the archive's names, complete when the first lines come.
-    explicit SegmentBuilder(const std::vector<std::string>& names) : archiveNames_(names) {}
+    // `names`: the archive's names, complete when the first lines come. With
+    // `threads` above 1 the segment's blocks are compressed on threads of
+    // its own while the run goes on.
+    SegmentBuilder(const std::vector<std::string>& names, int threads) : archiveNames_(names), threads_(threads) {}
     void take(const LineCapture& lines, std::uint64_t pieces) override;
+    // Once the last lines are taken: the blocks not yet begun are begun
+    // (finish() then only waits for them).
+    void linesDone();
 
     // Frag lines and pieces taken.
     std::uint64_t lines() const { return lines_; }
@@ -119,6 +124,7 @@ private:
     void flush(bool all);
 
     const std::vector<std::string>& archiveNames_;
+    int threads_;
     bool started_ = false;
     NameTable<false> table_;                // every name: the archive's, then the new ones
     std::vector<std::uint32_t> entryName_;  // table_'s entries -> name numbers

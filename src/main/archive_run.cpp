@@ -76,7 +76,7 @@ ArchiveRun::ArchiveRun(const pathSet& paths, FileTransaction& files, int threads
       newBytes_(findNewBytes(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles,
                              store_.index().sources, store_.index().seen, threads)),
       chunks_(store_),
-      builder_(chunks_.names()) {
+      builder_(chunks_.names(), threads) {
     bool missing = false;
     const std::string bytes = store_.readIfThere(kPageNamesFileName, missing);
     if (missing) return;  // an archive of numbered pages, or of no run yet
@@ -94,6 +94,8 @@ void ArchiveRun::readingOptions(LogReadOptions& options) {
     options.prologue = &chunks_;
     options.sink = &builder_;
 }
+
+void ArchiveRun::readDone() { builder_.linesDone(); }
 
 namespace {
 
