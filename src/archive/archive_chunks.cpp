@@ -48,6 +48,8 @@ void ArchiveChunks::prepare(size_t k, const std::string& bytes, std::uint32_t ve
             item.block = b;
             item.names = static_cast<std::uint32_t>(names_.size());
             item.lines = static_cast<std::int64_t>(lineItems_.size());
+            item.first = blockLines_;
+            blockLines_ += b.count;
             lineItems_.push_back(items_.size());
             items_.push_back(item);
         }
@@ -68,6 +70,9 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
         versions_.push_back(check.version);
         prepare(k, segments_.back(), check.version);
     }
+    // The records' room is the index's count of lines.
+    if (blockLines_ != store_.lines())
+        store_.fault(kArchiveIndexName, "the file's count of frag lines is not that of the segments");
     // The other pieces go in chunks of a numbering of their own, with no
     // players.
     othersWorker_ = tools_.empty() ? 0 : tools_.back()->worker + 1;
@@ -94,8 +99,12 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
         tools_.resize(1);
         return;
     }
+}
+
+void ArchiveChunks::begin(fragLine* room) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        room_ = room;
         go_ = true;
     }
     changed_.notify_all();
@@ -105,7 +114,7 @@ void ArchiveChunks::make(const Item& item, size_t k, Slot& slot) {
     archive_detail::LineColumns lines;
     if (!archive_detail::openLinesBlock(segments_[item.segment], item.block, versions_[item.segment], item.names,
                                         raws_[k], lines) ||
-        !fill(lines, item.block.count, k, slot.result)) {
+        !fill(lines, item.block.count, item.first, k, slot.result)) {
         slot.failed = true;
     }
 }
@@ -175,13 +184,17 @@ bool ArchiveChunks::next(ChunkResult& out) {
     return true;
 }
 
-bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count, size_t k, ChunkResult& out) {
+bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count, std::uint64_t first, size_t k,
+                         ChunkResult& out) {
     RecordArray records = std::move(out.records);
     out = ChunkResult{};
     records.clear();
-    if (records.capacity() < count) records = RecordArray(count);
+    // The records go to their place in the room, or into the chunk.
+    fragLine* const placed = room_ ? room_ + first : nullptr;
+    if (!placed && records.capacity() < count) records = RecordArray(count);
     out.records = std::move(records);
     out.lines = count;
+    if (placed) out.placed = count;
     ChunkTools& tools = *tools_[k];
     out.worker = tools.worker;
     ChunkPlayers& players = tools.players;
@@ -232,7 +245,7 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
     };
     std::uint32_t names[3];  // the line's map, victim and killer
     for (std::uint32_t i = 0; i < count; ++i) {
-        fragLine& fl = out.records.push();
+        fragLine& fl = placed ? placed[i] : out.records.push();
         if (!lines.next(fl, names)) return false;
         // As the splitter does: names equal in upper case are one entry (a
         // suicide), the victim numbered first; a line of an ignored name is
@@ -240,6 +253,7 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
         const int victim = entryOf(names[1]);
         const int killer = entryOf(names[2]);
         if (players.ignored(victim) || players.ignored(killer)) {
+            if (placed) return false;  // no line is left out where the records are placed
             out.records.pop();
             ++out.ignored;
             continue;
@@ -248,7 +262,7 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
         fl.killer = playerOf(names[2], killer);
         fl.map = mapOf(names[0]);
         if (tools.keepSpellings) {
-            const size_t record = out.records.size() - 1;
+            const size_t record = placed ? i : out.records.size() - 1;
             spell(record, fl.victim, names[1]);
             if (fl.killer != fl.victim) spell(record, fl.killer, names[2]);
         }

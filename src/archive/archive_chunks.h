@@ -34,6 +34,7 @@ public:
     // Reads every segment, their names and where their blocks are. A
     // segment that cannot be read writes its line and throws Fatal{1}.
     void start(const std::vector<ChunkTools*>& tools) override;
+    void begin(fragLine* room) override;
     // A block that cannot be decoded writes its line and throws Fatal{1}.
     bool next(ChunkResult& out) override;
     std::uint64_t lines() const override { return store_.lines(); }
@@ -49,6 +50,7 @@ private:
         archive_detail::BlockRef block;
         std::uint32_t names = 0;   // the names known before the block
         std::int64_t lines = -1;   // the lines block's place among them, -1 for other pieces
+        std::uint64_t first = 0;   // the archive's lines before the block
         std::uint64_t others = 0;  // the other pieces
     };
     struct Slot {
@@ -64,7 +66,7 @@ private:
     void work(size_t k);
     // Numbers the `count` lines of `lines` with tools `k` into `out`; false
     // when a line cannot be decoded.
-    bool fill(archive_detail::LineColumns& lines, std::uint32_t count, size_t k, ChunkResult& out);
+    bool fill(archive_detail::LineColumns& lines, std::uint32_t count, std::uint64_t first, size_t k, ChunkResult& out);
     [[noreturn]] void fault(size_t segment, std::string_view what) const;
 
     ArchiveStore& store_;
@@ -72,6 +74,8 @@ private:
     std::vector<std::uint32_t> versions_;
     std::vector<Item> items_;
     std::vector<size_t> lineItems_;  // the items that are lines blocks, in order
+    std::uint64_t blockLines_ = 0;   // the lines of every lines block
+    fragLine* room_ = nullptr;       // where the records go, or null (begin)
     std::vector<std::string> names_;
     std::vector<ChunkTools*> tools_;
     // What the names of the archive are in one tools' numbering.
