@@ -292,23 +292,30 @@ void SegmentBuilder::start() {
 void SegmentBuilder::take(const LineCapture& capture, std::uint64_t pieces) {
     if (!started_) start();
     pieces_ += pieces;
-    numbers_.clear();
-    for (const std::string& text : capture.texts()) {
+    // Each text's number, looked up at its first line in the chunk (the
+    // texts come in that order): a new name is noted with the first line
+    // that uses it.
+    numbers_.assign(capture.texts().size(), UINT32_MAX);
+    auto number = [&](std::uint32_t text) {
+        std::uint32_t& n = numbers_[text];
+        if (n != UINT32_MAX) return n;
         bool added = false;
-        const std::uint32_t entry = table_.find(text, added);
+        const std::uint32_t entry = table_.find(capture.texts()[text], added);
         if (added) {
-            pendingNames_.push_back(text);
+            pendingNames_.push_back(capture.texts()[text]);
+            pendingFirstUse_.push_back(pendingLines_.size() - 1);
             entryName_.push_back(static_cast<std::uint32_t>(count_++));
         }
-        numbers_.push_back(entryName_[entry]);
-    }
+        n = entryName_[entry];
+        return n;
+    };
     for (const CapturedLine& c : capture.lines()) {
         ArchivedLine& l = pendingLines_.emplace_back();
         l.date = c.date;
         l.time = c.time;
-        l.map = numbers_[c.map];
-        l.victim = numbers_[c.victim];
-        l.killer = numbers_[c.killer];
+        l.map = number(c.map);
+        l.victim = number(c.victim);
+        l.killer = number(c.killer);
         l.dmgType = c.dmgType;
         l.victimWeap = c.victimWeap;
         l.killerWeap = c.killerWeap;
@@ -320,13 +327,26 @@ void SegmentBuilder::take(const LineCapture& capture, std::uint64_t pieces) {
 }
 
 // Whole blocks of lines but at the end: a later run decodes the blocks side
-// by side, and blocks of one size share the work out evenly. The names go
-// with the first block, before any line that uses them.
+// by side, and blocks of one size share the work out evenly. Before each
+// block go the names that its lines use first, so the file is the same
+// however the log was cut into chunks.
 void SegmentBuilder::flush(bool all) {
     const size_t lines = all ? pendingLines_.size() : pendingLines_.size() / kArchiveBlockLines * kArchiveBlockLines;
-    writer_->names(pendingNames_.data(), pendingNames_.size());
-    writer_->lines(pendingLines_.data(), lines);
-    pendingNames_.clear();
+    for (size_t done = 0; done < lines; done += kArchiveBlockLines) {
+        const size_t block = std::min(kArchiveBlockLines, lines - done);
+        const auto used =
+            static_cast<size_t>(std::lower_bound(pendingFirstUse_.begin() + static_cast<std::ptrdiff_t>(namesDone_),
+                                                 pendingFirstUse_.end(), done + block) -
+                                pendingFirstUse_.begin());
+        writer_->names(pendingNames_.data() + namesDone_, used - namesDone_);
+        writer_->lines(pendingLines_.data() + done, block);
+        namesDone_ = used;
+    }
+    pendingNames_.erase(pendingNames_.begin(), pendingNames_.begin() + static_cast<std::ptrdiff_t>(namesDone_));
+    pendingFirstUse_.erase(pendingFirstUse_.begin(),
+                           pendingFirstUse_.begin() + static_cast<std::ptrdiff_t>(namesDone_));
+    for (size_t& first : pendingFirstUse_) first -= lines;
+    namesDone_ = 0;
     pendingLines_.erase(pendingLines_.begin(), pendingLines_.begin() + static_cast<std::ptrdiff_t>(lines));
 }
 

@@ -134,6 +134,8 @@ private:
     std::vector<std::uint32_t> entryName_;  // table_'s entries -> name numbers
     size_t count_ = 0;                      // names: the archive's and the new ones
     std::vector<std::string> pendingNames_;
+    std::vector<size_t> pendingFirstUse_;  // each pending name's first line among the pending lines
+    size_t namesDone_ = 0;                 // pending names written (while flushing)
     std::vector<ArchivedLine> pendingLines_;
     std::vector<std::uint32_t> numbers_;  // a chunk's texts -> names
     std::unique_ptr<SegmentWriter> writer_;

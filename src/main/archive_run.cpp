@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "archive/archive_log.h"
@@ -21,6 +22,10 @@
 namespace zedo {
 
 namespace {
+
+// The chunks of a whole log's read, and the smallest worth a thread's turn.
+constexpr std::uint64_t kWholeLogChunk = std::uint64_t{2} << 20;
+constexpr std::uint64_t kSmallestChunk = std::uint64_t{256} << 10;
 
 std::string folderName(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -91,6 +96,15 @@ ArchiveRun::~ArchiveRun() = default;
 void ArchiveRun::readingOptions(LogReadOptions& options) {
     options.files = &newBytes_.files;
     options.ranges = newBytes_.ranges;
+    // A few MiB of new log, an evening's, are split in smaller chunks than a
+    // whole log is, so that every thread gets some (but where a test sets
+    // the chunks' size).
+    std::uint64_t bytes = 0;
+    for (const ByteRange& r : newBytes_.ranges) bytes += r.to - r.from;
+    const std::uint64_t perThread = bytes / (static_cast<std::uint64_t>(std::max(options.threads, 1)) * 2);
+    if (options.chunkBytes == 0 && options.threads > 1 && std::getenv("ZEDO_CHUNK_BYTES") == nullptr &&
+        perThread < kWholeLogChunk)
+        options.chunkBytes = static_cast<size_t>(std::max(perThread, kSmallestChunk));
     options.prologue = &chunks_;
     options.sink = &builder_;
 }
