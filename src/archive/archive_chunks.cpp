@@ -64,11 +64,10 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
     tools_ = tools;
     const size_t count = store_.index().segments.size();
     for (size_t k = 0; k < count; ++k) {
+        // checked whole by the store: the same bytes, by the index's hash
         segments_.push_back(store_.takeSegment(k));
-        const ArchiveRead check = checkArchiveFile(segments_.back(), ArchiveFileKind::kSegment);
-        if (!check.ok()) fault(k, archiveFaultText(check.fault));
-        versions_.push_back(check.version);
-        prepare(k, segments_.back(), check.version);
+        versions_.push_back(store_.segmentVersion(k));
+        prepare(k, segments_.back(), versions_.back());
     }
     // The records' room is the index's count of lines.
     if (blockLines_ != store_.lines())
