@@ -109,8 +109,10 @@ void readPrologue(ChunkPrologue& prologue, const LogReadOptions& options, NameKi
     try {
         prologue.start(handed);
         // Its records are put in place on its threads, but where the name
-        // rules leave lines out (no line's place is known before).
-        const bool place = !(options.nameRules && options.nameRules->hasIgnores());
+        // rules leave lines out (no line's place is known before), and on
+        // one thread, which makes them in the chunk's own memory, still in
+        // the cache, and copies them once.
+        const bool place = options.threads > 1 && !(options.nameRules && options.nameRules->hasIgnores());
         // Once its threads are started (a thread's start would wait for the
         // pages of the records' room, made present meanwhile).
         prologue.begin(merge.startArchive(prologue.lines(), bytes, place));
