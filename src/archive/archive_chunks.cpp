@@ -2,6 +2,7 @@
 #include "archive/archive_chunks.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "model/records.h"
 
@@ -72,6 +73,7 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
     // The records' room is the index's count of lines.
     if (blockLines_ != store_.lines())
         store_.fault(kArchiveIndexName, "the file's count of frag lines is not that of the segments");
+    if (namesKnown_) namesKnown_();
     // The other pieces go in chunks of a numbering of their own, with no
     // players.
     othersWorker_ = tools_.empty() ? 0 : tools_.back()->worker + 1;
@@ -272,8 +274,9 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
     return lines.done();
 }
 
-void SegmentBuilder::start() {
-    started_ = true;
+SegmentBuilder::~SegmentBuilder() { joinTable(); }
+
+void SegmentBuilder::tableOfNames() {
     // The archive's names are distinct (each segment brings only new ones);
     // were two the same, both numbers would stay valid.
     for (size_t k = 0; k < archiveNames_.size(); ++k) {
@@ -281,6 +284,27 @@ void SegmentBuilder::start() {
         table_.find(archiveNames_[k], added);
         if (added) entryName_.push_back(static_cast<std::uint32_t>(k));
     }
+    tableMade_ = true;
+}
+
+void SegmentBuilder::namesKnown() {
+    if (threads_ <= 1 || tableBegun_ || started_) return;
+    try {
+        tableThread_ = std::thread([this] { tableOfNames(); });
+        tableBegun_ = true;
+    } catch (const std::system_error&) {
+        // no thread to be had: the table is made at the first lines
+    }
+}
+
+void SegmentBuilder::joinTable() {
+    if (tableThread_.joinable()) tableThread_.join();
+}
+
+void SegmentBuilder::start() {
+    started_ = true;
+    joinTable();
+    if (!tableMade_) tableOfNames();
     count_ = archiveNames_.size();
     // Two helpers: the blocks of new lines come at about that pace while the
     // log is split, and each helper's compression takes memory of its own.

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,9 @@ public:
     void stop() override;
     // Every name of the archive, by number, once started (or empty).
     const std::vector<std::string>& names() const { return names_; }
+    // `known` is called once start() has read every name, before the blocks
+    // are decoded.
+    void onNamesKnown(std::function<void()> known) { namesKnown_ = std::move(known); }
 
 private:
     // A chunk to give: a block of lines, or a segment's other pieces.
@@ -77,6 +81,7 @@ private:
     std::uint64_t blockLines_ = 0;   // the lines of every lines block
     fragLine* room_ = nullptr;       // where the records go, or null (begin)
     std::vector<std::string> names_;
+    std::function<void()> namesKnown_;
     std::vector<ChunkTools*> tools_;
     // What the names of the archive are in one tools' numbering.
     struct NameCache {
@@ -110,6 +115,13 @@ public:
     // `threads` above 1 the segment's blocks are compressed on threads of
     // its own while the run goes on.
     SegmentBuilder(const std::vector<std::string>& names, int threads) : archiveNames_(names), threads_(threads) {}
+    ~SegmentBuilder() override;
+    SegmentBuilder(const SegmentBuilder&) = delete;
+    SegmentBuilder& operator=(const SegmentBuilder&) = delete;
+    // Once the archive's names are complete: with threads, its table of
+    // names is made on a thread of its own meanwhile (a large archive's
+    // names take a while), else at the first lines.
+    void namesKnown();
     void take(const LineCapture& lines, std::uint64_t pieces) override;
     // Once the last lines are taken: the blocks not yet begun are begun
     // (finish() then only waits for them).
@@ -124,12 +136,20 @@ public:
 
 private:
     void start();
+    // The table of the archive's names (start's part of it that may run on
+    // a thread of its own).
+    void tableOfNames();
+    // Waits for the table made on its thread, if any.
+    void joinTable();
     // Writes the pending names and lines: every line, or whole blocks.
     void flush(bool all);
 
     const std::vector<std::string>& archiveNames_;
     int threads_;
     bool started_ = false;
+    std::thread tableThread_;               // making table_, from namesKnown() to the first lines
+    bool tableBegun_ = false;               // on its thread
+    bool tableMade_ = false;                // read once that thread is joined
     NameTable<false> table_;                // every name: the archive's, then the new ones
     std::vector<std::uint32_t> entryName_;  // table_'s entries -> name numbers
     size_t count_ = 0;                      // names: the archive's and the new ones

@@ -82,6 +82,7 @@ ArchiveRun::ArchiveRun(const pathSet& paths, FileTransaction& files, int threads
                              store_.index().sources, store_.index().seen, threads)),
       chunks_(store_),
       builder_(chunks_.names(), threads) {
+    chunks_.onNamesKnown([this] { builder_.namesKnown(); });
     bool missing = false;
     const std::string bytes = store_.readIfThere(kPageNamesFileName, missing);
     if (missing) return;  // an archive of numbered pages, or of no run yet
