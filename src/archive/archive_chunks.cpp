@@ -2,6 +2,7 @@
 #include "archive/archive_chunks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 #include "model/records.h"
@@ -42,7 +43,7 @@ void ArchiveChunks::prepare(size_t k, const std::string& bytes, std::uint32_t ve
         if (b.kind == archive_detail::BlockRef::kNames) {
             if (!archive_detail::decodeNamesBlock(bytes, b, version, more))
                 fault(k, "the file's content is not valid (its names)");
-            names_.insert(names_.end(), more.begin(), more.end());
+            names_.insert(names_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         } else if (b.kind == archive_detail::BlockRef::kLines) {
             Item item;
             item.segment = k;
