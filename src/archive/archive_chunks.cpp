@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 #include "model/records.h"
 
@@ -205,33 +206,33 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
     // up once for as long as their numbering lasts; its map number in the
     // chunk, once per chunk. No name is hashed or compared per line.
     NameCache& cache = caches_[k];
-    if (players.nameCount() == 0) {
-        cache.entry.clear();
-        cache.player.clear();
-    }
-    cache.entry.resize(names_.size(), -1);
-    cache.player.resize(names_.size(), -1);
-    cache.mapChunk.resize(names_.size(), 0);
-    cache.map.resize(names_.size(), 0);
-    const std::uint32_t chunk = ++cache.chunk;
+    if (players.nameCount() == 0) cache.known.clear();
+    cache.known.resize(names_.size(), -1);
+    std::vector<int>& known = cache.known;
     std::vector<std::string> maps;
     auto entryOf = [&](std::uint32_t name) {
-        int& e = cache.entry[name];
-        if (e < 0) e = players.entry(names_[name]);
+        int& s = known[name];
+        if (s <= -2) return -s - 2;
+        const int e = players.entry(names_[name]);
+        s = -e - 2;
         return e;
     };
     auto playerOf = [&](std::uint32_t name, int entry) {
-        int& p = cache.player[name];
-        if (p < 0) p = players.player(entry, names_[name]);
-        return p;
+        int& s = known[name];
+        if (s < 0) s = players.player(entry, names_[name]);
+        return s;
     };
+    // A chunk's lines mostly keep their map from one line to the next.
+    std::uint32_t lastMapName = UINT32_MAX;
+    int lastMap = 0;
+    std::unordered_map<std::uint32_t, int> chunkMaps;
     auto mapOf = [&](std::uint32_t name) {
-        if (cache.mapChunk[name] != chunk) {
-            cache.mapChunk[name] = chunk;
-            cache.map[name] = static_cast<int>(maps.size());
-            maps.push_back(names_[name]);
-        }
-        return cache.map[name];
+        if (name == lastMapName) return lastMap;
+        const auto [at, added] = chunkMaps.try_emplace(name, static_cast<int>(maps.size()));
+        if (added) maps.push_back(names_[name]);
+        lastMapName = name;
+        lastMap = at->second;
+        return lastMap;
     };
     // With spellings kept: the archive name each player was last noted
     // under in this chunk (distinct names are distinct texts).
@@ -252,16 +253,22 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
         // As the splitter does: names equal in upper case are one entry (a
         // suicide), the victim numbered first; a line of an ignored name is
         // left out.
-        const int victim = entryOf(names[1]);
-        const int killer = entryOf(names[2]);
-        if (players.ignored(victim) || players.ignored(killer)) {
-            if (placed) return false;  // no line is left out where the records are placed
-            out.records.pop();
-            ++out.ignored;
-            continue;
+        // A name with a player is no ignored one; the others are looked up
+        // as the splitter does, the victim's entry and player first.
+        fl.victim = known[names[1]];
+        fl.killer = known[names[2]];
+        if (fl.victim < 0 || fl.killer < 0) {
+            const int victim = entryOf(names[1]);
+            const int killer = entryOf(names[2]);
+            if (players.ignored(victim) || players.ignored(killer)) {
+                if (placed) return false;  // no line is left out where the records are placed
+                out.records.pop();
+                ++out.ignored;
+                continue;
+            }
+            fl.victim = playerOf(names[1], victim);
+            fl.killer = playerOf(names[2], killer);
         }
-        fl.victim = playerOf(names[1], victim);
-        fl.killer = playerOf(names[2], killer);
         fl.map = mapOf(names[0]);
         if (tools.keepSpellings) {
             const size_t record = placed ? i : out.records.size() - 1;

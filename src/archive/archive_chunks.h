@@ -85,12 +85,10 @@ private:
     std::vector<ChunkTools*> tools_;
     // What the names of the archive are in one tools' numbering.
     struct NameCache {
-        std::vector<int> entry;               // each name's entry in its players, -1 not yet
-        std::vector<int> player;              // its player there, -1 not yet
-        std::vector<std::uint32_t> mapChunk;  // the chunk that last numbered it as a map
-        std::vector<int> map;                 // its map number in that chunk
-        std::vector<std::uint32_t> spelled;   // per player: the name last noted in the chunk
-        std::uint32_t chunk = 0;              // the chunks filled
+        // each name's player in its players (>= 0), its entry e there with
+        // no player yet (-e - 2), or -1: not met yet
+        std::vector<int> known;
+        std::vector<std::uint32_t> spelled;  // per player: the name last noted in the chunk
     };
     std::vector<NameCache> caches_;  // per tools
     std::vector<std::string> raws_;  // per tools: the bytes of the block it decodes
