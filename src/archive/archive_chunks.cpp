@@ -313,7 +313,7 @@ void SegmentBuilder::start() {
     started_ = true;
     joinTable();
     if (!tableMade_) tableOfNames();
-    count_ = archiveNames_.size();
+    archiveCount_ = count_ = archiveNames_.size();
     // Two helpers: the blocks of new lines come at about that pace while the
     // log is split, and each helper's compression takes memory of its own.
     writer_ =
@@ -382,8 +382,13 @@ void SegmentBuilder::flush(bool all) {
 }
 
 void SegmentBuilder::linesDone() {
-    if (!started_ || (pendingLines_.empty() && pendingNames_.empty())) return;
-    flush(true);
+    joinTable();
+    if (started_) flush(true);
+    // Only the segment's blocks are left to make: the memory of the names
+    // goes before the statistics are made.
+    table_ = NameTable<false>();
+    std::vector<std::uint32_t>().swap(entryName_);
+    std::vector<std::uint32_t>().swap(numbers_);
 }
 
 std::string SegmentBuilder::finish() {

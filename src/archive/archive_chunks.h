@@ -43,6 +43,8 @@ public:
     void stop() override;
     // Every name of the archive, by number, once started (or empty).
     const std::vector<std::string>& names() const { return names_; }
+    // Forgets the names, once nothing reads them.
+    void dropNames() { std::vector<std::string>().swap(names_); }
     // `known` is called once start() has read every name, before the blocks
     // are decoded.
     void onNamesKnown(std::function<void()> known) { namesKnown_ = std::move(known); }
@@ -122,13 +124,14 @@ public:
     void namesKnown();
     void take(const LineCapture& lines, std::uint64_t pieces) override;
     // Once the last lines are taken: the blocks not yet begun are begun
-    // (finish() then only waits for them).
+    // (finish() then only waits for them), and the table of names goes; the
+    // archive's names are not read after it.
     void linesDone();
 
     // Frag lines and pieces taken.
     std::uint64_t lines() const { return lines_; }
     std::uint64_t pieces() const { return pieces_; }
-    std::uint32_t newNames() const { return static_cast<std::uint32_t>(count_ - archiveNames_.size()); }
+    std::uint32_t newNames() const { return static_cast<std::uint32_t>(count_ - archiveCount_); }
     // The segment's bytes.
     std::string finish();
 
@@ -151,6 +154,7 @@ private:
     NameTable<false> table_;                // every name: the archive's, then the new ones
     std::vector<std::uint32_t> entryName_;  // table_'s entries -> name numbers
     size_t count_ = 0;                      // names: the archive's and the new ones
+    size_t archiveCount_ = 0;               // the archive's names
     std::vector<std::string> pendingNames_;
     std::vector<size_t> pendingFirstUse_;  // each pending name's first line among the pending lines
     size_t namesDone_ = 0;                 // pending names written (while flushing)

@@ -110,7 +110,10 @@ void ArchiveRun::readingOptions(LogReadOptions& options) {
     options.sink = &builder_;
 }
 
-void ArchiveRun::readDone() { builder_.linesDone(); }
+void ArchiveRun::readDone() {
+    builder_.linesDone();
+    chunks_.dropNames();
+}
 
 namespace {
 
