@@ -74,6 +74,39 @@ TEST(ArchiveFormat, ASegmentRoundTripsInBlocks) {
     EXPECT_EQ(back, empty);
 }
 
+// Blocks compressed on helper threads go into the file in their order: the
+// bytes are those of a writer that makes each block at once, and a writer
+// dropped unfinished stops its helpers.
+TEST(ArchiveFormat, HelpersWriteTheSameSegment) {
+    std::mt19937 random(7);
+    std::vector<std::string> names;
+    for (int k = 0; k < 300; ++k) names.push_back("Player" + std::to_string(k));
+    std::vector<ArchivedLine> lines;
+    for (int k = 0; k < 3 * 32768 + 17; ++k) {
+        const std::uint32_t known = k < 40000 ? 200 : 300;  // the names written before the line
+        lines.push_back(line(20260101 + k / 40000, k % 86400, random() % 5, random() % known, random() % known,
+                             static_cast<int>(random() % 13), static_cast<int>(random() % 11),
+                             static_cast<int>(random() % 11), random() % 2 == 0, random() % 3 == 0));
+    }
+    auto write = [&](int helpers) {
+        SegmentWriter w(0, helpers);
+        w.names(names.data(), 200);
+        w.lines(lines.data(), 40000);
+        w.names(names.data() + 200, 100);
+        w.lines(lines.data() + 40000, lines.size() - 40000);
+        return w.finish(99);
+    };
+    const std::string alone = write(0);
+    EXPECT_EQ(write(1), alone);
+    EXPECT_EQ(write(3), alone);
+    ArchiveSegment back;
+    ASSERT_TRUE(decodeSegment(alone, back).ok());
+    EXPECT_EQ(back.lines, lines);
+    EXPECT_EQ(back.names, names);
+    SegmentWriter dropped(0, 2);
+    dropped.lines(lines.data(), lines.size());
+}
+
 TEST(ArchiveFormat, AnIndexRoundTrips) {
     ArchiveIndex index;
     index.sources = {{{{41, 0x0123456789abcdefULL}, {4090, 7}, {1ULL << 40, UINT64_MAX}}}, {{{2, 0}}}};

@@ -4,7 +4,8 @@
 # several-file tests, the merge (and the spellings compared beside it), the log sources (decompressing on a thread of its own),
 # several logs, the statistics split over threads, the golden sites at 2
 # and 7 threads, and the player pages of a large site written on several
-# threads, the periods' sites, and the runs with an archive, read on several threads (the
+# threads, the periods' sites, the runs with an archive, read on several
+# threads, and the archive's segment compressed on threads of its own (the
 # program itself runs under the sanitizer there). Any
 # report fails the run.
 #   ZEDO_TSAN_BUILD_DIR  build folder (default: build-tsan)
@@ -19,4 +20,4 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDO_TSAN=ON -DZEDO_BEN
   -DCMAKE_CXX_FLAGS=-Wno-tsan
 cmake --build "$dir" -j "$jobs" --target zedostats zedostats_tests
 "$dir/zedostats_tests" --gtest_brief=1 \
-  --gtest_filter='LogReaderChunks.*:LogSpellings.*:PeriodSites.*:LogReaderRules.*:FileOrder.*:LogMerge.*:LogSource.*:LogSourceRun.*:LogReader.*:TalliesEquivalence.*:Feats.*:Rating.*:StatsJson.*:OrderedBlocks.*:SearchIndex.*:RatingJson.*:RatingTables.TheLongList*:Runs/GoldenSite.*/Threads*:Driver.PlayerPagesWrittenOnSeveralThreads*:TransactionRun.AFileSizeLimitAmongMany*:Threads.ManyPlayerPages*:ArchiveRun.*:CompactPages.*:SharingRun.*'
+  --gtest_filter='LogReaderChunks.*:LogSpellings.*:PeriodSites.*:LogReaderRules.*:FileOrder.*:LogMerge.*:LogSource.*:LogSourceRun.*:LogReader.*:TalliesEquivalence.*:Feats.*:Rating.*:StatsJson.*:OrderedBlocks.*:SearchIndex.*:RatingJson.*:RatingTables.TheLongList*:Runs/GoldenSite.*/Threads*:Driver.PlayerPagesWrittenOnSeveralThreads*:TransactionRun.AFileSizeLimitAmongMany*:Threads.ManyPlayerPages*:ArchiveRun.*:ArchiveFormat.Helpers*:CompactPages.*:SharingRun.*'

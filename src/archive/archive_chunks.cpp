@@ -1,6 +1,11 @@
 // The archive's lines as chunks for the reader, and the run's new segment.
 #include "archive/archive_chunks.h"
 
+#include <algorithm>
+#include <iterator>
+#include <system_error>
+#include <unordered_map>
+
 #include "model/records.h"
 
 namespace zedo {
@@ -15,6 +20,12 @@ void ArchiveChunks::stop() {
     changed_.notify_all();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
+    // Only the names are needed after the read: the memory of the blocks
+    // goes before the statistics are made.
+    std::vector<Slot>().swap(slots_);
+    std::vector<std::string>().swap(raws_);
+    std::vector<NameCache>().swap(caches_);
+    std::vector<std::string>().swap(segments_);
 }
 
 void ArchiveChunks::fault(size_t segment, std::string_view what) const {
@@ -33,13 +44,15 @@ void ArchiveChunks::prepare(size_t k, const std::string& bytes, std::uint32_t ve
         if (b.kind == archive_detail::BlockRef::kNames) {
             if (!archive_detail::decodeNamesBlock(bytes, b, version, more))
                 fault(k, "the file's content is not valid (its names)");
-            names_.insert(names_.end(), more.begin(), more.end());
+            names_.insert(names_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         } else if (b.kind == archive_detail::BlockRef::kLines) {
             Item item;
             item.segment = k;
             item.block = b;
             item.names = static_cast<std::uint32_t>(names_.size());
             item.lines = static_cast<std::int64_t>(lineItems_.size());
+            item.first = blockLines_;
+            blockLines_ += b.count;
             lineItems_.push_back(items_.size());
             items_.push_back(item);
         }
@@ -54,12 +67,15 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
     tools_ = tools;
     const size_t count = store_.index().segments.size();
     for (size_t k = 0; k < count; ++k) {
+        // checked whole by the store: the same bytes, by the index's hash
         segments_.push_back(store_.takeSegment(k));
-        const ArchiveRead check = checkArchiveFile(segments_.back(), ArchiveFileKind::kSegment);
-        if (!check.ok()) fault(k, archiveFaultText(check.fault));
-        versions_.push_back(check.version);
-        prepare(k, segments_.back(), check.version);
+        versions_.push_back(store_.segmentVersion(k));
+        prepare(k, segments_.back(), versions_.back());
     }
+    // The records' room is the index's count of lines.
+    if (blockLines_ != store_.lines())
+        store_.fault(kArchiveIndexName, "the file's count of frag lines is not that of the segments");
+    if (namesKnown_) namesKnown_();
     // The other pieces go in chunks of a numbering of their own, with no
     // players.
     othersWorker_ = tools_.empty() ? 0 : tools_.back()->worker + 1;
@@ -86,8 +102,12 @@ void ArchiveChunks::start(const std::vector<ChunkTools*>& tools) {
         tools_.resize(1);
         return;
     }
+}
+
+void ArchiveChunks::begin(fragLine* room) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        room_ = room;
         go_ = true;
     }
     changed_.notify_all();
@@ -97,7 +117,7 @@ void ArchiveChunks::make(const Item& item, size_t k, Slot& slot) {
     archive_detail::LineColumns lines;
     if (!archive_detail::openLinesBlock(segments_[item.segment], item.block, versions_[item.segment], item.names,
                                         raws_[k], lines) ||
-        !fill(lines, item.block.count, k, slot.result)) {
+        !fill(lines, item.block.count, item.first, k, slot.result)) {
         slot.failed = true;
     }
 }
@@ -167,13 +187,17 @@ bool ArchiveChunks::next(ChunkResult& out) {
     return true;
 }
 
-bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count, size_t k, ChunkResult& out) {
+bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count, std::uint64_t first, size_t k,
+                         ChunkResult& out) {
     RecordArray records = std::move(out.records);
     out = ChunkResult{};
     records.clear();
-    if (records.capacity() < count) records = RecordArray(count);
+    // The records go to their place in the room, or into the chunk.
+    fragLine* const placed = room_ ? room_ + first : nullptr;
+    if (!placed && records.capacity() < count) records = RecordArray(count);
     out.records = std::move(records);
     out.lines = count;
+    if (placed) out.placed = count;
     ChunkTools& tools = *tools_[k];
     out.worker = tools.worker;
     ChunkPlayers& players = tools.players;
@@ -182,33 +206,33 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
     // up once for as long as their numbering lasts; its map number in the
     // chunk, once per chunk. No name is hashed or compared per line.
     NameCache& cache = caches_[k];
-    if (players.nameCount() == 0) {
-        cache.entry.clear();
-        cache.player.clear();
-    }
-    cache.entry.resize(names_.size(), -1);
-    cache.player.resize(names_.size(), -1);
-    cache.mapChunk.resize(names_.size(), 0);
-    cache.map.resize(names_.size(), 0);
-    const std::uint32_t chunk = ++cache.chunk;
+    if (players.nameCount() == 0) cache.known.clear();
+    cache.known.resize(names_.size(), -1);
+    std::vector<int>& known = cache.known;
     std::vector<std::string> maps;
     auto entryOf = [&](std::uint32_t name) {
-        int& e = cache.entry[name];
-        if (e < 0) e = players.entry(names_[name]);
+        int& s = known[name];
+        if (s <= -2) return -s - 2;
+        const int e = players.entry(names_[name]);
+        s = -e - 2;
         return e;
     };
     auto playerOf = [&](std::uint32_t name, int entry) {
-        int& p = cache.player[name];
-        if (p < 0) p = players.player(entry, names_[name]);
-        return p;
+        int& s = known[name];
+        if (s < 0) s = players.player(entry, names_[name]);
+        return s;
     };
+    // A chunk's lines mostly keep their map from one line to the next.
+    std::uint32_t lastMapName = UINT32_MAX;
+    int lastMap = 0;
+    std::unordered_map<std::uint32_t, int> chunkMaps;
     auto mapOf = [&](std::uint32_t name) {
-        if (cache.mapChunk[name] != chunk) {
-            cache.mapChunk[name] = chunk;
-            cache.map[name] = static_cast<int>(maps.size());
-            maps.push_back(names_[name]);
-        }
-        return cache.map[name];
+        if (name == lastMapName) return lastMap;
+        const auto [at, added] = chunkMaps.try_emplace(name, static_cast<int>(maps.size()));
+        if (added) maps.push_back(names_[name]);
+        lastMapName = name;
+        lastMap = at->second;
+        return lastMap;
     };
     // With spellings kept: the archive name each player was last noted
     // under in this chunk (distinct names are distinct texts).
@@ -224,23 +248,30 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
     };
     std::uint32_t names[3];  // the line's map, victim and killer
     for (std::uint32_t i = 0; i < count; ++i) {
-        fragLine& fl = out.records.push();
+        fragLine& fl = placed ? placed[i] : out.records.push();
         if (!lines.next(fl, names)) return false;
         // As the splitter does: names equal in upper case are one entry (a
         // suicide), the victim numbered first; a line of an ignored name is
         // left out.
-        const int victim = entryOf(names[1]);
-        const int killer = entryOf(names[2]);
-        if (players.ignored(victim) || players.ignored(killer)) {
-            out.records.pop();
-            ++out.ignored;
-            continue;
+        // A name with a player is no ignored one; the others are looked up
+        // as the splitter does, the victim's entry and player first.
+        fl.victim = known[names[1]];
+        fl.killer = known[names[2]];
+        if (fl.victim < 0 || fl.killer < 0) {
+            const int victim = entryOf(names[1]);
+            const int killer = entryOf(names[2]);
+            if (players.ignored(victim) || players.ignored(killer)) {
+                if (placed) return false;  // no line is left out where the records are placed
+                out.records.pop();
+                ++out.ignored;
+                continue;
+            }
+            fl.victim = playerOf(names[1], victim);
+            fl.killer = playerOf(names[2], killer);
         }
-        fl.victim = playerOf(names[1], victim);
-        fl.killer = playerOf(names[2], killer);
         fl.map = mapOf(names[0]);
         if (tools.keepSpellings) {
-            const size_t record = out.records.size() - 1;
+            const size_t record = placed ? i : out.records.size() - 1;
             spell(record, fl.victim, names[1]);
             if (fl.killer != fl.victim) spell(record, fl.killer, names[2]);
         }
@@ -251,8 +282,9 @@ bool ArchiveChunks::fill(archive_detail::LineColumns& lines, std::uint32_t count
     return lines.done();
 }
 
-void SegmentBuilder::start() {
-    started_ = true;
+SegmentBuilder::~SegmentBuilder() { joinTable(); }
+
+void SegmentBuilder::tableOfNames() {
     // The archive's names are distinct (each segment brings only new ones);
     // were two the same, both numbers would stay valid.
     for (size_t k = 0; k < archiveNames_.size(); ++k) {
@@ -260,30 +292,61 @@ void SegmentBuilder::start() {
         table_.find(archiveNames_[k], added);
         if (added) entryName_.push_back(static_cast<std::uint32_t>(k));
     }
-    count_ = archiveNames_.size();
-    writer_ = std::make_unique<SegmentWriter>(static_cast<std::uint32_t>(count_));
+    tableMade_ = true;
+}
+
+void SegmentBuilder::namesKnown() {
+    if (threads_ <= 1 || tableBegun_ || started_) return;
+    try {
+        tableThread_ = std::thread([this] { tableOfNames(); });
+        tableBegun_ = true;
+    } catch (const std::system_error&) {
+        // no thread to be had: the table is made at the first lines
+    }
+}
+
+void SegmentBuilder::joinTable() {
+    if (tableThread_.joinable()) tableThread_.join();
+}
+
+void SegmentBuilder::start() {
+    started_ = true;
+    joinTable();
+    if (!tableMade_) tableOfNames();
+    archiveCount_ = count_ = archiveNames_.size();
+    // Two helpers: the blocks of new lines come at about that pace while the
+    // log is split, and each helper's compression takes memory of its own.
+    writer_ =
+        std::make_unique<SegmentWriter>(static_cast<std::uint32_t>(count_), threads_ > 1 ? std::min(threads_, 2) : 0);
 }
 
 void SegmentBuilder::take(const LineCapture& capture, std::uint64_t pieces) {
     if (!started_) start();
     pieces_ += pieces;
-    numbers_.clear();
-    for (const std::string& text : capture.texts()) {
+    // Each text's number, looked up at its first line in the chunk (the
+    // texts come in that order): a new name is noted with the first line
+    // that uses it.
+    numbers_.assign(capture.texts().size(), UINT32_MAX);
+    auto number = [&](std::uint32_t text) {
+        std::uint32_t& n = numbers_[text];
+        if (n != UINT32_MAX) return n;
         bool added = false;
-        const std::uint32_t entry = table_.find(text, added);
+        const std::uint32_t entry = table_.find(capture.texts()[text], added);
         if (added) {
-            pendingNames_.push_back(text);
+            pendingNames_.push_back(capture.texts()[text]);
+            pendingFirstUse_.push_back(pendingLines_.size() - 1);
             entryName_.push_back(static_cast<std::uint32_t>(count_++));
         }
-        numbers_.push_back(entryName_[entry]);
-    }
+        n = entryName_[entry];
+        return n;
+    };
     for (const CapturedLine& c : capture.lines()) {
         ArchivedLine& l = pendingLines_.emplace_back();
         l.date = c.date;
         l.time = c.time;
-        l.map = numbers_[c.map];
-        l.victim = numbers_[c.victim];
-        l.killer = numbers_[c.killer];
+        l.map = number(c.map);
+        l.victim = number(c.victim);
+        l.killer = number(c.killer);
         l.dmgType = c.dmgType;
         l.victimWeap = c.victimWeap;
         l.killerWeap = c.killerWeap;
@@ -295,14 +358,37 @@ void SegmentBuilder::take(const LineCapture& capture, std::uint64_t pieces) {
 }
 
 // Whole blocks of lines but at the end: a later run decodes the blocks side
-// by side, and blocks of one size share the work out evenly. The names go
-// with the first block, before any line that uses them.
+// by side, and blocks of one size share the work out evenly. Before each
+// block go the names that its lines use first, so the file is the same
+// however the log was cut into chunks.
 void SegmentBuilder::flush(bool all) {
     const size_t lines = all ? pendingLines_.size() : pendingLines_.size() / kArchiveBlockLines * kArchiveBlockLines;
-    writer_->names(pendingNames_.data(), pendingNames_.size());
-    writer_->lines(pendingLines_.data(), lines);
-    pendingNames_.clear();
+    for (size_t done = 0; done < lines; done += kArchiveBlockLines) {
+        const size_t block = std::min(kArchiveBlockLines, lines - done);
+        const auto used =
+            static_cast<size_t>(std::lower_bound(pendingFirstUse_.begin() + static_cast<std::ptrdiff_t>(namesDone_),
+                                                 pendingFirstUse_.end(), done + block) -
+                                pendingFirstUse_.begin());
+        writer_->names(pendingNames_.data() + namesDone_, used - namesDone_);
+        writer_->lines(pendingLines_.data() + done, block);
+        namesDone_ = used;
+    }
+    pendingNames_.erase(pendingNames_.begin(), pendingNames_.begin() + static_cast<std::ptrdiff_t>(namesDone_));
+    pendingFirstUse_.erase(pendingFirstUse_.begin(),
+                           pendingFirstUse_.begin() + static_cast<std::ptrdiff_t>(namesDone_));
+    for (size_t& first : pendingFirstUse_) first -= lines;
+    namesDone_ = 0;
     pendingLines_.erase(pendingLines_.begin(), pendingLines_.begin() + static_cast<std::ptrdiff_t>(lines));
+}
+
+void SegmentBuilder::linesDone() {
+    joinTable();
+    if (started_) flush(true);
+    // Only the segment's blocks are left to make: the memory of the names
+    // goes before the statistics are made.
+    table_ = NameTable<false>();
+    std::vector<std::uint32_t>().swap(entryName_);
+    std::vector<std::uint32_t>().swap(numbers_);
 }
 
 std::string SegmentBuilder::finish() {

@@ -2,8 +2,12 @@
 
 #include <zstd.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "model/log_format.h"
 
@@ -104,6 +108,14 @@ struct Cursor {
 };
 
 // ---- writing ----
+// A block's bytes as stored: `raw` compressed (nothing when it cannot be).
+std::string compressBlock(const std::string& raw) {
+    std::string stored(ZSTD_compressBound(raw.size()), '\0');
+    const size_t n = ZSTD_compress(stored.data(), stored.size(), raw.data(), raw.size(), kZstdLevel);
+    stored.resize(ZSTD_isError(n) ? 0 : n);
+    return stored;
+}
+
 class FileWriter {
 public:
     FileWriter(ArchiveFileKind kind) {
@@ -114,14 +126,16 @@ public:
         XXH3_64bits_reset(&hashes_);
     }
     void block(std::uint32_t type, std::uint64_t count, const std::string& raw) {
-        std::string stored(ZSTD_compressBound(raw.size()), '\0');
-        const size_t n = ZSTD_compress(stored.data(), stored.size(), raw.data(), raw.size(), kZstdLevel);
-        stored.resize(ZSTD_isError(n) ? 0 : n);
+        append(type, count, compressBlock(raw), raw.size());
+    }
+    // A block whose bytes `stored` (of `rawSize` bytes decompressed) were
+    // compressed by compressBlock.
+    void append(std::uint32_t type, std::uint64_t count, const std::string& stored, size_t rawSize) {
         const size_t start = out_.size();
         putU32(out_, type);
         putU32(out_, static_cast<std::uint32_t>(count));
         putU32(out_, static_cast<std::uint32_t>(stored.size()));
-        putU32(out_, static_cast<std::uint32_t>(raw.size()));
+        putU32(out_, static_cast<std::uint32_t>(rawSize));
         const std::uint64_t hash =
             XXH3_64bits_withSeed(stored.data(), stored.size(), XXH3_64bits(out_.data() + start, 16));
         putU64(out_, hash);
@@ -186,10 +200,24 @@ BlockView blockAt(std::string_view file, size_t at) {
     return {getU32(p), getU32(p + 4), getU32(p + 12), file.substr(at + kBlockHeader, getU32(p + 8))};
 }
 
+// Each thread keeps one decompression context: a context made for every
+// block is memory mapped and freed again, and threads that map memory wait
+// for one another (and for the records' pages made present meanwhile).
+struct DecompressContext {
+    DecompressContext() : ctx(ZSTD_createDCtx()) {}
+    ~DecompressContext() { ZSTD_freeDCtx(ctx); }
+    DecompressContext(const DecompressContext&) = delete;
+    DecompressContext& operator=(const DecompressContext&) = delete;
+    ZSTD_DCtx* ctx;
+};
+
 bool decompress(const BlockView& b, std::string& raw) {
     if (b.rawSize > kMaxRawBlock) return false;
     raw.resize(b.rawSize);
-    const size_t n = ZSTD_decompress(raw.data(), raw.size(), b.stored.data(), b.stored.size());
+    thread_local DecompressContext context;
+    const size_t n = context.ctx
+                         ? ZSTD_decompressDCtx(context.ctx, raw.data(), raw.size(), b.stored.data(), b.stored.size())
+                         : ZSTD_decompress(raw.data(), raw.size(), b.stored.data(), b.stored.size());
     return !ZSTD_isError(n) && n == b.rawSize;
 }
 
@@ -331,30 +359,112 @@ ArchiveRead checkArchiveFile(std::string_view file, ArchiveFileKind kind) {
     }
 }
 
+// The blocks of a segment are made (encoded and compressed) on helper
+// threads when there are any, and put in the file in their order at the end;
+// without helpers each block is made at once.
 struct SegmentWriter::Impl {
+    struct Block {
+        std::uint32_t type = 0;
+        std::uint32_t count = 0;
+        std::vector<ArchivedLine> lines;  // a lines block's lines, until made
+        std::string raw;                  // a names block's bytes, until made
+        size_t rawSize = 0;
+        std::string stored;
+        bool made = false;
+    };
+    // Encodes and compresses `b`.
+    static void make(Block& b) {
+        if (b.type == kLinesBlock) {
+            b.raw = encodeLines(b.lines.data(), b.lines.size());
+            std::vector<ArchivedLine>().swap(b.lines);
+        }
+        b.rawSize = b.raw.size();
+        b.stored = compressBlock(b.raw);
+        std::string().swap(b.raw);
+    }
+    void add(std::unique_ptr<Block> b) {
+        if (helpers.empty()) {
+            make(*b);
+            b->made = true;
+            blocks.push_back(std::move(b));
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            blocks.push_back(std::move(b));
+        }
+        changed.notify_one();
+    }
+    void help() {
+        for (;;) {
+            Block* b = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return stop || abandon || next < blocks.size(); });
+                if (abandon || next >= blocks.size()) return;
+                b = blocks[next++].get();
+            }
+            make(*b);
+            std::lock_guard<std::mutex> lock(mutex);
+            b->made = true;
+        }
+    }
+    // Waits for every block to be made (or, `abandoned`, for the blocks
+    // begun) and the helpers to end.
+    void join(bool abandoned) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+            abandon = abandoned;
+        }
+        changed.notify_all();
+        for (std::thread& t : helpers) t.join();
+        helpers.clear();
+        if (abandoned) return;
+        // a block no helper took (none could be started) is made here
+        for (auto& b : blocks) {
+            if (!b->made) make(*b);
+            b->made = true;
+        }
+    }
+
     FileWriter file{ArchiveFileKind::kSegment};
     std::uint64_t names = 0;
     std::uint64_t lines = 0;
+    std::vector<std::unique_ptr<Block>> blocks;  // in the file's order
+    size_t next = 0;                             // the first block no helper has taken
+    std::vector<std::thread> helpers;
+    std::mutex mutex;
+    std::condition_variable changed;  // a block to make, or the end
+    bool stop = false;
+    bool abandon = false;  // the file will not be finished: no more blocks made
 };
 
-SegmentWriter::SegmentWriter(std::uint32_t firstName) : impl_(std::make_unique<Impl>()) {
+SegmentWriter::SegmentWriter(std::uint32_t firstName, int helpers) : impl_(std::make_unique<Impl>()) {
     std::string info;
     putVar(info, firstName);
     impl_->file.block(kInfoBlock, 0, info);
+    try {
+        for (int k = 0; k < helpers; ++k) impl_->helpers.emplace_back([this] { impl_->help(); });
+    } catch (const std::system_error&) {
+        // the helpers started share the work; with none, blocks are made at once
+    }
 }
 
-SegmentWriter::~SegmentWriter() = default;
+SegmentWriter::~SegmentWriter() { impl_->join(true); }
 
 void SegmentWriter::names(const std::string* names, size_t n) {
     // Blocks of at most about 1 MiB of names.
     for (size_t i = 0; i < n;) {
-        std::string raw;
+        auto b = std::make_unique<Impl::Block>();
+        b->type = kNamesBlock;
         size_t count = 0;
-        for (; i < n && raw.size() < (size_t{1} << 20); ++i, ++count) {
-            putVar(raw, names[i].size());
-            raw += names[i];
+        for (; i < n && b->raw.size() < (size_t{1} << 20); ++i, ++count) {
+            putVar(b->raw, names[i].size());
+            b->raw += names[i];
         }
-        impl_->file.block(kNamesBlock, count, raw);
+        b->count = static_cast<std::uint32_t>(count);
+        impl_->add(std::move(b));
         impl_->names += count;
     }
 }
@@ -362,12 +472,19 @@ void SegmentWriter::names(const std::string* names, size_t n) {
 void SegmentWriter::lines(const ArchivedLine* lines, size_t n) {
     for (size_t i = 0; i < n; i += kLinesPerBlock) {
         const size_t count = std::min(kLinesPerBlock, n - i);
-        impl_->file.block(kLinesBlock, count, encodeLines(lines + i, count));
+        auto b = std::make_unique<Impl::Block>();
+        b->type = kLinesBlock;
+        b->count = static_cast<std::uint32_t>(count);
+        b->lines.assign(lines + i, lines + i + count);
+        impl_->add(std::move(b));
         impl_->lines += count;
     }
 }
 
 std::string SegmentWriter::finish(std::uint64_t otherPieces) {
+    impl_->join(false);
+    for (const auto& b : impl_->blocks) impl_->file.append(b->type, b->count, b->stored, b->rawSize);
+    impl_->blocks.clear();
     std::string tail;
     putVar(tail, impl_->names);
     putVar(tail, impl_->lines);

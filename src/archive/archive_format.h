@@ -119,10 +119,11 @@ struct ArchiveRead {
 
 // Writes a segment file block by block, in the current version: the names
 // new to the archive before the lines that use them, the lines in blocks of
-// at most 32,768.
+// at most 32,768. With `helpers`, that many threads of its own compress the
+// blocks while the caller goes on; the file's bytes are the same.
 class SegmentWriter {
 public:
-    explicit SegmentWriter(std::uint32_t firstName);
+    explicit SegmentWriter(std::uint32_t firstName, int helpers = 0);
     ~SegmentWriter();
     SegmentWriter(const SegmentWriter&) = delete;
     SegmentWriter& operator=(const SegmentWriter&) = delete;

@@ -55,6 +55,7 @@ ArchiveStore::ArchiveStore(std::string folder, int opened, bool keep) : folder_(
         std::string s = segment(k);
         const ArchiveRead check = checkArchiveFile(s, ArchiveFileKind::kSegment);
         if (!check.ok()) fault(e.file, archiveFaultText(check.fault));
+        versions_.push_back(check.version);
         if (keep) segments_.push_back(std::move(s));
         lines_ += e.lines;
         pieces_ += e.pieces;

@@ -45,6 +45,9 @@ public:
     // The bytes of segment `k` as the open read and checked them when it
     // kept them, handed over once; else read again, as segment() does.
     std::string takeSegment(size_t k);
+    // The format version of segment `k`, as the open checked it (its bytes,
+    // read again, are checked against the index's hash of them).
+    std::uint32_t segmentVersion(size_t k) const { return versions_[k]; }
     // The path of a file of the folder, for messages.
     std::string pathOf(std::string_view name) const;
 
@@ -62,6 +65,7 @@ private:
     std::uint64_t names_ = 0;
     std::vector<std::string> segments_;  // the segments' bytes, until taken
     std::vector<bool> taken_;
+    std::vector<std::uint32_t> versions_;  // each segment's format version
 };
 
 }  // namespace zedo

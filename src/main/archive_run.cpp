@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "archive/archive_log.h"
@@ -21,6 +22,10 @@
 namespace zedo {
 
 namespace {
+
+// The chunks of a whole log's read, and the smallest worth a thread's turn.
+constexpr std::uint64_t kWholeLogChunk = std::uint64_t{2} << 20;
+constexpr std::uint64_t kSmallestChunk = std::uint64_t{256} << 10;
 
 std::string folderName(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -76,7 +81,8 @@ ArchiveRun::ArchiveRun(const pathSet& paths, FileTransaction& files, int threads
       newBytes_(findNewBytes(paths.logFiles.empty() ? std::vector<std::string>{paths.logFile} : paths.logFiles,
                              store_.index().sources, store_.index().seen, threads)),
       chunks_(store_),
-      builder_(chunks_.names()) {
+      builder_(chunks_.names(), threads) {
+    chunks_.onNamesKnown([this] { builder_.namesKnown(); });
     bool missing = false;
     const std::string bytes = store_.readIfThere(kPageNamesFileName, missing);
     if (missing) return;  // an archive of numbered pages, or of no run yet
@@ -91,8 +97,22 @@ ArchiveRun::~ArchiveRun() = default;
 void ArchiveRun::readingOptions(LogReadOptions& options) {
     options.files = &newBytes_.files;
     options.ranges = newBytes_.ranges;
+    // A few MiB of new log, an evening's, are split in smaller chunks than a
+    // whole log is, so that every thread gets some (but where a test sets
+    // the chunks' size).
+    std::uint64_t bytes = 0;
+    for (const ByteRange& r : newBytes_.ranges) bytes += r.to - r.from;
+    const std::uint64_t perThread = bytes / (static_cast<std::uint64_t>(std::max(options.threads, 1)) * 2);
+    if (options.chunkBytes == 0 && options.threads > 1 && std::getenv("ZEDO_CHUNK_BYTES") == nullptr &&
+        perThread < kWholeLogChunk)
+        options.chunkBytes = static_cast<size_t>(std::max(perThread, kSmallestChunk));
     options.prologue = &chunks_;
     options.sink = &builder_;
+}
+
+void ArchiveRun::readDone() {
+    builder_.linesDone();
+    chunks_.dropNames();
 }
 
 namespace {

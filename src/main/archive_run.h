@@ -28,6 +28,10 @@ public:
 
     // Sets the reader to read the archive, then the new bytes of the logs.
     void readingOptions(LogReadOptions& options);
+    // Once the logs are read: the new segment's last blocks are begun, on
+    // threads of their own, while the statistics are made, and the memory
+    // of the archive's names goes.
+    void readDone();
     // The page names given to the players by every run before (an empty
     // book without that file); the names this run gives are added to it.
     PageNameBook& pageNames() { return pageNames_; }

@@ -346,6 +346,7 @@ void makeSite(const std::vector<std::string>& args, pathSet& paths, Settings& se
                 "(zedostats --help)");
         throw;
     }
+    if (archive) archive->readDone();
     reportUnusedNameRules(paths, settings);
     std::fflush(stdout);
     phaseDone("log read");

@@ -63,6 +63,7 @@ struct ChunkResult {
     std::uint64_t lines = 0;        // pieces, as "Total lines" counts them
     std::uint64_t ignored = 0;      // frag lines left out by the name rules
     RecordArray records;            // victim and killer: the thread's player numbers; map: the chunk's
+    std::uint64_t placed = 0;       // records put in the log's room already instead (the archive's)
     int worker = 0;                 // the thread that split it (ChunkTools::worker)
     ChunkPlayers::Players players;  // the players new to that thread
     std::vector<std::string> maps;

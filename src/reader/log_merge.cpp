@@ -54,20 +54,29 @@ LogMerge::LogMerge(glblInfo& g, const NameRules* rules, const std::vector<std::s
     out_.shrink_to_fit();
 }
 
-void LogMerge::startArchive(std::uint64_t lines, std::uint64_t bytes) {
+fragLine* LogMerge::startArchive(std::uint64_t lines, std::uint64_t bytes, bool place) {
     inLog_ = false;
     out_.reserve(static_cast<size_t>(lines + bytes / kShortestFragLine + 1));
+    logBytes_ = 0;  // the room is taken
     // The archive's records come in one after the other on this thread:
-    // their pages are made present on other threads meanwhile.
+    // their pages are made present on other threads meanwhile. Records put
+    // in place by the chunks' threads need the pages at once: made present
+    // on the run's threads, then the records made.
     if (threads_ > 1)
         populating_ =
             std::make_unique<PagePopulation>(out_.data(), static_cast<size_t>(lines) * sizeof(fragLine), threads_);
-    logBytes_ = 0;  // the room is taken
+    if (!place) return nullptr;
+    if (populating_) populating_->wait();
+    out_.resize(static_cast<size_t>(lines));
+    placing_ = true;
+    return out_.data();
 }
 
 void LogMerge::startLog(LineSink* sink) {
     sink_ = sink;
     inLog_ = true;
+    if (placing_) out_.resize(kept_);  // the archive's lines that came
+    placing_ = false;
 }
 
 bool LogMerge::add(ChunkResult& r) {
@@ -89,15 +98,17 @@ bool LogMerge::add(ChunkResult& r) {
     });
     if (!messages_.append(r.pass2)) return false;
     order_.chunk(r.records, r.fileMarks);
+    const auto count = static_cast<size_t>(placing_ ? r.placed : r.records.size());
     lines_ += r.lines;
-    frags_ += r.records.size();
+    frags_ += count;
     ignored_ += r.ignored;
-    const size_t count = r.records.size();
-    std::vector<fragLine>& to = roomFor(count, r.bytes);
-    to.insert(to.end(), r.records.begin(), r.records.end());
-    if (&to == &out_) ahead_.wrote(out_.data() + out_.size());
+    std::vector<fragLine>& to = placing_ ? out_ : roomFor(count, r.bytes);
+    if (!placing_) {
+        to.insert(to.end(), r.records.begin(), r.records.end());
+        if (&to == &out_) ahead_.wrote(out_.data() + out_.size());
+    }
     if (threads_ == 1) {
-        renumber(std::span<fragLine>(to).last(count), *players, maps_);
+        renumber(std::span<fragLine>(to).subspan(placing_ ? kept_ : to.size() - count, count), *players, maps_);
     } else if (count > 0) {
         later_.push_back({kept_, count, players, std::move(maps_)});
         maps_ = {};

@@ -56,7 +56,10 @@ public:
     // and the log's after them bring `bytes` bytes: the room of the records
     // is taken at once for both (a frag line takes at least the shortest
     // line's bytes). Their names were looked at when they were first read.
-    void startArchive(std::uint64_t lines, std::uint64_t bytes);
+    // With `place`, the archive's records are put in their room by the
+    // chunks' own threads: the room of its `lines` records is returned, and
+    // each chunk then tells how many of them it put in order (`placed`).
+    fragLine* startArchive(std::uint64_t lines, std::uint64_t bytes, bool place);
     // The chunks that follow are the log's; their captured lines go to
     // `sink` (null: nowhere).
     void startLog(LineSink* sink);
@@ -116,6 +119,7 @@ private:
     std::uint64_t ignored_ = 0;
     LineSink* sink_ = nullptr;
     bool inLog_ = true;                           // false while the archive's chunks come
+    bool placing_ = false;                        // the archive's records are put in place by its chunks
     std::unique_ptr<PagePopulation> populating_;  // the archive's records' pages
     PagesAhead ahead_{kRoomAhead};                // the log's records' room
     // pages of the room made present past the last record at most: a few

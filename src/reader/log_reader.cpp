@@ -108,9 +108,14 @@ void readPrologue(ChunkPrologue& prologue, const LogReadOptions& options, NameKi
     }
     try {
         prologue.start(handed);
+        // Its records are put in place on its threads, but where the name
+        // rules leave lines out (no line's place is known before), and on
+        // one thread, which makes them in the chunk's own memory, still in
+        // the cache, and copies them once.
+        const bool place = options.threads > 1 && !(options.nameRules && options.nameRules->hasIgnores());
         // Once its threads are started (a thread's start would wait for the
         // pages of the records' room, made present meanwhile).
-        merge.startArchive(prologue.lines(), bytes);
+        prologue.begin(merge.startArchive(prologue.lines(), bytes, place));
         ChunkResult chunk;
         while (prologue.next(chunk)) {
             if (!merge.add(chunk)) readError();

@@ -471,35 +471,46 @@ TEST_F(ArchiveRun, NoLinkIsFollowedToTheArchive) {
 // thread keeps numbered (so each thread's numbering starts over along the
 // history), read on several threads and on one: the same site as one run,
 // the rules and the periods' spellings included.
+// Many blocks of lines, decoded on several threads into their places (or,
+// where an ignore rule leaves lines out, handed over as chunks); the new
+// segment's bytes the same however the log was cut into chunks.
 TEST_F(ArchiveRun, ManyBlocksAndNamesOnAnyThreadsAreOneRun) {
-    sites("set period day 1\nset alias Player5/Player6\nset ignore Player4\n");
-    Server server(13);
-    std::string history = server.evening(1, 200);
-    for (int i = 0; i < 40000; ++i) {
-        // a newcomer on every line, some written again in other letters
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "20260102%02d%02d%02d", i / 3600, i / 60 % 60, i % 60);
-        history += zedo::test::fragText({.stamp = stamp,
-                                         .map = i % 5000 < 2500 ? "DM-Fractal" : "DM-Deck16",
-                                         .victim = "New" + std::to_string(i),
-                                         .killer = i % 7 == 0   ? "NEW" + std::to_string(i - 1)
-                                                   : i % 3 == 0 ? "Player5"
-                                                                : "player6"});
-    }
-    writeFile(logs / "ucc.log", history);
-    ASSERT_EQ(runArchived().status, 0);
-    const std::string day2 = server.evening(2, 300);
-    history += day2;
-    writeFile(logs / "ucc.log", day2);  // a restart
-    const fs::path saved = dir.path() / "saved";
-    fs::copy(dir.path() / "archive", saved);
-    const Site one = plainSite(history);
-    for (const char* threads : {"ZEDO_THREADS=2", "ZEDO_THREADS=1"}) {
+    for (const char* rules : {"set alias Player5/Player6\nset ignore Player4\n", "set alias Player5/Player6\n"}) {
+        startAgain();
+        sites(std::string("set period day 1\n") + rules);
+        Server server(13);
+        std::string history = server.evening(1, 200);
+        for (int i = 0; i < 40000; ++i) {
+            // a newcomer on every line, some written again in other letters
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "20260102%02d%02d%02d", i / 3600, i / 60 % 60, i % 60);
+            history += zedo::test::fragText({.stamp = stamp,
+                                             .map = i % 5000 < 2500 ? "DM-Fractal" : "DM-Deck16",
+                                             .victim = "New" + std::to_string(i),
+                                             .killer = i % 7 == 0   ? "NEW" + std::to_string(i - 1)
+                                                       : i % 3 == 0 ? "Player5"
+                                                                    : "player6"});
+        }
+        writeFile(logs / "ucc.log", history);
+        ASSERT_EQ(runArchived().status, 0);
+        const std::string segment = readFile(dir.path() / "archive" / "segment-000001.zar");
         fs::remove_all(dir.path() / "archive");
-        fs::copy(saved, dir.path() / "archive");
-        const ChildRun r = runZedostats(logFiles(), archived, {threads});
-        ASSERT_EQ(r.status, 0) << r.err;
-        expectSameSite(one, siteOf(archived, r.out), threads);
+        ASSERT_EQ(runZedostats(logFiles(), archived, {"ZEDO_CHUNK_BYTES=4096", "ZEDO_THREADS=3"}).status, 0);
+        EXPECT_TRUE(readFile(dir.path() / "archive" / "segment-000001.zar") == segment) << rules;
+        const std::string day2 = server.evening(2, 300);
+        history += day2;
+        writeFile(logs / "ucc.log", day2);  // a restart
+        const fs::path saved = dir.path() / "saved";
+        fs::remove_all(saved);
+        fs::copy(dir.path() / "archive", saved);
+        const Site one = plainSite(history);
+        for (const char* threads : {"ZEDO_THREADS=3", "ZEDO_THREADS=1"}) {
+            fs::remove_all(dir.path() / "archive");
+            fs::copy(saved, dir.path() / "archive");
+            const ChildRun r = runZedostats(logFiles(), archived, {threads});
+            ASSERT_EQ(r.status, 0) << r.err;
+            expectSameSite(one, siteOf(archived, r.out), std::string(threads) + " " + rules);
+        }
     }
 }
 
