@@ -181,6 +181,7 @@ void statisticsAndPages(
     done("rating");
     if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings, workers);
     boardStatistics(paths, settings, g, players, workers);  // after the matches, which it counts
+    done("matches and boards");
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -195,14 +196,16 @@ void statisticsAndPages(
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
+    done("ranking and rating pages");
     MatchPages(out, paths, settings, g, players, cursor);
     MapPages(out, paths, settings, g, players, cursor);
     WeaponPages(out, paths, settings, g, players, cursor);
     HistoryPage(out, paths, settings, g, players, cursor);
-    done("ranking and rating pages");
+    done("match, map, weapon and history pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
     done("stats.json");
     SharingFiles(out, paths, settings, g, players, cursor);
+    done("cards and feed");
     release(table, &KeptRecords::tables);
 }
 
