@@ -39,7 +39,7 @@ bool cardsWanted(const Settings& settings) { return !settings.siteUrl.empty() &&
 CardCount PlayerCards(FileTransaction& files, const pathSet& paths, const Settings& settings, const glblInfo& g,
                       const PlayerList& players, int threads) {
     CardCount count;
-    std::vector<CardJob> jobs;
+    std::vector<CardJob> candidates;
     for (const plyrInfo* player : players) {
         const size_t n = static_cast<size_t>(player->index);
         if (n >= g.feats.players.size() || isHiddenPlayer(g, player->index)) continue;
@@ -47,17 +47,35 @@ CardCount PlayerCards(FileTransaction& files, const pathSet& paths, const Settin
         if (!feats.hasPage && !feats.hasCompactPage) continue;  // a card beside each page, full or compact
         CardJob job;
         job.player = player;
-        job.page = playerPageName(g, paths.plFileBase, job.player->index);
-        job.figures = cardFiguresOf(g, settings, *job.player);
-        job.hash = cardHash(job.figures);
-        if (cardHashOfFile(cardName(job.page)) == job.hash && cardHashOfFile(signatureName(job.page)) == job.hash &&
-            keepInPlace(files, cardName(job.page)) && keepInPlace(files, signatureName(job.page))) {
-            ++count.kept;
-            continue;
-        }
-        jobs.push_back(std::move(job));
+        candidates.push_back(std::move(job));
     }
     const int parts = std::max(1, threads);
+    // the figures, their hash and the hashes in the files in place, side by
+    // side
+    std::vector<char> kept(candidates.size(), 0);
+    const int lookParts = std::max(1, std::min(parts, static_cast<int>(candidates.size())));
+    InPlaceFiles inPlace(files, lookParts);
+    stats::runParts(lookParts, [&](int k) {
+        const auto [from, to] = stats::partRange(static_cast<int>(candidates.size()), lookParts, k);
+        for (int j = from; j < to; ++j) {
+            CardJob& job = candidates[static_cast<size_t>(j)];
+            job.page = playerPageName(g, paths.plFileBase, job.player->index);
+            job.figures = cardFiguresOf(g, settings, *job.player);
+            job.hash = cardHash(job.figures);
+            kept[static_cast<size_t>(j)] =
+                cardHashOfFile(cardName(job.page)) == job.hash && cardHashOfFile(signatureName(job.page)) == job.hash &&
+                inPlace.look(k, cardName(job.page)) && inPlace.look(k, signatureName(job.page));
+        }
+    });
+    inPlace.keep();
+    std::vector<CardJob> jobs;
+    for (size_t j = 0; j < candidates.size(); ++j) {
+        if (kept[j])
+            ++count.kept;
+        else
+            jobs.push_back(std::move(candidates[j]));
+    }
+    std::vector<CardJob>().swap(candidates);
     const size_t batch = static_cast<size_t>(parts) * kBatchPerThread;
     // Draws the batch from `start` on the threads.
     auto draw = [&jobs, parts, batch](size_t start) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "base/diag.h"
 #include "base/files.h"
@@ -187,6 +188,16 @@ void FileTransaction::keep(const std::string& file) {
     kept_.push_back(file);
 }
 
+void FileTransaction::keep(std::vector<std::string> files) {
+    if (files.empty()) return;
+    Held held(*this);
+    if (kept_.empty()) {
+        kept_ = std::move(files);
+        return;
+    }
+    kept_.insert(kept_.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+}
+
 namespace {
 
 constexpr off_t kMostOwnFiles = off_t{256} << 20;  // far more than any site's files
@@ -220,7 +231,7 @@ void FileTransaction::loadOwnFiles() {
                      "not a list of this program's files; no file of an earlier run is removed");
         ownText_.clear();
     }
-    std::sort(ownBefore_.begin(), ownBefore_.end());
+    if (!std::is_sorted(ownBefore_.begin(), ownBefore_.end())) std::sort(ownBefore_.begin(), ownBefore_.end());
 }
 
 bool FileTransaction::ownedBefore(const std::string& file) {
@@ -341,29 +352,38 @@ std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<
     if (site < 0) return {};
     std::vector<std::string> listed;
     std::vector<std::string> folders = siteKeys_;
+    // the files of a folder come one after another: each folder noted once in a row
+    auto noteFolder = [&folders](const std::string& key) {
+        if (folders.empty() || folders.back() != key) folders.push_back(key);
+    };
     {
         Held held(*this);
+        listed.reserve(files.size() + kept_.size());
         for (const StagedEntry& f : files) {
             if (f.kind == FileKind::kArchive) continue;
             listed.push_back(siteFileName(siteKey_, f.folderKey + f.destination));
-            folders.push_back(f.folderKey);
+            noteFolder(f.folderKey);
         }
         for (const std::string& file : kept_) {
             listed.push_back(siteFileName(siteKey_, file));
-            folders.push_back(fileFolderKey(file));
+            noteFolder(fileFolderKey(file));
         }
     }
     listed.erase(std::remove(listed.begin(), listed.end(), std::string()), listed.end());
     std::sort(listed.begin(), listed.end());
     std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     std::vector<Removal> removals;
-    std::vector<std::string> list = listed;
+    std::vector<std::string> others;  // of the last list, in folders the run does not write: left as they are
+    // both sorted: the last list's names walked beside the run's
+    auto next = listed.begin();
     for (const std::string& name : ownBefore_) {
-        if (std::binary_search(listed.begin(), listed.end(), name)) continue;
+        next = std::lower_bound(next, listed.end(), name);
+        if (next != listed.end() && *next == name) continue;
         const std::string file = siteKey_ + name;
         const std::string key = fileFolderKey(file);
         if (!std::binary_search(folders.begin(), folders.end(), key)) {
-            list.push_back(name);  // a folder the run does not write: left as it is
+            others.push_back(name);
             continue;
         }
         const RunFolder& folder = folderFor(key);
@@ -374,6 +394,9 @@ std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<
             continue;  // gone, or no longer the program's file
         removals.push_back({folder.fd, key, inFolder});
     }
+    std::vector<std::string> list;
+    list.reserve(listed.size() + others.size());
+    std::merge(listed.begin(), listed.end(), others.begin(), others.end(), std::back_inserter(list));
     const std::string text = ownFilesText(siteMain_, std::move(list));
     if (text == ownText_) return removals;
     std::string temporary;

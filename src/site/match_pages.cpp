@@ -130,7 +130,8 @@ struct MatchFiles {
     std::uint64_t input = 0;  // the sum of what they are made from; 0: not known
     std::uint64_t pageSum = 0;
     std::uint64_t boardSum = 0;
-    bool same = false;  // made from what the list's were made from: not expanded
+    bool same = false;     // made from what the list's were made from: not expanded
+    bool inPlace = false;  // (same) both files are in their place, kept as they are
     bool ok = false;
 };
 
@@ -255,14 +256,18 @@ std::uint64_t matchInputs(std::uint64_t site, const pathSet& paths, const glblIn
 
 void expand(size_t i, const std::string* templateText, const std::string& templateName, pathSet& paths,
             const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor, MatchFiles& files,
-            std::uint64_t site, const ListedFiles& before) {
+            std::uint64_t site, const ListedFiles& before, InPlaceFiles& inPlace, int part) {
     if (site != 0) {
         files.input = matchInputs(site, paths, g, i);
-        const auto seen = before.find(g.matches->list[i].fileBase);
+        const Match& m = g.matches->list[i];
+        const auto seen = before.find(m.fileBase);
         if (seen != before.end() && seen->second.input == files.input) {
             files.pageSum = seen->second.page;
             files.boardSum = seen->second.board;
             files.same = files.ok = true;
+            // looked at here, on the helper's thread: a run keeps thousands
+            files.inPlace = inPlace.look(part, paths.path + matchPageName(m)) &&
+                            inPlace.look(part, paths.path + matchFileName(m, ".json"));
             return;
         }
     }
@@ -409,14 +414,17 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
         const size_t count = std::min(kBatch, list.size() - from);
         batch.assign(count, MatchFiles{});
         const size_t helpers = std::min(threads, count);
+        InPlaceFiles inPlace(out.files, static_cast<int>(helpers));
         std::vector<std::thread> running;
         auto part = [&](size_t t) {
             for (size_t k = t; k < count; k += helpers)
-                expand(from + k, text, templateName, paths, settings, g, players, cursor, batch[k], site, before);
+                expand(from + k, text, templateName, paths, settings, g, players, cursor, batch[k], site, before,
+                       inPlace, static_cast<int>(t));
         };
         for (size_t t = 1; t < helpers; ++t) running.emplace_back(part, t);
         part(0);
         for (std::thread& t : running) t.join();
+        inPlace.keep();
         for (size_t k = 0; k < count; ++k) {
             const Match& m = list[from + k];
             MatchFiles& f = batch[k];
@@ -426,9 +434,14 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
                           paths, settings, g, players, cursor, [] {});
                 continue;
             }
+            if (f.same && f.inPlace) {
+                inputs[from + k] = f.input;
+                written += hex(f.input) + ' ' + hex(f.pageSum) + ' ' + hex(f.boardSum) + ' ' + m.fileBase + '\n';
+                continue;
+            }
             const std::string pageFile = paths.path + matchPageName(m);
             const std::string boardFile = paths.path + matchFileName(m, ".json");
-            if (f.same && !(keepInPlace(out.files, pageFile) && keepInPlace(out.files, boardFile))) {
+            if (f.same) {
                 // not made again, but gone from its place: made the ordinary way
                 writePage(out.files, pageFile, templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
                           players, cursor, [] {});
