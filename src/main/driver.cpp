@@ -191,6 +191,7 @@ void statisticsAndPages(
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
     plDaysPlayed(g, settings, players, g.statPlayers + g.compactPlayers);  // the players with a page
     recordSitePages(g, players, period);                                   // for the other sites' links to the pages
+    done("days played");
     playerPages(out, paths, settings, g, players, cursor);
     done("player pages");
     markPlayerPages(g, players);  // the pages as written, for the statistics data
