@@ -268,11 +268,11 @@ private:
     std::condition_variable forHelpers_;  // the helpers wait for a page to write or to expand
     std::condition_variable forMain_;     // the calling thread waits for a page expanded or written
     int wanted_ = -1;                     // the page the calling thread waits for
-    int next_ = 0;              // the next page to expand
-    int taken_ = 0;             // the pages this thread has taken
-    std::vector<int> toWrite_;  // pages whose text waits for a helper
-    int writing_ = 0;           // pages handed to the helpers, not yet written
-    int staged_ = 0;            // pages staged so far
+    int next_ = 0;                        // the next page to expand
+    int taken_ = 0;                       // the pages this thread has taken
+    std::vector<int> toWrite_;            // pages whose text waits for a helper
+    int writing_ = 0;                     // pages handed to the helpers, not yet written
+    int staged_ = 0;                      // pages staged so far
     bool stop_ = false;
     bool writeFailed_ = false;  // a helper could not write a page
     std::vector<std::thread> helpers_;
