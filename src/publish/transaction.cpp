@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+
+#include <absl/container/flat_hash_set.h>
 
 #include "base/diag.h"
 #include "base/files.h"
@@ -370,20 +373,30 @@ std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<
         }
     }
     listed.erase(std::remove(listed.begin(), listed.end(), std::string()), listed.end());
-    std::sort(listed.begin(), listed.end());
+    // The run's names looked up among the last list's, which is sorted: only
+    // the names new to the list are sorted, then merged with the last list's
+    // that stay (tens of thousands of names a run, most of them the same).
+    const absl::flat_hash_set<std::string_view> before(ownBefore_.begin(), ownBefore_.end());
+    absl::flat_hash_set<std::string_view> written;
+    written.reserve(listed.size());
+    std::vector<std::string_view> fresh;
+    for (const std::string& name : listed)
+        if (written.insert(name).second && !before.contains(name)) fresh.push_back(name);
+    std::sort(fresh.begin(), fresh.end());
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     std::vector<Removal> removals;
-    std::vector<std::string> others;  // of the last list, in folders the run does not write: left as they are
-    // both sorted: the last list's names walked beside the run's
-    auto next = listed.begin();
+    std::vector<std::string_view> staying;  // of the last list, in its order: written again, or left as they are
+    staying.reserve(ownBefore_.size());
     for (const std::string& name : ownBefore_) {
-        next = std::lower_bound(next, listed.end(), name);
-        if (next != listed.end() && *next == name) continue;
+        if (written.contains(name)) {
+            staying.push_back(name);
+            continue;
+        }
         const std::string file = siteKey_ + name;
         const std::string key = fileFolderKey(file);
         if (!std::binary_search(folders.begin(), folders.end(), key)) {
-            others.push_back(name);
+            staying.push_back(name);  // a folder the run does not write: left as it is
             continue;
         }
         const RunFolder& folder = folderFor(key);
@@ -395,8 +408,15 @@ std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<
         removals.push_back({folder.fd, key, inFolder});
     }
     std::vector<std::string> list;
-    list.reserve(listed.size() + others.size());
-    std::merge(listed.begin(), listed.end(), others.begin(), others.end(), std::back_inserter(list));
+    list.reserve(staying.size() + fresh.size());
+    auto old = staying.begin();
+    auto add = fresh.begin();
+    while (old != staying.end() || add != fresh.end()) {
+        if (add == fresh.end() || (old != staying.end() && *old <= *add))
+            list.emplace_back(*old++);
+        else
+            list.emplace_back(*add++);
+    }
     const std::string text = ownFilesText(siteMain_, std::move(list));
     if (text == ownText_) return removals;
     std::string temporary;
