@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/files.h"
@@ -123,6 +124,19 @@ std::string hex(std::uint64_t v) {
     return s;
 }
 
+// The list's line of one match's files: "INPUT PAGE BOARD NAME".
+std::string listLine(std::uint64_t input, std::uint64_t page, std::uint64_t board, const std::string& name) {
+    std::string line(51, ' ');
+    for (const auto& [at, v] : {std::pair{0, input}, std::pair{17, page}, std::pair{34, board}}) {
+        std::uint64_t rest = v;
+        for (int i = 15; i >= 0; --i, rest >>= 4)
+            line[static_cast<size_t>(at + i)] = "0123456789abcdef"[rest & 15];
+    }
+    line += name;
+    line += '\n';
+    return line;
+}
+
 // One match's two files as this run makes them.
 struct MatchFiles {
     std::string page;
@@ -133,6 +147,7 @@ struct MatchFiles {
     bool same = false;     // made from what the list's were made from: not expanded
     bool inPlace = false;  // (same) both files are in their place, kept as they are
     bool ok = false;
+    std::string listLine;  // its line in the new list, once ok
 };
 
 // The keywords whose text on a match page depends on nothing but the
@@ -268,6 +283,7 @@ void expand(size_t i, const std::string* templateText, const std::string& templa
             // looked at here, on the helper's thread: a run keeps thousands
             files.inPlace = inPlace.look(part, paths.path + matchPageName(m)) &&
                             inPlace.look(part, paths.path + matchFileName(m, ".json"));
+            files.listLine = listLine(files.input, files.pageSum, files.boardSum, m.fileBase);
             return;
         }
     }
@@ -293,6 +309,7 @@ void expand(size_t i, const std::string* templateText, const std::string& templa
     files.pageSum = sumOf(files.page);
     files.boardSum = sumOf(files.board);
     files.ok = ok;
+    files.listLine = listLine(files.input, files.pageSum, files.boardSum, g.matches->list[i].fileBase);
 }
 
 }  // namespace
@@ -436,7 +453,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
             }
             if (f.same && f.inPlace) {
                 inputs[from + k] = f.input;
-                written += hex(f.input) + ' ' + hex(f.pageSum) + ' ' + hex(f.boardSum) + ' ' + m.fileBase + '\n';
+                written += f.listLine;
                 continue;
             }
             const std::string pageFile = paths.path + matchPageName(m);
@@ -458,7 +475,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
             if (!f.same &&
                 (seen == before.end() || seen->second.board != f.boardSum || !keepInPlace(out.files, boardFile)))
                 stageDataFile(out.files, boardFile, f.board);
-            written += hex(f.input) + ' ' + hex(f.pageSum) + ' ' + hex(f.boardSum) + ' ' + m.fileBase + '\n';
+            written += f.listLine;
         }
     }
     cursor.currentMatch = -1;
