@@ -129,8 +129,7 @@ std::string listLine(std::uint64_t input, std::uint64_t page, std::uint64_t boar
     std::string line(51, ' ');
     for (const auto& [at, v] : {std::pair{0, input}, std::pair{17, page}, std::pair{34, board}}) {
         std::uint64_t rest = v;
-        for (int i = 15; i >= 0; --i, rest >>= 4)
-            line[static_cast<size_t>(at + i)] = "0123456789abcdef"[rest & 15];
+        for (int i = 15; i >= 0; --i, rest >>= 4) line[static_cast<size_t>(at + i)] = "0123456789abcdef"[rest & 15];
     }
     line += name;
     line += '\n';
