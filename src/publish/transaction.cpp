@@ -247,11 +247,14 @@ bool FileTransaction::ownedBefore(const std::string& file) {
 void FileTransaction::adoptOwnFiles(const std::vector<std::string>& files) {
     loadOwnFiles();
     const std::lock_guard<std::recursive_mutex> held(lock_);
+    const auto sortedUpTo =
+        static_cast<std::ptrdiff_t>(ownBefore_.size());  // the list is sorted: only the new names are
     for (const std::string& file : files) {
         std::string name = siteFileName(siteKey_, file);
         if (!name.empty()) ownBefore_.push_back(std::move(name));
     }
-    std::sort(ownBefore_.begin(), ownBefore_.end());
+    std::sort(ownBefore_.begin() + sortedUpTo, ownBefore_.end());
+    std::inplace_merge(ownBefore_.begin(), ownBefore_.begin() + sortedUpTo, ownBefore_.end());
     ownBefore_.erase(std::unique(ownBefore_.begin(), ownBefore_.end()), ownBefore_.end());
 }
 
