@@ -21,6 +21,7 @@
 
 #include "model/records.h"
 #include "publish/file_system.h"
+#include "publish/file_target.h"
 #include "publish/journal.h"
 #include "publish/own_files.h"
 #include "publish/recovery.h"
@@ -336,6 +337,45 @@ TEST_F(OwnFiles, TheSecondRunRemovesOnlyTheStaleFilesOfTheProgramAndLeavesUnchan
     const size_t renames = disk.renamed.size();
     commitRun(disk, kSecond, false);
     EXPECT_EQ(disk.renamed.size(), renames);
+}
+
+// A step that knows its files hold their bytes keeps them as they are, on
+// its threads' parts: the regular files in place (with their copies) stay
+// the site's, a link or nothing in place is not kept, and the commit removes
+// only what was neither written nor kept.
+TEST_F(OwnFiles, FilesKeptInPlaceByThePartsOfAStepStayTheSites) {
+    FileTransaction tx(disk, "", true);
+    tx.openSiteFolders({"./ZedoStats.html", "./players/P.html"});
+    tx.precompress(true);
+    InPlaceFiles inPlace(tx, 2);
+    EXPECT_TRUE(inPlace.look(0, "./players/P1.html"));
+    EXPECT_TRUE(inPlace.look(1, "./players/P2.html"));
+    EXPECT_FALSE(inPlace.look(1, "./players/P4.html"));    // a link
+    EXPECT_FALSE(inPlace.look(0, "./players/none.html"));  // nothing there
+    EXPECT_FALSE(inPlace.look(0, "./players/"));           // no file's name
+    EXPECT_FALSE(inPlace.look(1, "./missing/P1.html"));    // no folder
+    EXPECT_TRUE(keepInPlace(tx, "./stats.json"));          // the one at a time
+    inPlace.keep();
+    StagedFile main(tx);
+    ASSERT_EQ(main.check("./ZedoStats.html"), 0);
+    ASSERT_EQ(main.open(), 0);
+    std::fputs("main 2\n", main.stream());
+    ASSERT_EQ(main.finish(), 0);
+    main.stage("./ZedoStats.html", "", FileKind::kMainPage);
+    const std::vector<std::string> kept = {"players/P1.html",    "players/P1.html.gz", "players/P2.html",
+                                           "players/P2.html.gz", "stats.json",         "stats.json.gz"};
+    std::vector<Stamp> stamps;
+    for (const std::string& name : kept) stamps.push_back(stampOf(name));
+    tx.commit();
+    for (size_t i = 0; i < kept.size(); ++i) {  // left as they were
+        EXPECT_TRUE(fs::is_regular_file(kept[i]) && sameStamp(stampOf(kept[i]), stamps[i])) << kept[i];
+    }
+    EXPECT_EQ(at("players/P3.html"), "");  // neither written nor kept: removed
+    EXPECT_EQ(at("players/P4.html"), "-> ../elsewhere.txt");
+    EXPECT_EQ(
+        readFile(kOwnFilesName),
+        ownFilesText("ZedoStats.html", {"ZedoStats.html", "ZedoStats.html.gz", "players/P1.html", "players/P1.html.gz",
+                                        "players/P2.html", "players/P2.html.gz", "stats.json", "stats.json.gz"}));
 }
 
 TEST_F(OwnFiles, ANameOfTheListThatLeavesTheSiteIsNeverRemoved) {

@@ -148,7 +148,15 @@ std::string dayText(std::int64_t day) {
     int64_t y = 0;
     int m = 0, d = 0;
     civilFromDays(day, y, m, d);
-    return format("%04lld-%02d-%02d", static_cast<long long>(y), m, d);
+    if (y < 0 || y > 9999) return format("%04lld-%02d-%02d", static_cast<long long>(y), m, d);
+    // the usual years written by hand: the charts write thousands of days a run
+    std::string text = "0000-00-00";
+    for (int i = 3; i >= 0; --i, y /= 10) text[static_cast<size_t>(i)] = static_cast<char>('0' + y % 10);
+    text[5] = static_cast<char>('0' + m / 10);
+    text[6] = static_cast<char>('0' + m % 10);
+    text[8] = static_cast<char>('0' + d / 10);
+    text[9] = static_cast<char>('0' + d % 10);
+    return text;
 }
 
 int weekdayOfDay(std::int64_t day) { return static_cast<int>(floorDiv(day + 4, 7) * -7 + day + 4); }

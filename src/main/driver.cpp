@@ -181,6 +181,7 @@ void statisticsAndPages(
     done("rating");
     if (siteShowsMatches(paths)) g.matches = indexMatches(g, settings, workers);
     boardStatistics(paths, settings, g, players, workers);  // after the matches, which it counts
+    done("matches and boards");
     beforePages();
     std::printf("        Generating Main Stats Page...\n");
     StatsPage(out, paths, settings, g, players, cursor);
@@ -191,19 +192,22 @@ void statisticsAndPages(
     plDaysPlayed(g, settings, players, g.statPlayers + g.compactPlayers);  // the players with a page
     recordSitePages(g, players, period);                                   // for the other sites' links to the pages
     plWeaponDetails(g, players, g.statPlayers + g.compactPlayers);         // what only their pages show
+    done("days played");
     playerPages(out, paths, settings, g, players, cursor);
     done("player pages");
     markPlayerPages(g, players);  // the pages as written, for the statistics data
     ranking(out, paths, settings, g, players, cursor, workers);
     RatingPage(out, paths, settings, g, players, cursor);
+    done("ranking and rating pages");
     MatchPages(out, paths, settings, g, players, cursor);
     MapPages(out, paths, settings, g, players, cursor);
     WeaponPages(out, paths, settings, g, players, cursor);
     HistoryPage(out, paths, settings, g, players, cursor);
-    done("ranking and rating pages");
+    done("match, map, weapon and history pages");
     StatsDataFiles(out, paths, settings, g, players, cursor);
     done("stats.json");
     SharingFiles(out, paths, settings, g, players, cursor);
+    done("cards and feed");
     release(table, &KeptRecords::tables);
 }
 

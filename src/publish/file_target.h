@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace zedo {
 
@@ -40,5 +41,32 @@ bool takesGzipCopy(const FileTransaction& files, const std::string& target);
 // it for a file no longer written): true when it is in its place (with its
 // gzip copy, when it takes one), false when not, and then the step writes it.
 bool keepInPlace(FileTransaction& files, const std::string& target);
+
+// keepInPlace for the many files of a step that looks at them on its
+// threads (the pages of the matches over, the cards): each part of the step
+// looks at its files with no lock taken per file, and the files found in
+// place are kept together once the parts are done.
+class InPlaceFiles {
+public:
+    InPlaceFiles(FileTransaction& files, int parts);
+    // keepInPlace's answer for `target`, on the thread of part `part` (one
+    // thread a part at a time); the file is noted to be kept when true.
+    bool look(int part, const std::string& target);
+    // Keeps every file noted so far, on the step's thread once its parts are done.
+    void keep();
+
+private:
+    struct Folder {
+        std::string prefix;  // the targets' names up to the file's
+        int fd = -1;
+        std::string key;  // as the transaction names the folder
+    };
+    struct Part {
+        std::vector<Folder> folders;  // as looked up by this part
+        std::vector<std::string> kept;
+    };
+    FileTransaction& files_;
+    std::vector<Part> parts_;
+};
 
 }  // namespace zedo

@@ -37,7 +37,7 @@ std::string siteFileName(const std::string& siteKey, const std::string& file) {
 }
 
 std::string ownFilesText(const std::string& site, std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
+    if (!std::is_sorted(names.begin(), names.end())) std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string text = std::string(kHeader) + "\n";
     text += "of " + percentEncode(site, plainByte) + "\n";

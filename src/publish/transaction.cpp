@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+
+#include <absl/container/flat_hash_set.h>
 
 #include "base/diag.h"
 #include "base/files.h"
@@ -187,6 +191,16 @@ void FileTransaction::keep(const std::string& file) {
     kept_.push_back(file);
 }
 
+void FileTransaction::keep(std::vector<std::string> files) {
+    if (files.empty()) return;
+    Held held(*this);
+    if (kept_.empty()) {
+        kept_ = std::move(files);
+        return;
+    }
+    kept_.insert(kept_.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+}
+
 namespace {
 
 constexpr off_t kMostOwnFiles = off_t{256} << 20;  // far more than any site's files
@@ -220,7 +234,7 @@ void FileTransaction::loadOwnFiles() {
                      "not a list of this program's files; no file of an earlier run is removed");
         ownText_.clear();
     }
-    std::sort(ownBefore_.begin(), ownBefore_.end());
+    if (!std::is_sorted(ownBefore_.begin(), ownBefore_.end())) std::sort(ownBefore_.begin(), ownBefore_.end());
 }
 
 bool FileTransaction::ownedBefore(const std::string& file) {
@@ -233,11 +247,14 @@ bool FileTransaction::ownedBefore(const std::string& file) {
 void FileTransaction::adoptOwnFiles(const std::vector<std::string>& files) {
     loadOwnFiles();
     const std::lock_guard<std::recursive_mutex> held(lock_);
+    const auto sortedUpTo =
+        static_cast<std::ptrdiff_t>(ownBefore_.size());  // the list is sorted: only the new names are
     for (const std::string& file : files) {
         std::string name = siteFileName(siteKey_, file);
         if (!name.empty()) ownBefore_.push_back(std::move(name));
     }
-    std::sort(ownBefore_.begin(), ownBefore_.end());
+    std::sort(ownBefore_.begin() + sortedUpTo, ownBefore_.end());
+    std::inplace_merge(ownBefore_.begin(), ownBefore_.begin() + sortedUpTo, ownBefore_.end());
     ownBefore_.erase(std::unique(ownBefore_.begin(), ownBefore_.end()), ownBefore_.end());
 }
 
@@ -341,29 +358,48 @@ std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<
     if (site < 0) return {};
     std::vector<std::string> listed;
     std::vector<std::string> folders = siteKeys_;
+    // the files of a folder come one after another: each folder noted once in a row
+    auto noteFolder = [&folders](const std::string& key) {
+        if (folders.empty() || folders.back() != key) folders.push_back(key);
+    };
     {
         Held held(*this);
+        listed.reserve(files.size() + kept_.size());
         for (const StagedEntry& f : files) {
             if (f.kind == FileKind::kArchive) continue;
             listed.push_back(siteFileName(siteKey_, f.folderKey + f.destination));
-            folders.push_back(f.folderKey);
+            noteFolder(f.folderKey);
         }
         for (const std::string& file : kept_) {
             listed.push_back(siteFileName(siteKey_, file));
-            folders.push_back(fileFolderKey(file));
+            noteFolder(fileFolderKey(file));
         }
     }
     listed.erase(std::remove(listed.begin(), listed.end(), std::string()), listed.end());
-    std::sort(listed.begin(), listed.end());
+    // The run's names looked up among the last list's, which is sorted: only
+    // the names new to the list are sorted, then merged with the last list's
+    // that stay (tens of thousands of names a run, most of them the same).
+    const absl::flat_hash_set<std::string_view> before(ownBefore_.begin(), ownBefore_.end());
+    absl::flat_hash_set<std::string_view> written;
+    written.reserve(listed.size());
+    std::vector<std::string_view> fresh;
+    for (const std::string& name : listed)
+        if (written.insert(name).second && !before.contains(name)) fresh.push_back(name);
+    std::sort(fresh.begin(), fresh.end());
     std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     std::vector<Removal> removals;
-    std::vector<std::string> list = listed;
+    std::vector<std::string_view> staying;  // of the last list, in its order: written again, or left as they are
+    staying.reserve(ownBefore_.size());
     for (const std::string& name : ownBefore_) {
-        if (std::binary_search(listed.begin(), listed.end(), name)) continue;
+        if (written.contains(name)) {
+            staying.push_back(name);
+            continue;
+        }
         const std::string file = siteKey_ + name;
         const std::string key = fileFolderKey(file);
         if (!std::binary_search(folders.begin(), folders.end(), key)) {
-            list.push_back(name);  // a folder the run does not write: left as it is
+            staying.push_back(name);  // a folder the run does not write: left as it is
             continue;
         }
         const RunFolder& folder = folderFor(key);
@@ -373,6 +409,16 @@ std::vector<FileTransaction::Removal> FileTransaction::planOwnFiles(std::vector<
             !S_ISREG(st.st_mode))
             continue;  // gone, or no longer the program's file
         removals.push_back({folder.fd, key, inFolder});
+    }
+    std::vector<std::string> list;
+    list.reserve(staying.size() + fresh.size());
+    auto old = staying.begin();
+    auto add = fresh.begin();
+    while (old != staying.end() || add != fresh.end()) {
+        if (add == fresh.end() || (old != staying.end() && *old <= *add))
+            list.emplace_back(*old++);
+        else
+            list.emplace_back(*add++);
     }
     const std::string text = ownFilesText(siteMain_, std::move(list));
     if (text == ownText_) return removals;

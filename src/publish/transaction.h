@@ -109,6 +109,8 @@ public:
     // Notes the file named `file` (its folder key and name) as one of the
     // run's files that stays as it is: its bytes did not change.
     void keep(const std::string& file);
+    // The same for each file of `files`, at once.
+    void keep(std::vector<std::string> files);
     // Whether the file named `file` is in the list of the site's own files
     // that the last run left (read once, from the site folder, on first
     // use; the site lock must be held by then). The list is kept only once

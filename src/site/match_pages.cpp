@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/files.h"
@@ -123,6 +124,18 @@ std::string hex(std::uint64_t v) {
     return s;
 }
 
+// The list's line of one match's files: "INPUT PAGE BOARD NAME".
+std::string listLine(std::uint64_t input, std::uint64_t page, std::uint64_t board, const std::string& name) {
+    std::string line(51, ' ');
+    for (const auto& [at, v] : {std::pair{0, input}, std::pair{17, page}, std::pair{34, board}}) {
+        std::uint64_t rest = v;
+        for (int i = 15; i >= 0; --i, rest >>= 4) line[static_cast<size_t>(at + i)] = "0123456789abcdef"[rest & 15];
+    }
+    line += name;
+    line += '\n';
+    return line;
+}
+
 // One match's two files as this run makes them.
 struct MatchFiles {
     std::string page;
@@ -130,8 +143,10 @@ struct MatchFiles {
     std::uint64_t input = 0;  // the sum of what they are made from; 0: not known
     std::uint64_t pageSum = 0;
     std::uint64_t boardSum = 0;
-    bool same = false;  // made from what the list's were made from: not expanded
+    bool same = false;     // made from what the list's were made from: not expanded
+    bool inPlace = false;  // (same) both files are in their place, kept as they are
     bool ok = false;
+    std::string listLine;  // its line in the new list, once ok
 };
 
 // The keywords whose text on a match page depends on nothing but the
@@ -255,14 +270,19 @@ std::uint64_t matchInputs(std::uint64_t site, const pathSet& paths, const glblIn
 
 void expand(size_t i, const std::string* templateText, const std::string& templateName, pathSet& paths,
             const Settings& settings, glblInfo& g, PlayerList& players, const PageCursor& cursor, MatchFiles& files,
-            std::uint64_t site, const ListedFiles& before) {
+            std::uint64_t site, const ListedFiles& before, InPlaceFiles& inPlace, int part) {
     if (site != 0) {
         files.input = matchInputs(site, paths, g, i);
-        const auto seen = before.find(g.matches->list[i].fileBase);
+        const Match& m = g.matches->list[i];
+        const auto seen = before.find(m.fileBase);
         if (seen != before.end() && seen->second.input == files.input) {
             files.pageSum = seen->second.page;
             files.boardSum = seen->second.board;
             files.same = files.ok = true;
+            // looked at here, on the helper's thread: a run keeps thousands
+            files.inPlace = inPlace.look(part, paths.path + matchPageName(m)) &&
+                            inPlace.look(part, paths.path + matchFileName(m, ".json"));
+            files.listLine = listLine(files.input, files.pageSum, files.boardSum, m.fileBase);
             return;
         }
     }
@@ -288,6 +308,7 @@ void expand(size_t i, const std::string* templateText, const std::string& templa
     files.pageSum = sumOf(files.page);
     files.boardSum = sumOf(files.board);
     files.ok = ok;
+    files.listLine = listLine(files.input, files.pageSum, files.boardSum, g.matches->list[i].fileBase);
 }
 
 }  // namespace
@@ -409,14 +430,17 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
         const size_t count = std::min(kBatch, list.size() - from);
         batch.assign(count, MatchFiles{});
         const size_t helpers = std::min(threads, count);
+        InPlaceFiles inPlace(out.files, static_cast<int>(helpers));
         std::vector<std::thread> running;
         auto part = [&](size_t t) {
             for (size_t k = t; k < count; k += helpers)
-                expand(from + k, text, templateName, paths, settings, g, players, cursor, batch[k], site, before);
+                expand(from + k, text, templateName, paths, settings, g, players, cursor, batch[k], site, before,
+                       inPlace, static_cast<int>(t));
         };
         for (size_t t = 1; t < helpers; ++t) running.emplace_back(part, t);
         part(0);
         for (std::thread& t : running) t.join();
+        inPlace.keep();
         for (size_t k = 0; k < count; ++k) {
             const Match& m = list[from + k];
             MatchFiles& f = batch[k];
@@ -426,9 +450,14 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
                           paths, settings, g, players, cursor, [] {});
                 continue;
             }
+            if (f.same && f.inPlace) {
+                inputs[from + k] = f.input;
+                written += f.listLine;
+                continue;
+            }
             const std::string pageFile = paths.path + matchPageName(m);
             const std::string boardFile = paths.path + matchFileName(m, ".json");
-            if (f.same && !(keepInPlace(out.files, pageFile) && keepInPlace(out.files, boardFile))) {
+            if (f.same) {
                 // not made again, but gone from its place: made the ordinary way
                 writePage(out.files, pageFile, templateName, kPageOpenError, FileKind::kPage, paths, settings, g,
                           players, cursor, [] {});
@@ -445,7 +474,7 @@ void writeMatchPages(PageOutput& out, const std::string& templateName, pathSet& 
             if (!f.same &&
                 (seen == before.end() || seen->second.board != f.boardSum || !keepInPlace(out.files, boardFile)))
                 stageDataFile(out.files, boardFile, f.board);
-            written += hex(f.input) + ' ' + hex(f.pageSum) + ' ' + hex(f.boardSum) + ' ' + m.fileBase + '\n';
+            written += f.listLine;
         }
     }
     cursor.currentMatch = -1;

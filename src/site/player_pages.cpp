@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/vocabulary.h"
+#include "publish/file_target.h"
 #include "publish/staged_file.h"
 #include "publish/stop_signals.h"
 #include "site/page_writer.h"
@@ -72,7 +73,7 @@ public:
             const std::lock_guard<std::mutex> held(lock_);
             stop_ = true;
         }
-        changed_.notify_all();
+        forHelpers_.notify_all();
         for (std::thread& h : helpers_) h.join();
     }
 
@@ -89,12 +90,20 @@ private:
         std::string text;
         bool ready = false;
         bool ok = false;
+        // Looked at by the helper that expanded it: the page's file checked
+        // (`checked`, its errno in `err`) and, when it holds these bytes
+        // already and takes no gzip copy, kept as it is.
+        std::unique_ptr<StagedFile> file;
+        bool checked = false;
+        int err = 0;
+        bool kept = false;
     };
     struct Written {
         std::unique_ptr<StagedFile> file;
         std::string target;
         std::string text;
         int err = 0;
+        bool differs = false;  // the helper that expanded it found the page in place different
     };
 
     // A helper: writes the pages handed over, else expands the next page.
@@ -104,7 +113,7 @@ private:
             bool write = false;
             {
                 std::unique_lock<std::mutex> held(lock_);
-                changed_.wait(
+                forHelpers_.wait(
                     held, [&] { return stop_ || !toWrite_.empty() || (next_ < count_ && next_ < taken_ + ahead()); });
                 if (stop_) return;
                 write = !toWrite_.empty();
@@ -119,16 +128,15 @@ private:
                 writeOne(i);
             else
                 expandOne(i);
-            changed_.notify_all();
         }
     }
 
-    int ahead() const { return 4 * threads_; }
+    int ahead() const { return 8 * threads_; }
 
     void writeOne(int i) {
         Written& w = written_[static_cast<size_t>(i)];
         int err = 0;
-        const bool kept = w.file->keepIfSame(w.text, err);  // the page in place holds these bytes already
+        const bool kept = !w.differs && w.file->keepIfSame(w.text, err);  // the page in place holds these bytes already
         if (!kept && err == 0 && (err = w.file->open()) == 0) {
             std::fwrite(w.text.data(), 1, w.text.size(), w.file->stream());
             w.file->startWriteback();
@@ -139,16 +147,32 @@ private:
         if (err != 0) writeFailed_ = true;
         std::string().swap(w.text);
         --writing_;
+        forMain_.notify_one();  // only the calling thread waits for a page written
     }
 
     void expandOne(int i) {
-        std::string text;
-        const bool ok = expandInMemory(positionOf(i), templateName_, paths_, settings_, g_, players_, cursor_, text);
+        Expanded page;
+        page.ok = expandInMemory(positionOf(i), templateName_, paths_, settings_, g_, players_, cursor_, page.text);
+        const std::string target = targetOf(i);
+        if (page.ok && !takesGzipCopy(files_, target)) {
+            // a page whose bytes did not change is kept here, so that the
+            // calling thread only announces it: nothing is made for it
+            page.file = std::make_unique<StagedFile>(files_);
+            page.checked = true;
+            page.err = page.file->check(target);
+            int err = 0;
+            page.kept = page.err == 0 && page.file->keepIfSame(page.text, err);
+            if (page.kept) std::string().swap(page.text);
+        }
+        page.ready = true;
         const std::lock_guard<std::mutex> held(lock_);
-        Expanded& e = expanded_[static_cast<size_t>(i)];
-        e.text = std::move(text);
-        e.ok = ok;
-        e.ready = true;
+        expanded_[static_cast<size_t>(i)] = std::move(page);
+        if (wanted_ == i) forMain_.notify_one();
+    }
+
+    // The file of the i-th page.
+    std::string targetOf(int i) const {
+        return playerPageName(g_, paths_.plFileBase, players_[static_cast<size_t>(positionOf(i))]->index);
     }
 
     // Waits for every handed page, then stages them in order up to `upTo`;
@@ -156,7 +180,7 @@ private:
     void stageWritten(int upTo) {
         {
             std::unique_lock<std::mutex> held(lock_);
-            changed_.wait(held, [&] { return writing_ == 0; });
+            forMain_.wait(held, [&] { return writing_ == 0; });
         }
         for (; staged_ < upTo; ++staged_) {
             Written& w = written_[static_cast<size_t>(staged_)];
@@ -173,12 +197,14 @@ private:
         Expanded page;
         {
             std::unique_lock<std::mutex> held(lock_);
-            changed_.wait(held, [&] { return expanded_[static_cast<size_t>(i)].ready; });
+            wanted_ = i;
+            forMain_.wait(held, [&] { return expanded_[static_cast<size_t>(i)].ready; });
+            wanted_ = -1;
             page = std::move(expanded_[static_cast<size_t>(i)]);
             taken_ = i + 1;
             failed = writeFailed_;
         }
-        changed_.notify_all();
+        forHelpers_.notify_one();  // one more page may be expanded ahead
         return page;
     }
 
@@ -190,7 +216,7 @@ private:
         Expanded page = take(i, failed);
         if (failed) stageWritten(i);
         const int at = positionOf(i);
-        const std::string target = playerPageName(g_, paths_.plFileBase, players_[static_cast<size_t>(at)]->index);
+        const std::string target = targetOf(i);
         if (!page.ok) {
             stageWritten(i);
             writePage(files_, target, templateName_, kPlayerOpenError, FileKind::kPlayerPage, paths_, settings_, g_,
@@ -198,20 +224,27 @@ private:
             staged_ = i + 1;
             return;
         }
-        auto file = std::make_unique<StagedFile>(files_);
-        if (const int err = file->check(target)) pageFailed(kPlayerOpenError, target, err, file->why());
+        std::unique_ptr<StagedFile> file = page.checked ? std::move(page.file) : std::make_unique<StagedFile>(files_);
+        if (const int err = page.checked ? page.err : file->check(target))
+            pageFailed(kPlayerOpenError, target, err, file->why());
         announcePage(target);
         cursor_.curPlayer = at;  // a helper creates the file, after the line above
         std::unique_lock<std::mutex> held(lock_);
         Written& w = written_[static_cast<size_t>(i)];
+        if (page.kept) {  // staged in order with the others
+            w.file = std::move(file);
+            w.target = target;
+            return;
+        }
         w.file = std::move(file);
         w.target = target;
+        w.differs = page.checked;
         w.text = std::move(page.text);
         toWrite_.push_back(i);
         ++writing_;
-        changed_.notify_all();
+        forHelpers_.notify_one();
         // no more texts waiting than the helpers can take
-        changed_.wait(held, [&] { return static_cast<int>(toWrite_.size()) <= threads_; });
+        forMain_.wait(held, [&] { return static_cast<int>(toWrite_.size()) <= threads_; });
     }
 
     // The helpers create temporary files: no stop signal may come while one
@@ -232,12 +265,14 @@ private:
     std::vector<Expanded> expanded_;
     std::vector<Written> written_;
     std::mutex lock_;
-    std::condition_variable changed_;
-    int next_ = 0;              // the next page to expand
-    int taken_ = 0;             // the pages this thread has taken
-    std::vector<int> toWrite_;  // pages whose text waits for a helper
-    int writing_ = 0;           // pages handed to the helpers, not yet written
-    int staged_ = 0;            // pages staged so far
+    std::condition_variable forHelpers_;  // the helpers wait for a page to write or to expand
+    std::condition_variable forMain_;     // the calling thread waits for a page expanded or written
+    int wanted_ = -1;                     // the page the calling thread waits for
+    int next_ = 0;                        // the next page to expand
+    int taken_ = 0;                       // the pages this thread has taken
+    std::vector<int> toWrite_;            // pages whose text waits for a helper
+    int writing_ = 0;                     // pages handed to the helpers, not yet written
+    int staged_ = 0;                      // pages staged so far
     bool stop_ = false;
     bool writeFailed_ = false;  // a helper could not write a page
     std::vector<std::thread> helpers_;

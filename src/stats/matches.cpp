@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "base/dates.h"
 #include "stats/feats.h"
@@ -267,15 +268,22 @@ std::shared_ptr<const MatchIndex> indexMatches(const glblInfo& g, const Settings
     for (const Match& m : list) index->days.push_back(dayOfStamp(m.startDate, m.startTime, settings.dayStartsAt));
     // each player's last matches, walked from the newest
     const size_t players = static_cast<size_t>(std::max(g.plCount, 0));
-    std::vector<std::vector<int>> last(players);
-    for (size_t i = list.size(); i-- > 0;)
-        for (const MatchPlayer& mp : list[i].players)
-            if (last[static_cast<size_t>(mp.player)].size() < static_cast<size_t>(kRecentMatches))
-                last[static_cast<size_t>(mp.player)].push_back(static_cast<int>(i));
+    std::vector<std::vector<std::pair<int, int>>> last(players);  // the match and the place in it
+    for (size_t i = list.size(); i-- > 0;) {
+        const std::vector<MatchPlayer>& board = list[i].players;
+        for (size_t place = 0; place < board.size(); ++place) {
+            std::vector<std::pair<int, int>>& mine = last[static_cast<size_t>(board[place].player)];
+            if (mine.size() < static_cast<size_t>(kRecentMatches))
+                mine.emplace_back(static_cast<int>(i), static_cast<int>(place) + 1);
+        }
+    }
     index->recentStart.reserve(players + 1);
-    for (const std::vector<int>& l : last) {
+    for (const std::vector<std::pair<int, int>>& l : last) {
         index->recentStart.push_back(static_cast<int>(index->recent.size()));
-        index->recent.insert(index->recent.end(), l.begin(), l.end());
+        for (const auto& [match, place] : l) {
+            index->recent.push_back(match);
+            index->recentPlace.push_back(place);
+        }
     }
     index->recentStart.push_back(static_cast<int>(index->recent.size()));
     return index;

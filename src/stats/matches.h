@@ -94,6 +94,7 @@ struct MatchIndex {
     // recent[recentStart[p + 1]] - 1 for player number p.
     std::vector<int> recent;
     std::vector<int> recentStart;
+    std::vector<int> recentPlace;  // beside `recent`: the player's place in that match (matchPlace)
 };
 
 // The matches of `g` (cutMatches) with their days and the players' last ones.

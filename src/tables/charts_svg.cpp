@@ -2,6 +2,7 @@
 #include "tables/charts_svg.h"
 
 #include <cinttypes>
+#include <string>
 
 #include "base/dates.h"
 
@@ -22,14 +23,16 @@ std::string number(int64_t n) {
 }  // namespace
 
 std::string tenths(int64_t v) {
-    const char* sign = v < 0 ? "-" : "";
+    // written by hand: a chart writes thousands of these a page
     const uint64_t a = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    char buf[40];
-    if (a % 10 == 0)
-        std::snprintf(buf, sizeof buf, "%s%" PRIu64, sign, a / 10);
-    else
-        std::snprintf(buf, sizeof buf, "%s%" PRIu64 ".%" PRIu64, sign, a / 10, a % 10);
-    return buf;
+    std::string text;
+    if (v < 0) text += '-';
+    text += std::to_string(a / 10);
+    if (a % 10 != 0) {
+        text += '.';
+        text += static_cast<char>('0' + a % 10);
+    }
+    return text;
 }
 
 int textWidth(size_t chars) { return static_cast<int>(chars) * 8; }

@@ -87,10 +87,14 @@ std::string featPlayerNameHtml(const pathSet& paths, const glblInfo& g, int play
 }
 
 std::string featNumber(const char* fmt, double value) {
-    const int size = std::snprintf(nullptr, 0, fmt, value);
+    // printed once into the string's own room when it fits (most numbers do)
+    std::string text(15, '\0');
+    const int size = std::snprintf(text.data(), text.size() + 1, fmt, value);
     if (size <= 0) return "";
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), fmt, value);
+    if (static_cast<size_t>(size) > text.size()) {
+        text.assign(static_cast<size_t>(size), '\0');
+        std::snprintf(text.data(), text.size() + 1, fmt, value);
+    }
     text.resize(static_cast<size_t>(size));
     return text;
 }

@@ -214,7 +214,7 @@ void TablePlayerMatches(std::FILE* out, const glblInfo& g, const PlayerList& pla
                  "<th>Suicides</th></tr>\n");
     for (int k = index.recentStart[p]; k < index.recentStart[p + 1]; ++k) {
         const Match& m = index.list[static_cast<size_t>(index.recent[static_cast<size_t>(k)])];
-        const int place = matchPlace(m, player->index);
+        const int place = index.recentPlace[static_cast<size_t>(k)];
         const MatchPlayer& mp = m.players[static_cast<size_t>(place - 1)];
         std::fprintf(out,
                      "  <tr><td nowrap><a href=\"%s\">%s</a></td><td>%s</td><td align=right>%d of %zu</td>"
