@@ -189,12 +189,11 @@ constexpr size_t kPairCost = 1;
 constexpr size_t kPlayerCost = 6;
 constexpr size_t kBlockCost = 256;  // some microseconds of updates
 
-// The games of day `d` of `play` into `day` (and those of the watched
-// players into `rivals` on part `part`), and its players cut into
+// The games of day `d` of `play` into `day`, and its players cut into
 // `maxBlocks` blocks: as many of about the same work as the day is worth,
 // the rest empty.
-void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, size_t maxBlocks, stats::DayRoom& room, DayWork& day,
-               int part, RivalSums& rivals) {
+void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, size_t maxBlocks, stats::DayRoom& room,
+               DayWork& day) {
     stats::pairsOfDay(g, play, d, room, day.pairs);
     day.runs.clear();
     for (size_t i = 0; i < day.pairs.size(); ++i) {
@@ -202,13 +201,6 @@ void gatherDay(const glblInfo& g, const PlayDays& play, size_t d, size_t maxBloc
     }
     day.runs.push_back(day.pairs.size());
     const size_t players = day.players();
-    for (size_t r = 0; r < players; ++r) {
-        if (!rivals.watches(day.player(r))) continue;
-        for (size_t i = day.runs[r]; i < day.runs[r + 1]; ++i) {
-            const PairGames& pair = day.pairs[i];
-            rivals.add(part, pair.player, pair.opponent, pair.wins, pair.losses);
-        }
-    }
     const size_t cost = kPairCost * day.pairs.size() + kPlayerCost * players;
     const size_t blocks = std::max<size_t>(1, std::min(maxBlocks, cost / kBlockCost));
     day.blocks.assign(1, 0);
@@ -317,7 +309,7 @@ void pause() {
 // ahead, so that a part that would wait for the others gathers instead. A
 // part waits only for blocks that are being worked on, never for all the
 // parts to meet (on a busy machine some of them may not be running).
-void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state, RivalSums& rivals) {
+void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) {
     const size_t dayCount = play.days.size() - 1;
     const size_t window = static_cast<size_t>(parts) * 4;                   // the days gathered ahead at most
     const size_t blocks = parts == 1 ? 1 : static_cast<size_t>(parts) * 4;  // the blocks of a day
@@ -352,7 +344,7 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state, 
             size_t d = nextDay.load(std::memory_order_relaxed);
             if (d < dayCount && done >= (d + 1 > window ? (d + 1 - window) * blocks : 0)) {
                 if (!nextDay.compare_exchange_weak(d, d + 1, std::memory_order_relaxed)) continue;
-                gatherDay(g, play, d, blocks, rooms[static_cast<size_t>(k)], work[d % window], k, rivals);
+                gatherDay(g, play, d, blocks, rooms[static_cast<size_t>(k)], work[d % window]);
                 gathered[d % window].store(d + 1, std::memory_order_release);
                 idle = 0;
                 continue;
@@ -453,12 +445,11 @@ std::shared_ptr<const Ratings> rateByDay(const glblInfo& g, const Settings& sett
     const int parts = w.partsFor(std::max(g.fragLineCount, 0));
     const PlayDays play = stats::playDaysOf(g, settings.dayStartsAt, parts);
     State state(count, parts);
-    RivalSums rivals(g, count, parts);
-    rateDays(g, play, parts, state, rivals);
+    rateDays(g, play, parts, state);
     fillHistories(state, *ratings);
     fillStandings(state, play, *ratings);
     fillPlaces(*ratings, parts);
-    rivals.into(*ratings);
+    countRivals(g, *ratings, w);
     return ratings;
 }
 
