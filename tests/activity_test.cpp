@@ -153,15 +153,18 @@ TEST(Activity, TheRunsStepsCountAsTheChartsDo) {
     EXPECT_EQ(stored.weekdays, counted.weekdays);
     EXPECT_EQ(stored.incidents, 3000);
 
-    PlayerTable table;
-    plyrInfoInit(table, g.plCount);
-    std::reverse(table.players.begin(), table.players.end());  // not in player-number order
-    plDaysPlayed(g, five, table.players, 4);
-    for (size_t i = 0; i < table.players.size(); ++i) {
-        const plyrInfo& p = *table.players[i];
-        EXPECT_EQ(perDayOf(p).empty(), i >= 4) << i;
-        if (i < 4) {
-            EXPECT_EQ(perDayOf(p), daysOfPlayer(g, p.index, five)) << p.index;
+    // the players shared out among any number of parts
+    for (const Workers w : {Workers{1, 1}, Workers{3, 1}, Workers{7, 1}}) {
+        PlayerTable table;
+        plyrInfoInit(table, g.plCount);
+        std::reverse(table.players.begin(), table.players.end());  // not in player-number order
+        plDaysPlayed(g, five, table.players, 4, w);
+        for (size_t i = 0; i < table.players.size(); ++i) {
+            const plyrInfo& p = *table.players[i];
+            EXPECT_EQ(perDayOf(p).empty(), i >= 4) << i << " on " << w.threads << " threads";
+            if (i < 4) {
+                EXPECT_EQ(perDayOf(p), daysOfPlayer(g, p.index, five)) << p.index << " on " << w.threads << " threads";
+            }
         }
     }
 

@@ -20,4 +20,4 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDO_TSAN=ON -DZEDO_BEN
   -DCMAKE_CXX_FLAGS=-Wno-tsan
 cmake --build "$dir" -j "$jobs" --target zedostats zedostats_tests
 "$dir/zedostats_tests" --gtest_brief=1 \
-  --gtest_filter='LogReaderChunks.*:LogSpellings.*:PeriodSites.*:LogReaderRules.*:FileOrder.*:LogMerge.*:LogSource.*:LogSourceRun.*:LogReader.*:TalliesEquivalence.*:Feats.*:Rating.*:StatsJson.*:OrderedBlocks.*:SearchIndex.*:RatingJson.*:RatingTables.TheLongList*:Runs/GoldenSite.*/Threads*:Driver.PlayerPagesWrittenOnSeveralThreads*:TransactionRun.AFileSizeLimitAmongMany*:Threads.ManyPlayerPages*:ArchiveRun.*:ArchiveFormat.Helpers*:CompactPages.*:SharingRun.*'
+  --gtest_filter='LogReaderChunks.*:LogSpellings.*:PeriodSites.*:LogReaderRules.*:FileOrder.*:LogMerge.*:LogSource.*:LogSourceRun.*:LogReader.*:TalliesEquivalence.*:Feats.*:Activity.*:Rating.*:StatsJson.*:OrderedBlocks.*:SearchIndex.*:RatingJson.*:RatingTables.TheLongList*:Runs/GoldenSite.*/Threads*:Driver.PlayerPagesWrittenOnSeveralThreads*:TransactionRun.AFileSizeLimitAmongMany*:Threads.ManyPlayerPages*:ArchiveRun.*:ArchiveFormat.Helpers*:CompactPages.*:SharingRun.*'

@@ -189,9 +189,9 @@ void statisticsAndPages(
 
     // the feats sorted the players by activity already, from the same order
     if (!adoptActivityOrder(g, players)) plInfoSort(g, players, kSortActivity);
-    plDaysPlayed(g, settings, players, g.statPlayers + g.compactPlayers);  // the players with a page
-    recordSitePages(g, players, period);                                   // for the other sites' links to the pages
-    plWeaponDetails(g, players, g.statPlayers + g.compactPlayers);         // what only their pages show
+    plDaysPlayed(g, settings, players, g.statPlayers + g.compactPlayers, workers);  // the players with a page
+    recordSitePages(g, players, period);                            // for the other sites' links to the pages
+    plWeaponDetails(g, players, g.statPlayers + g.compactPlayers);  // what only their pages show
     done("days played");
     playerPages(out, paths, settings, g, players, cursor);
     done("player pages");

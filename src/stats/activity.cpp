@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "base/dates.h"
+#include "stats/parallel.h"
 
 namespace zedo {
 
@@ -161,31 +162,43 @@ bool playDaysRunForward(const glblInfo& g, const Settings& settings) {
     return true;
 }
 
-void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count) {
+void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count, const Workers& w) {
     count = std::clamp(count, 0, static_cast<int>(players.size()));
+    const int lines = lineCount(g);
+    // the parts share the players out (player i of the array is part
+    // i % parts's), each walking every line but counting its own players
+    const int parts = std::clamp(w.partsFor(lines), 1, std::max(count, 1));
     std::vector<int> slotOf(static_cast<size_t>(std::max(g.plCount, 0)), -1);
+    std::vector<uint8_t> partOf(slotOf.size(), 0);
     for (int i = 0; i < count; ++i) {
         const int n = players[static_cast<size_t>(i)]->index;
-        if (n >= 0 && n < g.plCount) slotOf[static_cast<size_t>(n)] = i;
+        if (n < 0 || n >= g.plCount) continue;
+        slotOf[static_cast<size_t>(n)] = i;
+        partOf[static_cast<size_t>(n)] = static_cast<uint8_t>(i % parts);
     }
-    const int* const slots = slotOf.data();
-    const unsigned known = static_cast<unsigned>(slotOf.size());
-    auto slot = [slots, known](int n) { return static_cast<unsigned>(n) < known ? slots[n] : -1; };
     std::vector<DayTable<PlayerDay>> tables(static_cast<size_t>(count));
-    StampClock clock(settings.dayStartsAt);
-    const int lines = lineCount(g);
-    const fragLine* const line = g.fragLines.data();
-    for (int i = 0; i < lines; ++i) {
-        const fragLine& f = line[i];
-        const int v = slot(f.victim);
-        const int k = f.killer == f.victim ? -1 : slot(f.killer);
-        if ((v & k) < 0) continue;  // neither has a slot
-        const int64_t day = clock.of(f).day;
-        if (v >= 0) countLine(tables[static_cast<size_t>(v)].at(day), f, true);
-        if (k >= 0) countLine(tables[static_cast<size_t>(k)].at(day), f, false);
-    }
-    for (int i = 0; i < count; ++i)
-        players[static_cast<size_t>(i)]->detail.extra().perDay = daysOf(tables[static_cast<size_t>(i)]);
+    stats::runParts(parts, [&](int part) {
+        const int* const slots = slotOf.data();
+        const uint8_t* const owner = partOf.data();
+        const unsigned known = static_cast<unsigned>(slotOf.size());
+        const auto mine = static_cast<uint8_t>(part);
+        auto slot = [slots, owner, known, mine](int n) {
+            return static_cast<unsigned>(n) < known && owner[n] == mine ? slots[n] : -1;
+        };
+        StampClock clock(settings.dayStartsAt);
+        const fragLine* const line = g.fragLines.data();
+        for (int i = 0; i < lines; ++i) {
+            const fragLine& f = line[i];
+            const int v = slot(f.victim);
+            const int k = f.killer == f.victim ? -1 : slot(f.killer);
+            if ((v & k) < 0) continue;  // neither has a slot of this part
+            const int64_t day = clock.of(f).day;
+            if (v >= 0) countLine(tables[static_cast<size_t>(v)].at(day), f, true);
+            if (k >= 0) countLine(tables[static_cast<size_t>(k)].at(day), f, false);
+        }
+        for (int i = part; i < count; i += parts)
+            players[static_cast<size_t>(i)]->detail.extra().perDay = daysOf(tables[static_cast<size_t>(i)]);
+    });
 }
 
 ServerActivity serverActivity(const glblInfo& g, const Settings& settings) {

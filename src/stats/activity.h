@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "stats/workers.h"
 
 namespace zedo {
 
@@ -27,9 +28,11 @@ void DaysAndHours(glblInfo& g, const Settings& settings);
 // DaysAndHours found when it counted the present lines with the same start
 // of the day, otherwise a pass over the lines now.
 bool playDaysRunForward(const glblInfo& g, const Settings& settings);
-// Counts the days played (perDay) of the first `count` players of the array
-// in one pass; memory grows with their days of play only.
-void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count);
+// Counts the days played (perDay) of the first `count` players of the array,
+// the players shared out among `w`'s parts (the same for any split); memory
+// grows with their days of play only.
+void plDaysPlayed(const glblInfo& g, const Settings& settings, PlayerList& players, int count,
+                  const Workers& w = Workers{});
 
 // The server's activity: from what DaysAndHours counted when it counted the
 // present frag lines, otherwise counted now.
