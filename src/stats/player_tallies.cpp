@@ -69,42 +69,6 @@ std::vector<std::uint8_t> slicesOf(const std::vector<plyrInfo*>& table, int slic
     return slice;
 }
 
-// Runs work(k) for the parts k in 0..parts-1 all at the same time (part 0
-// on the calling thread, every other on a thread of its own), so that they
-// may wait for each other, and returns true; returns false, having run
-// nothing, when the threads cannot be had. The first exception of a part
-// (by part number) is rethrown here.
-template <class Work>
-bool runTogether(int parts, Work&& work) {
-    std::atomic<int> gate{0};  // 0: wait, 1: go, 2: give up
-    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
-    auto run = [&](int k) {
-        gate.wait(0);
-        if (gate.load() == 2) return;
-        try {
-            work(k);
-        } catch (...) {
-            failed[static_cast<size_t>(k)] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(parts) - 1);
-    bool started = true;
-    try {
-        for (int k = 1; k < parts; ++k) threads.emplace_back(run, k);
-    } catch (...) {
-        started = false;
-    }
-    gate.store(started ? 1 : 2);
-    gate.notify_all();
-    if (started) run(0);
-    for (std::thread& t : threads) t.join();
-    for (const std::exception_ptr& e : failed) {
-        if (e) std::rethrow_exception(e);
-    }
-    return started;
-}
-
 // Hands the lines [0, lines) that concern the players of each slice to
 // take(s, count, index): for slice s, `count` lines, the i-th of them
 // index(i), in log order, in a few calls a window of lines. A line whose
@@ -147,7 +111,7 @@ void sweepBySlice(const fragLine* f, int lines, const std::vector<std::uint8_t>&
         }
     };
     std::barrier sync(slices);
-    const bool together = runTogether(slices, [&](int part) {
+    const bool together = stats::runTogether(slices, [&](int part) {
         try {
             for (int w = 0; w < windows; ++w) {
                 list(w, part);
