@@ -165,10 +165,37 @@ struct DayPoint {
     RatingPoint point;
 };
 
+// A part's points in blocks of a fixed size, so that their growing never
+// copies them or holds them twice.
+class PointBlocks {
+public:
+    void push_back(const DayPoint& p) {
+        if (blocks_.empty() || blocks_.back().size() == kBlockPoints) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlockPoints);
+        }
+        blocks_.back().push_back(p);
+    }
+    // Hands every point to fn(point) in the order they came, each block
+    // freed once handed.
+    template <class Fn>
+    void drain(Fn&& fn) {
+        for (std::vector<DayPoint>& block : blocks_) {
+            for (const DayPoint& p : block) fn(p);
+            std::vector<DayPoint>().swap(block);
+        }
+        std::vector<std::vector<DayPoint>>().swap(blocks_);
+    }
+
+private:
+    static constexpr size_t kBlockPoints = 16384;  // 512 KiB
+    std::vector<std::vector<DayPoint>> blocks_;
+};
+
 // The state of every player along the days, by player number.
 struct State {
     std::vector<PlayerState> players;
-    std::vector<std::vector<DayPoint>> points;  // per part, each in the order its updates were made
+    std::vector<PointBlocks> points;  // per part, each in the order its updates were made
     State(size_t count, int parts) : players(count), points(static_cast<size_t>(parts)) {}
 };
 
@@ -236,7 +263,7 @@ struct Faces {
 // `dayNumber`), against the ratings before the day, into their other slots;
 // their points into `points`.
 void updateBlock(const DayWork& day, size_t b, int period, int64_t dayNumber, State& state, Faces& faces,
-                 std::vector<DayPoint>& points) {
+                 PointBlocks& points) {
     thread_local std::vector<Opponent> games;
     const size_t end = day.blocks[b + 1];
     for (size_t r = day.blocks[b]; r < end; ++r) {
@@ -288,10 +315,9 @@ void fillHistories(State& state, Ratings& ratings) {
     for (size_t n = 0; n < count; ++n)
         ratings.players[n].history = std::span<const RatingPoint>(ratings.points.data() + at[n], at[n + 1] - at[n]);
     stats::runParts(static_cast<int>(state.points.size()), [&](int k) {
-        std::vector<DayPoint>& part = state.points[static_cast<size_t>(k)];
-        for (const DayPoint& p : part)
+        state.points[static_cast<size_t>(k)].drain([&](const DayPoint& p) {
             ratings.points[at[static_cast<size_t>(p.player)] + static_cast<size_t>(p.place)] = p.point;
-        std::vector<DayPoint>().swap(part);
+        });
     });
 }
 
@@ -323,7 +349,7 @@ void rateDays(const glblInfo& g, const PlayDays& play, int parts, State& state) 
     std::atomic<size_t> doneBlocks{0};
     std::atomic<bool> failed{false};
     auto rateAll = [&](int k) {
-        std::vector<DayPoint>& points = state.points[static_cast<size_t>(k)];
+        PointBlocks& points = state.points[static_cast<size_t>(k)];
         for (int idle = 0; !failed.load(std::memory_order_relaxed);) {
             const size_t done = doneBlocks.load(std::memory_order_acquire);
             if (done == allBlocks) return;
